@@ -1,0 +1,5 @@
+#pragma once
+
+// Loads the window and every screen of the storyboard with its controller; prints each QML
+// warning or error and returns non-zero when there was any.
+int runSelfTest();

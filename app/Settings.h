@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The application's settings, with their built-in defaults in one place. They can be given as
+// command-line options; nothing is read from files or the environment.
+struct Settings {
+    // Base address of the power service ("" = the built-in power server, started at launch).
+    QString serviceUrl;
+    // Where feedback e-mail from the about screen goes.
+    QString feedbackEmail = QStringLiteral("feedback@sorvex-lite.example.org");
+    // The web address named at the end of the results e-mail.
+    QString infoUrl = QStringLiteral("https://sorvex-lite.example.org/learn");
+    // The sendmail-compatible program that delivers mail ("" = no mail account).
+    QString sendmail = defaultSendmail();
+    // The folder that serves as photo album.
+    QString photoAlbum = defaultPhotoAlbum();
+
+    static QString defaultSendmail();
+    static QString defaultPhotoAlbum();
+
+    static Settings& current();
+
+    enum class Action { Run, Help, Version, SelfTest, Error };
+    struct Parsed {
+        Action action = Action::Run;
+        QString message; // help or version text, or the error
+    };
+    // Reads the options from the arguments (the program name first) into this object.
+    Parsed parse(const QStringList& arguments);
+};

@@ -1,0 +1,43 @@
+#include "SorvexSession.h"
+
+#include "resources/MainStoryboard.h"
+
+#include <QCoreApplication>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Sorvex_ToolkitPlugin)
+Q_IMPORT_QML_PLUGIN(SorvexPlugin)
+
+void SorvexSession::registerResources() { registerMainStoryboard(); }
+
+SorvexSession::SorvexSession(Drawing drawing)
+    : m_delegate(std::make_unique<SorvexAppDelegate>()),
+      m_application(std::make_unique<tk::Application>(m_delegate.get()))
+{
+    registerResources();
+    if (drawing == Drawing::Quick)
+        m_renderer = std::make_unique<tk::quick::Renderer>();
+}
+
+SorvexSession::~SorvexSession()
+{
+    // The QML window goes first, then the window and its screens, then the design state.
+    m_renderer.reset();
+    m_application.reset();
+    m_delegate.reset();
+}
+
+bool SorvexSession::launch()
+{
+    tk::Window* window = m_application->createWindow(QStringLiteral("MainStoryboard"));
+    if (m_renderer) {
+        m_renderer->setWindow(window);
+        if (!m_renderer->load())
+            return false;
+        // Paint the launch picture before the launch callback blocks the main thread.
+        QCoreApplication::processEvents();
+    }
+    m_application->finishLaunching();
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "SorvexAppDelegate.h"
+
+#include "toolkit/Application.h"
+#include "toolkit/quick/Renderer.h"
+
+#include <memory>
+
+// One running application: the delegate, the toolkit's application and window, and (when
+// drawn) the QML renderer. main runs one; tests run one each.
+class SorvexSession {
+public:
+    enum class Drawing { None, Quick };
+    explicit SorvexSession(Drawing drawing = Drawing::Quick);
+    ~SorvexSession();
+
+    // Creates the window with the welcome screen, shows the launch picture (when drawn), runs the
+    // launch callback and shows the window. False when the QML window could not be loaded.
+    bool launch();
+
+    SorvexAppDelegate* delegate() const { return m_delegate.get(); }
+    tk::Application* application() const { return m_application.get(); }
+    tk::Window* window() const { return m_application->window(); }
+    tk::quick::Renderer* renderer() const { return m_renderer.get(); }
+
+    // The storyboard "MainStoryboard" and the QML modules; safe to call more than once.
+    static void registerResources();
+
+private:
+    std::unique_ptr<SorvexAppDelegate> m_delegate;
+    std::unique_ptr<tk::Application> m_application;
+    std::unique_ptr<tk::quick::Renderer> m_renderer;
+};

@@ -1,0 +1,62 @@
+#include "MainStoryboard.h"
+
+#include "app/SorvexViewController.h"
+
+#include "toolkit/NavigationController.h"
+#include "toolkit/Storyboard.h"
+
+namespace {
+
+const QString board = QStringLiteral("MainStoryboard");
+
+QUrl screenQml(const QString& identifier) { return QUrl(QStringLiteral("qrc:/Sorvex/%1.qml").arg(identifier)); }
+
+const QUrl placeholderQml(QStringLiteral("qrc:/Sorvex/Toolkit/Placeholder.qml"));
+
+template <typename T> void screen(const QString& identifier, const QUrl& qml)
+{
+    tk::Storyboard::registerViewController(board, identifier, qml, [] { return new T; });
+}
+
+// A navigation stack whose root is another screen of the storyboard.
+void navigation(const QString& identifier, const QString& rootIdentifier, const QString& tabTitle)
+{
+    tk::Storyboard::registerViewController(board, identifier, QUrl(), [rootIdentifier, tabTitle] {
+        auto* nav = new tk::NavigationController;
+        nav->tabBarItem()->setTitle(tabTitle);
+        nav->setRootViewController(
+            tk::Storyboard::storyboardWithName(board).instantiateViewControllerWithIdentifier(rootIdentifier));
+        return nav;
+    });
+}
+
+} // namespace
+
+void registerMainStoryboard()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+
+    screen<SorvexViewController>(QStringLiteral("SorvexViewController"), screenQml(QStringLiteral("SorvexViewController")));
+    tk::Storyboard::setInitialViewController(board, QStringLiteral("SorvexViewController"));
+
+    // The three tabs.
+    navigation(QStringLiteral("NavigationController"), QStringLiteral("SorvexTutorialViewController"),
+               QStringLiteral("Learn"));
+    navigation(QStringLiteral("SorvexDesignView"), QStringLiteral("SorvexDesignViewController"), QStringLiteral("Design"));
+    screen<tk::ViewController>(QStringLiteral("SorvexAboutUsViewController"), placeholderQml);
+    screen<tk::ViewController>(QStringLiteral("SorvexTutorialViewController"), placeholderQml);
+
+    // The design overview and the screens it opens.
+    screen<tk::ViewController>(QStringLiteral("SorvexDesignViewController"), placeholderQml);
+    screen<tk::ViewController>(QStringLiteral("designSolvingForViewController"), placeholderQml);
+    screen<tk::ViewController>(QStringLiteral("designTypeIErrorRate"), placeholderQml);
+    screen<tk::ViewController>(QStringLiteral("designNumberOfGroups"), placeholderQml);
+    screen<tk::ViewController>(QStringLiteral("relativeSizeViewController"), placeholderQml);
+    screen<tk::ViewController>(QStringLiteral("designSmallestGroupSize"), placeholderQml);
+    screen<tk::ViewController>(QStringLiteral("designMeansAndVariance"), placeholderQml);
+    screen<tk::ViewController>(QStringLiteral("powerViewController"), placeholderQml);
+    screen<tk::ViewController>(QStringLiteral("powerResultControllerView"), placeholderQml);
+}

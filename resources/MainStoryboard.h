@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers every screen of the storyboard "MainStoryboard" with its QML file.
+void registerMainStoryboard();

@@ -1,0 +1,64 @@
+#include "AppFixture.h"
+
+#include "UiDriver.h"
+
+#include "app/SorvexViewController.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+AppFixture::AppFixture(Drawing drawing)
+{
+    auto clock = std::make_unique<tk::TestClock>();
+    m_clock = clock.get();
+    m_previousClock = tk::Clock::install(std::move(clock));
+    m_log = std::make_unique<tk::LogCapture>(true);
+    m_session = std::make_unique<SorvexSession>(drawing == Drawing::Quick ? SorvexSession::Drawing::Quick
+                                                                          : SorvexSession::Drawing::None);
+    if (!m_session->launch())
+        qFatal("the application could not be launched");
+    if (drawing == Drawing::Quick)
+        m_ui = std::make_unique<UiDriver>(m_session->renderer()->quickWindow());
+}
+
+AppFixture::~AppFixture()
+{
+    m_ui.reset();
+    m_session.reset();
+    processEvents();
+    m_log.reset();
+    tk::Clock::install(std::move(m_previousClock));
+}
+
+UiDriver& AppFixture::ui()
+{
+    if (!m_ui)
+        qFatal("this fixture is not drawn");
+    return *m_ui;
+}
+
+void AppFixture::start()
+{
+    auto* welcome = qobject_cast<SorvexViewController*>(window()->rootViewController());
+    if (!welcome || !welcome->startButton->tap())
+        qFatal("the welcome screen's start button did not answer");
+    processEvents();
+}
+
+tk::NavigationController* AppFixture::designNavigation()
+{
+    return tabs() ? qobject_cast<tk::NavigationController*>(tabs()->viewControllers().value(1)) : nullptr;
+}
+
+tk::ViewController* AppFixture::designTop()
+{
+    tk::NavigationController* nav = designNavigation();
+    return nav ? nav->topViewController() : nullptr;
+}
+
+void AppFixture::processEvents()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/SorvexAppDelegate.h"
+#include "app/SorvexSession.h"
+
+#include "toolkit/Clock.h"
+#include "toolkit/Log.h"
+#include "toolkit/NavigationController.h"
+#include "toolkit/TabBarController.h"
+
+#include <memory>
+
+class UiDriver;
+
+// A launched application on a test clock, with the device log captured. Drawn offscreen in the
+// real QML window when asked.
+class AppFixture {
+public:
+    enum class Drawing { None, Quick };
+    explicit AppFixture(Drawing drawing = Drawing::None);
+    ~AppFixture();
+
+    tk::TestClock& clock() { return *m_clock; }
+    SorvexAppDelegate& state() { return *m_session->delegate(); }
+    SorvexSession& session() { return *m_session; }
+    tk::Window* window() { return m_session->window(); }
+    tk::LogCapture& log() { return *m_log; }
+    UiDriver& ui();
+
+    // Presses "Start" on the welcome screen (through the toolkit's entry point).
+    void start();
+    tk::TabBarController* tabs() { return state().tabBarController; }
+    tk::NavigationController* designNavigation();
+    // The screen on top of the design tab's navigation stack.
+    tk::ViewController* designTop();
+    template <typename T> T* designTopAs() { return qobject_cast<T*>(designTop()); }
+
+    // Runs what the event loop has queued (deferred deletes included), without real waiting.
+    static void processEvents();
+
+private:
+    tk::TestClock* m_clock;
+    std::unique_ptr<tk::Clock> m_previousClock;
+    std::unique_ptr<tk::LogCapture> m_log;
+    std::unique_ptr<SorvexSession> m_session;
+    std::unique_ptr<UiDriver> m_ui;
+};

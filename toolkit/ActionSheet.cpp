@@ -1,0 +1,55 @@
+#include "ActionSheet.h"
+
+#include "Window.h"
+
+namespace tk {
+
+ActionSheet::ActionSheet(const QString& title, ActionSheetDelegate* delegate, const QString& cancelButtonTitle,
+                         const QString& destructiveButtonTitle, const QStringList& otherButtonTitles, QObject* parent)
+    : View(parent), m_title(title), m_delegate(delegate), m_delegateGuard(dynamic_cast<QObject*>(delegate))
+{
+    if (!destructiveButtonTitle.isNull()) {
+        m_destructiveIndex = 0;
+        m_buttons.append(destructiveButtonTitle);
+    }
+    m_buttons.append(otherButtonTitles);
+    if (!cancelButtonTitle.isNull()) {
+        m_cancelIndex = int(m_buttons.size());
+        m_buttons.append(cancelButtonTitle);
+    }
+}
+
+void ActionSheet::showFromTabBar(View* /*tabBar*/)
+{
+    if (m_visible)
+        return;
+    m_visible = true;
+    if (Window* w = Window::keyWindow()) {
+        if (!parent())
+            setParent(w);
+        w->addOverlay(this);
+    }
+    emit visibleChanged();
+}
+
+bool ActionSheet::userTap(int buttonIndex)
+{
+    if (!m_visible || buttonIndex < 0 || buttonIndex >= m_buttons.size())
+        return false;
+    m_visible = false;
+    if (Window* w = Window::keyWindow())
+        w->removeOverlay(this);
+    emit visibleChanged();
+    deleteLater();
+    if (m_delegate && m_delegateGuard)
+        m_delegate->actionSheetClickedButtonAtIndex(this, buttonIndex);
+    return true;
+}
+
+QList<ActionSheet*> ActionSheet::visibleSheets()
+{
+    Window* w = Window::keyWindow();
+    return w ? w->overlaysOfType<ActionSheet>() : QList<ActionSheet*>{};
+}
+
+} // namespace tk

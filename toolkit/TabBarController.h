@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ViewController.h"
+
+namespace tk {
+
+// Ordered tabs with a selected index. Switching tabs sends the hidden screen viewWillDisappear
+// and the shown one viewWillAppear.
+class TabBarController : public ViewController {
+    Q_OBJECT
+    Q_PROPERTY(QList<QObject*> viewControllers READ viewControllerObjects NOTIFY viewControllersChanged)
+    Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
+    Q_PROPERTY(tk::View* tabBar READ tabBar CONSTANT)
+public:
+    explicit TabBarController(QObject* parent = nullptr);
+    QString containerKind() const override { return QStringLiteral("tabBar"); }
+
+    void setViewControllers(const QList<ViewController*>& controllers);
+    QList<ViewController*> viewControllers() const;
+    int selectedIndex() const { return m_selected; }
+    void setSelectedIndex(int index);
+    ViewController* selectedViewController() const;
+    // The bar itself (action sheets are shown from it).
+    View* tabBar() const { return m_tabBar; }
+
+    // User event: a tab was tapped.
+    Q_INVOKABLE bool userSelect(int index);
+
+signals:
+    void viewControllersChanged();
+    void selectedIndexChanged();
+
+protected:
+    ViewController* visibleChildViewController() const override { return selectedViewController(); }
+
+private:
+    QList<QObject*> viewControllerObjects() const;
+    QList<QPointer<ViewController>> m_controllers;
+    int m_selected = -1;
+    View* m_tabBar;
+};
+
+} // namespace tk

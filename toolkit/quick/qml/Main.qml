@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Window
+
+// The application window: a phone-sized portrait window showing the root controller, with the
+// launch picture until the launch has finished.
+Window {
+    id: window
+    width: 390
+    height: 844
+    minimumWidth: 320
+    minimumHeight: 560
+    visible: true
+    title: "SORVEX Lite"
+    color: Theme.background
+    property QtObject tkWindow: toolkitWindow
+
+    ControllerHost {
+        id: rootHost
+        objectName: "rootHost"
+        anchors.fill: parent
+        visible: !!window.tkWindow && window.tkWindow.keyAndVisible
+        controller: window.tkWindow ? window.tkWindow.rootViewController : null
+    }
+    OverlayHost {
+        anchors.fill: parent
+        overlays: window.tkWindow ? window.tkWindow.overlays : []
+    }
+    Rectangle {
+        objectName: "launchScreen"
+        anchors.fill: parent
+        visible: !window.tkWindow || !window.tkWindow.keyAndVisible
+        color: "#0d2a52"
+        Image {
+            anchors.fill: parent
+            source: Theme.image("LaunchImage.png")
+            fillMode: Image.PreserveAspectCrop
+        }
+    }
+}

@@ -1,0 +1,188 @@
+import QtQuick
+import QtQuick.Controls.Basic as T
+
+// What the window shows over its root: alerts, action sheets and modal screens, oldest first.
+Item {
+    id: root
+    property var overlays: []
+    Repeater {
+        model: root.overlays
+        Loader {
+            required property QtObject modelData
+            readonly property QtObject overlay: modelData
+            anchors.fill: parent
+            sourceComponent: overlay.kind === "alert" ? alertComponent
+                           : overlay.kind === "actionSheet" ? sheetComponent : modalComponent
+            Component {
+                id: alertComponent
+                Item {
+                    objectName: "alertOverlay"
+                    Rectangle { anchors.fill: parent; color: "#66000000" }
+                    MouseArea { anchors.fill: parent }   // modal: nothing below takes touches
+                    Rectangle {
+                        id: box
+                        objectName: "alert"
+                        width: overlay.size.width
+                        height: Math.max(overlay.size.height, texts.height + buttons.height + 36)
+                        anchors.centerIn: parent
+                        radius: 14
+                        color: "#2f3a4f"
+                        border.color: "#8fa1c4"
+                        border.width: 2
+                        Accessible.role: Accessible.AlertMessage
+                        Accessible.name: overlay.title
+                        Accessible.description: overlay.message
+                        Column {
+                            id: texts
+                            y: 16
+                            width: parent.width
+                            spacing: 8
+                            Text {
+                                objectName: "alertTitle"
+                                width: parent.width - 24
+                                x: 12
+                                text: overlay.title
+                                textFormat: Text.PlainText
+                                wrapMode: Text.WordWrap
+                                horizontalAlignment: Text.AlignHCenter
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 18
+                                font.bold: true
+                                color: "white"
+                            }
+                            Text {
+                                objectName: "alertMessage"
+                                visible: overlay.message !== ""
+                                width: parent.width - 24
+                                x: 12
+                                text: overlay.message
+                                textFormat: Text.PlainText
+                                wrapMode: Text.WordWrap
+                                horizontalAlignment: Text.AlignHCenter
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 16
+                                color: "white"
+                            }
+                        }
+                        ViewTree { view: overlay; x: 0; y: 0; width: box.width; height: box.height }
+                        Row {
+                            id: buttons
+                            anchors.bottom: parent.bottom
+                            anchors.bottomMargin: 12
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            spacing: 10
+                            Repeater {
+                                model: overlay.buttonTitles
+                                T.Button {
+                                    required property int index
+                                    required property string modelData
+                                    objectName: "alertButton" + index
+                                    text: modelData
+                                    width: (box.width - 24 - 10 * (overlay.buttonTitles.length - 1)) / overlay.buttonTitles.length
+                                    height: 42
+                                    focus: index === overlay.buttonTitles.length - 1
+                                    focusPolicy: Qt.StrongFocus
+                                    onClicked: overlay.userTap(index)
+                                    Keys.onReturnPressed: overlay.userTap(index)
+                                    Accessible.name: modelData
+                                    Accessible.onPressAction: overlay.userTap(index)
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: 17
+                                    font.bold: index !== overlay.cancelButtonIndex
+                                    contentItem: Text {
+                                        text: parent.text; font: parent.font; color: "white"
+                                        textFormat: Text.PlainText
+                                        horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
+                                    }
+                                    background: Rectangle {
+                                        radius: 8
+                                        color: parent.down ? "#5a6b8c" : "#46557a"
+                                        border.color: parent.activeFocus ? "white" : "#8fa1c4"
+                                        border.width: parent.activeFocus ? 2 : 1
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            Component {
+                id: sheetComponent
+                Item {
+                    objectName: "actionSheetOverlay"
+                    Rectangle { anchors.fill: parent; color: "#66000000" }
+                    MouseArea { anchors.fill: parent }
+                    Rectangle {
+                        objectName: "actionSheet"
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: sheetColumn.height + 24
+                        color: "#e9ebf0"
+                        Accessible.role: Accessible.Dialog
+                        Accessible.name: overlay.title
+                        Column {
+                            id: sheetColumn
+                            y: 12
+                            x: 16
+                            width: parent.width - 32
+                            spacing: 10
+                            Text {
+                                objectName: "actionSheetTitle"
+                                width: parent.width
+                                text: overlay.title
+                                textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignHCenter
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 15
+                                color: Theme.secondaryText
+                            }
+                            Repeater {
+                                model: overlay.buttonTitles
+                                T.Button {
+                                    required property int index
+                                    required property string modelData
+                                    readonly property bool destructive: index === overlay.destructiveButtonIndex
+                                    readonly property bool cancel: index === overlay.cancelButtonIndex
+                                    objectName: "actionSheetButton" + index
+                                    width: parent.width
+                                    height: 50
+                                    text: modelData
+                                    focus: index === 0
+                                    focusPolicy: Qt.StrongFocus
+                                    onClicked: overlay.userTap(index)
+                                    Keys.onReturnPressed: overlay.userTap(index)
+                                    Accessible.name: modelData
+                                    Accessible.onPressAction: overlay.userTap(index)
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: 19
+                                    font.bold: cancel
+                                    contentItem: Text {
+                                        text: parent.text; font: parent.font
+                                        textFormat: Text.PlainText
+                                        color: parent.destructive ? "white" : parent.cancel ? "white" : Theme.text
+                                        horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
+                                    }
+                                    background: Rectangle {
+                                        radius: 10
+                                        color: parent.destructive ? Theme.destructive : parent.cancel ? "#4a4f5c" : "white"
+                                        border.color: parent.activeFocus ? Theme.tint : "#b8bcc6"
+                                        border.width: parent.activeFocus ? 3 : 1
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            Component {
+                id: modalComponent
+                Rectangle {
+                    objectName: "modalOverlay"
+                    color: Theme.background
+                    MouseArea { anchors.fill: parent }
+                    ControllerHost { anchors.fill: parent; controller: overlay }
+                }
+            }
+        }
+    }
+}

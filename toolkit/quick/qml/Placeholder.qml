@@ -1,0 +1,15 @@
+import QtQuick
+
+// Drawn for a screen that has no QML file of its own yet.
+Rectangle {
+    property QtObject controller
+    objectName: controller ? controller.storyboardIdentifier : "placeholder"
+    color: Theme.background
+    Text {
+        anchors.centerIn: parent
+        text: parent.objectName
+        textFormat: Text.PlainText
+        font.family: Theme.fontFamily
+        color: Theme.secondaryText
+    }
+}

@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls.Basic as T
+
+// A push button bound to a toolkit Button: press sends touch-down, release inside sends
+// touch-up-inside. Highlighted buttons are drawn filled.
+T.Button {
+    id: root
+    property QtObject control
+    property color tint: control && control.tintColor.a > 0 ? control.tintColor : Theme.tint
+    property bool destructive: false
+    objectName: Theme.controlName(control)
+    visible: !!control && !control.hidden
+    enabled: !!control && control.interactive
+    text: control ? control.title : ""
+    font.family: Theme.fontFamily
+    font.bold: control ? control.bold : true
+    font.pixelSize: control ? control.fontSize : 15
+    focusPolicy: Qt.StrongFocus
+    implicitHeight: 44
+    onPressed: if (control) control.touchDown()
+    onClicked: if (control) control.touchUpInside()
+    Keys.onReturnPressed: { if (control) { control.touchDown(); control.touchUpInside() } }
+    Keys.onEnterPressed: { if (control) { control.touchDown(); control.touchUpInside() } }
+    Accessible.role: Accessible.Button
+    Accessible.name: control && control.accessibilityLabel ? control.accessibilityLabel : text
+    Accessible.onPressAction: { if (control) { control.touchDown(); control.touchUpInside() } }
+    contentItem: Text {
+        text: root.text
+        font: root.font
+        textFormat: Text.PlainText
+        color: root.control && root.control.highlighted ? "white" : root.tint
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        opacity: root.enabled ? 1.0 : 0.5
+    }
+    background: Rectangle {
+        radius: 10
+        color: root.control && root.control.highlighted ? root.tint : "transparent"
+        border.color: root.tint
+        border.width: root.activeFocus ? 3 : 1.5
+        opacity: root.down ? 0.7 : 1.0
+    }
+}

@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls.Basic as T
+
+// A check box drawn from a toolkit Button in its selected state: ticked shows the button's
+// selected-state image.
+T.AbstractButton {
+    id: root
+    property QtObject control
+    property string caption: ""
+    objectName: Theme.controlName(control)
+    visible: !!control && !control.hidden
+    enabled: !!control && control.interactive
+    implicitHeight: 48
+    implicitWidth: 280
+    focusPolicy: Qt.StrongFocus
+    onPressed: if (control) control.touchDown()
+    onClicked: if (control) control.touchUpInside()
+    Keys.onSpacePressed: {}
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: caption
+    Accessible.checkable: true
+    Accessible.checked: !!control && control.selected
+    Accessible.onPressAction: { if (control) { control.touchDown(); control.touchUpInside() } }
+    Accessible.onToggleAction: { if (control) { control.touchDown(); control.touchUpInside() } }
+    contentItem: Row {
+        spacing: 14
+        Rectangle {
+            width: 32; height: 32
+            anchors.verticalCenter: parent.verticalCenter
+            radius: 6
+            color: "white"
+            border.color: root.activeFocus ? Theme.tint : "#8a8a8f"
+            border.width: root.activeFocus ? 3 : 2
+            Image {
+                anchors.fill: parent
+                anchors.margins: 2
+                visible: !!root.control && root.control.selected
+                source: root.control ? Theme.image(root.control.selectedImage) : ""
+                fillMode: Image.PreserveAspectFit
+            }
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.caption
+            textFormat: Text.PlainText
+            font.family: Theme.fontFamily
+            font.pixelSize: 20
+            color: Theme.text
+        }
+    }
+}

@@ -1,0 +1,11 @@
+import QtQuick
+
+Image {
+    property QtObject control
+    objectName: Theme.controlName(control)
+    visible: !!control && !control.hidden
+    source: control ? Theme.image(control.imageName) : ""
+    fillMode: Image.PreserveAspectFit
+    Accessible.role: Accessible.Graphic
+    Accessible.name: control && control.accessibilityLabel ? control.accessibilityLabel : ""
+}

@@ -1,0 +1,21 @@
+import QtQuick
+
+// A label bound to a toolkit Label; its text is always plain text.
+Text {
+    property QtObject control
+    objectName: Theme.controlName(control)
+    visible: !!control && !control.hidden
+    text: control ? control.text : ""
+    textFormat: Text.PlainText
+    font.family: Theme.fontFamily
+    font.pixelSize: control ? control.fontSize : 17
+    font.bold: control ? control.bold : false
+    color: Theme.text
+    wrapMode: control && control.numberOfLines !== 1 ? Text.WordWrap : Text.NoWrap
+    elide: control && control.numberOfLines === 1 ? Text.ElideRight : Text.ElideNone
+    horizontalAlignment: !control ? Text.AlignLeft : control.textAlignment === 1 ? Text.AlignHCenter
+                         : control.textAlignment === 2 ? Text.AlignRight : Text.AlignLeft
+    verticalAlignment: Text.AlignVCenter
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
+}

@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls.Basic as T
+
+// A picker of one or more wheels bound to a toolkit PickerView. A wheel reports its row when it
+// comes to rest; a tapped row, the arrow keys and the accessibility actions select rows too.
+Row {
+    id: root
+    property QtObject control
+    // Relative widths of the wheels (equal when empty).
+    property var componentWidths: []
+    objectName: Theme.controlName(control)
+    visible: !!control && !control.hidden
+    height: 216
+    spacing: 4
+    Repeater {
+        model: root.control ? root.control.titles.length : 0
+        Rectangle {
+            id: wheelBox
+            required property int index
+            readonly property int component: index
+            readonly property var rows: root.control.titles[component]
+            readonly property int selectedRow: root.control.selectedRows[component]
+            width: {
+                var w = root.componentWidths
+                var n = root.control.titles.length
+                if (w.length === n) {
+                    var sum = 0
+                    for (var i = 0; i < n; ++i) sum += w[i]
+                    return (root.width - root.spacing * (n - 1)) * w[component] / sum
+                }
+                return (root.width - root.spacing * (n - 1)) / n
+            }
+            height: root.height
+            radius: 8
+            color: "#f4f5f7"
+            border.color: wheel.activeFocus ? Theme.tint : Theme.separator
+            border.width: wheel.activeFocus ? 2 : 1
+            function choose(row) {
+                if (row >= 0 && row < rows.length)
+                    root.control.userSelect(row, component)
+            }
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width; height: 40
+                color: "#dde6f7"
+            }
+            T.Tumbler {
+                id: wheel
+                objectName: root.objectName + "Component" + wheelBox.component
+                anchors.fill: parent
+                model: wheelBox.rows
+                visibleItemCount: 5
+                wrap: false
+                currentIndex: wheelBox.selectedRow
+                focusPolicy: Qt.StrongFocus
+                onMovingChanged: if (!moving && currentIndex !== wheelBox.selectedRow) wheelBox.choose(currentIndex)
+                Keys.onUpPressed: wheelBox.choose(wheelBox.selectedRow - 1)
+                Keys.onDownPressed: wheelBox.choose(wheelBox.selectedRow + 1)
+                Accessible.role: Accessible.SpinBox
+                Accessible.name: root.objectName + " wheel " + (wheelBox.component + 1) + ": "
+                                 + (wheelBox.rows[wheelBox.selectedRow] || "")
+                Accessible.onIncreaseAction: wheelBox.choose(wheelBox.selectedRow + 1)
+                Accessible.onDecreaseAction: wheelBox.choose(wheelBox.selectedRow - 1)
+                delegate: Text {
+                    required property int index
+                    required property string modelData
+                    objectName: root.objectName + "Component" + wheelBox.component + "Row" + index
+                    text: modelData
+                    textFormat: Text.PlainText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 22
+                    font.bold: index === wheelBox.selectedRow
+                    color: Theme.text
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    opacity: 1.0 - Math.abs(T.Tumbler.displacement) / (wheel.visibleItemCount / 2)
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: root.control.interactive
+                        onClicked: wheelBox.choose(parent.index)
+                    }
+                }
+            }
+        }
+    }
+}

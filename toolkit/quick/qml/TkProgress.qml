@@ -1,0 +1,12 @@
+import QtQuick
+import QtQuick.Controls.Basic as T
+
+T.ProgressBar {
+    property QtObject control
+    objectName: Theme.controlName(control)
+    visible: !!control && !control.hidden
+    from: 0
+    to: 1
+    value: control ? control.progress : 0
+    Accessible.name: "Design progress " + Math.floor(value * 100) + " percent"
+}

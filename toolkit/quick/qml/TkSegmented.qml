@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls.Basic as T
+
+// A segmented control: a row of exclusive buttons, one per title.
+Row {
+    id: root
+    property QtObject control
+    objectName: Theme.controlName(control)
+    visible: !!control && !control.hidden
+    height: 40
+    Repeater {
+        model: root.control ? root.control.titles : []
+        T.Button {
+            required property int index
+            required property string modelData
+            objectName: root.objectName + "Segment" + index
+            width: root.width / Math.max(1, root.control.titles.length)
+            height: root.height
+            text: modelData
+            checkable: false
+            enabled: root.control.interactive
+            font.family: Theme.fontFamily
+            font.pixelSize: 15
+            focusPolicy: Qt.StrongFocus
+            property bool chosen: root.control.selectedSegmentIndex === index
+            onClicked: root.control.userSelect(index)
+            Keys.onSpacePressed: root.control.userSelect(index)
+            Accessible.role: Accessible.RadioButton
+            Accessible.name: modelData
+            Accessible.checked: chosen
+            Accessible.onPressAction: root.control.userSelect(index)
+            contentItem: Text {
+                text: parent.text
+                font: parent.font
+                textFormat: Text.PlainText
+                color: parent.chosen ? "white" : Theme.tint
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            background: Rectangle {
+                color: parent.chosen ? Theme.tint : "white"
+                border.color: Theme.tint
+                border.width: parent.activeFocus ? 3 : 1
+                radius: 6
+            }
+        }
+    }
+}

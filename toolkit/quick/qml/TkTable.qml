@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Controls.Basic as T
+
+// A table bound to a toolkit TableView: sections with header and footer texts, and cells in the
+// value-1 style (title left, detail right) or with subviews placed by frame.
+Flickable {
+    id: root
+    property QtObject control
+    readonly property bool grouped: !!control && control.style === 1
+    objectName: Theme.controlName(control)
+    visible: !!control && !control.hidden
+    clip: true
+    contentWidth: width
+    contentHeight: column.height + 16
+    boundsBehavior: Flickable.StopAtBounds
+    Rectangle { parent: root; anchors.fill: parent; z: -1; color: root.grouped ? Theme.groupedBackground : Theme.background }
+    Column {
+        id: column
+        width: root.width
+        topPadding: root.grouped ? 8 : 0
+        Repeater {
+            model: root.control ? root.control.sections : []
+            Column {
+                id: sectionColumn
+                required property var modelData
+                required property int index
+                readonly property int section: index
+                width: column.width
+                Text {
+                    visible: sectionColumn.modelData.header !== null && sectionColumn.modelData.header !== undefined
+                             && sectionColumn.modelData.header !== ""
+                    text: visible ? sectionColumn.modelData.header : ""
+                    textFormat: Text.PlainText
+                    x: 20
+                    width: parent.width - 40
+                    height: visible ? 40 : 0
+                    verticalAlignment: Text.AlignBottom
+                    bottomPadding: 6
+                    font.family: Theme.fontFamily
+                    font.pixelSize: root.grouped ? 17 : 15
+                    font.bold: true
+                    color: root.grouped ? "#4c566a" : Theme.secondaryText
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                Rectangle {
+                    x: root.grouped ? 10 : 0
+                    width: parent.width - 2 * x
+                    height: cells.height
+                    radius: root.grouped ? 10 : 0
+                    color: "white"
+                    border.color: root.grouped ? Theme.separator : "transparent"
+                    clip: true
+                    Column {
+                        id: cells
+                        width: parent.width
+                        Repeater {
+                            model: sectionColumn.modelData.cells
+                            TkTableCell {
+                                required property int index
+                                required property QtObject modelData
+                                table: root.control
+                                cell: modelData
+                                section: sectionColumn.section
+                                row: index
+                                objectName: root.objectName + "Cell" + sectionColumn.section + "_" + index
+                                width: cells.width
+                                height: sectionColumn.modelData.heights[index]
+                                last: index === sectionColumn.modelData.cells.length - 1
+                            }
+                        }
+                    }
+                }
+                Text {
+                    visible: sectionColumn.modelData.footer !== null && sectionColumn.modelData.footer !== undefined
+                             && sectionColumn.modelData.footer !== ""
+                    text: visible ? sectionColumn.modelData.footer : ""
+                    textFormat: Text.PlainText
+                    x: 20
+                    width: parent.width - 40
+                    wrapMode: Text.WordWrap
+                    topPadding: 6
+                    bottomPadding: 10
+                    height: visible ? implicitHeight : 8
+                    horizontalAlignment: root.grouped ? Text.AlignHCenter : Text.AlignLeft
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    color: Theme.secondaryText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,92 @@
+import QtQuick
+import QtQuick.Controls.Basic as T
+
+T.AbstractButton {
+    id: root
+    property QtObject table
+    property QtObject cell
+    property int section
+    property int row
+    property bool last: false
+    readonly property bool value1: !!cell && cell.style === 1
+    enabled: !!table && table.interactive
+    focusPolicy: root.cell && root.cell.selectionStyle !== 0 ? Qt.StrongFocus : Qt.NoFocus
+    onClicked: if (table) table.userSelectRow(section, row)
+    Keys.onReturnPressed: if (table) table.userSelectRow(section, row)
+    Accessible.role: value1 ? Accessible.Button : Accessible.Row
+    Accessible.name: cell ? (cell.textLabel.text + (cell.detailTextLabel.text ? ", " + cell.detailTextLabel.text : "")) : ""
+    Accessible.onPressAction: if (table) table.userSelectRow(section, row)
+    background: Rectangle {
+        color: root.cell && root.cell.backgroundColor.a > 0 ? root.cell.backgroundColor
+               : (root.down && root.cell && root.cell.selectionStyle !== 0 ? "#d9e4f7" : "white")
+        border.color: root.activeFocus ? Theme.tint : "transparent"
+        border.width: root.activeFocus ? 2 : 0
+        Rectangle {
+            visible: !root.last
+            anchors.bottom: parent.bottom
+            x: 16
+            width: parent.width - x
+            height: 1
+            color: Theme.separator
+        }
+    }
+    contentItem: Item {
+        // Value-1 style: image, title, detail, disclosure indicator.
+        Row {
+            visible: root.value1
+            anchors.fill: parent
+            anchors.leftMargin: 12
+            anchors.rightMargin: 12
+            spacing: 10
+            Image {
+                objectName: root.objectName + "Image"
+                property string imageName: root.cell ? root.cell.imageView.imageName : ""
+                visible: imageName !== ""
+                source: Theme.image(imageName)
+                width: 26; height: 26
+                anchors.verticalCenter: parent.verticalCenter
+                fillMode: Image.PreserveAspectFit
+            }
+            Text {
+                id: title
+                objectName: root.objectName + "Title"
+                text: root.cell ? root.cell.textLabel.text : ""
+                textFormat: Text.PlainText
+                font.family: Theme.fontFamily
+                font.pixelSize: 17
+                font.bold: true
+                color: Theme.text
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, parent.width * 0.62)
+                elide: Text.ElideRight
+            }
+            Text {
+                objectName: root.objectName + "Detail"
+                text: root.cell ? root.cell.detailTextLabel.text : ""
+                textFormat: Text.PlainText
+                font.family: Theme.fontFamily
+                font.pixelSize: 16
+                color: Theme.tint
+                horizontalAlignment: Text.AlignRight
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - title.width - 26 - 18 - 3 * parent.spacing
+                elide: Text.ElideLeft
+            }
+            Text {
+                visible: !!root.cell && root.cell.accessoryType === 1
+                text: "\u203A"
+                font.pixelSize: 28
+                color: "#9a9aa0"
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+        // Other cells: the content view's subviews at their frames.
+        ViewTree {
+            visible: !root.value1
+            view: root.value1 || !root.cell ? null : root.cell.contentView
+            x: 0; y: 0
+            width: root.width
+            height: root.height
+        }
+    }
+}

@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls.Basic as T
+
+// Draws a toolkit view and its subviews at their frames (views built in code).
+Item {
+    id: root
+    property QtObject view
+    x: view ? view.frame.x : 0
+    y: view ? view.frame.y : 0
+    width: view && view.frame.width > 0 ? view.frame.width : (parent ? parent.width : 0)
+    height: view && view.frame.height > 0 ? view.frame.height : (parent ? parent.height : 0)
+    visible: !!view && !view.hidden
+    Rectangle {
+        anchors.fill: parent
+        visible: !!root.view && root.view.backgroundColor.a > 0
+        color: root.view ? root.view.backgroundColor : "transparent"
+    }
+    Repeater {
+        model: root.view ? root.view.subviews : []
+        Loader {
+            required property QtObject modelData
+            readonly property QtObject sub: modelData
+            x: sub.frame.x
+            y: sub.frame.y
+            width: sub.frame.width > 0 ? sub.frame.width : root.width
+            height: sub.frame.height > 0 ? sub.frame.height : root.height
+            sourceComponent: sub.kind === "label" ? labelComponent
+                           : sub.kind === "button" ? buttonComponent
+                           : sub.kind === "image" ? imageComponent
+                           : sub.kind === "activityIndicator" ? spinnerComponent
+                           : nestedComponent
+            Component { id: labelComponent; TkLabel { control: sub } }
+            Component { id: buttonComponent; TkButton { control: sub } }
+            Component { id: imageComponent; TkImage { control: sub } }
+            Component {
+                id: spinnerComponent
+                T.BusyIndicator {
+                    objectName: "activityIndicator"
+                    running: sub.animating
+                    width: sub.style === 0 ? 37 : 20
+                    height: width
+                    x: sub.center.x - width / 2 - parent.x
+                    y: sub.center.y - height / 2 - parent.y
+                    palette.dark: sub.style === 2 ? "#666666" : "white"
+                    Accessible.name: "Busy"
+                }
+            }
+            Component { id: nestedComponent; Loader { source: "ViewTree.qml"; onLoaded: item.view = sub } }
+        }
+    }
+}
