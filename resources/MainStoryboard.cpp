@@ -13,9 +13,14 @@ QUrl screenQml(const QString& identifier) { return QUrl(QStringLiteral("qrc:/Sor
 
 const QUrl placeholderQml(QStringLiteral("qrc:/Sorvex/Toolkit/Placeholder.qml"));
 
-template <typename T> void screen(const QString& identifier, const QUrl& qml)
+template <typename T> void screen(const QString& identifier, const QUrl& qml, const QString& tabTitle = {})
 {
-    tk::Storyboard::registerViewController(board, identifier, qml, [] { return new T; });
+    tk::Storyboard::registerViewController(board, identifier, qml, [tabTitle] {
+        auto* vc = new T;
+        if (!tabTitle.isEmpty())
+            vc->tabBarItem()->setTitle(tabTitle);
+        return vc;
+    });
 }
 
 // A navigation stack whose root is another screen of the storyboard.
@@ -46,7 +51,7 @@ void registerMainStoryboard()
     navigation(QStringLiteral("NavigationController"), QStringLiteral("SorvexTutorialViewController"),
                QStringLiteral("Learn"));
     navigation(QStringLiteral("SorvexDesignView"), QStringLiteral("SorvexDesignViewController"), QStringLiteral("Design"));
-    screen<tk::ViewController>(QStringLiteral("SorvexAboutUsViewController"), placeholderQml);
+    screen<tk::ViewController>(QStringLiteral("SorvexAboutUsViewController"), placeholderQml, QStringLiteral("About"));
     screen<tk::ViewController>(QStringLiteral("SorvexTutorialViewController"), placeholderQml);
 
     // The design overview and the screens it opens.

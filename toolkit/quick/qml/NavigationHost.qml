@@ -45,7 +45,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }
-            background: Rectangle { color: "transparent"; border.color: back.activeFocus ? Theme.tint : "transparent"; radius: 6 }
+            background: Rectangle { color: "transparent"; border.color: back.visualFocus ? Theme.tint : "transparent"; radius: 6 }
         }
         Text {
             objectName: "navigationTitle"

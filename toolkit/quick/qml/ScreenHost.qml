@@ -1,19 +1,26 @@
 import QtQuick
 
-// Loads the QML file that draws a screen and hands it its controller.
+// Loads the QML file that draws a screen and hands it its controller. The file is loaded when the
+// screen is first about to appear, once its view (and so every control) exists.
 Item {
     id: host
     property QtObject controller
+    readonly property bool appearing: !!controller && controller.visible
     Loader {
         id: loader
         anchors.fill: parent
     }
+    property QtObject loadedFor: null
     function reload() {
-        if (controller && controller.qmlSource.toString() !== "")
-            loader.setSource(controller.qmlSource, { "controller": controller })
-        else
+        if (!controller || controller.qmlSource.toString() === "") {
             loader.source = ""
+            loadedFor = null
+        } else if (appearing && loadedFor !== controller) {
+            loadedFor = controller
+            loader.setSource(controller.qmlSource, { "controller": controller })
+        }
     }
     onControllerChanged: reload()
+    onAppearingChanged: reload()
     Component.onCompleted: reload()
 }

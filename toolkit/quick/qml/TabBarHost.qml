@@ -81,7 +81,7 @@ Item {
                     }
                     background: Rectangle {
                         color: "transparent"
-                        border.color: tab.activeFocus ? Theme.tint : "transparent"
+                        border.color: tab.visualFocus ? Theme.tint : "transparent"
                         border.width: 2
                     }
                 }

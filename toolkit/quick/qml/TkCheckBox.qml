@@ -29,8 +29,8 @@ T.AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             radius: 6
             color: "white"
-            border.color: root.activeFocus ? Theme.tint : "#8a8a8f"
-            border.width: root.activeFocus ? 3 : 2
+            border.color: root.visualFocus ? Theme.tint : "#8a8a8f"
+            border.width: root.visualFocus ? 3 : 2
             Image {
                 anchors.fill: parent
                 anchors.margins: 2

@@ -40,7 +40,7 @@ Row {
             background: Rectangle {
                 color: parent.chosen ? Theme.tint : "white"
                 border.color: Theme.tint
-                border.width: parent.activeFocus ? 3 : 1
+                border.width: parent.visualFocus ? 3 : 1
                 radius: 6
             }
         }

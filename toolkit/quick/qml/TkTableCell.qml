@@ -19,8 +19,8 @@ T.AbstractButton {
     background: Rectangle {
         color: root.cell && root.cell.backgroundColor.a > 0 ? root.cell.backgroundColor
                : (root.down && root.cell && root.cell.selectionStyle !== 0 ? "#d9e4f7" : "white")
-        border.color: root.activeFocus ? Theme.tint : "transparent"
-        border.width: root.activeFocus ? 2 : 0
+        border.color: root.visualFocus ? Theme.tint : "transparent"
+        border.width: root.visualFocus ? 2 : 0
         Rectangle {
             visible: !root.last
             anchors.bottom: parent.bottom

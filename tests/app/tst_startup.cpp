@@ -1,0 +1,101 @@
+// Start-up: the launch sequence, the welcome screen's two buttons and the tabs they open,
+// through the toolkit and through the real QML window.
+#include "AppFixture.h"
+#include "UiDriver.h"
+
+#include "app/SorvexViewController.h"
+
+#include <QTest>
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void launchPausesTwoSecondsOnTheTestClock();
+    void welcomeButtonsOpenTheTabs_data();
+    void welcomeButtonsOpenTheTabs();
+    void backgroundAndForegroundChangeNothing();
+    void startThroughTheWindow();
+};
+
+void StartupTest::launchPausesTwoSecondsOnTheTestClock()
+{
+    AppFixture f;
+    QCOMPARE(f.clock().totalSlept(), qint64(2000));
+    // The welcome screen is the root; the tab bar built during launch is not shown.
+    QVERIFY(qobject_cast<SorvexViewController*>(f.window()->rootViewController()));
+    QVERIFY(f.tabs());
+    QVERIFY(f.window()->rootViewController() != f.tabs());
+    QCOMPARE(f.tabs()->selectedIndex(), 0);
+}
+
+void StartupTest::welcomeButtonsOpenTheTabs_data()
+{
+    QTest::addColumn<bool>("start");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("start opens the design tab") << true << 1;
+    QTest::newRow("learn more opens the first tab") << false << 0;
+}
+
+void StartupTest::welcomeButtonsOpenTheTabs()
+{
+    QFETCH(bool, start);
+    QFETCH(int, selected);
+    AppFixture f;
+    tk::TabBarController* builtAtLaunch = f.tabs();
+    QPointer<tk::ViewController> welcome = f.window()->rootViewController();
+    auto* screen = qobject_cast<SorvexViewController*>(welcome.data());
+    QVERIFY((start ? screen->startButton : screen->learnMoreButton)->tap());
+    AppFixture::processEvents();
+
+    QVERIFY(f.tabs() != builtAtLaunch);
+    QCOMPARE(f.window()->rootViewController(), f.tabs());
+    QCOMPARE(f.tabs()->selectedIndex(), selected);
+    QVERIFY(!welcome); // discarded: it cannot be reached again
+    const auto tabs = f.tabs()->viewControllers();
+    QCOMPARE(tabs.size(), 3);
+    const QStringList ids = {"NavigationController", "SorvexDesignView", "SorvexAboutUsViewController"};
+    const QStringList images = {"165-glasses-3.png", "20-gear2.png", "aboutus.png"};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(tabs[i]->storyboardIdentifier(), ids[i]);
+        QCOMPARE(tabs[i]->tabBarItem()->imageName(), images[i]);
+    }
+    // The design state holds its launch values.
+    QCOMPARE(f.state().progressValue, 0.0f);
+    QCOMPARE(f.state().mode, 0);
+    QCOMPARE(f.state().solvingFor, QString());
+}
+
+void StartupTest::backgroundAndForegroundChangeNothing()
+{
+    AppFixture f;
+    f.start();
+    tk::ViewController* shown = f.tabs()->selectedViewController();
+    f.state().typeIError = QStringLiteral("0.05");
+    f.session().application()->setState(tk::ApplicationState::Background);
+    f.session().application()->setState(tk::ApplicationState::Active);
+    QCOMPARE(f.tabs()->selectedViewController(), shown);
+    QCOMPARE(f.tabs()->selectedIndex(), 1);
+    QCOMPARE(f.state().typeIError, QStringLiteral("0.05"));
+}
+
+void StartupTest::startThroughTheWindow()
+{
+    AppFixture f(AppFixture::Drawing::Quick);
+    UiDriver& ui = f.ui();
+    QVERIFY(ui.isShown("SorvexViewController"));
+    QVERIFY(!ui.isShown("launchScreen"));
+    ui.screenshot("startup-welcome");
+    QVERIFY(ui.click("startButton"));
+    QVERIFY(!ui.isShown("SorvexViewController"));
+    QVERIFY(ui.isShown("tabBar"));
+    QCOMPARE(f.tabs()->selectedIndex(), 1);
+    ui.screenshot("startup-design-tab");
+    QVERIFY(ui.click("tabBarButton2"));
+    QCOMPARE(f.tabs()->selectedIndex(), 2);
+    QVERIFY(ui.click("tabBarButton0"));
+    QCOMPARE(f.tabs()->selectedIndex(), 0);
+    ui.screenshot("startup-first-tab");
+}
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
