@@ -1,0 +1,75 @@
+#include "AnswerWriter.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <system_error>
+
+namespace sorvex::power {
+
+namespace {
+
+void appendNumber(std::string& out, double value) {
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (error != std::errc()) {
+        out += "null";
+        return;
+    }
+    out.append(buffer, end);
+}
+
+void appendInteger(std::string& out, std::int64_t value) {
+    char buffer[24];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    (void)error;
+    out.append(buffer, end);
+}
+
+} // namespace
+
+std::string AnswerWriter::number(double value) {
+    std::string out;
+    appendNumber(out, value);
+    return out;
+}
+
+std::string AnswerWriter::results(const std::vector<PowerResult>& results) {
+    std::string out;
+    out.reserve(results.size() * 300 + 2);
+    out += '[';
+    bool first = true;
+    for (const PowerResult& r : results) {
+        if (!first)
+            out += ',';
+        first = false;
+        out += R"({"test":{"type":"UNIREP"},"alpha":{"alphaValue":)";
+        appendNumber(out, r.alpha);
+        out += R"(},"betaScale":{"value":)";
+        appendNumber(out, r.betaScale);
+        out += R"(},"sigmaScale":{"value":)";
+        appendNumber(out, r.sigmaScale);
+        out += R"(},"nominalPower":)";
+        if (r.nominalPower) {
+            out += R"({"value":)";
+            appendNumber(out, *r.nominalPower);
+            out += '}';
+        } else {
+            out += "null";
+        }
+        out += R"(,"actualPower":)";
+        appendNumber(out, r.actualPower);
+        out += R"(,"totalSampleSize":)";
+        appendInteger(out, r.totalSampleSize);
+        out += R"(,"powerMethod":{"powerMethodEnum":"CONDITIONAL"},"quantile":null,"confidenceInterval":null})";
+    }
+    out += ']';
+    return out;
+}
+
+std::string AnswerWriter::error(const std::string& message) {
+    // Messages quote parts of the request; replace anything that is not valid UTF-8.
+    return nlohmann::json{{"error", message}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+} // namespace sorvex::power

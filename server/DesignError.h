@@ -1,0 +1,20 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace sorvex::power {
+
+// A request that cannot be answered, with the HTTP status it is answered with:
+// 400 for a body that is not a valid design, 422 for a valid design that cannot be answered, 413 for a body
+// over the size limit.
+class DesignError : public std::runtime_error {
+public:
+    DesignError(int status, const std::string& message) : std::runtime_error(message), status_(status) {}
+    int status() const { return status_; }
+
+private:
+    int status_;
+};
+
+} // namespace sorvex::power

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "AnovaDesign.h"
+
+#include <string>
+#include <string_view>
+
+namespace sorvex::power {
+
+// An answer of the power service: the HTTP status and the JSON body.
+struct PowerAnswer {
+    int status = 200;
+    std::string body;  // the JSON text sent to the client
+    std::string error; // the error message in the body, empty for status 200
+};
+
+// Answers one study design document: the list of results with status 200, or {"error": ...} with 400
+// (not a valid design), 413 (body over the size limit) or 422 (a valid design that cannot be answered).
+// Safe to call from several threads at once; it never throws.
+//
+// Results: one per combination of alpha, beta scale, sigma scale and sample size (solving for power) or
+// nominal power (solving for sample size), in this nesting order, the last varying fastest.
+class PowerService {
+public:
+    static PowerAnswer answer(SolveFor solveFor, std::string_view body);
+};
+
+} // namespace sorvex::power

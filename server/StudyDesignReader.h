@@ -1,0 +1,25 @@
+#pragma once
+
+#include "AnovaDesign.h"
+
+#include <string_view>
+
+namespace sorvex::power {
+
+// Reads the study design document that the application posts: one between-participant factor whose
+// categories are the groups, the group means as the one-column matrix "beta", the common variance as the one
+// value of the response covariance's "standardDeviationList" (the application sends the variance there),
+// relative group sizes, alphas, beta and sigma scales, and the smallest group sizes (solving for power) or
+// the target powers (solving for sample size). Every number may be a JSON number or a text, in which a
+// decimal comma reads as a decimal point. Entries the computation does not use are not looked at.
+class StudyDesignReader {
+public:
+    // Throws DesignError: 413 for a body over the size limit, 400 (naming the entry) for a body that is not
+    // JSON or not a valid design, 422 for a valid design beyond the documented limits.
+    static AnovaDesign read(std::string_view body, SolveFor solveFor);
+
+    // The deepest nesting of lists and objects in a JSON text (strings skipped); stops counting at limit + 1.
+    static int nestingDepth(std::string_view text, int limit);
+};
+
+} // namespace sorvex::power

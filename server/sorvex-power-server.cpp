@@ -1,0 +1,95 @@
+// sorvex-power-server: the power server as a program.
+//
+//   sorvex-power-server [--listen HOST:PORT] [--threads N]
+//
+// Prints "listening on http://HOST:PORT" on standard output once it accepts connections, one access-log line
+// per request on standard error, and stops cleanly on SIGINT or SIGTERM.
+
+#include "EmbeddedPowerServer.h"
+#include "ListenAddress.h"
+
+#include <signal.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <string>
+
+namespace {
+
+const char usage[] = "usage: sorvex-power-server [--listen HOST:PORT] [--threads N]\n"
+                     "  --listen HOST:PORT  address to listen on (default 127.0.0.1:8080; port 0 picks a free one)\n"
+                     "  --threads N         worker threads, 1 to 256 (default 4)\n";
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "sorvex-power-server: %s\n%s", message.c_str(), usage);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    sorvex::power::EmbeddedPowerServer::Options options;
+    options.host = "127.0.0.1";
+    options.port = 8080;
+    options.threads = 4;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (arg == "--listen" || arg == "--threads") {
+            if (i + 1 >= argc)
+                return usageError(arg + " needs a value");
+            const std::string value = argv[++i];
+            if (arg == "--listen") {
+                const auto address = sorvex::power::ListenAddress::parse(value);
+                if (!address)
+                    return usageError("--listen needs HOST:PORT with a port 0 to 65535, not \"" + value + "\"");
+                options.host = address->host;
+                options.port = address->port;
+            } else {
+                int threads = 0;
+                const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), threads);
+                if (error != std::errc() || end != value.data() + value.size() || threads < 1 || threads > 256)
+                    return usageError("--threads needs a number from 1 to 256, not \"" + value + "\"");
+                options.threads = threads;
+            }
+            continue;
+        }
+        return usageError("unknown argument \"" + arg + "\"");
+    }
+
+    // Handle SIGINT and SIGTERM by waiting for them here: block them before any thread starts, so that every
+    // thread inherits the mask and sigwait below receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    static std::mutex logMutex;
+    options.accessLog = [](const std::string& line) {
+        std::lock_guard<std::mutex> lock(logMutex);
+        std::fprintf(stderr, "%s\n", line.c_str());
+    };
+
+    std::unique_ptr<sorvex::power::EmbeddedPowerServer> server;
+    try {
+        server = sorvex::power::EmbeddedPowerServer::start(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "sorvex-power-server: %s\n", e.what());
+        return 1;
+    }
+    std::printf("listening on %s\n", server->baseAddress().c_str());
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server->stop();
+    return 0;
+}

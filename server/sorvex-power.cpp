@@ -1,0 +1,97 @@
+// sorvex-power: the power server's computation for one study design document, for scripts.
+//
+//   sorvex-power --solve power|samplesize FILE     (FILE "-" reads standard input)
+//
+// Prints the answer the server would send to standard output. For a document that is not a valid design
+// or cannot be answered, prints the error to standard error and exits with 2; exits with 1 when called
+// wrongly or when FILE cannot be read.
+
+#include "PowerLimits.h"
+#include "PowerService.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char usage[] = "usage: sorvex-power --solve power|samplesize FILE\n"
+                     "  Answers the study design document in FILE (\"-\" for standard input) as the power\n"
+                     "  server would: POST /power/power (--solve power) or /power/samplesize.\n"
+                     "  Exit status: 0 answered, 1 usage or unreadable file, 2 invalid design.\n";
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "sorvex-power: %s\n%s", message.c_str(), usage);
+    return 1;
+}
+
+// Reads at most one byte more than the body limit: enough to tell a body that is too large.
+bool readAll(std::FILE* file, std::string& into) {
+    const std::size_t limit = sorvex::power::PowerLimits::maxBodyBytes + 1;
+    char buffer[65536];
+    while (into.size() < limit) {
+        const std::size_t wanted = std::min(sizeof buffer, limit - into.size());
+        const std::size_t got = std::fread(buffer, 1, wanted, file);
+        into.append(buffer, got);
+        if (got < wanted)
+            return !std::ferror(file);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string solve;
+    std::string file;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (arg == "--solve") {
+            if (i + 1 >= argc)
+                return usageError("--solve needs power or samplesize");
+            solve = argv[++i];
+        } else if (file.empty() && (arg == "-" || arg.rfind("-", 0) != 0)) {
+            file = arg;
+        } else {
+            return usageError("unknown argument \"" + arg + "\"");
+        }
+    }
+    if (solve != "power" && solve != "samplesize")
+        return usageError(solve.empty() ? "--solve is missing" : "--solve needs power or samplesize, not \"" + solve + "\"");
+    if (file.empty())
+        return usageError("FILE is missing");
+
+    std::string body;
+    if (file == "-") {
+        if (!readAll(stdin, body))
+            return usageError("cannot read standard input");
+    } else {
+        std::FILE* in = std::fopen(file.c_str(), "rb");
+        if (!in) {
+            std::fprintf(stderr, "sorvex-power: cannot open %s: %s\n", file.c_str(), std::strerror(errno));
+            return 1;
+        }
+        const bool read = readAll(in, body);
+        std::fclose(in);
+        if (!read) {
+            std::fprintf(stderr, "sorvex-power: cannot read %s\n", file.c_str());
+            return 1;
+        }
+    }
+
+    const auto solveFor =
+        solve == "power" ? sorvex::power::SolveFor::Power : sorvex::power::SolveFor::SampleSize;
+    const sorvex::power::PowerAnswer answer = sorvex::power::PowerService::answer(solveFor, body);
+    if (answer.status != 200) {
+        std::fprintf(stderr, "sorvex-power: %s (HTTP status %d)\n", answer.error.c_str(), answer.status);
+        return 2;
+    }
+    std::fwrite(answer.body.data(), 1, answer.body.size(), stdout);
+    std::fputc('\n', stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}

@@ -1,0 +1,206 @@
+// Bodies that are not valid designs (400) or valid designs that cannot be answered (422): the status, a JSON
+// error naming the entry, and never a server error.
+
+#include "PowerServerFixture.h"
+#include "StudyDesignDocument.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+
+using nlohmann::json;
+
+namespace {
+
+json workedExample() { return json::parse(StudyDesignDocument::workedExample()); }
+
+json sampleSizeExample(const std::string& target = "0.80") {
+    json doc = workedExample();
+    doc["sampleSizeList"] = nullptr;
+    doc["nominalPowerList"] = json::array({{{"idx", "0"}, {"value", target}}});
+    return doc;
+}
+
+json withGroups(std::size_t k) {
+    StudyDesignDocument doc;
+    for (std::size_t i = 0; i < k; ++i) {
+        doc.means.push_back(std::to_string(i % 3));
+        doc.relativeSizes.push_back("1");
+    }
+    doc.sampleSizes = {"5"};
+    return doc.json();
+}
+
+struct BadBody {
+    const char* name;
+    const char* path;
+    std::function<std::string()> body;
+    int status;
+    const char* mentions; // the error message names the problem with this text
+};
+
+void PrintTo(const BadBody& bad, std::ostream* os) { *os << bad.name << " (" << bad.status << ")"; }
+
+std::string edit(json doc, const std::function<void(json&)>& change) {
+    change(doc);
+    return doc.dump(2);
+}
+
+std::string edited(const std::function<void(json&)>& change) { return edit(workedExample(), change); }
+
+const char* power = "/power/power";
+const char* sampleSize = "/power/samplesize";
+
+const BadBody badBodies[] = {
+    // Not a study design document at all.
+    {"EmptyBody", power, [] { return std::string(); }, 400, "not JSON"},
+    {"TruncatedJson", power, [] { return std::string(StudyDesignDocument::workedExample()).substr(0, 200); }, 400,
+     "not JSON"},
+    {"InvalidUtf8", power, [] { return std::string("{\"alphaList\": \"\xff\xfe\"}"); }, 400, "not JSON"},
+    {"ListInsteadOfObject", power, [] { return std::string("[1, 2]"); }, 400, "must be a JSON object"},
+    {"NestedTooDeep", power, [] { return std::string(40, '[') + std::string(40, ']'); }, 400, "deeper than 32"},
+    // Missing and mistyped entries.
+    {"MissingAlphaList", power, [] { return edited([](json& d) { d.erase("alphaList"); }); }, 400,
+     "alphaList: missing"},
+    {"AlphaListNotAList", power, [] { return edited([](json& d) { d["alphaList"] = json::object(); }); }, 400,
+     "alphaList: must be a list"},
+    {"AlphaEntryNotAnObject", power, [] { return edited([](json& d) { d["alphaList"] = {5}; }); }, 400,
+     "alphaList[0]: must be an object"},
+    {"EmptyAlphaList", power, [] { return edited([](json& d) { d["alphaList"] = json::array(); }); }, 400,
+     "alphaList: must hold at least one entry"},
+    {"AlphaBoolean", power, [] { return edited([](json& d) { d["alphaList"][0]["alphaValue"] = true; }); }, 400,
+     "alphaList[0].alphaValue: must be a number"},
+    {"AlphaText", power, [] { return edited([](json& d) { d["alphaList"][0]["alphaValue"] = "abc"; }); }, 400,
+     "alphaList[0].alphaValue: \"abc\" is not a number"},
+    {"AlphaInfinite", power, [] { return edited([](json& d) { d["alphaList"][0]["alphaValue"] = "inf"; }); }, 400,
+     "is not a number"},
+    {"AlphaHexadecimal", power, [] { return edited([](json& d) { d["alphaList"][0]["alphaValue"] = "0x1p-4"; }); },
+     400, "is not a number"},
+    {"AlphaZero", power, [] { return edited([](json& d) { d["alphaList"][0]["alphaValue"] = "0"; }); }, 400,
+     "is not between 0 and 1"},
+    {"AlphaOne", power, [] { return edited([](json& d) { d["alphaList"][0]["alphaValue"] = "1,0"; }); }, 400,
+     "is not between 0 and 1"},
+    {"NoFactor", power, [] { return edited([](json& d) { d["betweenParticipantFactorList"] = json::array(); }); },
+     400, "exactly one"},
+    {"OneGroup", power,
+     [] {
+         return edited([](json& d) {
+             d["betweenParticipantFactorList"][0]["categoryList"] = json::array({{{"idx", "0"}, {"category", "1"}}});
+             d["relativeGroupSizeList"] = json::array({{{"idx", "0"}, {"value", "1"}}});
+             d["matrixSet"][0]["data"]["data"] = json::array({json::array({"0"})});
+         });
+     },
+     400, "at least 2 groups"},
+    {"TooFewRelativeSizes", power, [] { return edited([](json& d) { d["relativeGroupSizeList"].erase(2); }); }, 400,
+     "relativeGroupSizeList: holds 2 entries for 3 groups"},
+    {"TooFewMeans", power, [] { return edited([](json& d) { d["matrixSet"][0]["data"]["data"].erase(2); }); }, 400,
+     "holds 2 rows of means for 3 groups"},
+    {"TwoColumnsOfMeans", power,
+     [] { return edited([](json& d) { d["matrixSet"][0]["data"]["data"][1] = json::array({"1", "2"}); }); }, 400,
+     "matrixSet[0].data.data[1]: must be a list of one mean"},
+    {"MeanWithTwoSeparators", power,
+     [] { return edited([](json& d) { d["matrixSet"][0]["data"]["data"][1][0] = "1.000,5"; }); }, 400,
+     "matrixSet[0].data.data[1][0]: \"1.000,5\" is not a number"},
+    {"NoBetaMatrix", power, [] { return edited([](json& d) { d["matrixSet"][0]["name"] = "gamma"; }); }, 400,
+     "no matrix named \"beta\""},
+    {"NoResponseCovariance", power, [] { return edited([](json& d) { d["covariance"][0].erase("name"); }); }, 400,
+     "__RESPONSE_COVARIANCE__"},
+    {"VarianceZero", power,
+     [] { return edited([](json& d) { d["covariance"][0]["standardDeviationList"][0]["value"] = "0"; }); }, 400,
+     "the variance 0 is not positive"},
+    {"VarianceNegative", power,
+     [] { return edited([](json& d) { d["covariance"][0]["standardDeviationList"][0]["value"] = "-4"; }); }, 400,
+     "is not positive"},
+    {"TwoVariances", power,
+     [] {
+         return edited([](json& d) {
+             d["covariance"][0]["standardDeviationList"].push_back({{"idx", "0"}, {"value", "4"}});
+         });
+     },
+     400, "standardDeviationList: holds 2 entries"},
+    {"RelativeSizeFraction", power, [] { return edited([](json& d) { d["relativeGroupSizeList"][0]["value"] = "1,5"; }); },
+     400, "relativeGroupSizeList[0].value: 1.5 is not a positive whole number"},
+    {"RelativeSizeZero", power, [] { return edited([](json& d) { d["relativeGroupSizeList"][1]["value"] = "0"; }); },
+     400, "relativeGroupSizeList[1].value: 0 is not a positive whole number"},
+    {"BetaScaleZero", power, [] { return edited([](json& d) { d["betaScaleList"][0]["value"] = "0"; }); }, 400,
+     "betaScaleList[0].value: the scale 0 is not positive"},
+    {"SigmaScaleNegative", power, [] { return edited([](json& d) { d["sigmaScaleList"][0]["value"] = "-1"; }); },
+     400, "sigmaScaleList[0].value"},
+    {"SampleSizeListNull", power, [] { return edited([](json& d) { d["sampleSizeList"] = nullptr; }); }, 400,
+     "sampleSizeList: must be a list, not null"},
+    {"SampleSizeZero", power, [] { return edited([](json& d) { d["sampleSizeList"][0]["value"] = "0"; }); }, 400,
+     "sampleSizeList[0].value: 0 is not a positive whole number"},
+    {"SampleSizeFraction", power, [] { return edited([](json& d) { d["sampleSizeList"][1]["value"] = "2,5"; }); },
+     400, "sampleSizeList[1].value: 2.5 is not a positive whole number"},
+    {"SampleSizeEmptyText", power, [] { return edited([](json& d) { d["sampleSizeList"][1]["value"] = ""; }); }, 400,
+     "sampleSizeList[1].value: \"\" is not a number"},
+    {"NoErrorDegreesOfFreedom", power,
+     [] {
+         return edited([](json& d) {
+             d["relativeGroupSizeList"][2]["value"] = "1";
+             d["sampleSizeList"][0]["value"] = "1";
+         });
+     },
+     400, "gives 3 participants in 3 groups, which leaves no error degrees of freedom"},
+    {"NominalPowerListMissing", sampleSize, [] { return edited([](json& d) { d.erase("nominalPowerList"); }); }, 400,
+     "nominalPowerList: missing"},
+    {"NominalPowerOne", sampleSize, [] { return edit(sampleSizeExample("1"), [](json&) {}); }, 400,
+     "nominalPowerList[0].value: the target power 1 is not between 0 and 1"},
+    {"NominalPowerAboveOne", sampleSize, [] { return edit(sampleSizeExample("1,5"), [](json&) {}); }, 400,
+     "is not between 0 and 1"},
+    // Valid designs beyond what can be answered.
+    {"SampleSizeBeyondLimit", power,
+     [] { return edited([](json& d) { d["sampleSizeList"][1]["value"] = "250000001"; }); }, 422,
+     "sampleSizeList[1].value: a smallest group size of 250000001 gives a total sample size of 1000000004, "
+     "beyond the limit of 1000000000"},
+    {"SampleSizeHuge", power, [] { return edited([](json& d) { d["sampleSizeList"][0]["value"] = "1e300"; }); }, 422,
+     "beyond the limit"},
+    {"RelativeSizeBeyondLimit", power,
+     [] { return edited([](json& d) { d["relativeGroupSizeList"][0]["value"] = "2e9"; }); }, 422,
+     "relativeGroupSizeList[0].value: 2000000000 is beyond the limit"},
+    {"TooManyGroups", power, [] { return withGroups(1001).dump(); }, 422, "1001 groups, more than the limit of 1000"},
+    {"TooManyResults", power,
+     [] {
+         return edited([](json& d) {
+             d["alphaList"] = json::array();
+             for (int i = 1; i <= 40; ++i)
+                 d["alphaList"].push_back({{"idx", "0"}, {"alphaValue", std::to_string(i / 50.0)}});
+             d["sampleSizeList"] = json::array();
+             for (int n = 2; n < 32; ++n)
+                 d["sampleSizeList"].push_back({{"idx", "0"}, {"value", std::to_string(n)}});
+         });
+     },
+     422, "asks for 1200 results"},
+    {"EqualMeansNeverReachTarget", sampleSize,
+     [] {
+         return edit(sampleSizeExample(),
+                     [](json& d) { d["matrixSet"][0]["data"]["data"] = json::array({{"2,5"}, {"2.5"}, {"25e-1"}}); });
+     },
+     422, "the group means are all equal, so the power is alpha = 0.05 at every sample size and never reaches the "
+          "target power 0.8"},
+    {"EffectTooSmallForTheLimit", sampleSize,
+     [] {
+         return edit(sampleSizeExample(),
+                     [](json& d) { d["matrixSet"][0]["data"]["data"] = json::array({{"0"}, {"0"}, {"1e-6"}}); });
+     },
+     422, "no total sample size up to the limit of 1000000000 reaches the target power 0.8"},
+};
+
+class InvalidDesignTest : public PowerServerTest, public ::testing::WithParamInterface<BadBody> {};
+
+TEST_P(InvalidDesignTest, IsAnsweredWithItsStatusAndANamedError) {
+    const BadBody& bad = GetParam();
+    const HttpAnswer answer = post(bad.path, bad.body());
+    EXPECT_EQ(answer.status, bad.status) << answer.body;
+    EXPECT_EQ(answer.contentType, "application/json");
+    const json error = answer.json();
+    ASSERT_TRUE(error.is_object() && error.size() == 1 && error["error"].is_string()) << answer.body;
+    EXPECT_NE(error["error"].get<std::string>().find(bad.mentions), std::string::npos)
+        << "error: " << error["error"].get<std::string>() << "\nexpected to mention: " << bad.mentions;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, InvalidDesignTest, ::testing::ValuesIn(badBodies),
+                         [](const ::testing::TestParamInfo<BadBody>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,217 @@
+// The two programs, run as child processes: sorvex-power-server and sorvex-power.
+
+#include "PowerService.h"
+#include "StudyDesignDocument.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// A program started with pipes for its standard input, output and error.
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::vector<std::string>& argv) {
+        int in[2], out[2], err[2];
+        if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+            posix_spawn_file_actions_addclose(&actions, fd);
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        close(err[1]);
+        in_ = in[1];
+        out_ = out[0];
+        err_ = err[0];
+    }
+    ~ChildProcess() {
+        if (pid_ > 0 && !waited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        for (int fd : {in_, out_, err_})
+            if (fd >= 0)
+                close(fd);
+    }
+
+    bool started() const { return pid_ > 0; }
+
+    void writeInput(const std::string& text) {
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = write(in_, text.data() + done, text.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        close(in_);
+        in_ = -1;
+    }
+
+    // One line of standard output (blocks until it is there or the program ends).
+    std::string readLine() {
+        std::string line;
+        char c;
+        while (read(out_, &c, 1) == 1 && c != '\n')
+            line += c;
+        return line;
+    }
+
+    std::string readAllOutput() { return readAll(out_); }
+    std::string readAllErrors() { return readAll(err_); }
+
+    void signal(int number) { kill(pid_, number); }
+
+    // The exit status, or -1 when the program did not exit normally.
+    int wait() {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        waited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    static std::string readAll(int fd) {
+        std::string text;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0)
+            text.append(buffer, static_cast<std::size_t>(n));
+        return text;
+    }
+
+    pid_t pid_ = -1;
+    bool waited_ = false;
+    int in_ = -1, out_ = -1, err_ = -1;
+};
+
+std::string temporaryFile(const std::string& content) {
+    char path[] = "/tmp/sorvex-power-test-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd >= 0) {
+        if (write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size()))
+            ADD_FAILURE() << "cannot write " << path;
+        close(fd);
+    }
+    return path;
+}
+
+TEST(ServerProgramTest, ListensAnswersLogsAndStopsCleanlyOnSignals) {
+    for (const int stopSignal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(stopSignal == SIGTERM ? "SIGTERM" : "SIGINT");
+        ChildProcess server({SORVEX_POWER_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--threads", "2"});
+        ASSERT_TRUE(server.started());
+        const std::string line = server.readLine();
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, std::regex(R"(listening on (http://127\.0\.0\.1:[0-9]+))")))
+            << line;
+        httplib::Client client(match[1].str());
+        const auto answer = client.Post("/power/power", StudyDesignDocument::workedExample(), "application/json");
+        ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+        EXPECT_EQ(answer->status, 200);
+        const auto missing = client.Get("/power/%0Aforged%20line");
+        ASSERT_TRUE(missing) << httplib::to_string(missing.error());
+        EXPECT_EQ(missing->status, 404);
+
+        server.signal(stopSignal);
+        EXPECT_EQ(server.wait(), 0);
+        EXPECT_EQ(server.readAllOutput(), "") << "only the one line on standard output";
+        const std::string log = server.readAllErrors();
+        EXPECT_TRUE(std::regex_search(log, std::regex(R"((^|\n)POST /power/power 200 [0-9]+us\n)"))) << log;
+        // The path is logged with its line break escaped: one request, one line.
+        EXPECT_TRUE(std::regex_search(log, std::regex(R"((^|\n)GET /power/%0Aforged%20line 404 [0-9]+us\n)"))) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    }
+}
+
+TEST(ServerProgramTest, RefusesBadArgumentsAndBusyPorts) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--listen", "8080"}, {"--listen", "127.0.0.1:99999"}, {"--threads", "0"}, {"--threads", "x"},
+             {"--listen"}, {"--verbose"}}) {
+        std::vector<std::string> argv{SORVEX_POWER_SERVER_PROGRAM};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ChildProcess server(argv);
+        const std::string errors = server.readAllErrors();
+        EXPECT_EQ(server.wait(), 2) << args.front();
+        EXPECT_NE(errors.find("usage: sorvex-power-server"), std::string::npos) << errors;
+    }
+    ChildProcess first({SORVEX_POWER_SERVER_PROGRAM, "--listen", "127.0.0.1:0"});
+    const std::string line = first.readLine();
+    const std::string port = line.substr(line.rfind(':') + 1);
+    ChildProcess second({SORVEX_POWER_SERVER_PROGRAM, "--listen", "127.0.0.1:" + port});
+    const std::string errors = second.readAllErrors();
+    EXPECT_EQ(second.wait(), 1);
+    EXPECT_NE(errors.find("cannot listen on http://127.0.0.1:" + port), std::string::npos) << errors;
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.wait(), 0);
+}
+
+TEST(CommandLineProgramTest, PrintsTheServersAnswerForAFileOrStandardInput) {
+    using sorvex::power::PowerService;
+    using sorvex::power::SolveFor;
+    const std::string document = StudyDesignDocument::workedExample();
+    const std::string expected = PowerService::answer(SolveFor::Power, document).body + "\n";
+    const std::string file = temporaryFile(document);
+
+    ChildProcess fromFile({SORVEX_POWER_PROGRAM, "--solve", "power", file});
+    EXPECT_EQ(fromFile.readAllOutput(), expected);
+    EXPECT_EQ(fromFile.wait(), 0);
+
+    ChildProcess fromInput({SORVEX_POWER_PROGRAM, "--solve", "power", "-"});
+    fromInput.writeInput(document);
+    EXPECT_EQ(fromInput.readAllOutput(), expected);
+    EXPECT_EQ(fromInput.wait(), 0);
+    std::remove(file.c_str());
+}
+
+TEST(CommandLineProgramTest, InvalidDesignPrintsTheErrorAndExitsWithTwo) {
+    // The worked example solves for power: its nominal power list is null.
+    const std::string file = temporaryFile(StudyDesignDocument::workedExample());
+    ChildProcess program({SORVEX_POWER_PROGRAM, "--solve", "samplesize", file});
+    const std::string output = program.readAllOutput();
+    const std::string errors = program.readAllErrors();
+    EXPECT_EQ(program.wait(), 2);
+    EXPECT_EQ(output, "");
+    EXPECT_NE(errors.find("nominalPowerList: must be a list, not null"), std::string::npos) << errors;
+    std::remove(file.c_str());
+}
+
+TEST(CommandLineProgramTest, WrongUseExitsWithOne) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {"--solve", "power"}, {"--solve", "variance", "-"}, {"--solve", "power", "/nonexistent/design.json"}}) {
+        std::vector<std::string> argv{SORVEX_POWER_PROGRAM};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ChildProcess program(argv);
+        const std::string errors = program.readAllErrors();
+        EXPECT_EQ(program.wait(), 1) << errors;
+        EXPECT_NE(errors.find("sorvex-power:"), std::string::npos) << errors;
+    }
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+// Study design documents as the application builds them: every scalar a text, the texts as typed.
+struct StudyDesignDocument {
+    std::vector<std::string> means;
+    std::string variance = "1";
+    std::vector<std::string> relativeSizes; // one per group
+    std::vector<std::string> alphas{"0.05"};
+    std::vector<std::string> betaScales{"1"};
+    std::vector<std::string> sigmaScales{"1"};
+    std::vector<std::string> sampleSizes;   // solving for power
+    std::vector<std::string> nominalPowers; // solving for sample size
+    bool solvingForPower = true;
+
+    nlohmann::json json() const;
+    std::string text() const { return json().dump(2); }
+
+    // The document of the worked example in the application's design (3 groups 1:1:2, means 0, 1.5, 3,
+    // variance 4, alpha 0.05), verbatim as pretty-printed there, solving for power with sizes 10 and 20.
+    static const char* workedExample();
+};
