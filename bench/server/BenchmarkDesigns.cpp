@@ -1,0 +1,45 @@
+#include "BenchmarkDesigns.h"
+
+#include <sstream>
+
+namespace {
+
+std::string document(bool solvingForPower) {
+    std::ostringstream out;
+    out << R"({"solutionTypeEnum":")" << (solvingForPower ? "POWER" : "SAMPLE_SIZE")
+        << R"(","participantLabel":"participant","viewTypeEnum":"GUIDED_MODE",)"
+        << R"("alphaList":[{"alphaValue":"0.05","idx":"0"}],"betaScaleList":[{"value":"1","idx":"0"}],)"
+        << R"("sigmaScaleList":[{"value":"1","idx":"0"}],"statisticalTestList":[{"type":"UNIREP","idx":"0"}],)"
+        << R"("responseList":[{"name":"response","idx":"0"}],"relativeGroupSizeList":[)";
+    std::ostringstream categories;
+    std::ostringstream means;
+    for (int i = 0; i < 10; ++i) {
+        const char* comma = i ? "," : "";
+        out << comma << R"({"idx":"0","value":"1"})";
+        categories << comma << R"({"idx":"0","category":")" << i + 1 << R"("})";
+        means << comma << R"([")" << (i == 0 ? "0" : "0." + std::to_string(i)) << R"("])";
+    }
+    out << "],";
+    if (solvingForPower)
+        out << R"("sampleSizeList":[{"idx":"0","value":"10"},{"idx":"0","value":"20"},)"
+            << R"({"idx":"0","value":"30"},{"idx":"0","value":"40"}],"nominalPowerList":null,)";
+    else
+        out << R"("sampleSizeList":null,"nominalPowerList":[{"idx":"0","value":"0.80"},{"idx":"0","value":"0.90"},)"
+            << R"({"idx":"0","value":"0.95"},{"idx":"0","value":"0.975"}],)";
+    const std::string factor =
+        R"({"idx":"0","predictorName":"group","categoryList":[)" + categories.str() + "]}";
+    out << R"("betweenParticipantFactorList":[)" << factor << "],"
+        << R"("covariance":[{"idx":"0","type":"UNSTRUCTURED_CORRELATION","name":"__RESPONSE_COVARIANCE__",)"
+        << R"("standardDeviationList":[{"idx":"0","value":"1"}],"rho":"-2","delta":"-1","rows":"1",)"
+        << R"("columns":"1","blob":{"data":[["1"]]}}],)"
+        << R"("matrixSet":[{"idx":"0","name":"beta","rows":"10","columns":"1","data":{"data":[)" << means.str()
+        << "]}}],"
+        << R"("hypothesis":[{"idx":"0","type":"MAIN_EFFECT","betweenParticipantFactorMapList":[{"type":"NONE",)"
+        << R"("betweenParticipantFactor":)" << factor << R"(}],"repeatedMeasuresMapTree":null}]})";
+    return out.str();
+}
+
+} // namespace
+
+std::string BenchmarkDesigns::tenGroupPower() { return document(true); }
+std::string BenchmarkDesigns::tenGroupSampleSize() { return document(false); }

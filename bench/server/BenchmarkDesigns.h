@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// The designs the benchmarks answer, as study design documents.
+struct BenchmarkDesigns {
+    // 10 balanced groups with means 0, 0.1, ..., 0.9 and variance 1 (Cohen's f = 0.287), alpha 0.05,
+    // solving for power at the smallest group sizes 10, 20, 30 and 40.
+    static std::string tenGroupPower();
+    // The same design solving for sample size at the nominal powers 0.80, 0.90, 0.95 and 0.975.
+    static std::string tenGroupSampleSize();
+};

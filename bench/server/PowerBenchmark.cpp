@@ -1,0 +1,76 @@
+// Time of one answer of the power service, without HTTP: the whole answer (reading the document,
+// computing, writing the JSON) and the computation alone.
+
+#include "AnovaDesign.h"
+#include "BenchmarkDesigns.h"
+#include "OneWayAnovaPower.h"
+#include "PowerService.h"
+#include "StudyDesignReader.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace sorvex::power;
+
+void checkAnswered(benchmark::State& state, const PowerAnswer& answer) {
+    if (answer.status != 200)
+        state.SkipWithError(answer.error.c_str());
+}
+
+// One power answer: 10 groups, 4 smallest group sizes.
+void PowerAnswer10Groups4Sizes(benchmark::State& state) {
+    const std::string body = BenchmarkDesigns::tenGroupPower();
+    checkAnswered(state, PowerService::answer(SolveFor::Power, body));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PowerService::answer(SolveFor::Power, body));
+}
+BENCHMARK(PowerAnswer10Groups4Sizes)->Unit(benchmark::kMicrosecond);
+
+// One sample-size answer: the same design, 4 nominal powers.
+void SampleSizeAnswer10Groups4Targets(benchmark::State& state) {
+    const std::string body = BenchmarkDesigns::tenGroupSampleSize();
+    checkAnswered(state, PowerService::answer(SolveFor::SampleSize, body));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PowerService::answer(SolveFor::SampleSize, body));
+}
+BENCHMARK(SampleSizeAnswer10Groups4Targets)->Unit(benchmark::kMicrosecond);
+
+// Reading the document alone.
+void ReadDocument10Groups(benchmark::State& state) {
+    const std::string body = BenchmarkDesigns::tenGroupPower();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StudyDesignReader::read(body, SolveFor::Power));
+}
+BENCHMARK(ReadDocument10Groups)->Unit(benchmark::kMicrosecond);
+
+// The four powers alone (critical values and noncentral F), on a fresh model each time.
+void ComputePower10Groups4Sizes(benchmark::State& state) {
+    const AnovaDesign design = StudyDesignReader::read(BenchmarkDesigns::tenGroupPower(), SolveFor::Power);
+    for (auto _ : state) {
+        OneWayAnovaPower model(design);
+        const double c = model.noncentralityPerGroupSize(1.0, 1.0);
+        for (std::int64_t n : design.sampleSizes)
+            benchmark::DoNotOptimize(model.power(0.05, c, n));
+    }
+}
+BENCHMARK(ComputePower10Groups4Sizes)->Unit(benchmark::kMicrosecond);
+
+// The four sample-size searches alone, and how many distribution evaluations they take.
+void ComputeSampleSize10Groups4Targets(benchmark::State& state) {
+    const AnovaDesign design = StudyDesignReader::read(BenchmarkDesigns::tenGroupSampleSize(), SolveFor::SampleSize);
+    long evaluations = 0;
+    for (auto _ : state) {
+        OneWayAnovaPower model(design);
+        const double c = model.noncentralityPerGroupSize(1.0, 1.0);
+        for (double p : design.nominalPowers)
+            benchmark::DoNotOptimize(model.smallestGroupSize(0.05, c, p));
+        evaluations = model.evaluations();
+    }
+    state.counters["evaluations"] = static_cast<double>(evaluations);
+}
+BENCHMARK(ComputeSampleSize10Groups4Targets)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Runs the power server benchmarks side by side and prints the figures of bench/README.md:
+# Google Benchmark (one answer without HTTP), the peers a statistician would use (scipy, statsmodels) on the
+# same design, and wrk against sorvex-power-server on loopback with 4 worker threads.
+#
+#   bench/server/run-power-bench.sh [BUILD_DIR] [WRK_SECONDS]
+#
+# BUILD_DIR defaults to build/release (configure it with the "release" preset after scripts/setup --bench).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build="${1:-build/release}"
+seconds="${2:-10}"
+bench="$build/bench/server/sorvex-power-bench"
+document="$build/bench/server/sorvex-power-bench-document"
+server="$build/server/sorvex-power-server"
+for program in "$bench" "$document" "$server"; do
+    [[ -x "$program" ]] || { echo "missing $program: build $build with Google Benchmark installed" >&2; exit 1; }
+done
+command -v wrk >/dev/null || { echo "wrk is missing: scripts/setup --bench" >&2; exit 1; }
+
+work="$(mktemp -d)"
+server_pid=""
+cleanup() {
+    [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$work/bench.json" --benchmark_out_format=json >&2
+/usr/bin/python3 bench/server/peers.py > "$work/peers.json"
+
+"$document" power > "$work/power.json"
+"$document" samplesize > "$work/samplesize.json"
+"$server" --listen 127.0.0.1:0 --threads 4 > "$work/server.out" 2> /dev/null &
+server_pid=$!
+for _ in $(seq 100); do
+    grep -q "^listening on " "$work/server.out" 2>/dev/null && break
+    sleep 0.05
+done
+url="$(sed -n 's/^listening on //p' "$work/server.out")"
+[[ -n "$url" ]] || { echo "the server did not start" >&2; exit 1; }
+for path in power samplesize; do
+    SORVEX_WRK_BODY="$work/$path.json" wrk -t4 -c4 -d"${seconds}s" --latency -s bench/server/wrk-power.lua \
+        "$url/power/$path" > "$work/wrk-$path.txt"
+done
+
+/usr/bin/python3 - "$work" <<'PY'
+import json, re, sys
+work = sys.argv[1]
+bench = {b["run_name"]: b for b in json.load(open(f"{work}/bench.json"))["benchmarks"] if b.get("aggregate_name") == "median"}
+peers = json.load(open(f"{work}/peers.json"))
+def us(name):
+    return bench[name]["real_time"]
+def wrk(path):
+    text = open(f"{work}/wrk-{path}.txt").read()
+    return re.search(r"answers/s: (\d+).*non-200: (\d+)  errors: (\d+)  p50: (\d+)us  p99: (\d+)us", text).groups()
+power, sample = us("PowerAnswer10Groups4Sizes"), us("SampleSizeAnswer10Groups4Targets")
+print("| measurement | median | goal |")
+print("|---|---|---|")
+print(f"| power answer, 10 groups, 4 sizes (read + compute + write) | {power:.1f} µs | ≤ 20 µs |")
+print(f"| of which: computing the 4 powers | {us('ComputePower10Groups4Sizes'):.1f} µs | |")
+print(f"| of which: reading the document (nlohmann-json) | {us('ReadDocument10Groups'):.1f} µs | |")
+print(f"| sample-size answer, 4 targets (read + compute + write) | {sample:.1f} µs | ≤ 200 µs |")
+print(f"| of which: the 4 searches | {us('ComputeSampleSize10Groups4Targets'):.1f} µs | |")
+print(f"| scipy {peers['scipyVersion']} ncf, same 4 powers | {peers['scipyPowerAnswerMicroseconds']:.1f} µs | |")
+print(f"| statsmodels {peers['statsmodelsVersion']} FTestAnovaPower.solve_power, same 4 targets | {peers['statsmodelsSampleSizeAnswerMicroseconds']:.0f} µs | |")
+print(f"| ratio scipy / ours (power answer) | {peers['scipyPowerAnswerMicroseconds'] / power:.1f}x | |")
+print(f"| ratio statsmodels / ours (sample-size answer) | {peers['statsmodelsSampleSizeAnswerMicroseconds'] / sample:.0f}x | |")
+for path in ("power", "samplesize"):
+    rate, non200, errors, p50, p99 = wrk(path)
+    print(f"| wrk -t4 -c4, POST /power/{path}, 4 server threads | {rate} answers/s (p50 {p50} µs, p99 {p99} µs; non-200 {non200}, errors {errors}) | ≥ 30,000/s |")
+print()
+print("peer answers: scipy powers", [round(p, 15) for p in peers["scipyPowers"]], "statsmodels totals", peers["statsmodelsTotalSampleSizes"])
+PY
