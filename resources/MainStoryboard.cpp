@@ -2,7 +2,11 @@
 
 #include "app/SorvexViewController.h"
 
+#include "app/Settings.h"
+
+#include "toolkit/MailComposeViewController.h"
 #include "toolkit/NavigationController.h"
+#include "toolkit/PhotoAlbum.h"
 #include "toolkit/Storyboard.h"
 
 namespace {
@@ -43,6 +47,9 @@ void registerMainStoryboard()
     if (done)
         return;
     done = true;
+    // The device's mail account and photo album are the ones the settings name.
+    tk::MailComposeViewController::setMailProgramProvider([] { return Settings::current().sendmail; });
+    tk::PhotoAlbum::setFolderProvider([] { return Settings::current().photoAlbum; });
 
     screen<SorvexViewController>(QStringLiteral("SorvexViewController"), screenQml(QStringLiteral("SorvexViewController")));
     tk::Storyboard::setInitialViewController(board, QStringLiteral("SorvexViewController"));

@@ -1,5 +1,7 @@
 #include "Renderer.h"
 
+#include "QuickViewImaging.h"
+
 #include "../ActionSheet.h"
 #include "../ActivityIndicatorView.h"
 #include "../AlertView.h"
@@ -73,6 +75,8 @@ Renderer::Renderer(QObject* parent) : QObject(parent), m_engine(new QQmlApplicat
         }
     });
     m_engine->rootContext()->setContextProperty(QStringLiteral("toolkitWindow"), nullptr);
+    // Pictures of screens (image contexts) are taken from this window while it lives.
+    new QuickViewImaging(this);
 }
 
 Renderer::~Renderer()

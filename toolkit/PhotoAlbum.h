@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+namespace tk {
+
+// The device's photo album: a folder of PNG files. Every picture gets a new file name; nothing
+// already in the folder is ever replaced.
+class PhotoAlbum {
+public:
+    // Where the folder is, asked for at every use. The application installs where it comes from.
+    static void setFolderProvider(std::function<QString()> provider);
+    static QString folder();
+
+    // Saves the picture as a PNG file under a new name in the folder (made when missing).
+    // Returns the file's path, or "" with the reason in error.
+    static QString saveImage(const QImage& image, QString* error = nullptr);
+};
+
+// UIImageWriteToSavedPhotosAlbum without a completion callback: the caller learns nothing; a
+// failure only goes to the toolkit's warning log.
+void imageWriteToSavedPhotosAlbum(const QImage& image);
+
+} // namespace tk

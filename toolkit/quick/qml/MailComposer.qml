@@ -1,0 +1,159 @@
+import QtQuick
+import QtQuick.Controls.Basic as T
+
+// The mail composer, shown modally over the whole window: Cancel and Send above the To and
+// subject fields, the attachments and the body. Every text is shown as plain text.
+Rectangle {
+    id: screen
+    property QtObject controller
+    objectName: "MailComposeViewController"
+    color: Theme.background
+    Accessible.role: Accessible.Dialog
+    Accessible.name: "New Message"
+
+    // A caption and a text field on one line.
+    component FieldRow: Item {
+        id: row
+        property string caption
+        property QtObject field
+        width: parent ? parent.width : 0
+        height: 54
+        Text {
+            id: captionText
+            x: 16
+            width: 78
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.caption
+            textFormat: Text.PlainText
+            font.family: Theme.fontFamily
+            font.pixelSize: 16
+            color: Theme.secondaryText
+        }
+        TkTextField {
+            control: row.field
+            anchors.left: captionText.right
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Rectangle { anchors.bottom: parent.bottom; x: 16; width: parent.width - 16; height: 1; color: Theme.separator }
+    }
+    Rectangle {
+        id: bar
+        objectName: "mailComposerBar"
+        width: parent.width
+        height: Theme.navigationBarHeight
+        color: Theme.barBackground
+        z: 1
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.separator }
+        TkButton {
+            id: cancel
+            control: screen.controller ? screen.controller.cancelButton : null
+            anchors.left: parent.left
+            anchors.leftMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            width: 88
+            height: 34
+        }
+        Text {
+            anchors.centerIn: parent
+            width: parent.width - 2 * (cancel.width + 16)
+            horizontalAlignment: Text.AlignHCenter
+            text: screen.controller ? screen.controller.title : ""
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.family: Theme.fontFamily
+            font.pixelSize: 18
+            font.bold: true
+            color: Theme.text
+            Accessible.role: Accessible.TitleBar
+            Accessible.name: text
+        }
+        TkButton {
+            control: screen.controller ? screen.controller.sendButton : null
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            width: 88
+            height: 34
+        }
+    }
+
+    Flickable {
+        id: page
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+        contentWidth: width
+        contentHeight: form.height + 24
+        boundsBehavior: Flickable.StopAtBounds
+        T.ScrollBar.vertical: T.ScrollBar {}
+
+        Column {
+            id: form
+            width: page.width
+
+            FieldRow { caption: "To:"; field: screen.controller ? screen.controller.toField : null }
+            FieldRow { caption: "Subject:"; field: screen.controller ? screen.controller.subjectField : null }
+
+            Repeater {
+                model: screen.controller ? screen.controller.attachmentTitles : []
+                Item {
+                    id: attachment
+                    required property int index
+                    required property string modelData
+                    objectName: "mailAttachment" + index
+                    width: form.width
+                    height: 50
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: "Attachment " + modelData
+                    // A sheet of paper with a folded corner.
+                    Item {
+                        id: paper
+                        x: 16
+                        width: 24
+                        height: 30
+                        anchors.verticalCenter: parent.verticalCenter
+                        Rectangle { anchors.fill: parent; radius: 2; color: "#f3f6fb"; border.color: "#7d8aa3"; border.width: 1.5 }
+                        Rectangle { x: 6; y: 11; width: 12; height: 2; color: "#7d8aa3" }
+                        Rectangle { x: 6; y: 16; width: 12; height: 2; color: "#7d8aa3" }
+                        Rectangle { x: 6; y: 21; width: 8; height: 2; color: "#7d8aa3" }
+                    }
+                    Text {
+                        objectName: "mailAttachmentTitle" + attachment.index
+                        anchors.left: paper.right
+                        anchors.leftMargin: 12
+                        anchors.right: parent.right
+                        anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: attachment.modelData
+                        textFormat: Text.PlainText
+                        elide: Text.ElideMiddle
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 15
+                        color: Theme.text
+                    }
+                    Rectangle { anchors.bottom: parent.bottom; x: 16; width: parent.width - 16; height: 1; color: Theme.separator }
+                }
+            }
+
+            Item { width: 1; height: 14 }
+            TkLabel {
+                control: screen.controller ? screen.controller.bodyLabel : null
+                x: 16
+                width: form.width - 32
+                verticalAlignment: Text.AlignTop
+            }
+            Item { width: 1; height: 10 }
+            TkLabel {
+                control: screen.controller ? screen.controller.statusLabel : null
+                x: 16
+                width: form.width - 32
+                visible: !!control && control.text !== ""
+                color: Theme.secondaryText
+            }
+        }
+    }
+}
