@@ -1,6 +1,10 @@
 #include "MainStoryboard.h"
 
 #include "app/SorvexViewController.h"
+#include "design/SorvexMeansAndVarianceViewController.h"
+#include "design/SorvexPowerViewController.h"
+#include "design/SorvexRelativeSizeViewController.h"
+#include "design/SorvexSmallestGroupSizeViewController.h"
 
 #include "app/Settings.h"
 
@@ -66,9 +70,9 @@ void registerMainStoryboard()
     screen<tk::ViewController>(QStringLiteral("designSolvingForViewController"), placeholderQml);
     screen<tk::ViewController>(QStringLiteral("designTypeIErrorRate"), placeholderQml);
     screen<tk::ViewController>(QStringLiteral("designNumberOfGroups"), placeholderQml);
-    screen<tk::ViewController>(QStringLiteral("relativeSizeViewController"), placeholderQml);
-    screen<tk::ViewController>(QStringLiteral("designSmallestGroupSize"), placeholderQml);
-    screen<tk::ViewController>(QStringLiteral("designMeansAndVariance"), placeholderQml);
-    screen<tk::ViewController>(QStringLiteral("powerViewController"), placeholderQml);
+    screen<SorvexRelativeSizeViewController>(QStringLiteral("relativeSizeViewController"), screenQml(QStringLiteral("relativeSizeViewController")));
+    screen<SorvexSmallestGroupSizeViewController>(QStringLiteral("designSmallestGroupSize"), screenQml(QStringLiteral("designSmallestGroupSize")));
+    screen<SorvexMeansAndVarianceViewController>(QStringLiteral("designMeansAndVariance"), screenQml(QStringLiteral("designMeansAndVariance")));
+    screen<SorvexPowerViewController>(QStringLiteral("powerViewController"), screenQml(QStringLiteral("powerViewController")));
     screen<tk::ViewController>(QStringLiteral("powerResultControllerView"), placeholderQml);
 }

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "toolkit/Button.h"
+#include "toolkit/Label.h"
+#include "toolkit/ScrollView.h"
+#include "toolkit/TextField.h"
+#include "toolkit/ViewController.h"
+
+#include <array>
+
+class SorvexAppDelegate;
+
+// The means and variance step: one mean per group and one variance common to all groups, typed
+// on a decimal keypad. The step is complete when every shown mean and the variance hold text;
+// appearing and leaving both re-judge the status and add or take back the step's share.
+class SorvexMeansAndVarianceViewController : public tk::ViewController, public tk::TextFieldDelegate {
+    Q_OBJECT
+    Q_PROPERTY(tk::ScrollView* meansVarianceScroll MEMBER meansVarianceScroll CONSTANT)
+    Q_PROPERTY(tk::Label* groupLabel1 MEMBER groupLabel1 CONSTANT)
+    Q_PROPERTY(tk::Label* groupLabel2 MEMBER groupLabel2 CONSTANT)
+    Q_PROPERTY(tk::Label* groupLabel3 MEMBER groupLabel3 CONSTANT)
+    Q_PROPERTY(tk::Label* groupLabel4 MEMBER groupLabel4 CONSTANT)
+    Q_PROPERTY(tk::Label* groupLabel5 MEMBER groupLabel5 CONSTANT)
+    Q_PROPERTY(tk::Label* groupLabel6 MEMBER groupLabel6 CONSTANT)
+    Q_PROPERTY(tk::Label* groupLabel7 MEMBER groupLabel7 CONSTANT)
+    Q_PROPERTY(tk::Label* groupLabel8 MEMBER groupLabel8 CONSTANT)
+    Q_PROPERTY(tk::Label* groupLabel9 MEMBER groupLabel9 CONSTANT)
+    Q_PROPERTY(tk::Label* groupLabel10 MEMBER groupLabel10 CONSTANT)
+    Q_PROPERTY(tk::TextField* meanGroup1 MEMBER meanGroup1 CONSTANT)
+    Q_PROPERTY(tk::TextField* meanGroup2 MEMBER meanGroup2 CONSTANT)
+    Q_PROPERTY(tk::TextField* meanGroup3 MEMBER meanGroup3 CONSTANT)
+    Q_PROPERTY(tk::TextField* meanGroup4 MEMBER meanGroup4 CONSTANT)
+    Q_PROPERTY(tk::TextField* meanGroup5 MEMBER meanGroup5 CONSTANT)
+    Q_PROPERTY(tk::TextField* meanGroup6 MEMBER meanGroup6 CONSTANT)
+    Q_PROPERTY(tk::TextField* meanGroup7 MEMBER meanGroup7 CONSTANT)
+    Q_PROPERTY(tk::TextField* meanGroup8 MEMBER meanGroup8 CONSTANT)
+    Q_PROPERTY(tk::TextField* meanGroup9 MEMBER meanGroup9 CONSTANT)
+    Q_PROPERTY(tk::TextField* meanGroup10 MEMBER meanGroup10 CONSTANT)
+    Q_PROPERTY(tk::TextField* varianceGroup1 MEMBER varianceGroup1 CONSTANT)
+    Q_PROPERTY(tk::TextField* varianceGroup2 MEMBER varianceGroup2 CONSTANT)
+    Q_PROPERTY(tk::TextField* varianceGroup3 MEMBER varianceGroup3 CONSTANT)
+    Q_PROPERTY(tk::TextField* varianceGroup4 MEMBER varianceGroup4 CONSTANT)
+    Q_PROPERTY(tk::TextField* varianceGroup5 MEMBER varianceGroup5 CONSTANT)
+    Q_PROPERTY(tk::TextField* varianceGroup6 MEMBER varianceGroup6 CONSTANT)
+    Q_PROPERTY(tk::TextField* varianceGroup7 MEMBER varianceGroup7 CONSTANT)
+    Q_PROPERTY(tk::TextField* varianceGroup8 MEMBER varianceGroup8 CONSTANT)
+    Q_PROPERTY(tk::TextField* varianceGroup9 MEMBER varianceGroup9 CONSTANT)
+    Q_PROPERTY(tk::TextField* varianceGroup10 MEMBER varianceGroup10 CONSTANT)
+    Q_PROPERTY(tk::Label* varianceLabel MEMBER varianceLabel CONSTANT)
+    Q_PROPERTY(tk::Button* doneButton MEMBER doneButton CONSTANT)
+    Q_PROPERTY(tk::Button* backgroundButton MEMBER backgroundButton CONSTANT)
+public:
+    using tk::ViewController::ViewController;
+
+    SorvexAppDelegate* appDelegate = nullptr;
+    tk::ScrollView* meansVarianceScroll = nullptr;
+    tk::Label *groupLabel1 = nullptr, *groupLabel2 = nullptr, *groupLabel3 = nullptr, *groupLabel4 = nullptr,
+              *groupLabel5 = nullptr, *groupLabel6 = nullptr, *groupLabel7 = nullptr, *groupLabel8 = nullptr,
+              *groupLabel9 = nullptr, *groupLabel10 = nullptr;
+    tk::TextField *meanGroup1 = nullptr, *meanGroup2 = nullptr, *meanGroup3 = nullptr, *meanGroup4 = nullptr,
+                  *meanGroup5 = nullptr, *meanGroup6 = nullptr, *meanGroup7 = nullptr, *meanGroup8 = nullptr,
+                  *meanGroup9 = nullptr, *meanGroup10 = nullptr;
+    // varianceGroup1 is the variance shared by all groups; 2 to 10 are part of the layout and
+    // always hidden.
+    tk::TextField *varianceGroup1 = nullptr, *varianceGroup2 = nullptr, *varianceGroup3 = nullptr,
+                  *varianceGroup4 = nullptr, *varianceGroup5 = nullptr, *varianceGroup6 = nullptr,
+                  *varianceGroup7 = nullptr, *varianceGroup8 = nullptr, *varianceGroup9 = nullptr,
+                  *varianceGroup10 = nullptr;
+    // The caption of the variance field.
+    tk::Label* varianceLabel = nullptr;
+    // The two controls that put the keypad away: a "Done" button and a tap on the background.
+    tk::Button* doneButton = nullptr;
+    tk::Button* backgroundButton = nullptr;
+    std::array<tk::Label*, 10> groupsArray{};
+    std::array<tk::TextField*, 10> meansArray{};
+    std::array<tk::TextField*, 10> varianceArray{};
+    // The status being worked out, "Complete" or "Incomplete".
+    QString meansAndVariance;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    bool shouldAutorotateToInterfaceOrientation(tk::InterfaceOrientation orientation) override {
+        return orientation == tk::InterfaceOrientation::Portrait;
+    }
+
+    // The length rule, for every edit of the mean fields and the variance field.
+    bool textFieldShouldChangeCharactersInRangeReplacementString(tk::TextField* field, tk::Range range,
+                                                                 const QString& replacement) override;
+    // Ends editing of the mean fields and the variance field so that the keypad goes away.
+    void keyBoardDismiss(QObject* sender);
+
+private:
+    // Every shown group's mean and the variance hold text, in the design state.
+    bool valuesComplete(int groups) const;
+    // Re-judges the stored values and sets the status and progress to match.
+    void updateStatus(int groups);
+};

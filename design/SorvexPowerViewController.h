@@ -1,0 +1,44 @@
+#pragma once
+
+#include "toolkit/Button.h"
+#include "toolkit/ViewController.h"
+
+#include <QStringList>
+
+#include <array>
+
+class SorvexAppDelegate;
+
+// The nominal power step (solving for sample size): four check boxes for the powers 0.80, 0.90,
+// 0.95 and 0.975. Leaving the screen stores which are ticked, their power texts and the step
+// status, and adds or takes back the step's share of the progress.
+class SorvexPowerViewController : public tk::ViewController {
+    Q_OBJECT
+    Q_PROPERTY(tk::Button* checkBox1 MEMBER checkBox1 CONSTANT)
+    Q_PROPERTY(tk::Button* checkBox2 MEMBER checkBox2 CONSTANT)
+    Q_PROPERTY(tk::Button* checkBox3 MEMBER checkBox3 CONSTANT)
+    Q_PROPERTY(tk::Button* checkBox4 MEMBER checkBox4 CONSTANT)
+public:
+    using tk::ViewController::ViewController;
+
+    SorvexAppDelegate* appDelegate = nullptr;
+    tk::Button* checkBox1 = nullptr;
+    tk::Button* checkBox2 = nullptr;
+    tk::Button* checkBox3 = nullptr;
+    tk::Button* checkBox4 = nullptr;
+    // Index i is result slot i.
+    std::array<tk::Button*, 4> powerButtons{};
+    // The nominal power text of slot 0 to 3.
+    QStringList powerArray;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // The action of all four check boxes: toggles the tapped one.
+    void checkPressed(QObject* sender);
+
+    // The image a ticked box shows.
+    static inline const QString tickedImage = QStringLiteral("117-todo.png");
+};

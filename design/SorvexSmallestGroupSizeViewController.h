@@ -1,0 +1,50 @@
+#pragma once
+
+#include "toolkit/Button.h"
+#include "toolkit/ScrollView.h"
+#include "toolkit/TextField.h"
+#include "toolkit/ViewController.h"
+
+class SorvexAppDelegate;
+
+// The smallest group size step (solving for power): up to four smallest group sizes, typed on a
+// digit keypad. Leaving the screen stores the four texts and the step status, "Complete" when
+// at least one field holds text, and adds or takes back the step's share of the progress.
+class SorvexSmallestGroupSizeViewController : public tk::ViewController, public tk::TextFieldDelegate {
+    Q_OBJECT
+    Q_PROPERTY(tk::ScrollView* scrollerSmallestGroupSize MEMBER scrollerSmallestGroupSize CONSTANT)
+    Q_PROPERTY(tk::TextField* smallestGroupSizeTextField1 MEMBER smallestGroupSizeTextField1 CONSTANT)
+    Q_PROPERTY(tk::TextField* smallestGroupSizeTextField2 MEMBER smallestGroupSizeTextField2 CONSTANT)
+    Q_PROPERTY(tk::TextField* smallestGroupSizeTextField3 MEMBER smallestGroupSizeTextField3 CONSTANT)
+    Q_PROPERTY(tk::TextField* smallestGroupSizeTextField4 MEMBER smallestGroupSizeTextField4 CONSTANT)
+    Q_PROPERTY(tk::Button* doneButton MEMBER doneButton CONSTANT)
+    Q_PROPERTY(tk::Button* backgroundButton MEMBER backgroundButton CONSTANT)
+public:
+    using tk::ViewController::ViewController;
+
+    SorvexAppDelegate* appDelegate = nullptr;
+    tk::ScrollView* scrollerSmallestGroupSize = nullptr;
+    tk::TextField* smallestGroupSizeTextField1 = nullptr;
+    tk::TextField* smallestGroupSizeTextField2 = nullptr;
+    tk::TextField* smallestGroupSizeTextField3 = nullptr;
+    tk::TextField* smallestGroupSizeTextField4 = nullptr;
+    // The two controls that put the keypad away: a "Done" button and a tap on the background.
+    tk::Button* doneButton = nullptr;
+    tk::Button* backgroundButton = nullptr;
+    // The status being worked out, "Complete" or "Incomplete".
+    QString status;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    bool shouldAutorotateToInterfaceOrientation(tk::InterfaceOrientation orientation) override {
+        return orientation == tk::InterfaceOrientation::Portrait;
+    }
+
+    // The length rule, for every edit of the four fields.
+    bool textFieldShouldChangeCharactersInRangeReplacementString(tk::TextField* field, tk::Range range,
+                                                                 const QString& replacement) override;
+    // Ends editing of the four fields so that the keypad goes away.
+    void dismissKeyboard(QObject* sender);
+};

@@ -1,0 +1,152 @@
+import QtQuick
+import QtQuick.Controls.Basic as T
+import Sorvex.Toolkit
+
+// The means and variance step: a mean field per group and one variance field, on a decimal
+// keypad. Rows of groups the design does not have are hidden; "Done" or a tap on the background
+// puts the keypad away.
+Rectangle {
+    id: screen
+    property QtObject controller
+    objectName: "designMeansAndVariance"
+    color: Theme.groupedBackground
+
+    TkScroll {
+        id: scroll
+        control: screen.controller.meansVarianceScroll
+        anchors.fill: parent
+
+        // The background: a tap anywhere outside the fields ends editing.
+        T.AbstractButton {
+            readonly property QtObject control: screen.controller.backgroundButton
+            objectName: Theme.controlName(control)
+            // As tall as the page, without depending on the page's height (which follows its content).
+            width: parent.width
+            height: Math.max(column.y + column.height, scroll.height - 24,
+                             screen.controller.meansVarianceScroll.contentSize.height - 24)
+            focusPolicy: Qt.NoFocus
+            onPressed: control.touchDown()
+            onClicked: control.touchUpInside()
+            Accessible.role: Accessible.Button
+            Accessible.name: control.accessibilityLabel
+            Accessible.onPressAction: { control.touchDown(); control.touchUpInside() }
+        }
+
+        Column {
+            id: column
+            x: 16
+            y: 16
+            width: parent.width - 32
+            spacing: 10
+
+            Item {
+                width: parent.width
+                height: 44
+                Text {
+                    anchors.left: parent.left
+                    anchors.right: done.left
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Means and Variance"
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 22
+                    font.bold: true
+                    color: Theme.text
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                TkButton {
+                    id: done
+                    control: screen.controller.doneButton
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 84
+                    height: 40
+                }
+            }
+            Text {
+                width: parent.width
+                text: "Enter the expected mean of each group and the variance that all groups share."
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                color: Theme.secondaryText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+
+            Repeater {
+                model: 10
+                Rectangle {
+                    id: row
+                    required property int index
+                    readonly property QtObject caption: screen.controller["groupLabel" + (index + 1)]
+                    readonly property QtObject field: screen.controller["meanGroup" + (index + 1)]
+                    objectName: "meanRow" + (index + 1)
+                    visible: !!field && !field.hidden
+                    width: parent.width
+                    height: 60
+                    radius: 10
+                    color: "white"
+                    TkLabel {
+                        control: row.caption
+                        x: 14
+                        width: 110
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    TkTextField {
+                        id: mean
+                        control: row.field
+                        x: 128
+                        width: parent.width - 128 - 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        Connections {
+                            target: mean
+                            function onActiveFocusChanged() { if (mean.activeFocus) scroll.ensureVisible(row) }
+                        }
+                    }
+                }
+            }
+
+            Item { width: 1; height: 6 }
+
+            Rectangle {
+                id: varianceRow
+                width: parent.width
+                height: 96
+                radius: 10
+                color: "white"
+                TkLabel {
+                    control: screen.controller.varianceLabel
+                    x: 14
+                    y: 10
+                    width: parent.width - 28
+                }
+                TkTextField {
+                    id: variance
+                    control: screen.controller.varianceGroup1
+                    x: 14
+                    y: 44
+                    width: parent.width - 28
+                    Connections {
+                        target: variance
+                        function onActiveFocusChanged() { if (variance.activeFocus) scroll.ensureVisible(varianceRow) }
+                    }
+                }
+            }
+
+            // The further variance fields belong to the layout but are always hidden.
+            Repeater {
+                model: 9
+                TkTextField {
+                    required property int index
+                    control: screen.controller["varianceGroup" + (index + 2)]
+                    width: parent.width
+                }
+            }
+        }
+    }
+}

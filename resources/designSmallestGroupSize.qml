@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Controls.Basic as T
+import Sorvex.Toolkit
+
+// The smallest group size step: four fields for up to four smallest group sizes, on a digit
+// keypad. "Done" or a tap on the background puts the keypad away.
+Rectangle {
+    id: screen
+    property QtObject controller
+    objectName: "designSmallestGroupSize"
+    color: Theme.groupedBackground
+
+    TkScroll {
+        id: scroll
+        control: screen.controller.scrollerSmallestGroupSize
+        anchors.fill: parent
+
+        // The background: a tap anywhere outside the fields ends editing.
+        T.AbstractButton {
+            readonly property QtObject control: screen.controller.backgroundButton
+            objectName: Theme.controlName(control)
+            // As tall as the page, without depending on the page's height (which follows its content).
+            width: parent.width
+            height: Math.max(column.y + column.height, scroll.height - 24,
+                             screen.controller.scrollerSmallestGroupSize.contentSize.height - 24)
+            focusPolicy: Qt.NoFocus
+            onPressed: control.touchDown()
+            onClicked: control.touchUpInside()
+            Accessible.role: Accessible.Button
+            Accessible.name: control.accessibilityLabel
+            Accessible.onPressAction: { control.touchDown(); control.touchUpInside() }
+        }
+
+        Column {
+            id: column
+            x: 16
+            y: 16
+            width: parent.width - 32
+            spacing: 12
+
+            Item {
+                width: parent.width
+                height: 44
+                Text {
+                    anchors.left: parent.left
+                    anchors.right: done.left
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Smallest Group Size"
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 22
+                    font.bold: true
+                    color: Theme.text
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                TkButton {
+                    id: done
+                    control: screen.controller.doneButton
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 84
+                    height: 40
+                }
+            }
+            Text {
+                width: parent.width
+                text: "Enter the size of the smallest group, or up to four sizes to compare. Power is computed for each size."
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                color: Theme.secondaryText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+
+            Repeater {
+                model: 4
+                Rectangle {
+                    id: row
+                    required property int index
+                    readonly property QtObject field: screen.controller["smallestGroupSizeTextField" + (index + 1)]
+                    width: parent.width
+                    height: 64
+                    radius: 10
+                    color: "white"
+                    Text {
+                        x: 14
+                        width: 120
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Size " + (row.index + 1)
+                        textFormat: Text.PlainText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 17
+                        color: Theme.text
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    TkTextField {
+                        id: field
+                        control: row.field
+                        x: 134
+                        width: parent.width - 134 - 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        Connections {
+                            target: field
+                            function onActiveFocusChanged() { if (field.activeFocus) scroll.ensureVisible(row) }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,249 @@
+// The means and variance step: the status and progress when it appears and when it is left,
+// changes of the number of groups between visits, the hidden fields and the length rule.
+#include "AppFixture.h"
+
+#include "app/Progress.h"
+#include "design/SorvexMeansAndVarianceViewController.h"
+
+#include "toolkit/Storyboard.h"
+
+#include <QTest>
+
+namespace {
+
+SorvexMeansAndVarianceViewController* open(AppFixture& f) {
+    auto* vc = tk::Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"))
+                   .instantiateViewControllerWithIdentifier(QStringLiteral("designMeansAndVariance"));
+    f.designNavigation()->pushViewControllerAnimated(vc, true);
+    AppFixture::processEvents();
+    return qobject_cast<SorvexMeansAndVarianceViewController*>(vc);
+}
+
+bool leave(AppFixture& f) {
+    const bool popped = f.designNavigation()->backTapped();
+    AppFixture::processEvents();
+    return popped;
+}
+
+bool retype(tk::TextField* field, const QString& text) {
+    if (field->text() == text) return true;
+    return field->userReplace(0, int(field->text().size()), QString()) &&
+           field->userType(text) == int(text.size());
+}
+
+float shifted(float progress, int shares) {
+    return shares > 0   ? progress::addShare(progress)
+           : shares < 0 ? progress::removeShare(progress)
+                        : progress;
+}
+
+void store(SorvexAppDelegate& s, const QStringList& means, const QString& variance) {
+    for (int i = 0; i < means.size(); ++i)
+        s.meanOfGroups[i] = means[i];
+    s.varianceOfGroups[0] = variance;
+}
+
+} // namespace
+
+class MeansAndVarianceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void appearingAndLeaving_data();
+    void appearingAndLeaving();
+    void numberOfGroupsChanges_data();
+    void numberOfGroupsChanges();
+    void hiddenFields_data();
+    void hiddenFields();
+    void tenthCharacterRefusedInEveryField();
+};
+
+void MeansAndVarianceTest::appearingAndLeaving_data() {
+    QTest::addColumn<QString>("previous");
+    QTest::addColumn<QStringList>("storedMeans"); // three groups
+    QTest::addColumn<QString>("storedVariance");
+    QTest::addColumn<QStringList>("typedMeans");
+    QTest::addColumn<QString>("typedVariance");
+    QTest::addColumn<QString>("appearStatus");
+    QTest::addColumn<int>("appearShares");
+    QTest::addColumn<QString>("leaveStatus");
+    QTest::addColumn<int>("leaveShares");
+
+    const QStringList none{"", "", ""};
+    const QStringList all{"10", "12.5", "15"};
+    QTest::newRow("first visit, left empty") << "" << none << "" << none << ""
+                                             << "Incomplete" << 0 << "Incomplete" << 0;
+    QTest::newRow("first visit, means and variance filled") << "" << none << "" << all << "4"
+                                                            << "Incomplete" << 0 << "Complete" << 1;
+    QTest::newRow("all means, empty variance") << "" << none << "" << all << ""
+                                               << "Incomplete" << 0 << "Incomplete" << 0;
+    QTest::newRow("variance only") << "Incomplete" << none << "" << none << "4"
+                                   << "Incomplete" << 0 << "Incomplete" << 0;
+    QTest::newRow("incomplete, then completed")
+        << "Incomplete" << QStringList{"10", "", ""} << "4" << all << "4"
+        << "Incomplete" << 0 << "Complete" << 1;
+    QTest::newRow("complete, left unchanged") << "Complete" << all << "4" << all << "4"
+                                              << "Complete" << 0 << "Complete" << 0;
+    QTest::newRow("complete, one mean cleared")
+        << "Complete" << all << "4" << QStringList{"10", "", "15"} << "4"
+        << "Complete" << 0 << "Incomplete" << -1;
+    QTest::newRow("complete, variance cleared") << "Complete" << all << "4" << all << ""
+                                                << "Complete" << 0 << "Incomplete" << -1;
+    QTest::newRow("stored complete under an incomplete status") << "Incomplete" << all << "4" << all << "4"
+                                                                << "Complete" << 1 << "Complete" << 0;
+    QTest::newRow("stored incomplete under a complete status")
+        << "Complete" << QStringList{"10", "12.5", ""} << "4" << QStringList{"10", "12.5", ""} << "4"
+        << "Incomplete" << -1 << "Incomplete" << 0;
+    QTest::newRow("texts kept as typed in the user's locale")
+        << "" << none << "" << QStringList{"12,5", "-3", "1e2"} << "0,25"
+        << "Incomplete" << 0 << "Complete" << 1;
+}
+
+void MeansAndVarianceTest::appearingAndLeaving() {
+    QFETCH(QString, previous);
+    QFETCH(QStringList, storedMeans);
+    QFETCH(QString, storedVariance);
+    QFETCH(QStringList, typedMeans);
+    QFETCH(QString, typedVariance);
+    QFETCH(QString, appearStatus);
+    QFETCH(int, appearShares);
+    QFETCH(QString, leaveStatus);
+    QFETCH(int, leaveShares);
+
+    AppFixture f;
+    f.start();
+    SorvexAppDelegate& s = f.state();
+    s.numberOfGroups = QStringLiteral("3");
+    s.meansAndVariance = previous;
+    store(s, storedMeans, storedVariance);
+    s.meanOfGroups[3] = QStringLiteral("untouched");
+    s.varianceOfGroups[1] = QStringLiteral("untouched");
+    s.progressValue = 0.68f;
+
+    auto* screen = open(f);
+    QVERIFY(screen);
+    QCOMPARE(s.meansAndVariance, appearStatus);
+    const float afterAppearing = shifted(0.68f, appearShares);
+    QCOMPARE(s.progressValue, afterAppearing);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(screen->meansArray[i]->text(), storedMeans[i]);
+        QVERIFY(retype(screen->meansArray[i], typedMeans[i]));
+    }
+    QCOMPARE(screen->varianceGroup1->text(), storedVariance);
+    QVERIFY(retype(screen->varianceGroup1, typedVariance));
+
+    QVERIFY(leave(f));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(s.meanOfGroups[i], typedMeans[i]);
+    QCOMPARE(s.varianceOfGroups[0], typedVariance);
+    QCOMPARE(s.meanOfGroups[3], QStringLiteral("untouched"));
+    QCOMPARE(s.varianceOfGroups[1], QStringLiteral("untouched"));
+    QCOMPARE(s.meansAndVariance, leaveStatus);
+    QCOMPARE(s.progressValue, shifted(afterAppearing, leaveShares));
+}
+
+void MeansAndVarianceTest::numberOfGroupsChanges_data() {
+    QTest::addColumn<QString>("groupsBefore");
+    QTest::addColumn<QStringList>("firstMeans");
+    QTest::addColumn<QString>("firstStatus");
+    QTest::addColumn<int>("firstShares");
+    QTest::addColumn<QString>("groupsAfter");
+    QTest::addColumn<QString>("appearStatus");
+    QTest::addColumn<int>("appearShares");
+    QTest::addColumn<QStringList>("secondMeans"); // what the second visit adds, from group 1
+    QTest::addColumn<QString>("leaveStatus");
+    QTest::addColumn<int>("leaveShares");
+
+    QTest::newRow("raised from 3 to 5")
+        << "3" << QStringList{"1", "2", "3"} << "Complete" << 1 << "5"
+        << "Incomplete" << -1 << QStringList{"1", "2", "3", "4", "5"} << "Complete" << 1;
+    QTest::newRow("lowered from 5 to 3")
+        << "5" << QStringList{"1", "2", "3", "", ""} << "Incomplete" << 0 << "3"
+        << "Complete" << 1 << QStringList{"1", "2", "3"} << "Complete" << 0;
+}
+
+void MeansAndVarianceTest::numberOfGroupsChanges() {
+    QFETCH(QString, groupsBefore);
+    QFETCH(QStringList, firstMeans);
+    QFETCH(QString, firstStatus);
+    QFETCH(int, firstShares);
+    QFETCH(QString, groupsAfter);
+    QFETCH(QString, appearStatus);
+    QFETCH(int, appearShares);
+    QFETCH(QStringList, secondMeans);
+    QFETCH(QString, leaveStatus);
+    QFETCH(int, leaveShares);
+
+    AppFixture f;
+    f.start();
+    SorvexAppDelegate& s = f.state();
+    s.progressValue = 0.34f;
+    s.numberOfGroups = groupsBefore;
+    auto* screen = open(f);
+    for (int i = 0; i < firstMeans.size(); ++i)
+        QVERIFY(retype(screen->meansArray[i], firstMeans[i]));
+    QVERIFY(retype(screen->varianceGroup1, QStringLiteral("2.5")));
+    QVERIFY(leave(f));
+    QCOMPARE(s.meansAndVariance, firstStatus);
+    float expected = shifted(0.34f, firstShares);
+    QCOMPARE(s.progressValue, expected);
+
+    // The number of groups step changes the count between the visits.
+    s.numberOfGroups = groupsAfter;
+    screen = open(f);
+    QCOMPARE(s.meansAndVariance, appearStatus);
+    expected = shifted(expected, appearShares);
+    QCOMPARE(s.progressValue, expected);
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(screen->meansArray[i]->isHidden(), i >= groupsAfter.toInt());
+    for (int i = 0; i < secondMeans.size(); ++i)
+        QVERIFY(retype(screen->meansArray[i], secondMeans[i]));
+    QVERIFY(leave(f));
+    QCOMPARE(s.meansAndVariance, leaveStatus);
+    QCOMPARE(s.progressValue, shifted(expected, leaveShares));
+}
+
+void MeansAndVarianceTest::hiddenFields_data() {
+    QTest::addColumn<int>("groups");
+    QTest::newRow("two groups") << 2;
+    QTest::newRow("three groups") << 3;
+    QTest::newRow("ten groups") << 10;
+}
+
+void MeansAndVarianceTest::hiddenFields() {
+    QFETCH(int, groups);
+    AppFixture f;
+    f.start();
+    f.state().numberOfGroups = QString::number(groups);
+    auto* screen = open(f);
+    for (int i = 0; i < 10; ++i) {
+        QCOMPARE(screen->meansArray[i]->isHidden(), i >= groups);
+        QCOMPARE(screen->groupsArray[i]->isHidden(), i >= groups);
+        QCOMPARE(screen->varianceArray[i]->isHidden(), i > 0);
+        QCOMPARE(screen->meansArray[i]->keyboardType(), tk::KeyboardType::DecimalPad);
+    }
+    QCOMPARE(screen->navigationItem()->rightItem()->property("imageName").toString(),
+             QStringLiteral("SorvexIconNoBG48x48.png"));
+    // Appearing with nothing entered sets the status without touching the progress.
+    QCOMPARE(f.state().meansAndVariance, QStringLiteral("Incomplete"));
+    QCOMPARE(f.state().progressValue, 0.0f);
+}
+
+void MeansAndVarianceTest::tenthCharacterRefusedInEveryField() {
+    AppFixture f;
+    f.start();
+    f.state().numberOfGroups = QStringLiteral("10");
+    auto* screen = open(f);
+    QList<tk::TextField*> fields(screen->meansArray.begin(), screen->meansArray.end());
+    fields << screen->varianceGroup1;
+    for (tk::TextField* field : fields) {
+        QCOMPARE(field->userType(QStringLiteral("12345.7890")), 9);
+        QCOMPARE(field->text(), QStringLiteral("12345.789"));
+        QVERIFY(!field->userReplace(0, 0, QStringLiteral("-")));
+        QVERIFY(!field->userReplace(9, 0, QStringLiteral("12")));
+        QVERIFY(field->userReplace(0, 2, QStringLiteral("9")));
+        QCOMPARE(field->text(), QStringLiteral("9345.789"));
+    }
+}
+
+QTEST_MAIN(MeansAndVarianceTest)
+#include "tst_means_and_variance.moc"

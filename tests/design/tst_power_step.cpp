@@ -1,0 +1,153 @@
+// The nominal power step: the boxes loaded from the stored selection, ticking and unticking, and
+// what leaving stores (statuses, power texts, step status, progress).
+#include "AppFixture.h"
+
+#include "app/Progress.h"
+#include "design/SorvexPowerViewController.h"
+
+#include "toolkit/Storyboard.h"
+
+#include <QTest>
+
+using Slots = QList<int>;
+Q_DECLARE_METATYPE(Slots)
+
+namespace {
+
+SorvexPowerViewController* open(AppFixture& f) {
+    auto* vc = tk::Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"))
+                   .instantiateViewControllerWithIdentifier(QStringLiteral("powerViewController"));
+    f.designNavigation()->pushViewControllerAnimated(vc, true);
+    AppFixture::processEvents();
+    return qobject_cast<SorvexPowerViewController*>(vc);
+}
+
+bool leave(AppFixture& f) {
+    const bool popped = f.designNavigation()->backTapped();
+    AppFixture::processEvents();
+    return popped;
+}
+
+const QStringList powers{"0.80", "0.90", "0.95", "0.975"};
+
+} // namespace
+
+class PowerStepTest : public QObject {
+    Q_OBJECT
+private slots:
+    void leavingStoresTheSelection_data();
+    void leavingStoresTheSelection();
+    void revisitsEarnAndReturnTheShareOnce();
+};
+
+void PowerStepTest::leavingStoresTheSelection_data() {
+    QTest::addColumn<QString>("previous");
+    QTest::addColumn<Slots>("stored"); // slots stored as "Selected" when the screen opens
+    QTest::addColumn<Slots>("taps");   // boxes tapped, in order
+    QTest::addColumn<Slots>("ticked"); // slots ticked on leaving
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("shares");
+
+    QTest::newRow("fresh, left without ticking") << "" << Slots{} << Slots{} << Slots{} << "" << 0;
+    QTest::newRow("fresh, 0.90 and 0.975 ticked")
+        << "" << Slots{} << Slots{1, 3} << Slots{1, 3} << "Complete" << 1;
+    QTest::newRow("fresh, ticked and unticked again") << "" << Slots{} << Slots{2, 2} << Slots{} << "" << 0;
+    QTest::newRow("complete, left unchanged")
+        << "Complete" << Slots{1, 3} << Slots{} << Slots{1, 3} << "Complete" << 0;
+    QTest::newRow("complete, another box added")
+        << "Complete" << Slots{1} << Slots{0} << Slots{0, 1} << "Complete" << 0;
+    QTest::newRow("complete, every box unticked")
+        << "Complete" << Slots{1, 3} << Slots{3, 1} << Slots{} << "Incomplete" << -1;
+    QTest::newRow("incomplete, left with none")
+        << "Incomplete" << Slots{} << Slots{} << Slots{} << "Incomplete" << 0;
+    QTest::newRow("incomplete, one ticked again")
+        << "Incomplete" << Slots{} << Slots{0} << Slots{0} << "Complete" << 1;
+    QTest::newRow("all four") << "" << Slots{} << Slots{3, 2, 1, 0} << Slots{0, 1, 2, 3} << "Complete" << 1;
+}
+
+void PowerStepTest::leavingStoresTheSelection() {
+    QFETCH(QString, previous);
+    QFETCH(Slots, stored);
+    QFETCH(Slots, taps);
+    QFETCH(Slots, ticked);
+    QFETCH(QString, status);
+    QFETCH(int, shares);
+
+    AppFixture f;
+    f.start();
+    SorvexAppDelegate& s = f.state();
+    s.solvingForPower = previous;
+    for (int i : stored) {
+        s.powerButtonsStatus[i] = QStringLiteral("Selected");
+        s.powerResults[i] = powers[i];
+    }
+    s.progressValue = 0.85f;
+
+    auto* screen = open(f);
+    QVERIFY(screen);
+    QCOMPARE(screen->navigationItem()->rightItem()->property("imageName").toString(),
+             QStringLiteral("SorvexIconNoBG48x48.png"));
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(screen->powerButtons[i]->title(), powers[i]);
+        QCOMPARE(screen->powerButtons[i]->isSelected(), stored.contains(i));
+        if (stored.contains(i))
+            QCOMPARE(screen->powerButtons[i]->selectedImage(), QStringLiteral("117-todo.png"));
+    }
+    for (int i : taps)
+        QVERIFY(screen->powerButtons[i]->tap());
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(screen->powerButtons[i]->isSelected(), ticked.contains(i));
+        if (ticked.contains(i))
+            QCOMPARE(screen->powerButtons[i]->selectedImage(), QStringLiteral("117-todo.png"));
+    }
+    QCOMPARE(s.solvingForPower, previous); // nothing is stored while the user ticks
+
+    QVERIFY(leave(f));
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(s.powerButtonsStatus[i],
+                 ticked.contains(i) ? QStringLiteral("Selected") : QStringLiteral("NotSelected"));
+        QCOMPARE(s.powerResults[i], ticked.contains(i) ? powers[i] : QString());
+    }
+    QCOMPARE(s.solvingForPower, status);
+    const float p = 0.85f;
+    QCOMPARE(s.progressValue, shares > 0 ? progress::addShare(p) : shares < 0 ? progress::removeShare(p) : p);
+}
+
+void PowerStepTest::revisitsEarnAndReturnTheShareOnce() {
+    AppFixture f;
+    f.start();
+    SorvexAppDelegate& s = f.state();
+    auto* screen = open(f);
+    QVERIFY(screen->checkBox2->tap());
+    QVERIFY(screen->checkBox4->tap());
+    QVERIFY(leave(f));
+    QCOMPARE(s.progressValue, 0.17f);
+
+    screen = open(f);
+    QVERIFY(screen->checkBox2->isSelected() && screen->checkBox4->isSelected());
+    QVERIFY(leave(f));
+    QCOMPARE(s.solvingForPower, QStringLiteral("Complete"));
+    QCOMPARE(s.progressValue, 0.17f);
+
+    screen = open(f);
+    QVERIFY(screen->checkBox2->tap());
+    QVERIFY(screen->checkBox4->tap());
+    QVERIFY(leave(f));
+    QCOMPARE(s.solvingForPower, QStringLiteral("Incomplete"));
+    const float returned = progress::removeShare(0.17f);
+    QCOMPARE(s.progressValue, returned);
+
+    open(f);
+    QVERIFY(leave(f));
+    QCOMPARE(s.solvingForPower, QStringLiteral("Incomplete"));
+    QCOMPARE(s.progressValue, returned);
+
+    screen = open(f);
+    QVERIFY(screen->checkBox1->tap());
+    QVERIFY(leave(f));
+    QCOMPARE(s.solvingForPower, QStringLiteral("Complete"));
+    QCOMPARE(s.progressValue, progress::addShare(returned));
+}
+
+QTEST_MAIN(PowerStepTest)
+#include "tst_power_step.moc"

@@ -1,0 +1,187 @@
+// The smallest group size step: the status and progress on leaving for every previous status,
+// where the four texts go, and the length rule of the fields.
+#include "AppFixture.h"
+
+#include "app/Progress.h"
+#include "design/SorvexSmallestGroupSizeViewController.h"
+
+#include "toolkit/Storyboard.h"
+
+#include <QTest>
+
+namespace {
+
+SorvexSmallestGroupSizeViewController* open(AppFixture& f) {
+    auto* vc = tk::Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"))
+                   .instantiateViewControllerWithIdentifier(QStringLiteral("designSmallestGroupSize"));
+    f.designNavigation()->pushViewControllerAnimated(vc, true);
+    AppFixture::processEvents();
+    return qobject_cast<SorvexSmallestGroupSizeViewController*>(vc);
+}
+
+bool leave(AppFixture& f) {
+    const bool popped = f.designNavigation()->backTapped();
+    AppFixture::processEvents();
+    return popped;
+}
+
+// What the user does to a field to make it read `text`: select everything and type over it.
+bool retype(tk::TextField* field, const QString& text) {
+    if (field->text() == text) return true;
+    return field->userReplace(0, int(field->text().size()), QString()) &&
+           field->userType(text) == int(text.size());
+}
+
+float shifted(float progress, int shares) {
+    return shares > 0   ? progress::addShare(progress)
+           : shares < 0 ? progress::removeShare(progress)
+                        : progress;
+}
+
+} // namespace
+
+class SmallestGroupSizeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void leavingSetsStatusAndProgress_data();
+    void leavingSetsStatusAndProgress();
+    void revisitsFollowTheStatus();
+    void lengthRule_data();
+    void lengthRule();
+};
+
+void SmallestGroupSizeTest::leavingSetsStatusAndProgress_data() {
+    QTest::addColumn<QString>("previous");
+    QTest::addColumn<QStringList>("stored"); // the four texts when the screen opens
+    QTest::addColumn<QStringList>("typed");  // the four texts when it is left
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("shares");
+
+    const QStringList empty{"", "", "", ""};
+    QTest::newRow("never visited, all empty") << "" << empty << empty << "Incomplete" << 0;
+    QTest::newRow("never visited, only field 3 filled")
+        << "" << empty << QStringList{"", "", "25", ""} << "Complete" << 1;
+    QTest::newRow("incomplete, all empty") << "Incomplete" << empty << empty << "Incomplete" << 0;
+    QTest::newRow("incomplete, one filled")
+        << "Incomplete" << empty << QStringList{"40", "", "", ""} << "Complete" << 1;
+    QTest::newRow("complete, every field cleared")
+        << "Complete" << QStringList{"20", "30", "", "45"} << empty << "Incomplete" << -1;
+    QTest::newRow("complete, a value changed") << "Complete" << QStringList{"20", "30", "", ""}
+                                               << QStringList{"20", "35", "", "60"} << "Complete" << 0;
+    QTest::newRow("complete, left unchanged")
+        << "Complete" << QStringList{"", "", "", "7"} << QStringList{"", "", "", "7"} << "Complete" << 0;
+    QTest::newRow("texts kept as typed, not checked")
+        << "" << empty << QStringList{"007", "", "", "0"} << "Complete" << 1;
+}
+
+void SmallestGroupSizeTest::leavingSetsStatusAndProgress() {
+    QFETCH(QString, previous);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, status);
+    QFETCH(int, shares);
+
+    AppFixture f;
+    f.start();
+    SorvexAppDelegate& s = f.state();
+    s.smallestGroupSizeStatus = previous;
+    s.smallestGroupSize = stored[0];
+    s.sampleSizeResult2 = stored[1];
+    s.sampleSizeResult3 = stored[2];
+    s.sampleSizeResult4 = stored[3];
+    s.progressValue = 0.51f;
+
+    auto* screen = open(f);
+    QVERIFY(screen);
+    QCOMPARE(screen->status, previous);
+    const QList<tk::TextField*> fields{
+        screen->smallestGroupSizeTextField1, screen->smallestGroupSizeTextField2,
+        screen->smallestGroupSizeTextField3, screen->smallestGroupSizeTextField4};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(fields[i]->text(), stored[i]);
+        QCOMPARE(fields[i]->keyboardType(), tk::KeyboardType::NumberPad);
+        QVERIFY(retype(fields[i], typed[i]));
+    }
+    // Nothing is stored while the user edits.
+    QCOMPARE(s.smallestGroupSize, stored[0]);
+    QCOMPARE(s.smallestGroupSizeStatus, previous);
+
+    QVERIFY(leave(f));
+    QCOMPARE(
+        QStringList({s.smallestGroupSize, s.sampleSizeResult2, s.sampleSizeResult3, s.sampleSizeResult4}),
+        typed);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(s.sampleSizeResults[i].text(), typed[i]);
+    QCOMPARE(s.smallestGroupSizeStatus, status);
+    QCOMPARE(s.progressValue, shifted(0.51f, shares));
+}
+
+void SmallestGroupSizeTest::revisitsFollowTheStatus() {
+    // The share is earned once and given back once, however often the step is visited.
+    AppFixture f;
+    f.start();
+    SorvexAppDelegate& s = f.state();
+    auto* screen = open(f);
+    QCOMPARE(screen->smallestGroupSizeTextField2->userType(QStringLiteral("18")), 2);
+    QVERIFY(leave(f));
+    QCOMPARE(s.smallestGroupSizeStatus, QStringLiteral("Complete"));
+    QCOMPARE(s.progressValue, 0.17f);
+
+    screen = open(f);
+    QCOMPARE(screen->smallestGroupSizeTextField2->text(), QStringLiteral("18"));
+    QVERIFY(leave(f));
+    QCOMPARE(s.progressValue, 0.17f);
+
+    screen = open(f);
+    QVERIFY(retype(screen->smallestGroupSizeTextField2, QString()));
+    QVERIFY(leave(f));
+    QCOMPARE(s.smallestGroupSizeStatus, QStringLiteral("Incomplete"));
+    QCOMPARE(s.progressValue, progress::removeShare(0.17f));
+
+    open(f);
+    QVERIFY(leave(f));
+    QCOMPARE(s.smallestGroupSizeStatus, QStringLiteral("Incomplete"));
+    QCOMPARE(s.progressValue, progress::removeShare(0.17f));
+}
+
+void SmallestGroupSizeTest::lengthRule_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("location");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("ninth character accepted") << "12345678" << 8 << 0 << "9" << true << "123456789";
+    QTest::newRow("tenth character refused") << "123456789" << 9 << 0 << "0" << false << "123456789";
+    QTest::newRow("tenth character refused at the front")
+        << "123456789" << 0 << 0 << "0" << false << "123456789";
+    QTest::newRow("paste that would make 10 refused whole")
+        << "12345" << 5 << 0 << "67890" << false << "12345";
+    QTest::newRow("paste that makes 9 accepted") << "12345" << 5 << 0 << "6789" << true << "123456789";
+    QTest::newRow("replacing a selection of equal length")
+        << "123456789" << 0 << 3 << "999" << true << "999456789";
+    QTest::newRow("replacement growing past 9 refused")
+        << "123456789" << 0 << 1 << "12" << false << "123456789";
+    QTest::newRow("deleting from a full field") << "123456789" << 8 << 1 << "" << true << "12345678";
+    QTest::newRow("pasted characters are not filtered") << "" << 0 << 0 << "1e3 x" << true << "1e3 x";
+}
+
+void SmallestGroupSizeTest::lengthRule() {
+    QFETCH(QString, before);
+    QFETCH(int, location);
+    QFETCH(int, length);
+    QFETCH(QString, replacement);
+    QFETCH(bool, accepted);
+    QFETCH(QString, after);
+
+    AppFixture f;
+    f.start();
+    f.state().sampleSizeResult4 = before;
+    auto* screen = open(f);
+    QCOMPARE(screen->smallestGroupSizeTextField4->userReplace(location, length, replacement), accepted);
+    QCOMPARE(screen->smallestGroupSizeTextField4->text(), after);
+}
+
+QTEST_MAIN(SmallestGroupSizeTest)
+#include "tst_smallest_group_size.moc"
