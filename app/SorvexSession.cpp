@@ -1,5 +1,7 @@
 #include "SorvexSession.h"
 
+#include "Settings.h"
+
 #include "resources/MainStoryboard.h"
 
 #include <QCoreApplication>
@@ -26,6 +28,7 @@ SorvexSession::~SorvexSession()
     m_renderer.reset();
     m_application.reset();
     m_delegate.reset();
+    m_powerService.reset();
 }
 
 bool SorvexSession::launch()
@@ -38,6 +41,9 @@ bool SorvexSession::launch()
         // Paint the launch picture before the launch callback blocks the main thread.
         QCoreApplication::processEvents();
     }
+    // The power service is there before any screen can start a calculation.
+    if (!m_powerService)
+        m_powerService = std::make_unique<PowerServiceEndpoint>(Settings::current().serviceUrl);
     m_application->finishLaunching();
     return true;
 }

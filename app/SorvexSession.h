@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PowerServiceEndpoint.h"
 #include "SorvexAppDelegate.h"
 
 #include "toolkit/Application.h"
@@ -23,6 +24,8 @@ public:
     tk::Application* application() const { return m_application.get(); }
     tk::Window* window() const { return m_application->window(); }
     tk::quick::Renderer* renderer() const { return m_renderer.get(); }
+    // The power service calculations go to (set at launch: --service-url or the built-in server).
+    PowerServiceEndpoint* powerService() const { return m_powerService.get(); }
 
     // The storyboard "MainStoryboard" and the QML modules; safe to call more than once.
     static void registerResources();
@@ -31,4 +34,5 @@ private:
     std::unique_ptr<SorvexAppDelegate> m_delegate;
     std::unique_ptr<tk::Application> m_application;
     std::unique_ptr<tk::quick::Renderer> m_renderer;
+    std::unique_ptr<PowerServiceEndpoint> m_powerService;
 };

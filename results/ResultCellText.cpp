@@ -1,0 +1,20 @@
+#include "ResultCellText.h"
+
+namespace {
+
+QString withoutMarker(const QString& text) {
+    return text == QLatin1String("NoSelection") || text == QLatin1String("N/A") ? QStringLiteral("-") : text;
+}
+
+} // namespace
+
+QString powerCellText(const DesignValue& powerResult, const QString& solvingFor) {
+    // A marker is a marker before it is cut: "NoSelection" never shows as "NoSel".
+    const QString text = withoutMarker(powerResult.text());
+    if (solvingFor == QLatin1String("Power") && text.size() > 5) return withoutMarker(text.left(5));
+    return text;
+}
+
+QString sampleSizeCellText(const DesignValue& sampleSizeResult) {
+    return withoutMarker(sampleSizeResult.text());
+}

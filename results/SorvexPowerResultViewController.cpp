@@ -1,0 +1,125 @@
+#include "SorvexPowerResultViewController.h"
+
+#include "ResultCellText.h"
+
+#include "app/SorvexAppDelegate.h"
+
+#include "toolkit/ImageView.h"
+#include "toolkit/Label.h"
+#include "toolkit/NumberFormatter.h"
+
+QPointer<tk::Button> sendEmailButton;
+
+namespace {
+
+const QString cellIdentifier = QStringLiteral("MyCell");
+
+tk::Label* cellLabel(tk::TableViewCell* cell, const QString& name, const tk::Rect& frame, qreal fontSize,
+                     bool bold, const QString& text) {
+    auto* label = new tk::Label(cell->contentView());
+    label->setObjectName(name);
+    label->setFrame(frame);
+    label->setFont(fontSize, bold);
+    label->setTextAlignment(tk::TextAlignment::Center);
+    label->setBackgroundColor(Qt::transparent);
+    label->setText(text);
+    cell->contentView()->addSubview(label);
+    return label;
+}
+
+} // namespace
+
+void SorvexPowerResultViewController::loadView() {
+    // The view is built here rather than taken from the storyboard: a grouped table filling the
+    // screen's area and following its size.
+    tableView = new tk::TableView(tk::TableViewStyle::Grouped, this);
+    tableView->setObjectName(QStringLiteral("resultsTable"));
+    tableView->setFrame(tk::Rect(0, 0, 390, 844 - 48 - 58));
+    tableView->setDataSource(this);
+    tableView->setDelegate(this);
+    sectionArray = {QStringLiteral("ANOVA Results"), QString()};
+    numberOfRows = {QStringLiteral("5"), QStringLiteral("1")};
+    tableView->reloadData();
+    setView(tableView);
+}
+
+void SorvexPowerResultViewController::viewDidLoad() {
+    appDelegate = SorvexAppDelegate::shared();
+    tk::ViewController::viewDidLoad();
+}
+
+void SorvexPowerResultViewController::viewWillAppear(bool) {
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(QStringLiteral("SorvexIconNoBG48x48.png")));
+}
+
+SorvexAppDelegate* SorvexPowerResultViewController::state() const {
+    // The table loads its cells while the view loads, just before viewDidLoad takes the delegate.
+    return appDelegate ? appDelegate : SorvexAppDelegate::shared();
+}
+
+int SorvexPowerResultViewController::numberOfSectionsInTableView(tk::TableView*) {
+    return int(sectionArray.size());
+}
+
+int SorvexPowerResultViewController::tableViewNumberOfRowsInSection(tk::TableView*, int section) {
+    return tk::NumberFormatter().intValue(numberOfRows.value(section));
+}
+
+std::optional<QString> SorvexPowerResultViewController::tableViewTitleForHeaderInSection(tk::TableView*,
+                                                                                         int section) {
+    return sectionArray.value(section);
+}
+
+std::optional<QString> SorvexPowerResultViewController::tableViewTitleForFooterInSection(tk::TableView*,
+                                                                                         int section) {
+    if (section == 0) return QStringLiteral("Power results returned by SORVEX server.");
+    return QStringLiteral("Tap on button for options to save results. ");
+}
+
+std::optional<qreal>
+SorvexPowerResultViewController::tableViewHeightForRowAtIndexPath(tk::TableView*, tk::IndexPath indexPath) {
+    if (indexPath.section == 0 && indexPath.row == 0) return 45;
+    if (indexPath.row >= 1) return 40;
+    return 35;
+}
+
+tk::TableViewCell* SorvexPowerResultViewController::tableViewCellForRowAtIndexPath(tk::TableView* table,
+                                                                                   tk::IndexPath indexPath) {
+    tk::TableViewCell* cell = table->dequeueReusableCellWithIdentifier(cellIdentifier);
+    if (!cell) cell = new tk::TableViewCell(tk::TableViewCellStyle::Default, cellIdentifier, table);
+    cell->setSelectionStyle(tk::TableViewCellSelectionStyle::None);
+
+    if (indexPath.section == 0 && indexPath.row == 0) {
+        cellLabel(cell, QStringLiteral("powerTitleLabel"), tk::Rect(15, 10, 100, 30), 16, true,
+                  QStringLiteral("Power"));
+        cellLabel(cell, QStringLiteral("sampleSizeTitleLabel"), tk::Rect(150, 10, 130, 30), 16, true,
+                  QStringLiteral("Sample Size"));
+        cell->setBackgroundColor(QColor(Qt::lightGray));
+    } else if (indexPath.section == 0 && indexPath.row <= 4) {
+        const size_t slot = size_t(indexPath.row - 1);
+        const SorvexAppDelegate* s = state();
+        const QString power = s ? powerCellText(s->powerResults[slot], s->solvingFor) : QString();
+        const QString sampleSize = s ? sampleSizeCellText(s->sampleSizeResults[slot]) : QString();
+        cellLabel(cell, QStringLiteral("powerResultLabel%1").arg(indexPath.row), tk::Rect(15, 5, 100, 25), 14,
+                  false, power);
+        cellLabel(cell, QStringLiteral("sampleSizeResultLabel%1").arg(indexPath.row),
+                  tk::Rect(160, 5, 120, 25), 14, false, sampleSize);
+    } else if (indexPath.section == 1 && indexPath.row == 0) {
+        auto* button = new tk::Button(cell->contentView());
+        button->setObjectName(QStringLiteral("sendEmailButton"));
+        button->setTitleForState(QStringLiteral("Save Results"), tk::ControlState::Normal);
+        button->setTitleFont(21, true);
+        button->setFrame(tk::Rect(0, 0, 300, 35));
+        button->setHighlighted(true);
+        button->setTintColor(QColor::fromRgbF(0.9f, 0.2f, 0.2f, 1.0f));
+        button->addTarget(this, tk::ControlEvent::TouchDown,
+                          [this](tk::Control*) { saveResultButtonPressed(); });
+        cell->contentView()->addSubview(button);
+        sendEmailButton = button;
+    }
+    return cell;
+}
+
+void SorvexPowerResultViewController::saveResultButtonPressed() {
+    // The export choices come here: an action sheet with e-mail, picture and reset.
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "toolkit/Button.h"
+#include "toolkit/TableView.h"
+#include "toolkit/ViewController.h"
+
+#include <QPointer>
+#include <QStringList>
+
+class SorvexAppDelegate;
+
+// The "Save Results" button most recently built by a results screen. The export actions put it
+// back into its highlighted state after each action.
+extern QPointer<tk::Button> sendEmailButton;
+
+// The results screen: a grouped table with a header row ("Power", "Sample Size") and one row per
+// result slot, read from the design state as the last successful calculation left it, and below it
+// the "Save Results" button. The table is built once, when the view loads, and never reloaded while
+// the screen is open.
+//
+// The export of the results (the action sheet, the reset confirmation and the mail composer) makes
+// this controller the delegate of each: it takes those roles as further bases of this class.
+class SorvexPowerResultViewController : public tk::ViewController,
+                                        public tk::TableViewDataSource,
+                                        public tk::TableViewDelegate {
+    Q_OBJECT
+    Q_PROPERTY(tk::TableView* tableView MEMBER tableView CONSTANT)
+public:
+    using tk::ViewController::ViewController;
+
+    // Section header texts ("ANOVA Results", "") and row counts as texts ("5", "1").
+    QStringList sectionArray;
+    QStringList numberOfRows;
+    SorvexAppDelegate* appDelegate = nullptr;
+    // The screen's view: the results table.
+    tk::TableView* tableView = nullptr;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    int numberOfSectionsInTableView(tk::TableView* table) override;
+    int tableViewNumberOfRowsInSection(tk::TableView* table, int section) override;
+    std::optional<QString> tableViewTitleForHeaderInSection(tk::TableView* table, int section) override;
+    std::optional<QString> tableViewTitleForFooterInSection(tk::TableView* table, int section) override;
+    std::optional<qreal> tableViewHeightForRowAtIndexPath(tk::TableView* table,
+                                                          tk::IndexPath indexPath) override;
+    tk::TableViewCell* tableViewCellForRowAtIndexPath(tk::TableView* table, tk::IndexPath indexPath) override;
+
+public slots:
+    // The "Save Results" button's touch-down action: offers the export choices (e-mail the
+    // results, save a picture of the table, reset the design). Empty until the export is built.
+    void saveResultButtonPressed();
+
+private:
+    SorvexAppDelegate* state() const;
+};

@@ -1,0 +1,135 @@
+#include "PowerExchange.h"
+
+#include "app/DesignValue.h"
+#include "app/SorvexAppDelegate.h"
+
+#include <QJsonObject>
+
+namespace PowerExchange {
+
+namespace {
+
+const QString power = QStringLiteral("Power");
+const QString sampleSize = QStringLiteral("Sample Size");
+const QString notApplicable = QStringLiteral("N/A");
+const QString noSelection = QStringLiteral("NoSelection");
+
+tk::Error answerError(const QString& description) {
+    return tk::Error(tk::Error::urlErrorDomain(), tk::URLError::CannotParseResponse, description);
+}
+
+QJsonValue nominalPowerValue(const QJsonObject& result) {
+    return result.value(QStringLiteral("nominalPower")).toObject().value(QStringLiteral("value"));
+}
+
+} // namespace
+
+QString servicePath(const QString& solvingFor) {
+    if (solvingFor == power) return QStringLiteral("/power/power");
+    if (solvingFor == sampleSize) return QStringLiteral("/power/samplesize");
+    return QString();
+}
+
+QString pathLogLine(const QString& solvingFor) {
+    if (solvingFor == power) return QStringLiteral("POWER IT IS");
+    if (solvingFor == sampleSize) return QStringLiteral("SAMPLE SIZE IT IS");
+    return QString();
+}
+
+tk::URLRequest serviceRequest(const QString& baseAddress, const QString& path, const QByteArray& body,
+                              double timeoutSeconds) {
+    tk::URLRequest request(QUrl(baseAddress + path), tk::URLRequestCachePolicy::UseProtocolCachePolicy,
+                           timeoutSeconds);
+    request.setHTTPMethod(QStringLiteral("POST"));
+    request.setValueForHTTPHeaderField(QStringLiteral("application/json"), QStringLiteral("Accept"));
+    request.setValueForHTTPHeaderField(QStringLiteral("application/json"), QStringLiteral("Content-Type"));
+    request.setValueForHTTPHeaderField(QString::number(body.size()), QStringLiteral("Content-Length"));
+    request.setHTTPBody(body);
+    return request;
+}
+
+std::optional<QString> textForm(const QJsonValue& value) {
+    if (value.isString()) return value.toString();
+    if (value.isDouble()) return shortestDecimalText(value.toDouble());
+    return std::nullopt;
+}
+
+std::optional<tk::Error> checkAnswer(const std::optional<QJsonValue>& json, const QString& solvingFor) {
+    if (!json) return std::nullopt;
+    if (!json->isArray())
+        return answerError(QStringLiteral("The power service's answer is not a list of results."));
+    const QJsonArray results = json->toArray();
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        if (!results[i].isObject())
+            return answerError(
+                QStringLiteral("Result %1 of the power service's answer is not an object.").arg(i + 1));
+        const QJsonObject result = results[i].toObject();
+        const auto missing = [i](const QString& what) {
+            return answerError(QStringLiteral("Result %1 of the power service's answer has no usable \"%2\".")
+                                   .arg(i + 1)
+                                   .arg(what));
+        };
+        if (!textForm(result.value(QStringLiteral("totalSampleSize"))))
+            return missing(QStringLiteral("totalSampleSize"));
+        if (!textForm(result.value(QStringLiteral("actualPower"))))
+            return missing(QStringLiteral("actualPower"));
+        if (solvingFor == sampleSize && !textForm(nominalPowerValue(result)))
+            return missing(QStringLiteral("nominalPower\" → \"value"));
+    }
+    return std::nullopt;
+}
+
+void fillResultSlots(SorvexAppDelegate& state, const QJsonArray& results) {
+    const bool solvingForPower = state.solvingFor == power;
+    if (!solvingForPower && state.solvingFor != sampleSize) return;
+
+    const auto markNotUsed = [&state, solvingForPower](size_t slot) {
+        if (solvingForPower) {
+            state.sampleSizeResults[slot] = DesignValue(noSelection);
+            state.powerResults[slot] = notApplicable;
+            state.nominalPowers[slot] = notApplicable;
+        } else {
+            state.sampleSizeResults[slot] = DesignValue(notApplicable);
+            state.powerResults[slot] = noSelection;
+            state.nominalPowers[slot] = noSelection;
+        }
+    };
+    // Solving for power a slot is in use while its group size text is there; solving for sample
+    // size while its nominal power is selected. Both are read when the answer arrives.
+    const auto inUse = [&state, solvingForPower](size_t slot) {
+        return solvingForPower ? !state.sampleSizeResults[slot].text().isEmpty()
+                               : state.powerButtonsStatus[slot] == QLatin1String("Selected");
+    };
+
+    size_t s = 0;
+    for (const QJsonValue& element : results) {
+        const QJsonObject result = element.toObject();
+        const QJsonValue totalSampleSize = result.value(QStringLiteral("totalSampleSize"));
+        const QString actualPower = textForm(result.value(QStringLiteral("actualPower"))).value_or(QString());
+        while (s <= 3) {
+            const size_t slot = s++;
+            if (!inUse(slot)) {
+                markNotUsed(slot);
+                continue;
+            }
+            if (solvingForPower) {
+                // A number stays a number; a text stays the text.
+                state.sampleSizeResults[slot] = totalSampleSize.isDouble()
+                                                    ? DesignValue::number(totalSampleSize.toDouble())
+                                                    : DesignValue(totalSampleSize.toString());
+                state.powerResults[slot] = actualPower;
+                state.nominalPowers[slot] = actualPower;
+            } else {
+                state.sampleSizeResults[slot] = DesignValue(textForm(totalSampleSize).value_or(QString()));
+                state.powerResults[slot] = textForm(nominalPowerValue(result)).value_or(QString());
+                state.nominalPowers[slot] = actualPower;
+            }
+            break;
+        }
+        if (s > 3) break;
+    }
+    for (; s <= 3; ++s)
+        markNotUsed(s);
+}
+
+} // namespace PowerExchange

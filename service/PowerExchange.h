@@ -1,0 +1,45 @@
+#pragma once
+
+#include "toolkit/Error.h"
+#include "toolkit/URLRequest.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+class SorvexAppDelegate;
+
+// The exchange with the power service: where the document goes, the request that carries it, and
+// how the answer is spread over the four result slots of the design state.
+namespace PowerExchange {
+
+// "/power/power" for "Power", "/power/samplesize" for "Sample Size", a null text for any other.
+QString servicePath(const QString& solvingFor);
+// The log line for the chosen path ("POWER IT IS", "SAMPLE SIZE IT IS").
+QString pathLogLine(const QString& solvingFor);
+
+// POST of the body to base address + path: "Accept" and "Content-Type" application/json,
+// "Content-Length" the body's byte count, the given time-out and the protocol's cache policy.
+tk::URLRequest serviceRequest(const QString& baseAddress, const QString& path, const QByteArray& body,
+                              double timeoutSeconds = tk::URLRequest::DefaultTimeoutInterval);
+
+// The text form of an answer entry: a JSON string unchanged, a JSON number as its shortest decimal
+// text; none for anything else (missing, null, true/false, a list or an object).
+std::optional<QString> textForm(const QJsonValue& value);
+
+// A successful answer must be empty or a list of result objects, each holding "totalSampleSize"
+// and "actualPower" (and "nominalPower" → "value" when solving for sample size) as strings or
+// numbers. Anything else is not used: the error (URL-loading code CannotParseResponse) says why.
+std::optional<tk::Error> checkAnswer(const std::optional<QJsonValue>& json, const QString& solvingFor);
+
+// Spreads the result objects over the result slots 0 to 3 by order: a slot takes the next result
+// when it is in use (a non-empty group size text when solving for power, a selected nominal power
+// when solving for sample size) and is marked not used otherwise; slots left over are marked not
+// used. Results beyond slot 3 are ignored. With another solvingFor nothing changes. The results
+// must have passed checkAnswer.
+void fillResultSlots(SorvexAppDelegate& state, const QJsonArray& results);
+
+} // namespace PowerExchange

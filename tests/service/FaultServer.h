@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+// A small HTTP server on 127.0.0.1 for tests of what goes wrong: every request gets the same raw
+// answer, or no answer at all, or the connection closed. It runs on the test's main thread, so a
+// test waits for the client (which works on its own thread) with QTRY_VERIFY.
+class FaultServer : public QObject {
+public:
+    enum class Mode { Answer, NeverAnswer, CloseWithoutAnswer };
+
+    explicit FaultServer(const QByteArray& rawAnswer, Mode mode = Mode::Answer)
+        : m_answer(rawAnswer), m_mode(mode) {
+        if (!m_server.listen(QHostAddress::LocalHost, 0))
+            qFatal("the fault server cannot listen: %s", qPrintable(m_server.errorString()));
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                m_sockets.append(socket);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+            }
+        });
+    }
+    static FaultServer never() { return FaultServer({}, Mode::NeverAnswer); }
+
+    // An HTTP/1.1 answer with a Content-Length; no Content-Type line when contentType is null.
+    static QByteArray http(int status, const QByteArray& contentType, const QByteArray& body,
+                           const QByteArray& reason = "Reason") {
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
+        if (!contentType.isNull()) out += "Content-Type: " + contentType + "\r\n";
+        out += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        return out;
+    }
+
+    QString baseAddress() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    quint16 port() const { return m_server.serverPort(); }
+    // Requests received in full so far, and the head (request line and header lines) and body of the last.
+    int requestCount() const { return m_requests; }
+    QByteArray lastHead() const { return m_head; }
+    QByteArray lastBody() const { return m_body; }
+    // The value of a header field of the last request (null when absent).
+    QByteArray lastHeader(const QByteArray& name) const {
+        for (const QByteArray& line : m_head.split('\n')) {
+            const int colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower())
+                return line.mid(colon + 1).trimmed();
+        }
+        return QByteArray();
+    }
+    void close() { m_server.close(); }
+
+private:
+    void read(QTcpSocket* socket) {
+        QByteArray& buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        const int end = buffer.indexOf("\r\n\r\n");
+        if (end < 0) return;
+        const QByteArray head = buffer.left(end);
+        qsizetype length = 0;
+        for (const QByteArray& line : head.split('\n'))
+            if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+        if (buffer.size() < end + 4 + length) return;
+        m_head = head;
+        m_body = buffer.mid(end + 4, length);
+        buffer.clear();
+        ++m_requests;
+        switch (m_mode) {
+        case Mode::Answer:
+            socket->write(m_answer);
+            socket->disconnectFromHost();
+            break;
+        case Mode::CloseWithoutAnswer:
+            socket->disconnectFromHost();
+            break;
+        case Mode::NeverAnswer:
+            break;
+        }
+    }
+
+    QTcpServer m_server;
+    QByteArray m_answer;
+    Mode m_mode;
+    QList<QPointer<QTcpSocket>> m_sockets;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    int m_requests = 0;
+    QByteArray m_head;
+    QByteArray m_body;
+};

@@ -1,0 +1,38 @@
+#include "URLRequest.h"
+
+namespace tk {
+
+namespace {
+
+QString headerValue(const QList<QPair<QString, QString>>& headers, const QString& field) {
+    for (const auto& h : headers)
+        if (h.first.compare(field, Qt::CaseInsensitive) == 0) return h.second;
+    return QString();
+}
+
+} // namespace
+
+void URLRequest::setValueForHTTPHeaderField(const QString& value, const QString& field) {
+    for (auto& h : m_headers) {
+        if (h.first.compare(field, Qt::CaseInsensitive) == 0) {
+            h.second = value;
+            return;
+        }
+    }
+    m_headers.append({field, value});
+}
+
+QString URLRequest::valueForHTTPHeaderField(const QString& field) const {
+    return headerValue(m_headers, field);
+}
+
+QString HTTPURLResponse::valueForHTTPHeaderField(const QString& field) const {
+    return headerValue(m_headers, field);
+}
+
+QString HTTPURLResponse::mimeType() const {
+    const QString type = valueForHTTPHeaderField(QStringLiteral("Content-Type"));
+    return type.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+}
+
+} // namespace tk
