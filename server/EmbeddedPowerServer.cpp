@@ -24,6 +24,9 @@ namespace {
 constexpr const char* powerPath = "/power/power";
 constexpr const char* sampleSizePath = "/power/samplesize";
 constexpr int maxThreads = 256;
+// A body over the limit is still read to its end, up to this many bytes, before it is answered with 413, so
+// that a client which sends its whole body before reading gets the answer; beyond it the connection closes.
+constexpr std::uint64_t maxDrainedBytes = 64 * PowerLimits::maxBodyBytes;
 
 std::optional<SolveFor> solveForPath(const std::string& path) {
     if (path == powerPath)
@@ -45,12 +48,64 @@ bool hasBody(const httplib::Request& req) {
     return req.has_header("Transfer-Encoding") || req.get_header_value<std::uint64_t>("Content-Length") > 0;
 }
 
+// The methods whose body the HTTP library reads before routing.
+bool bodyIsRead(const httplib::Request& req) {
+    return req.method == "POST" || req.method == "PUT" || req.method == "PATCH" || req.method == "DELETE";
+}
+
 // A request answered without reading its body leaves that body on the connection: ask the client to close
 // it, so that the body is never read as a next request.
 void answerUnread(const httplib::Request& req, httplib::Response& res, int status, const std::string& message) {
     answer(res, status, AnswerWriter::error(message));
     if (hasBody(req))
         res.set_header("Connection", "close");
+}
+
+std::string tooLargeMessage() {
+    return "the body is larger than the limit of " + std::to_string(PowerLimits::maxBodyBytes) + " bytes";
+}
+
+// 404 for another path, 405 for another method on a power path, nothing for a POST to a power path.
+std::optional<std::pair<int, std::string>> misdirected(const httplib::Request& req) {
+    if (!solveForPath(req.path))
+        return std::make_pair(404, std::string("no such path: the power service answers POST /power/power and "
+                                               "POST /power/samplesize"));
+    if (req.method != "POST")
+        return std::make_pair(405, "method " + req.method + " is not allowed here; use POST");
+    return std::nullopt;
+}
+
+void answerMisdirected(const httplib::Request& req, httplib::Response& res,
+                       const std::pair<int, std::string>& problem, bool bodyRead) {
+    if (bodyRead)
+        answer(res, problem.first, AnswerWriter::error(problem.second));
+    else
+        answerUnread(req, res, problem.first, problem.second);
+    if (problem.first == 405)
+        res.set_header("Allow", "POST");
+}
+
+// Reads the body to its end: the first maxBodyBytes into body, the rest, up to maxDrainedBytes, discarded.
+// Gives false when the body could not be read or was longer than maxDrainedBytes.
+bool readBody(const httplib::ContentReader& reader, std::string& body, bool& tooLarge) {
+    std::uint64_t received = 0;
+    tooLarge = false;
+    try {
+        return reader([&](const char* data, std::size_t length) {
+            received += length;
+            if (received > maxDrainedBytes)
+                return false;
+            if (!tooLarge && body.size() + length <= PowerLimits::maxBodyBytes) {
+                body.append(data, length);
+            } else {
+                tooLarge = true;
+                body.clear();
+            }
+            return true;
+        });
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 std::string describeStatus(int status) {
@@ -129,7 +184,7 @@ std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const Options& o
     server.set_keep_alive_timeout(5);
     server.set_read_timeout(5, 0);
     server.set_write_timeout(5, 0);
-    server.set_payload_max_length(PowerLimits::maxBodyBytes);
+    server.set_payload_max_length(maxDrainedBytes);
     // Only SO_REUSEADDR: the library's default also sets SO_REUSEPORT, which would let a second server share
     // a port that is in use instead of failing to listen.
     server.set_socket_options([](socket_t sock) {
@@ -137,56 +192,51 @@ std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const Options& o
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
 
-    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    // A client that asks before sending its body learns about a wrong path or a body too large at once.
+    server.set_expect_100_continue_handler([](const httplib::Request& req, httplib::Response& res) {
         requestStart = std::chrono::steady_clock::now();
-        if (!solveForPath(req.path)) {
-            answerUnread(req, res, 404,
-                         "no such path: the power service answers POST /power/power and POST /power/samplesize");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        if (req.method != "POST") {
-            answerUnread(req, res, 405, "method " + req.method + " is not allowed here; use POST");
-            res.set_header("Allow", "POST");
-            return httplib::Server::HandlerResponse::Handled;
+        if (const auto problem = misdirected(req)) {
+            answerMisdirected(req, res, *problem, false);
+            return res.status;
         }
         if (req.get_header_value<std::uint64_t>("Content-Length") > PowerLimits::maxBodyBytes) {
-            answerUnread(req, res, 413,
-                         "the body is larger than the limit of " + std::to_string(PowerLimits::maxBodyBytes) +
-                             " bytes");
+            answerUnread(req, res, 413, tooLargeMessage());
+            return 413;
+        }
+        return 100;
+    });
+
+    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (!requestStart)
+            requestStart = std::chrono::steady_clock::now();
+        if (req.get_header_value<std::uint64_t>("Content-Length") > maxDrainedBytes) {
+            answerUnread(req, res, 413, tooLargeMessage());
             return httplib::Server::HandlerResponse::Handled;
         }
         if (req.is_multipart_form_data()) {
             answerUnread(req, res, 415, "send the study design document itself as the body, as application/json");
             return httplib::Server::HandlerResponse::Handled;
         }
+        // Requests with a body that the library reads go on to the handlers below, which read it to the end
+        // before answering.
+        if (const auto problem = misdirected(req); problem && !(hasBody(req) && bodyIsRead(req))) {
+            answerMisdirected(req, res, *problem, false);
+            return httplib::Server::HandlerResponse::Handled;
+        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
     const auto post = [](SolveFor solveFor) {
-        return [solveFor](const httplib::Request& req, httplib::Response& res,
-                          const httplib::ContentReader& reader) {
+        return [solveFor](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& reader) {
             // The body is read here, within the size limit also for chunked or compressed bodies, which the
             // library's own limit does not cover.
             std::string body;
             bool tooLarge = false;
-            bool complete = false;
-            try {
-                complete = reader([&](const char* data, std::size_t length) {
-                    if (body.size() + length > PowerLimits::maxBodyBytes) {
-                        tooLarge = true;
-                        return false;
-                    }
-                    body.append(data, length);
-                    return true;
-                });
-            } catch (const std::exception&) {
-                complete = false;
-            }
-            if (tooLarge) {
-                answerUnread(req, res, 413,
-                             "the body is larger than the limit of " +
-                                 std::to_string(PowerLimits::maxBodyBytes) + " bytes");
-                res.set_header("Connection", "close");
+            const bool complete = readBody(reader, body, tooLarge);
+            if (tooLarge || res.status == 413) {
+                answer(res, 413, AnswerWriter::error(tooLargeMessage()));
+                if (!complete)
+                    res.set_header("Connection", "close");
                 return;
             }
             if (!complete) {
@@ -200,6 +250,20 @@ std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const Options& o
     };
     server.Post(powerPath, post(SolveFor::Power));
     server.Post(sampleSizePath, post(SolveFor::SampleSize));
+
+    // A body sent with another method or to another path is read (and dropped) before the answer too.
+    const httplib::Server::HandlerWithContentReader misdirectedWithBody =
+        [](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+            std::string body;
+            bool tooLarge = false;
+            const bool complete = readBody(reader, body, tooLarge);
+            answerMisdirected(req, res, misdirected(req).value_or(std::make_pair(404, std::string("no such path"))),
+                              complete);
+        };
+    server.Post(".*", misdirectedWithBody);
+    server.Put(".*", misdirectedWithBody);
+    server.Patch(".*", misdirectedWithBody);
+    server.Delete(".*", misdirectedWithBody);
 
     // Every answer is JSON, also the ones the HTTP library gives by itself (a malformed request, a path too
     // long, an unsupported content encoding).

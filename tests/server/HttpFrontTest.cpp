@@ -8,6 +8,11 @@
 #include <httplib.h>
 #include <zlib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using nlohmann::json;
 using sorvex::power::PowerLimits;
 
@@ -54,13 +59,15 @@ TEST_F(HttpFrontTest, BodyOverTheLimitIsTooLarge) {
 }
 
 TEST_F(HttpFrontTest, ChunkedBodyOverTheLimitIsTooLarge) {
+    // Sent in chunks without a length, one chunk past the limit: little enough to fit the socket buffers,
+    // so that the client finishes sending before it reads the answer.
     httplib::Client client(baseAddress());
     const std::string chunk(64 * 1024, ' ');
     std::size_t sent = 0;
     const auto result = client.Post(
         "/power/power",
         [&](std::size_t, httplib::DataSink& sink) {
-            if (sent > 2 * PowerLimits::maxBodyBytes) {
+            if (sent > PowerLimits::maxBodyBytes) {
                 sink.done();
                 return true;
             }
@@ -112,19 +119,78 @@ TEST_F(HttpFrontTest, UnknownContentEncodingIsAnsweredAsJson) {
     EXPECT_EQ(answer.contentType, "application/json");
 }
 
-TEST_F(HttpFrontTest, ConnectionServesFurtherRequestsAfterAnError) {
+TEST_F(HttpFrontTest, ConnectionServesFurtherRequestsAfterErrors) {
+    // Bodies that are refused are still read to their end, so the next request on the connection is served.
     httplib::Client client(baseAddress());
     client.set_keep_alive(true);
     const std::string document = StudyDesignDocument::workedExample();
-    const auto bad = client.Post("/power/power", "{", "application/json");
-    ASSERT_TRUE(bad) << httplib::to_string(bad.error());
-    EXPECT_EQ(bad->status, 400);
-    const auto missing = client.Get("/power/power");
-    ASSERT_TRUE(missing) << httplib::to_string(missing.error());
-    EXPECT_EQ(missing->status, 405);
-    const auto good = client.Post("/power/power", document, "application/json");
-    ASSERT_TRUE(good) << httplib::to_string(good.error());
-    EXPECT_EQ(good->status, 200);
+    const std::string tooLarge = document + std::string(PowerLimits::maxBodyBytes, ' ');
+    const struct {
+        const char* method;
+        const char* path;
+        const std::string& body;
+        int status;
+    } requests[] = {
+        {"POST", "/power/power", "{", 400},         {"GET", "/power/power", "", 405},
+        {"PUT", "/power/power", document, 405},     {"POST", "/elsewhere", document, 404},
+        {"POST", "/power/power", tooLarge, 413},    {"POST", "/power/power", document, 200},
+    };
+    for (const auto& r : requests) {
+        SCOPED_TRACE(std::string(r.method) + " " + r.path);
+        httplib::Request request;
+        request.method = r.method;
+        request.path = r.path;
+        request.body = r.body;
+        request.set_header("Content-Type", "application/json");
+        const auto result = client.send(request);
+        ASSERT_TRUE(result) << httplib::to_string(result.error());
+        EXPECT_EQ(result->status, r.status);
+        EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
+        EXPECT_NE(result->get_header_value("Connection"), "close");
+    }
+}
+
+// Sends raw bytes on a new connection and gives what the server answered until it stops sending.
+std::string exchange(int port, const std::string& request) {
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        send(sock, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+        timeval timeout{5, 0};
+        setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        char buffer[4096];
+        // Complete: an interim "100 Continue", or a JSON body after the blank line.
+        const auto complete = [&] {
+            return answer.find("\r\n\r\n") != std::string::npos &&
+                   (answer.rfind("HTTP/1.1 100", 0) == 0 || answer.back() == '}');
+        };
+        while (!complete()) {
+            const ssize_t n = recv(sock, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            answer.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    close(sock);
+    return answer;
+}
+
+TEST_F(HttpFrontTest, ClientThatAsksBeforeSendingIsAnsweredBeforeTheBody) {
+    const int port = std::stoi(baseAddress().substr(baseAddress().rfind(':') + 1));
+    const std::string tooLarge = exchange(port, "POST /power/power HTTP/1.1\r\nHost: test\r\nExpect: 100-continue\r\n"
+                                                "Content-Type: application/json\r\nContent-Length: 2000000\r\n\r\n");
+    EXPECT_EQ(tooLarge.rfind("HTTP/1.1 413", 0), 0u) << tooLarge;
+    EXPECT_NE(tooLarge.find("application/json"), std::string::npos) << tooLarge;
+    const std::string wrongPath = exchange(port, "POST /other HTTP/1.1\r\nHost: test\r\nExpect: 100-continue\r\n"
+                                                 "Content-Length: 10\r\n\r\n");
+    EXPECT_EQ(wrongPath.rfind("HTTP/1.1 404", 0), 0u) << wrongPath;
+    const std::string accepted = exchange(port, "POST /power/power HTTP/1.1\r\nHost: test\r\nExpect: 100-continue\r\n"
+                                                "Content-Length: 1\r\n\r\n");
+    EXPECT_EQ(accepted.rfind("HTTP/1.1 100 Continue", 0), 0u) << accepted;
 }
 
 TEST(EmbeddedPowerServerTest, StartsOnAFreePortAndStopsIdempotently) {

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the power server's libFuzzer target with clang and runs it for a bounded time.
+#
+#   fuzz/run-fuzz.sh [SECONDS] [BUILD_DIR]      (defaults: 60 seconds, build/fuzz)
+#
+# Starts from the seeds in fuzz/corpus (copied, so the checked-in seeds stay as they are) with the
+# dictionary fuzz/study-design.dict. An input that takes more than 10 seconds counts as a hang. Exits non-zero
+# when the fuzzer finds a crash, a hang, a leak or an answer outside the documented statuses; the input is
+# written to BUILD_DIR/findings/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+build="${2:-build/fuzz}"
+command -v clang++ >/dev/null || { echo "clang++ is missing: scripts/setup --bench" >&2; exit 1; }
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DSORVEX_FUZZ=ON -DSORVEX_BUILD_APP=OFF -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" --target sorvex-power-fuzz
+
+corpus="$build/fuzz/corpus"
+mkdir -p "$corpus" "$build/findings"
+cp fuzz/corpus/* "$corpus/"
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
+    "$build/fuzz/sorvex-power-fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=65536 -dict=fuzz/study-design.dict -artifact_prefix="$build/findings/" -print_final_stats=1 \
+    "$corpus"
