@@ -88,6 +88,10 @@ tk::TableViewCell* SorvexPowerResultViewController::tableViewCellForRowAtIndexPa
     tk::TableViewCell* cell = table->dequeueReusableCellWithIdentifier(cellIdentifier);
     if (!cell) cell = new tk::TableViewCell(tk::TableViewCellStyle::Default, cellIdentifier, table);
     cell->setSelectionStyle(tk::TableViewCellSelectionStyle::None);
+    // The labels and the button sit on the cell's own background: white, or light grey for the
+    // header row.
+    cell->setBackgroundColor(Qt::white);
+    cell->contentView()->setBackgroundColor(Qt::transparent);
 
     if (indexPath.section == 0 && indexPath.row == 0) {
         cellLabel(cell, QStringLiteral("powerTitleLabel"), tk::Rect(15, 10, 100, 30), 16, true,
