@@ -8,6 +8,9 @@
 #include "design/SorvexSmallestGroupSizeViewController.h"
 
 #include "app/Settings.h"
+#include "info/SorvexAboutUsViewController.h"
+#include "info/SorvexTutorialPageViewController.h"
+#include "info/SorvexTutorialViewController.h"
 
 #include "toolkit/MailComposeViewController.h"
 #include "toolkit/NavigationController.h"
@@ -63,8 +66,12 @@ void registerMainStoryboard()
     navigation(QStringLiteral("NavigationController"), QStringLiteral("SorvexTutorialViewController"),
                QStringLiteral("Learn"));
     navigation(QStringLiteral("SorvexDesignView"), QStringLiteral("SorvexDesignViewController"), QStringLiteral("Design"));
-    screen<tk::ViewController>(QStringLiteral("SorvexAboutUsViewController"), placeholderQml, QStringLiteral("About"));
-    screen<tk::ViewController>(QStringLiteral("SorvexTutorialViewController"), placeholderQml);
+    screen<SorvexAboutUsViewController>(QStringLiteral("SorvexAboutUsViewController"),
+                                        screenQml(QStringLiteral("SorvexAboutUsViewController")), QStringLiteral("About"));
+    screen<SorvexTutorialViewController>(QStringLiteral("SorvexTutorialViewController"),
+                                         screenQml(QStringLiteral("SorvexTutorialViewController")));
+    screen<SorvexTutorialPageViewController>(QStringLiteral("SorvexTutorialPageViewController"),
+                                             screenQml(QStringLiteral("SorvexTutorialPageViewController")));
 
     // The design overview and the screens it opens.
     screen<tk::ViewController>(QStringLiteral("SorvexDesignViewController"), placeholderQml);

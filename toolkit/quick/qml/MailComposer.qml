@@ -21,7 +21,7 @@ Rectangle {
         Text {
             id: captionText
             x: 16
-            width: 78
+            width: 70
             anchors.verticalCenter: parent.verticalCenter
             text: row.caption
             textFormat: Text.PlainText
@@ -31,9 +31,12 @@ Rectangle {
         }
         TkTextField {
             control: row.field
+            font.pixelSize: 15
+            // Long addresses and subjects show from their start.
+            Component.onCompleted: Qt.callLater(function() { if (!activeFocus) cursorPosition = 0 })
             anchors.left: captionText.right
             anchors.right: parent.right
-            anchors.rightMargin: 12
+            anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
         }
         Rectangle { anchors.bottom: parent.bottom; x: 16; width: parent.width - 16; height: 1; color: Theme.separator }
@@ -54,6 +57,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: 88
             height: 34
+            tint: Theme.tint
         }
         Text {
             anchors.centerIn: parent
@@ -76,6 +80,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: 88
             height: 34
+            tint: Theme.tint
         }
     }
 

@@ -1,0 +1,142 @@
+#include "SorvexTutorialViewController.h"
+
+#include "SorvexTutorialPageViewController.h"
+
+#include "toolkit/NavigationController.h"
+#include "toolkit/Storyboard.h"
+
+const QList<TutorialTopic>& tutorialTopics() {
+    static const QList<TutorialTopic> topics = {
+        {QStringLiteral("What power is"), QStringLiteral("Power"),
+         QStringLiteral(
+             "Power is the chance that your study detects a difference between the group means when that "
+             "difference really exists. A power of 0.80 means that, if the true means are as you describe "
+             "them, "
+             "four out of five studies run this way would give a significant ANOVA result, and one in five "
+             "would "
+             "miss the difference.\n\n"
+             "Power depends on four things: how far apart the group means are, how much the responses vary "
+             "within "
+             "the groups, how many participants you have, and the type I error rate you test at. Larger "
+             "differences, less variation, more participants and a larger type I error rate all raise "
+             "power.\n\n"
+             "SORVEX Lite works in both directions: give the group sizes and it tells you the power, or give "
+             "the "
+             "power you want and it tells you the total sample size you need.")},
+        {QStringLiteral("Type I error"), QStringLiteral("Type I Error"),
+         QStringLiteral(
+             "The type I error rate, often called alpha, is the chance of declaring a difference between the "
+             "groups when in truth there is none: a false alarm. It is the significance level of the F test. "
+             "With "
+             "alpha = 0.05 you accept a 5 percent risk of a false alarm.\n\n"
+             "Use the rate your field or your protocol asks for; 0.05 is the most common and 0.01 is "
+             "stricter. A "
+             "smaller rate protects better against false alarms but lowers power, so a study planned at 0.01 "
+             "needs more participants than the same study at 0.05.\n\n"
+             "In the Type I Error step you set the rate on three wheels, one digit each, from 0.01 to "
+             "0.99.")},
+        {QStringLiteral("Groups and sizes"), QStringLiteral("Groups"),
+         QStringLiteral(
+             "The number of groups is how many independent groups you compare, from two to ten: a control "
+             "group "
+             "and two treatment groups make three. Each participant belongs to exactly one group.\n\n"
+             "Relative group sizes say how the participants are shared among the groups. With every size at "
+             "1 the "
+             "groups are equal. A group at 2 gets twice as many participants as a group at 1: with sizes 1, "
+             "1 and "
+             "2, a total of 40 participants is split 10, 10 and 20.\n\n"
+             "For a given total, equal groups usually give the most power. Use unequal sizes when your study "
+             "is "
+             "planned that way, for instance when one group is harder to recruit.")},
+        {QStringLiteral("Means and variance"), QStringLiteral("Means"),
+         QStringLiteral(
+             "For each group, enter the mean you expect: the average value of the outcome in that group. "
+             "These "
+             "means describe the difference you want to be able to detect, so base them on earlier studies, "
+             "pilot "
+             "data, or the smallest difference that would matter in practice.\n\n"
+             "The variance says how much individual responses spread around their group mean. Like the ANOVA "
+             "itself, SORVEX Lite assumes one variance common to all groups. If you know the standard "
+             "deviation, "
+             "the variance is its square: a standard deviation of 4 is a variance of 16.\n\n"
+             "What counts is the spread of the means compared with the variance: the same means with half "
+             "the "
+             "variance give clearly more power.")},
+        {QStringLiteral("Nominal power"), QStringLiteral("Nominal Power"),
+         QStringLiteral(
+             "When you solve for sample size, you say which power you aim for: the nominal power. Tick any "
+             "of "
+             "0.80, 0.90, 0.95 and 0.975, and you get a total sample size for each one you tick. 0.80 is a "
+             "common "
+             "minimum; confirmatory studies often ask for 0.90 or more.\n\n"
+             "Participants come in whole numbers and the groups keep their relative sizes, so the sample "
+             "size "
+             "that reaches a nominal power usually gives a little more than that power. The results file you "
+             "can "
+             "e-mail lists this actual power next to each nominal power.\n\n"
+             "When you solve for power instead, you give up to four smallest group sizes: the number of "
+             "participants in the smallest group. The other groups follow from the relative sizes.")},
+        {QStringLiteral("Reading the results"), QStringLiteral("Results"),
+         QStringLiteral("The results table has one row for each smallest group size you gave, or for each "
+                        "nominal power you "
+                        "ticked. Rows you did not use show a dash.\n\n"
+                        "Solving for power, the left column is the power the design reaches and the right "
+                        "column its total "
+                        "sample size, all groups together. Solving for sample size, the left column is the "
+                        "nominal power and "
+                        "the right column the total number of participants needed to reach it.\n\n"
+                        "Tap Save Results to e-mail the results as a spreadsheet file "
+                        "(SORVEXPowerResults.csv) together with "
+                        "the study design (SORVEXLiteStudyDesign.json), to save a picture of the table to "
+                        "your photo album, "
+                        "or to reset the design and start again.")},
+    };
+    return topics;
+}
+
+void SorvexTutorialViewController::loadView() {
+    setTitle(QStringLiteral("Learn"));
+    tutorialTable = new tk::TableView(tk::TableViewStyle::Grouped, this);
+    tutorialTable->setObjectName(QStringLiteral("tutorialTable"));
+    tutorialTable->setDataSource(this);
+    tutorialTable->setDelegate(this);
+    tutorialTable->reloadData();
+    setView(tutorialTable);
+}
+
+int SorvexTutorialViewController::numberOfSectionsInTableView(tk::TableView*) {
+    return 1;
+}
+
+int SorvexTutorialViewController::tableViewNumberOfRowsInSection(tk::TableView*, int section) {
+    return section == 0 ? int(tutorialTopics().size()) : 0;
+}
+
+tk::TableViewCell* SorvexTutorialViewController::tableViewCellForRowAtIndexPath(tk::TableView* table,
+                                                                                tk::IndexPath indexPath) {
+    static const QString identifier = QStringLiteral("TopicCell");
+    tk::TableViewCell* cell = table->dequeueReusableCellWithIdentifier(identifier);
+    if (!cell) cell = new tk::TableViewCell(tk::TableViewCellStyle::Value1, identifier, table);
+    cell->textLabel()->setText(tutorialTopics().value(indexPath.row).title);
+    cell->setAccessoryType(tk::TableViewCellAccessory::DisclosureIndicator);
+    cell->setBackgroundColor(Qt::white);
+    return cell;
+}
+
+std::optional<QString> SorvexTutorialViewController::tableViewTitleForHeaderInSection(tk::TableView*, int) {
+    return QStringLiteral("Planning a one-way ANOVA");
+}
+
+std::optional<QString> SorvexTutorialViewController::tableViewTitleForFooterInSection(tk::TableView*, int) {
+    return QStringLiteral("Tap a topic to read about it. When you are ready, open the Design tab.");
+}
+
+void SorvexTutorialViewController::tableViewDidSelectRowAtIndexPath(tk::TableView*, tk::IndexPath indexPath) {
+    if (indexPath.section != 0 || indexPath.row < 0 || indexPath.row >= tutorialTopics().size()) return;
+    auto* page = qobject_cast<SorvexTutorialPageViewController*>(
+        tk::Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"))
+            .instantiateViewControllerWithIdentifier(QStringLiteral("SorvexTutorialPageViewController")));
+    if (!page) return;
+    page->topic = indexPath.row;
+    navigationController()->pushViewControllerAnimated(page, true);
+}

@@ -1,0 +1,13 @@
+import QtQuick
+import Sorvex.Toolkit
+
+// The tutorial: a table of topics; each row opens its page.
+Item {
+    id: screen
+    property QtObject controller
+    objectName: "SorvexTutorialViewController"
+    TkTable {
+        control: screen.controller.tutorialTable
+        anchors.fill: parent
+    }
+}
