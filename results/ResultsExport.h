@@ -1,0 +1,63 @@
+#pragma once
+
+#include "toolkit/MailMessage.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class SorvexAppDelegate;
+
+// The export of a finished calculation as pure operations on the design state: the results file,
+// the design document attachment, the results e-mail, and the choices of the "Save Results"
+// action sheet and of the reset confirmation.
+namespace ResultsExport {
+
+inline const QString resultsFileName = QStringLiteral("SORVEXPowerResults.csv");
+inline const QString designDocumentFileName = QStringLiteral("SORVEXLiteStudyDesign.json");
+inline const QString attachmentMimeType = QStringLiteral("application/octet-stream");
+inline const QString emailSubject = QStringLiteral("SORVEX Lite Power Results");
+inline const QString noMailAccountTitle = QStringLiteral("Error");
+inline const QString noMailAccountMessage =
+    QStringLiteral("Please Set up an email accout on your device first.");
+
+// The header line of the results file, joined from its eleven pieces, with its line feed.
+QString resultsFileHeader();
+
+// Whether result slot i (0 to 3) gets a line: solving for "Power", a power other than "N/A" with a
+// sample size other than "NoSelection"; solving for "Sample Size", a ticked box ("Selected") with a
+// sample size other than "N/A"; solving for nothing (after a reset), never.
+bool slotIsFilled(const SorvexAppDelegate& state, int slot);
+
+// The eleven fields of slot i's line, comma-separated, with its line feed. Values go in exactly as
+// they are stored, in full.
+QString resultsFileLine(const SorvexAppDelegate& state, int slot);
+
+// The results file: the header, then the line of each filled slot, slots 0 to 3 in order.
+// afterEachSlot(i), when given, is called after slot i whether or not it got a line.
+QString resultsFileText(const SorvexAppDelegate& state,
+                        const std::function<void(int slot)>& afterEachSlot = {});
+
+// The study design document of the last calculation written anew as compact JSON in UTF-8;
+// empty while there is none.
+QByteArray designDocumentData(const SorvexAppDelegate& state);
+
+// The body of the results e-mail (marked as HTML), ending with the information web address.
+QString resultsEmailBody(const QString& infoUrl);
+
+// The results e-mail: To a list of one empty entry, the subject, the HTML body and the two
+// attachments (results file, then design document; the document is left out while there is none).
+tk::MailMessage resultsEmail(const QByteArray& resultsFile, const QByteArray& designDocument,
+                             const QString& infoUrl);
+
+// What a button of the "Save Results" action sheet does.
+enum class SaveChoice { ResetDesign, EmailResults, SaveAsImage, Nothing };
+SaveChoice saveChoiceForButtonIndex(int buttonIndex);
+
+// What a button of the reset confirmation does: "OK" resets, then both it and "Cancel" put the
+// product icon back; any other index does nothing.
+enum class ResetChoice { ResetThenAppear, AppearOnly, Nothing };
+ResetChoice resetChoiceForButtonIndex(int buttonIndex);
+
+} // namespace ResultsExport
