@@ -67,6 +67,8 @@ private slots:
     void relativeSizesSlide();
     void smallestGroupSizesTypeAndDismiss();
     void meansAndVarianceScrollAndType();
+    void completePowerDesignFromTheOverview();
+    void completeSampleSizeDesignFromTheOverview();
 };
 
 void EntryStepsUiTest::powerBoxesTickByClicking() {
@@ -198,6 +200,131 @@ void EntryStepsUiTest::meansAndVarianceScrollAndType() {
     QCOMPARE(f.state().varianceOfGroups[0], QStringLiteral("2.25"));
     QCOMPARE(f.state().meansAndVariance, QStringLiteral("Complete"));
     QCOMPARE(f.state().progressValue, 0.17f);
+}
+
+// Opens the overview's row, checks the step screen came up, and returns to the overview later.
+bool openRow(UiDriver& ui, int row, const char* screen) {
+    if (!ui.click(QStringLiteral("designTableCell0_%1").arg(row))) return false;
+    return ui.isShown(QString::fromLatin1(screen));
+}
+
+bool back(UiDriver& ui) {
+    return ui.click("backButton") && ui.isShown("SorvexDesignViewController");
+}
+
+void EntryStepsUiTest::completePowerDesignFromTheOverview() {
+    AppFixture f(AppFixture::Drawing::Quick);
+    f.start();
+    UiDriver& ui = f.ui();
+    QVERIFY(ui.isShown("SorvexDesignViewController"));
+    QCOMPARE(ui.text("progressIndicator"), QStringLiteral("0%  Complete"));
+
+    QVERIFY(openRow(ui, 0, "designSolvingForViewController"));
+    QVERIFY(ui.click("segmentSegment0"));
+    QVERIFY(back(ui));
+    QCOMPARE(f.state().solvingFor, QStringLiteral("Power"));
+
+    QVERIFY(openRow(ui, 1, "designTypeIErrorRate"));
+    QVERIFY(back(ui));
+    QVERIFY(!f.state().typeIError.isEmpty());
+
+    QVERIFY(openRow(ui, 2, "designNumberOfGroups"));
+    QVERIFY(ui.click("numberOfGroupsPickerComponent0Row1"));
+    QVERIFY(back(ui));
+    QCOMPARE(f.state().numberOfGroups, QStringLiteral("3"));
+
+    QVERIFY(openRow(ui, 3, "relativeSizeViewController"));
+    QVERIFY(!ui.isShown("slider4"));
+    QVERIFY(ui.click("slider2"));
+    auto* relative = f.designTopAs<SorvexRelativeSizeViewController>();
+    QVERIFY(relative);
+    relative->slider2->userMove(1.0f);
+    ui.key(Qt::Key_Right);
+    QCOMPARE(ui.text("relSizeLabel2"), QStringLiteral("2"));
+    QVERIFY(back(ui));
+    QCOMPARE(f.state().relativeGroupSize, QStringLiteral("Unequal"));
+    QCOMPARE(ui.text("progressIndicator"), QStringLiteral("68%  Complete"));
+
+    QVERIFY(openRow(ui, 4, "designSmallestGroupSize"));
+    QVERIFY(ui.type("smallestGroupSizeTextField1", "20"));
+    QVERIFY(ui.type("smallestGroupSizeTextField2", "35"));
+    QVERIFY(ui.click("doneButton"));
+    QVERIFY(back(ui));
+    QCOMPARE(ui.text("progressIndicator"), QStringLiteral("85%  Complete"));
+    QVERIFY(!ui.isShown("calculateButton"));
+
+    QVERIFY(openRow(ui, 5, "designMeansAndVariance"));
+    QVERIFY(!ui.isShown("meanGroup4"));
+    QVERIFY(ui.type("meanGroup1", "10"));
+    QVERIFY(ui.type("meanGroup2", "12.5"));
+    QVERIFY(ui.type("meanGroup3", "15"));
+    QVERIFY(ui.type("varianceGroup1", "16"));
+    QVERIFY(ui.click("doneButton"));
+    QVERIFY(back(ui));
+
+    QCOMPARE(ui.text("progressIndicator"), QStringLiteral("100%  Complete"));
+    QVERIFY(ui.isShown("calculateButton"));
+    QCOMPARE(ui.text("designTableCell0_4Detail"), QStringLiteral("Complete"));
+    QCOMPARE(ui.text("designTableCell0_5Detail"), QStringLiteral("Complete"));
+    ui.screenshot("entry-overview-power-complete");
+}
+
+void EntryStepsUiTest::completeSampleSizeDesignFromTheOverview() {
+    AppFixture f(AppFixture::Drawing::Quick);
+    f.start();
+    UiDriver& ui = f.ui();
+
+    QVERIFY(openRow(ui, 0, "designSolvingForViewController"));
+    QVERIFY(ui.click("segmentSegment1"));
+    QVERIFY(back(ui));
+    QCOMPARE(f.state().solvingFor, QStringLiteral("Sample Size"));
+    QCOMPARE(ui.text("designTableCell0_1Title"), QStringLiteral("Power"));
+
+    QVERIFY(openRow(ui, 1, "powerViewController"));
+    QVERIFY(ui.click("checkBox1"));
+    QVERIFY(ui.click("checkBox3"));
+    QVERIFY(back(ui));
+    QCOMPARE(ui.text("designTableCell0_1Detail"), QStringLiteral("Complete"));
+    QCOMPARE(ui.text("progressIndicator"), QStringLiteral("34%  Complete"));
+
+    QVERIFY(openRow(ui, 2, "designTypeIErrorRate"));
+    QVERIFY(back(ui));
+    QVERIFY(openRow(ui, 3, "designNumberOfGroups"));
+    QVERIFY(ui.click("numberOfGroupsPickerComponent0Row0"));
+    QVERIFY(back(ui));
+    QCOMPARE(f.state().numberOfGroups, QStringLiteral("2"));
+
+    QVERIFY(openRow(ui, 4, "relativeSizeViewController"));
+    QVERIFY(ui.isShown("slider2") && !ui.isShown("slider3"));
+    QVERIFY(back(ui));
+    QCOMPARE(f.state().relativeGroupSize, QStringLiteral("Equal"));
+
+    QVERIFY(openRow(ui, 5, "designMeansAndVariance"));
+    QVERIFY(ui.type("meanGroup1", "5"));
+    QVERIFY(ui.type("meanGroup2", "7"));
+    QVERIFY(ui.type("varianceGroup1", "4"));
+    QVERIFY(back(ui));
+    QCOMPARE(ui.text("progressIndicator"), QStringLiteral("100%  Complete"));
+    QVERIFY(ui.isShown("calculateButton"));
+    ui.screenshot("entry-overview-sample-size-complete");
+
+    // Switching to power and back keeps the ticked boxes and the step's status.
+    QVERIFY(openRow(ui, 0, "designSolvingForViewController"));
+    QVERIFY(ui.click("segmentSegment0"));
+    QVERIFY(back(ui));
+    QCOMPARE(ui.text("designTableCell0_1Title"), QStringLiteral("Type I Error"));
+    QVERIFY(openRow(ui, 0, "designSolvingForViewController"));
+    QVERIFY(ui.click("segmentSegment1"));
+    QVERIFY(back(ui));
+    QCOMPARE(f.state().solvingForPower, QStringLiteral("Complete"));
+    QVERIFY(openRow(ui, 1, "powerViewController"));
+    auto* power = f.designTopAs<SorvexPowerViewController>();
+    QVERIFY(power);
+    QVERIFY(power->checkBox1->isSelected() && power->checkBox3->isSelected());
+    QVERIFY(!power->checkBox2->isSelected() && !power->checkBox4->isSelected());
+    QVERIFY(back(ui));
+    QCOMPARE(f.state().solvingForPower, QStringLiteral("Complete"));
+    QCOMPARE(ui.text("progressIndicator"), QStringLiteral("100%  Complete"));
 }
 
 QTEST_MAIN(EntryStepsUiTest)
