@@ -18,8 +18,7 @@ using sorvex::power::PowerService;
 using sorvex::power::SolveFor;
 
 void check(bool condition) {
-    if (!condition)
-        __builtin_trap();
+    if (!condition) __builtin_trap();
 }
 
 void checkAnswer(const PowerAnswer& answer) {
@@ -34,9 +33,9 @@ void checkAnswer(const PowerAnswer& answer) {
     for (const json& result : body) {
         const double power = result["actualPower"].get<double>();
         check(power >= 0.0 && power <= 1.0);
-        check(result["totalSampleSize"].is_number_integer() && result["totalSampleSize"].get<std::int64_t>() >= 2);
-        if (result["nominalPower"].is_object())
-            check(power >= result["nominalPower"]["value"].get<double>());
+        check(result["totalSampleSize"].is_number_integer() &&
+              result["totalSampleSize"].get<std::int64_t>() >= 2);
+        if (result["nominalPower"].is_object()) check(power >= result["nominalPower"]["value"].get<double>());
     }
 }
 

@@ -40,8 +40,7 @@ std::string AnswerWriter::results(const std::vector<PowerResult>& results) {
     out += '[';
     bool first = true;
     for (const PowerResult& r : results) {
-        if (!first)
-            out += ',';
+        if (!first) out += ',';
         first = false;
         out += R"({"test":{"type":"UNIREP"},"alpha":{"alphaValue":)";
         appendNumber(out, r.alpha);
@@ -61,7 +60,8 @@ std::string AnswerWriter::results(const std::vector<PowerResult>& results) {
         appendNumber(out, r.actualPower);
         out += R"(,"totalSampleSize":)";
         appendInteger(out, r.totalSampleSize);
-        out += R"(,"powerMethod":{"powerMethodEnum":"CONDITIONAL"},"quantile":null,"confidenceInterval":null})";
+        out +=
+            R"(,"powerMethod":{"powerMethodEnum":"CONDITIONAL"},"quantile":null,"confidenceInterval":null})";
     }
     out += ']';
     return out;

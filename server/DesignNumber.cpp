@@ -9,8 +9,12 @@ namespace sorvex::power {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -27,8 +31,7 @@ std::optional<double> DesignNumber::parse(std::string_view text) {
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
-        if (negative)
-            plain.push_back('-');
+        if (negative) plain.push_back('-');
         ++i;
     }
     int mantissaDigits = 0;
@@ -40,12 +43,9 @@ std::optional<double> DesignNumber::parse(std::string_view text) {
         const char c = text[i];
         if (isDigit(c)) {
             ++mantissaDigits;
-            if (c != '0')
-                seenSignificant = true;
-            if (!seenSeparator && seenSignificant)
-                ++leadingIntegerDigits;
-            if (seenSeparator && !seenSignificant)
-                ++leadingFractionZeros;
+            if (c != '0') seenSignificant = true;
+            if (!seenSeparator && seenSignificant) ++leadingIntegerDigits;
+            if (seenSeparator && !seenSignificant) ++leadingFractionZeros;
             plain.push_back(c);
         } else if ((c == '.' || c == ',') && !seenSeparator) {
             seenSeparator = true;
@@ -54,8 +54,7 @@ std::optional<double> DesignNumber::parse(std::string_view text) {
             break;
         }
     }
-    if (mantissaDigits == 0)
-        return std::nullopt;
+    if (mantissaDigits == 0) return std::nullopt;
     long exponent = 0;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         plain.push_back('e');
@@ -70,36 +69,31 @@ std::optional<double> DesignNumber::parse(std::string_view text) {
         for (; i < text.size() && isDigit(text[i]); ++i) {
             ++exponentDigits;
             plain.push_back(text[i]);
-            if (exponent < 100000)
-                exponent = exponent * 10 + (text[i] - '0');
+            if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
         }
-        if (exponentDigits == 0)
-            return std::nullopt;
-        if (negativeExponent)
-            exponent = -exponent;
+        if (exponentDigits == 0) return std::nullopt;
+        if (negativeExponent) exponent = -exponent;
     }
-    if (i != text.size())
-        return std::nullopt;
+    if (i != text.size()) return std::nullopt;
 
     double value = 0.0;
     const char* first = plain.data();
     const char* last = plain.data() + plain.size();
     const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
     if (error == std::errc::result_out_of_range) {
-        if (!seenSignificant)
-            return negative ? -0.0 : 0.0;
+        if (!seenSignificant) return negative ? -0.0 : 0.0;
         // Out of range either way: a large decimal exponent overflowed, a small one underflowed.
-        const long magnitude =
-            seenSeparator && leadingIntegerDigits == 0 ? exponent - leadingFractionZeros : exponent + leadingIntegerDigits;
-        if (magnitude < 0)
-            return negative ? -0.0 : 0.0;
+        const long magnitude = seenSeparator && leadingIntegerDigits == 0 ? exponent - leadingFractionZeros
+                                                                          : exponent + leadingIntegerDigits;
+        if (magnitude < 0) return negative ? -0.0 : 0.0;
         return std::nullopt;
     }
-    if (error != std::errc() || end != last || !std::isfinite(value))
-        return std::nullopt;
+    if (error != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
-bool DesignNumber::isWhole(double value) { return std::isfinite(value) && std::floor(value) == value; }
+bool DesignNumber::isWhole(double value) {
+    return std::isfinite(value) && std::floor(value) == value;
+}
 
 } // namespace sorvex::power

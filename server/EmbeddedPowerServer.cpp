@@ -29,10 +29,8 @@ constexpr int maxThreads = 256;
 constexpr std::uint64_t maxDrainedBytes = 64 * PowerLimits::maxBodyBytes;
 
 std::optional<SolveFor> solveForPath(const std::string& path) {
-    if (path == powerPath)
-        return SolveFor::Power;
-    if (path == sampleSizePath)
-        return SolveFor::SampleSize;
+    if (path == powerPath) return SolveFor::Power;
+    if (path == sampleSizePath) return SolveFor::SampleSize;
     return std::nullopt;
 }
 
@@ -55,10 +53,10 @@ bool bodyIsRead(const httplib::Request& req) {
 
 // A request answered without reading its body leaves that body on the connection: ask the client to close
 // it, so that the body is never read as a next request.
-void answerUnread(const httplib::Request& req, httplib::Response& res, int status, const std::string& message) {
+void answerUnread(const httplib::Request& req, httplib::Response& res, int status,
+                  const std::string& message) {
     answer(res, status, AnswerWriter::error(message));
-    if (hasBody(req))
-        res.set_header("Connection", "close");
+    if (hasBody(req)) res.set_header("Connection", "close");
 }
 
 std::string tooLargeMessage() {
@@ -68,8 +66,9 @@ std::string tooLargeMessage() {
 // 404 for another path, 405 for another method on a power path, nothing for a POST to a power path.
 std::optional<std::pair<int, std::string>> misdirected(const httplib::Request& req) {
     if (!solveForPath(req.path))
-        return std::make_pair(404, std::string("no such path: the power service answers POST /power/power and "
-                                               "POST /power/samplesize"));
+        return std::make_pair(404,
+                              std::string("no such path: the power service answers POST /power/power and "
+                                          "POST /power/samplesize"));
     if (req.method != "POST")
         return std::make_pair(405, "method " + req.method + " is not allowed here; use POST");
     return std::nullopt;
@@ -81,8 +80,7 @@ void answerMisdirected(const httplib::Request& req, httplib::Response& res,
         answer(res, problem.first, AnswerWriter::error(problem.second));
     else
         answerUnread(req, res, problem.first, problem.second);
-    if (problem.first == 405)
-        res.set_header("Allow", "POST");
+    if (problem.first == 405) res.set_header("Allow", "POST");
 }
 
 // Reads the body to its end: the first maxBodyBytes into body, the rest, up to maxDrainedBytes, discarded.
@@ -93,8 +91,7 @@ bool readBody(const httplib::ContentReader& reader, std::string& body, bool& too
     try {
         return reader([&](const char* data, std::size_t length) {
             received += length;
-            if (received > maxDrainedBytes)
-                return false;
+            if (received > maxDrainedBytes) return false;
             if (!tooLarge && body.size() + length <= PowerLimits::maxBodyBytes) {
                 body.append(data, length);
             } else {
@@ -146,7 +143,9 @@ std::string printable(const std::string& path) {
 }
 
 // The preferred form of the access log's method: what the request line gave, unless it was not a request.
-std::string printableMethod(const std::string& method) { return method.empty() ? "-" : printable(method); }
+std::string printableMethod(const std::string& method) {
+    return method.empty() ? "-" : printable(method);
+}
 
 } // namespace
 
@@ -161,7 +160,8 @@ struct EmbeddedPowerServer::Impl {
 
 EmbeddedPowerServer::EmbeddedPowerServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const std::string& host, int port, int threads) {
+std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const std::string& host, int port,
+                                                                int threads) {
     Options options;
     options.host = host;
     options.port = port;
@@ -207,14 +207,14 @@ std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const Options& o
     });
 
     server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-        if (!requestStart)
-            requestStart = std::chrono::steady_clock::now();
+        if (!requestStart) requestStart = std::chrono::steady_clock::now();
         if (req.get_header_value<std::uint64_t>("Content-Length") > maxDrainedBytes) {
             answerUnread(req, res, 413, tooLargeMessage());
             return httplib::Server::HandlerResponse::Handled;
         }
         if (req.is_multipart_form_data()) {
-            answerUnread(req, res, 415, "send the study design document itself as the body, as application/json");
+            answerUnread(req, res, 415,
+                         "send the study design document itself as the body, as application/json");
             return httplib::Server::HandlerResponse::Handled;
         }
         // Requests with a body that the library reads go on to the handlers below, which read it to the end
@@ -227,7 +227,8 @@ std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const Options& o
     });
 
     const auto post = [](SolveFor solveFor) {
-        return [solveFor](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& reader) {
+        return [solveFor](const httplib::Request&, httplib::Response& res,
+                          const httplib::ContentReader& reader) {
             // The body is read here, within the size limit also for chunked or compressed bodies, which the
             // library's own limit does not cover.
             std::string body;
@@ -235,8 +236,7 @@ std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const Options& o
             const bool complete = readBody(reader, body, tooLarge);
             if (tooLarge || res.status == 413) {
                 answer(res, 413, AnswerWriter::error(tooLargeMessage()));
-                if (!complete)
-                    res.set_header("Connection", "close");
+                if (!complete) res.set_header("Connection", "close");
                 return;
             }
             if (!complete) {
@@ -257,7 +257,8 @@ std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const Options& o
             std::string body;
             bool tooLarge = false;
             const bool complete = readBody(reader, body, tooLarge);
-            answerMisdirected(req, res, misdirected(req).value_or(std::make_pair(404, std::string("no such path"))),
+            answerMisdirected(req, res,
+                              misdirected(req).value_or(std::make_pair(404, std::string("no such path"))),
                               complete);
         };
     server.Post(".*", misdirectedWithBody);
@@ -267,10 +268,9 @@ std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const Options& o
 
     // Every answer is JSON, also the ones the HTTP library gives by itself (a malformed request, a path too
     // long, an unsupported content encoding).
-    server.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty())
-                return httplib::Server::HandlerResponse::Unhandled;
+    server.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
             answer(res, res.status, AnswerWriter::error(describeStatus(res.status)));
             return httplib::Server::HandlerResponse::Handled;
         }));
@@ -285,8 +285,8 @@ std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const Options& o
         server.set_logger([log](const httplib::Request& req, const httplib::Response& res) {
             long long micros = 0;
             if (requestStart) {
-                micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                                               *requestStart)
+                micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now() - *requestStart)
                              .count();
                 requestStart.reset();
             }
@@ -322,20 +322,24 @@ std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const Options& o
     return std::unique_ptr<EmbeddedPowerServer>(new EmbeddedPowerServer(std::move(impl)));
 }
 
-std::string EmbeddedPowerServer::baseAddress() const { return ListenAddress::url(impl_->host, impl_->port); }
+std::string EmbeddedPowerServer::baseAddress() const {
+    return ListenAddress::url(impl_->host, impl_->port);
+}
 
-int EmbeddedPowerServer::port() const { return impl_->port; }
+int EmbeddedPowerServer::port() const {
+    return impl_->port;
+}
 
 void EmbeddedPowerServer::stop() {
     std::lock_guard<std::mutex> lock(impl_->stopMutex);
-    if (impl_->stopped)
-        return;
+    if (impl_->stopped) return;
     impl_->stopped = true;
     impl_->server.stop();
-    if (impl_->thread.joinable())
-        impl_->thread.join();
+    if (impl_->thread.joinable()) impl_->thread.join();
 }
 
-EmbeddedPowerServer::~EmbeddedPowerServer() { stop(); }
+EmbeddedPowerServer::~EmbeddedPowerServer() {
+    stop();
+}
 
 } // namespace sorvex::power

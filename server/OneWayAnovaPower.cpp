@@ -19,7 +19,9 @@ namespace {
 // double results agree with high-precision references to about 1e-15. Errors throw, and are answered as 422.
 using Policy = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
 
-std::string show(double value) { return AnswerWriter::number(value); }
+std::string show(double value) {
+    return AnswerWriter::number(value);
+}
 
 } // namespace
 
@@ -34,13 +36,13 @@ OneWayAnovaPower::OneWayAnovaPower(const AnovaDesign& design)
     double largest = 0.0;
     for (double mean : design.means)
         largest = std::max(largest, std::fabs(mean));
-    if (largest == 0.0)
-        return;
+    if (largest == 0.0) return;
     std::frexp(largest, &meanExponent_);
     std::vector<double> offsets;
     offsets.reserve(design.means.size());
     for (double mean : design.means)
-        offsets.push_back(std::ldexp(mean, -meanExponent_) - std::ldexp(design.means.front(), -meanExponent_));
+        offsets.push_back(std::ldexp(mean, -meanExponent_) -
+                          std::ldexp(design.means.front(), -meanExponent_));
     double weightedSum = 0.0;
     for (std::size_t i = 0; i < offsets.size(); ++i)
         weightedSum += static_cast<double>(design.relativeSizes[i]) * offsets[i];
@@ -57,8 +59,7 @@ OneWayAnovaPower::OneWayAnovaPower(const AnovaDesign& design)
 }
 
 double OneWayAnovaPower::noncentralityPerGroupSize(double betaScale, double sigmaScale) const {
-    if (scaledSpread_ == 0.0)
-        return 0.0;
+    if (scaledSpread_ == 0.0) return 0.0;
     // The wide exponent range of long double keeps the intermediate products finite; the result may still
     // be beyond double (+inf), which power() handles.
     const long double scale = static_cast<long double>(betaScale) * std::ldexp(1.0L, meanExponent_);
@@ -82,8 +83,7 @@ void OneWayAnovaPower::count() {
 double OneWayAnovaPower::criticalValue(double alpha, std::int64_t df2) {
     const auto key = std::make_pair(alpha, df2);
     const auto found = criticalValues_.find(key);
-    if (found != criticalValues_.end())
-        return found->second;
+    if (found != criticalValues_.end()) return found->second;
     count();
     double value = 0.0;
     bool computed = true;
@@ -120,8 +120,7 @@ double OneWayAnovaPower::upperTail(double df2, double noncentrality, double crit
 double OneWayAnovaPower::power(double alpha, double perGroupSize, std::int64_t n) {
     const auto key = std::make_tuple(alpha, perGroupSize, n);
     const auto found = powers_.find(key);
-    if (found != powers_.end())
-        return found->second;
+    if (found != powers_.end()) return found->second;
 
     const std::int64_t total = n * relativeTotal_;
     const std::int64_t df2 = total - groups_;
@@ -136,15 +135,15 @@ double OneWayAnovaPower::power(double alpha, double perGroupSize, std::int64_t n
         result = -1.0;
         if (noncentrality >= PowerLimits::saturatingNoncentrality) {
             // The power grows with the noncentrality: when it is 1 here it is 1 for the larger one too.
-            if (upperTail(static_cast<double>(df2), PowerLimits::saturatingNoncentrality, critical, total) >= 1.0)
+            if (upperTail(static_cast<double>(df2), PowerLimits::saturatingNoncentrality, critical, total) >=
+                1.0)
                 result = 1.0;
             else if (noncentrality > PowerLimits::maxNoncentrality)
                 throw DesignError(422, "the power at a total sample size of " + std::to_string(total) +
                                            " needs a noncentrality of " + show(noncentrality) +
                                            ", beyond the limit of " + show(PowerLimits::maxNoncentrality));
         }
-        if (result < 0.0)
-            result = upperTail(static_cast<double>(df2), noncentrality, critical, total);
+        if (result < 0.0) result = upperTail(static_cast<double>(df2), noncentrality, critical, total);
     }
     powers_.emplace(key, result);
     return result;
@@ -158,19 +157,18 @@ std::int64_t OneWayAnovaPower::smallestGroupSize(double alpha, double perGroupSi
         throw DesignError(422, "even a smallest group size of " + std::to_string(lowest) +
                                    " gives a total sample size beyond the limit of " + limit);
     const auto reaches = [&](std::int64_t n) { return power(alpha, perGroupSize, n) >= target; };
-    if (reaches(lowest))
-        return lowest;
+    if (reaches(lowest)) return lowest;
     if (meansEqual())
         throw DesignError(422, "the group means are all equal, so the power is alpha = " + show(alpha) +
-                                   " at every sample size and never reaches the target power " + show(target));
+                                   " at every sample size and never reaches the target power " +
+                                   show(target));
 
     // Exponential bracket: lo never reaches the target, hi does.
     std::int64_t lo = lowest;
     std::int64_t hi = lowest;
     for (std::int64_t step = 1;; step *= 2) {
         hi = highest - lo > step ? lo + step : highest;
-        if (reaches(hi))
-            break;
+        if (reaches(hi)) break;
         if (hi == highest)
             throw DesignError(422, "no total sample size up to the limit of " + limit +
                                        " reaches the target power " + show(target) + " (the power at " +

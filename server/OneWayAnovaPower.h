@@ -12,10 +12,10 @@ namespace sorvex::power {
 // The conditional power of the overall F test of a one-way ANOVA, and the smallest group size that reaches a
 // target power.
 //
-// With smallest group size n, group i has n * r_i participants, N = n * sum(r_i), df1 = k - 1, df2 = N - k and
-// the noncentrality is lambda = n * c, where c = betaScale^2 * sum(r_i * (mu_i - mu)^2) / (sigmaScale * sigma^2)
-// and mu is the mean weighted by the relative sizes. The power is P(F'(df1, df2, lambda) > F_crit), F_crit
-// being the upper-alpha quantile of the central F(df1, df2). Both distributions are Boost.Math's.
+// With smallest group size n, group i has n * r_i participants, N = n * sum(r_i), df1 = k - 1, df2 = N - k
+// and the noncentrality is lambda = n * c, where c = betaScale^2 * sum(r_i * (mu_i - mu)^2) / (sigmaScale *
+// sigma^2) and mu is the mean weighted by the relative sizes. The power is P(F'(df1, df2, lambda) > F_crit),
+// F_crit being the upper-alpha quantile of the central F(df1, df2). Both distributions are Boost.Math's.
 //
 // One object answers one request: it keeps the critical values and powers it has computed, and counts the
 // distribution evaluations against the request's budget.

@@ -17,7 +17,9 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void invalid(const std::string& message) { throw DesignError(400, message); }
+[[noreturn]] void invalid(const std::string& message) {
+    throw DesignError(400, message);
+}
 
 std::string describe(const json& value) {
     switch (value.type()) {
@@ -39,8 +41,7 @@ std::string describe(const json& value) {
 // A text from the request, shortened and quoted for an error message.
 std::string quoted(const std::string& text) {
     constexpr std::size_t maxShown = 40;
-    if (text.size() <= maxShown)
-        return '"' + text + '"';
+    if (text.size() <= maxShown) return '"' + text + '"';
     std::size_t cut = maxShown;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
         --cut; // keep whole UTF-8 sequences
@@ -63,11 +64,9 @@ public:
     Where(const Where& parent, std::size_t index) : parent_(&parent), index_(index) {}
 
     std::string text() const {
-        if (!parent_)
-            return {};
+        if (!parent_) return {};
         std::string out = parent_->text();
-        if (key_)
-            return out.empty() ? std::string(key_) : out + '.' + key_;
+        if (key_) return out.empty() ? std::string(key_) : out + '.' + key_;
         return out + '[' + std::to_string(index_) + ']';
     }
 
@@ -79,15 +78,13 @@ private:
 
 const json& member(const json& object, const char* key, const Where& where) {
     const auto it = object.find(key);
-    if (it == object.end())
-        invalid(Where(where, key).text() + ": missing");
+    if (it == object.end()) invalid(Where(where, key).text() + ": missing");
     return *it;
 }
 
 const json& listMember(const json& object, const char* key, const Where& where) {
     const json& value = member(object, key, where);
-    if (!value.is_array())
-        invalid(Where(where, key).text() + ": must be a list, not " + describe(value));
+    if (!value.is_array()) invalid(Where(where, key).text() + ": must be a list, not " + describe(value));
     return value;
 }
 
@@ -101,18 +98,17 @@ const json& objectIn(const json& list, std::size_t index, const Where& where) {
 double number(const json& value, const Where& where) {
     if (value.is_number()) {
         const double v = value.get<double>();
-        if (!std::isfinite(v))
-            invalid(where.text() + ": is not a finite number");
+        if (!std::isfinite(v)) invalid(where.text() + ": is not a finite number");
         return v;
     }
     if (value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();
         const std::optional<double> v = DesignNumber::parse(text);
-        if (!v)
-            invalid(where.text() + ": " + quoted(text) + " is not a number");
+        if (!v) invalid(where.text() + ": " + quoted(text) + " is not a number");
         return *v;
     }
-    invalid(where.text() + ": must be a number (a JSON number or a text holding one), not " + describe(value));
+    invalid(where.text() + ": must be a number (a JSON number or a text holding one), not " +
+            describe(value));
 }
 
 double numberMember(const json& object, const char* key, const Where& where) {
@@ -131,20 +127,17 @@ std::size_t named(const json& list, const char* name, const Where& where) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const json& entry = objectIn(list, i, where);
         const auto it = entry.find("name");
-        if (it != entry.end() && it->is_string() && it->get_ref<const std::string&>() == name)
-            return i;
+        if (it != entry.end() && it->is_string() && it->get_ref<const std::string&>() == name) return i;
     }
     return list.size();
 }
 
 // Calls read(entry, where) for each object of a list entry of the document.
-template <class Read>
-void forEachEntry(const json& root, const char* listKey, bool mayBeEmpty, Read read) {
+template <class Read> void forEachEntry(const json& root, const char* listKey, bool mayBeEmpty, Read read) {
     const Where document;
     const Where listWhere(document, listKey);
     const json& list = listMember(root, listKey, document);
-    if (list.empty() && !mayBeEmpty)
-        invalid(std::string(listKey) + ": must hold at least one entry");
+    if (list.empty() && !mayBeEmpty) invalid(std::string(listKey) + ": must hold at least one entry");
     for (std::size_t i = 0; i < list.size(); ++i)
         read(objectIn(list, i, listWhere), Where(listWhere, i));
 }
@@ -155,7 +148,8 @@ public:
 
     AnovaDesign read() {
         if (!root_.is_object())
-            invalid("the body is not a study design document: it must be a JSON object, not " + describe(root_));
+            invalid("the body is not a study design document: it must be a JSON object, not " +
+                    describe(root_));
         const std::size_t k = readGroups();
         readRelativeSizes(k);
         readMeans(k);
@@ -173,16 +167,14 @@ public:
         else
             readNominalPowers();
         checkResultCount();
-        if (limitError_)
-            throw *limitError_;
+        if (limitError_) throw *limitError_;
         return design_;
     }
 
 private:
     // A design beyond the documented limits. Reading goes on so that a 400 found later still wins.
     void beyondLimit(const std::string& message) {
-        if (!limitError_)
-            limitError_ = DesignError(422, message);
+        if (!limitError_) limitError_ = DesignError(422, message);
     }
 
     std::size_t readGroups() {
@@ -227,14 +219,14 @@ private:
         const Where matricesWhere(document_, "matrixSet");
         const json& matrices = listMember(root_, "matrixSet", document_);
         const std::size_t index = named(matrices, "beta", matricesWhere);
-        if (index == matrices.size())
-            invalid("matrixSet: holds no matrix named \"beta\" (the group means)");
+        if (index == matrices.size()) invalid("matrixSet: holds no matrix named \"beta\" (the group means)");
         const json& beta = matrices[index];
         const Where betaWhere(matricesWhere, index);
         const Where dataWhere(betaWhere, "data");
         const json& data = member(beta, "data", betaWhere);
         if (!data.is_object())
-            invalid(dataWhere.text() + ": must be an object holding the rows under \"data\", not " + describe(data));
+            invalid(dataWhere.text() + ": must be an object holding the rows under \"data\", not " +
+                    describe(data));
         const Where rowsWhere(dataWhere, "data");
         const json& rows = listMember(data, "data", dataWhere);
         if (rows.size() != k)
@@ -307,7 +299,8 @@ private:
         forEachEntry(root_, "nominalPowerList", true, [&](const json& entry, const Where& where) {
             const double p = numberMember(entry, "value", where);
             if (!(p > 0.0 && p < 1.0))
-                invalid(Where(where, "value").text() + ": the target power " + show(p) + " is not between 0 and 1");
+                invalid(Where(where, "value").text() + ": the target power " + show(p) +
+                        " is not between 0 and 1");
             design_.nominalPowers.push_back(p);
         });
     }
@@ -320,7 +313,8 @@ private:
                                static_cast<double>(design_.betaScales.size()) *
                                static_cast<double>(design_.sigmaScales.size()) * static_cast<double>(targets);
         if (results > static_cast<double>(PowerLimits::maxResults))
-            beyondLimit("the request asks for " + show(results) + " results (alphas x beta scales x sigma scales x " +
+            beyondLimit("the request asks for " + show(results) +
+                        " results (alphas x beta scales x sigma scales x " +
                         (solveFor_ == SolveFor::Power ? "sample sizes" : "nominal powers") +
                         "), more than the limit of " + std::to_string(PowerLimits::maxResults));
     }
@@ -349,11 +343,9 @@ public:
     bool end_array() override { return close(); }
 
     bool key(string_t& name) override {
-        if (skipped_ > 0)
-            return true;
+        if (skipped_ > 0) return true;
         skipNext_ = !isRead(name);
-        if (!skipNext_)
-            key_ = std::move(name);
+        if (!skipNext_) key_ = std::move(name);
         return true;
     }
 
@@ -366,20 +358,29 @@ public:
 
 private:
     static bool isRead(const std::string& name) {
-        static const char* const read[] = {"alphaList", "alphaValue", "betaScaleList", "sigmaScaleList", "value",
-                                           "relativeGroupSizeList", "sampleSizeList", "nominalPowerList",
-                                           "betweenParticipantFactorList", "categoryList", "covariance", "name",
-                                           "standardDeviationList", "matrixSet", "data"};
+        static const char* const read[] = {"alphaList",
+                                           "alphaValue",
+                                           "betaScaleList",
+                                           "sigmaScaleList",
+                                           "value",
+                                           "relativeGroupSizeList",
+                                           "sampleSizeList",
+                                           "nominalPowerList",
+                                           "betweenParticipantFactorList",
+                                           "categoryList",
+                                           "covariance",
+                                           "name",
+                                           "standardDeviationList",
+                                           "matrixSet",
+                                           "data"};
         for (const char* r : read)
-            if (name == r)
-                return true;
+            if (name == r) return true;
         return false;
     }
 
     // Where the next value goes: the root, the end of the open list, or the open object under the last key.
     json* slot() {
-        if (open_.empty())
-            return &root_;
+        if (open_.empty()) return &root_;
         json& container = *open_.back();
         if (container.is_array()) {
             container.push_back(json());
@@ -389,8 +390,7 @@ private:
     }
 
     bool put(json&& value) {
-        if (skipped_ > 0)
-            return true;
+        if (skipped_ > 0) return true;
         if (skipNext_) {
             skipNext_ = false;
             return true;
@@ -447,8 +447,7 @@ int StudyDesignReader::nestingDepth(std::string_view text, int limit) {
         } else if (c == '[' || c == '{') {
             if (++depth > deepest) {
                 deepest = depth;
-                if (deepest > limit)
-                    return deepest;
+                if (deepest > limit) return deepest;
             }
         } else if (c == ']' || c == '}') {
             --depth;
@@ -459,18 +458,18 @@ int StudyDesignReader::nestingDepth(std::string_view text, int limit) {
 
 AnovaDesign StudyDesignReader::read(std::string_view body, SolveFor solveFor) {
     if (body.size() > PowerLimits::maxBodyBytes)
-        throw DesignError(413, "the body has " + std::to_string(body.size()) + " bytes, more than the limit of " +
+        throw DesignError(413, "the body has " + std::to_string(body.size()) +
+                                   " bytes, more than the limit of " +
                                    std::to_string(PowerLimits::maxBodyBytes));
     if (nestingDepth(body, PowerLimits::maxNestingDepth) > PowerLimits::maxNestingDepth)
-        invalid("the body nests lists and objects deeper than " + std::to_string(PowerLimits::maxNestingDepth) +
-                " levels");
+        invalid("the body nests lists and objects deeper than " +
+                std::to_string(PowerLimits::maxNestingDepth) + " levels");
     json root;
     DesignDocumentBuilder builder(root);
     if (!json::sax_parse(body.begin(), body.end(), &builder)) {
         std::string what = builder.error();
         const auto prefix = what.find("] ");
-        if (prefix != std::string::npos && what.rfind("[json.exception", 0) == 0)
-            what.erase(0, prefix + 2);
+        if (prefix != std::string::npos && what.rfind("[json.exception", 0) == 0) what.erase(0, prefix + 2);
         invalid("the body is not JSON: " + what);
     }
     return Reader(root, solveFor).read();

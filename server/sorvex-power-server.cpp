@@ -19,9 +19,10 @@
 
 namespace {
 
-const char usage[] = "usage: sorvex-power-server [--listen HOST:PORT] [--threads N]\n"
-                     "  --listen HOST:PORT  address to listen on (default 127.0.0.1:8080; port 0 picks a free one)\n"
-                     "  --threads N         worker threads, 1 to 256 (default 4)\n";
+const char usage[] =
+    "usage: sorvex-power-server [--listen HOST:PORT] [--threads N]\n"
+    "  --listen HOST:PORT  address to listen on (default 127.0.0.1:8080; port 0 picks a free one)\n"
+    "  --threads N         worker threads, 1 to 256 (default 4)\n";
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "sorvex-power-server: %s\n%s", message.c_str(), usage);
@@ -42,19 +43,20 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg == "--listen" || arg == "--threads") {
-            if (i + 1 >= argc)
-                return usageError(arg + " needs a value");
+            if (i + 1 >= argc) return usageError(arg + " needs a value");
             const std::string value = argv[++i];
             if (arg == "--listen") {
                 const auto address = sorvex::power::ListenAddress::parse(value);
                 if (!address)
-                    return usageError("--listen needs HOST:PORT with a port 0 to 65535, not \"" + value + "\"");
+                    return usageError("--listen needs HOST:PORT with a port 0 to 65535, not \"" + value +
+                                      "\"");
                 options.host = address->host;
                 options.port = address->port;
             } else {
                 int threads = 0;
                 const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), threads);
-                if (error != std::errc() || end != value.data() + value.size() || threads < 1 || threads > 256)
+                if (error != std::errc() || end != value.data() + value.size() || threads < 1 ||
+                    threads > 256)
                     return usageError("--threads needs a number from 1 to 256, not \"" + value + "\"");
                 options.threads = threads;
             }

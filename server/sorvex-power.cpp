@@ -34,8 +34,7 @@ bool readAll(std::FILE* file, std::string& into) {
         const std::size_t wanted = std::min(sizeof buffer, limit - into.size());
         const std::size_t got = std::fread(buffer, 1, wanted, file);
         into.append(buffer, got);
-        if (got < wanted)
-            return !std::ferror(file);
+        if (got < wanted) return !std::ferror(file);
     }
     return true;
 }
@@ -52,8 +51,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg == "--solve") {
-            if (i + 1 >= argc)
-                return usageError("--solve needs power or samplesize");
+            if (i + 1 >= argc) return usageError("--solve needs power or samplesize");
             solve = argv[++i];
         } else if (file.empty() && (arg == "-" || arg.rfind("-", 0) != 0)) {
             file = arg;
@@ -62,14 +60,13 @@ int main(int argc, char** argv) {
         }
     }
     if (solve != "power" && solve != "samplesize")
-        return usageError(solve.empty() ? "--solve is missing" : "--solve needs power or samplesize, not \"" + solve + "\"");
-    if (file.empty())
-        return usageError("FILE is missing");
+        return usageError(solve.empty() ? "--solve is missing"
+                                        : "--solve needs power or samplesize, not \"" + solve + "\"");
+    if (file.empty()) return usageError("FILE is missing");
 
     std::string body;
     if (file == "-") {
-        if (!readAll(stdin, body))
-            return usageError("cannot read standard input");
+        if (!readAll(stdin, body)) return usageError("cannot read standard input");
     } else {
         std::FILE* in = std::fopen(file.c_str(), "rb");
         if (!in) {

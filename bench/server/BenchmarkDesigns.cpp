@@ -32,8 +32,8 @@ std::string document(bool solvingForPower) {
         << R"("covariance":[{"idx":"0","type":"UNSTRUCTURED_CORRELATION","name":"__RESPONSE_COVARIANCE__",)"
         << R"("standardDeviationList":[{"idx":"0","value":"1"}],"rho":"-2","delta":"-1","rows":"1",)"
         << R"("columns":"1","blob":{"data":[["1"]]}}],)"
-        << R"("matrixSet":[{"idx":"0","name":"beta","rows":"10","columns":"1","data":{"data":[)" << means.str()
-        << "]}}],"
+        << R"("matrixSet":[{"idx":"0","name":"beta","rows":"10","columns":"1","data":{"data":[)"
+        << means.str() << "]}}],"
         << R"("hypothesis":[{"idx":"0","type":"MAIN_EFFECT","betweenParticipantFactorMapList":[{"type":"NONE",)"
         << R"("betweenParticipantFactor":)" << factor << R"(}],"repeatedMeasuresMapTree":null}]})";
     return out.str();
@@ -41,5 +41,9 @@ std::string document(bool solvingForPower) {
 
 } // namespace
 
-std::string BenchmarkDesigns::tenGroupPower() { return document(true); }
-std::string BenchmarkDesigns::tenGroupSampleSize() { return document(false); }
+std::string BenchmarkDesigns::tenGroupPower() {
+    return document(true);
+}
+std::string BenchmarkDesigns::tenGroupSampleSize() {
+    return document(false);
+}

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
         std::fputs("usage: sorvex-power-bench-document power|samplesize\n", stderr);
         return 1;
     }
-    const std::string doc = which == "power" ? BenchmarkDesigns::tenGroupPower() : BenchmarkDesigns::tenGroupSampleSize();
+    const std::string doc =
+        which == "power" ? BenchmarkDesigns::tenGroupPower() : BenchmarkDesigns::tenGroupSampleSize();
     std::fwrite(doc.data(), 1, doc.size(), stdout);
     return 0;
 }

@@ -14,8 +14,7 @@ namespace {
 using namespace sorvex::power;
 
 void checkAnswered(benchmark::State& state, const PowerAnswer& answer) {
-    if (answer.status != 200)
-        state.SkipWithError(answer.error.c_str());
+    if (answer.status != 200) state.SkipWithError(answer.error.c_str());
 }
 
 // One power answer: 10 groups, 4 smallest group sizes.
@@ -58,7 +57,8 @@ BENCHMARK(ComputePower10Groups4Sizes)->Unit(benchmark::kMicrosecond);
 
 // The four sample-size searches alone, and how many distribution evaluations they take.
 void ComputeSampleSize10Groups4Targets(benchmark::State& state) {
-    const AnovaDesign design = StudyDesignReader::read(BenchmarkDesigns::tenGroupSampleSize(), SolveFor::SampleSize);
+    const AnovaDesign design =
+        StudyDesignReader::read(BenchmarkDesigns::tenGroupSampleSize(), SolveFor::SampleSize);
     long evaluations = 0;
     for (auto _ : state) {
         OneWayAnovaPower model(design);

@@ -15,7 +15,9 @@ struct NumberText {
     std::optional<double> value;
 };
 
-void PrintTo(const NumberText& row, std::ostream* os) { *os << '"' << row.text << '"'; }
+void PrintTo(const NumberText& row, std::ostream* os) {
+    *os << '"' << row.text << '"';
+}
 
 class DesignNumberTest : public ::testing::TestWithParam<NumberText> {};
 
@@ -28,21 +30,20 @@ TEST_P(DesignNumberTest, ReadsOnlyDecimalNumbers) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, DesignNumberTest,
-                         ::testing::Values(NumberText{"0.05", 0.05}, NumberText{"1,5", 1.5},
-                                           NumberText{"0,975", 0.975}, NumberText{" 2\t", 2.0},
-                                           NumberText{"+3", 3.0}, NumberText{"-1e3", -1000.0},
-                                           NumberText{"2,5E-3", 0.0025}, NumberText{".5", 0.5},
-                                           NumberText{"5.", 5.0}, NumberText{"007", 7.0},
-                                           NumberText{"1e-400", 0.0}, NumberText{"0.000e999999", 0.0},
-                                           NumberText{"", std::nullopt}, NumberText{"  ", std::nullopt},
-                                           NumberText{"abc", std::nullopt}, NumberText{"1.000,5", std::nullopt},
-                                           NumberText{"1,000.5", std::nullopt}, NumberText{"1.2.3", std::nullopt},
-                                           NumberText{"0x10", std::nullopt}, NumberText{"inf", std::nullopt},
-                                           NumberText{"nan", std::nullopt}, NumberText{"1e", std::nullopt},
-                                           NumberText{"e5", std::nullopt}, NumberText{"--1", std::nullopt},
-                                           NumberText{"1 2", std::nullopt}, NumberText{"1e400", std::nullopt},
-                                           NumberText{"1_000", std::nullopt}, NumberText{",", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DesignNumberTest,
+    ::testing::Values(NumberText{"0.05", 0.05}, NumberText{"1,5", 1.5}, NumberText{"0,975", 0.975},
+                      NumberText{" 2\t", 2.0}, NumberText{"+3", 3.0}, NumberText{"-1e3", -1000.0},
+                      NumberText{"2,5E-3", 0.0025}, NumberText{".5", 0.5}, NumberText{"5.", 5.0},
+                      NumberText{"007", 7.0}, NumberText{"1e-400", 0.0}, NumberText{"0.000e999999", 0.0},
+                      NumberText{"", std::nullopt}, NumberText{"  ", std::nullopt},
+                      NumberText{"abc", std::nullopt}, NumberText{"1.000,5", std::nullopt},
+                      NumberText{"1,000.5", std::nullopt}, NumberText{"1.2.3", std::nullopt},
+                      NumberText{"0x10", std::nullopt}, NumberText{"inf", std::nullopt},
+                      NumberText{"nan", std::nullopt}, NumberText{"1e", std::nullopt},
+                      NumberText{"e5", std::nullopt}, NumberText{"--1", std::nullopt},
+                      NumberText{"1 2", std::nullopt}, NumberText{"1e400", std::nullopt},
+                      NumberText{"1_000", std::nullopt}, NumberText{",", std::nullopt}));
 
 TEST(DesignNumberWholeTest, TellsWholeNumbers) {
     EXPECT_TRUE(DesignNumber::isWhole(20.0));

@@ -97,8 +97,8 @@ std::string gzip(const std::string& data) {
 TEST_F(HttpFrontTest, CompressedBodiesAreReadWithinTheLimit) {
     const std::string document = StudyDesignDocument::workedExample();
     const HttpAnswer plain = post("/power/power", document);
-    const HttpAnswer compressed =
-        send("POST", "/power/power", gzip(document), {{"Content-Encoding", "gzip"}, {"Content-Type", "application/json"}});
+    const HttpAnswer compressed = send("POST", "/power/power", gzip(document),
+                                       {{"Content-Encoding", "gzip"}, {"Content-Type", "application/json"}});
     EXPECT_EQ(compressed.status, 200) << compressed.body;
     EXPECT_EQ(compressed.body, plain.body);
     // A few kilobytes that unpack to 8 MiB are refused when the unpacked body passes the limit.
@@ -131,9 +131,9 @@ TEST_F(HttpFrontTest, ConnectionServesFurtherRequestsAfterErrors) {
         const std::string& body;
         int status;
     } requests[] = {
-        {"POST", "/power/power", "{", 400},         {"GET", "/power/power", "", 405},
-        {"PUT", "/power/power", document, 405},     {"POST", "/elsewhere", document, 404},
-        {"POST", "/power/power", tooLarge, 413},    {"POST", "/power/power", document, 200},
+        {"POST", "/power/power", "{", 400},      {"GET", "/power/power", "", 405},
+        {"PUT", "/power/power", document, 405},  {"POST", "/elsewhere", document, 404},
+        {"POST", "/power/power", tooLarge, 413}, {"POST", "/power/power", document, 200},
     };
     for (const auto& r : requests) {
         SCOPED_TRACE(std::string(r.method) + " " + r.path);
@@ -170,8 +170,7 @@ std::string exchange(int port, const std::string& request) {
         };
         while (!complete()) {
             const ssize_t n = recv(sock, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             answer.append(buffer, static_cast<std::size_t>(n));
         }
     }
@@ -181,15 +180,18 @@ std::string exchange(int port, const std::string& request) {
 
 TEST_F(HttpFrontTest, ClientThatAsksBeforeSendingIsAnsweredBeforeTheBody) {
     const int port = std::stoi(baseAddress().substr(baseAddress().rfind(':') + 1));
-    const std::string tooLarge = exchange(port, "POST /power/power HTTP/1.1\r\nHost: test\r\nExpect: 100-continue\r\n"
-                                                "Content-Type: application/json\r\nContent-Length: 2000000\r\n\r\n");
+    const std::string tooLarge =
+        exchange(port, "POST /power/power HTTP/1.1\r\nHost: test\r\nExpect: 100-continue\r\n"
+                       "Content-Type: application/json\r\nContent-Length: 2000000\r\n\r\n");
     EXPECT_EQ(tooLarge.rfind("HTTP/1.1 413", 0), 0u) << tooLarge;
     EXPECT_NE(tooLarge.find("application/json"), std::string::npos) << tooLarge;
-    const std::string wrongPath = exchange(port, "POST /other HTTP/1.1\r\nHost: test\r\nExpect: 100-continue\r\n"
-                                                 "Content-Length: 10\r\n\r\n");
+    const std::string wrongPath =
+        exchange(port, "POST /other HTTP/1.1\r\nHost: test\r\nExpect: 100-continue\r\n"
+                       "Content-Length: 10\r\n\r\n");
     EXPECT_EQ(wrongPath.rfind("HTTP/1.1 404", 0), 0u) << wrongPath;
-    const std::string accepted = exchange(port, "POST /power/power HTTP/1.1\r\nHost: test\r\nExpect: 100-continue\r\n"
-                                                "Content-Length: 1\r\n\r\n");
+    const std::string accepted =
+        exchange(port, "POST /power/power HTTP/1.1\r\nHost: test\r\nExpect: 100-continue\r\n"
+                       "Content-Length: 1\r\n\r\n");
     EXPECT_EQ(accepted.rfind("HTTP/1.1 100 Continue", 0), 0u) << accepted;
 }
 

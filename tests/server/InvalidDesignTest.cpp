@@ -13,7 +13,9 @@ using nlohmann::json;
 
 namespace {
 
-json workedExample() { return json::parse(StudyDesignDocument::workedExample()); }
+json workedExample() {
+    return json::parse(StudyDesignDocument::workedExample());
+}
 
 json sampleSizeExample(const std::string& target = "0.80") {
     json doc = workedExample();
@@ -40,14 +42,18 @@ struct BadBody {
     const char* mentions; // the error message names the problem with this text
 };
 
-void PrintTo(const BadBody& bad, std::ostream* os) { *os << bad.name << " (" << bad.status << ")"; }
+void PrintTo(const BadBody& bad, std::ostream* os) {
+    *os << bad.name << " (" << bad.status << ")";
+}
 
 std::string edit(json doc, const std::function<void(json&)>& change) {
     change(doc);
     return doc.dump(2);
 }
 
-std::string edited(const std::function<void(json&)>& change) { return edit(workedExample(), change); }
+std::string edited(const std::function<void(json&)>& change) {
+    return edit(workedExample(), change);
+}
 
 const char* power = "/power/power";
 const char* sampleSize = "/power/samplesize";
@@ -55,11 +61,12 @@ const char* sampleSize = "/power/samplesize";
 const BadBody badBodies[] = {
     // Not a study design document at all.
     {"EmptyBody", power, [] { return std::string(); }, 400, "not JSON"},
-    {"TruncatedJson", power, [] { return std::string(StudyDesignDocument::workedExample()).substr(0, 200); }, 400,
-     "not JSON"},
+    {"TruncatedJson", power, [] { return std::string(StudyDesignDocument::workedExample()).substr(0, 200); },
+     400, "not JSON"},
     {"InvalidUtf8", power, [] { return std::string("{\"alphaList\": \"\xff\xfe\"}"); }, 400, "not JSON"},
     {"ListInsteadOfObject", power, [] { return std::string("[1, 2]"); }, 400, "must be a JSON object"},
-    {"NestedTooDeep", power, [] { return std::string(40, '[') + std::string(40, ']'); }, 400, "deeper than 32"},
+    {"NestedTooDeep", power, [] { return std::string(40, '[') + std::string(40, ']'); }, 400,
+     "deeper than 32"},
     // Missing and mistyped entries.
     {"MissingAlphaList", power, [] { return edited([](json& d) { d.erase("alphaList"); }); }, 400,
      "alphaList: missing"},
@@ -69,49 +76,55 @@ const BadBody badBodies[] = {
      "alphaList[0]: must be an object"},
     {"EmptyAlphaList", power, [] { return edited([](json& d) { d["alphaList"] = json::array(); }); }, 400,
      "alphaList: must hold at least one entry"},
-    {"AlphaBoolean", power, [] { return edited([](json& d) { d["alphaList"][0]["alphaValue"] = true; }); }, 400,
-     "alphaList[0].alphaValue: must be a number"},
+    {"AlphaBoolean", power, [] { return edited([](json& d) { d["alphaList"][0]["alphaValue"] = true; }); },
+     400, "alphaList[0].alphaValue: must be a number"},
     {"AlphaText", power, [] { return edited([](json& d) { d["alphaList"][0]["alphaValue"] = "abc"; }); }, 400,
      "alphaList[0].alphaValue: \"abc\" is not a number"},
-    {"AlphaInfinite", power, [] { return edited([](json& d) { d["alphaList"][0]["alphaValue"] = "inf"; }); }, 400,
-     "is not a number"},
-    {"AlphaHexadecimal", power, [] { return edited([](json& d) { d["alphaList"][0]["alphaValue"] = "0x1p-4"; }); },
+    {"AlphaInfinite", power, [] { return edited([](json& d) { d["alphaList"][0]["alphaValue"] = "inf"; }); },
      400, "is not a number"},
+    {"AlphaHexadecimal", power,
+     [] { return edited([](json& d) { d["alphaList"][0]["alphaValue"] = "0x1p-4"; }); }, 400,
+     "is not a number"},
     {"AlphaZero", power, [] { return edited([](json& d) { d["alphaList"][0]["alphaValue"] = "0"; }); }, 400,
      "is not between 0 and 1"},
     {"AlphaOne", power, [] { return edited([](json& d) { d["alphaList"][0]["alphaValue"] = "1,0"; }); }, 400,
      "is not between 0 and 1"},
-    {"NoFactor", power, [] { return edited([](json& d) { d["betweenParticipantFactorList"] = json::array(); }); },
-     400, "exactly one"},
+    {"NoFactor", power,
+     [] { return edited([](json& d) { d["betweenParticipantFactorList"] = json::array(); }); }, 400,
+     "exactly one"},
     {"OneGroup", power,
      [] {
          return edited([](json& d) {
-             d["betweenParticipantFactorList"][0]["categoryList"] = json::array({{{"idx", "0"}, {"category", "1"}}});
+             d["betweenParticipantFactorList"][0]["categoryList"] =
+                 json::array({{{"idx", "0"}, {"category", "1"}}});
              d["relativeGroupSizeList"] = json::array({{{"idx", "0"}, {"value", "1"}}});
              d["matrixSet"][0]["data"]["data"] = json::array({json::array({"0"})});
          });
      },
      400, "at least 2 groups"},
-    {"TooFewRelativeSizes", power, [] { return edited([](json& d) { d["relativeGroupSizeList"].erase(2); }); }, 400,
+    {"TooFewRelativeSizes", power,
+     [] { return edited([](json& d) { d["relativeGroupSizeList"].erase(2); }); }, 400,
      "relativeGroupSizeList: holds 2 entries for 3 groups"},
-    {"TooFewMeans", power, [] { return edited([](json& d) { d["matrixSet"][0]["data"]["data"].erase(2); }); }, 400,
-     "holds 2 rows of means for 3 groups"},
+    {"TooFewMeans", power, [] { return edited([](json& d) { d["matrixSet"][0]["data"]["data"].erase(2); }); },
+     400, "holds 2 rows of means for 3 groups"},
     {"TwoColumnsOfMeans", power,
-     [] { return edited([](json& d) { d["matrixSet"][0]["data"]["data"][1] = json::array({"1", "2"}); }); }, 400,
-     "matrixSet[0].data.data[1]: must be a list of one mean"},
+     [] { return edited([](json& d) {
+              d["matrixSet"][0]["data"]["data"][1] = json::array({"1", "2"});
+          }); },
+     400, "matrixSet[0].data.data[1]: must be a list of one mean"},
     {"MeanWithTwoSeparators", power,
      [] { return edited([](json& d) { d["matrixSet"][0]["data"]["data"][1][0] = "1.000,5"; }); }, 400,
      "matrixSet[0].data.data[1][0]: \"1.000,5\" is not a number"},
     {"NoBetaMatrix", power, [] { return edited([](json& d) { d["matrixSet"][0]["name"] = "gamma"; }); }, 400,
      "no matrix named \"beta\""},
-    {"NoResponseCovariance", power, [] { return edited([](json& d) { d["covariance"][0].erase("name"); }); }, 400,
-     "__RESPONSE_COVARIANCE__"},
+    {"NoResponseCovariance", power, [] { return edited([](json& d) { d["covariance"][0].erase("name"); }); },
+     400, "__RESPONSE_COVARIANCE__"},
     {"VarianceZero", power,
-     [] { return edited([](json& d) { d["covariance"][0]["standardDeviationList"][0]["value"] = "0"; }); }, 400,
-     "the variance 0 is not positive"},
+     [] { return edited([](json& d) { d["covariance"][0]["standardDeviationList"][0]["value"] = "0"; }); },
+     400, "the variance 0 is not positive"},
     {"VarianceNegative", power,
-     [] { return edited([](json& d) { d["covariance"][0]["standardDeviationList"][0]["value"] = "-4"; }); }, 400,
-     "is not positive"},
+     [] { return edited([](json& d) { d["covariance"][0]["standardDeviationList"][0]["value"] = "-4"; }); },
+     400, "is not positive"},
     {"TwoVariances", power,
      [] {
          return edited([](json& d) {
@@ -119,21 +132,26 @@ const BadBody badBodies[] = {
          });
      },
      400, "standardDeviationList: holds 2 entries"},
-    {"RelativeSizeFraction", power, [] { return edited([](json& d) { d["relativeGroupSizeList"][0]["value"] = "1,5"; }); },
-     400, "relativeGroupSizeList[0].value: 1.5 is not a positive whole number"},
-    {"RelativeSizeZero", power, [] { return edited([](json& d) { d["relativeGroupSizeList"][1]["value"] = "0"; }); },
-     400, "relativeGroupSizeList[1].value: 0 is not a positive whole number"},
-    {"BetaScaleZero", power, [] { return edited([](json& d) { d["betaScaleList"][0]["value"] = "0"; }); }, 400,
-     "betaScaleList[0].value: the scale 0 is not positive"},
-    {"SigmaScaleNegative", power, [] { return edited([](json& d) { d["sigmaScaleList"][0]["value"] = "-1"; }); },
-     400, "sigmaScaleList[0].value"},
+    {"RelativeSizeFraction", power,
+     [] { return edited([](json& d) { d["relativeGroupSizeList"][0]["value"] = "1,5"; }); }, 400,
+     "relativeGroupSizeList[0].value: 1.5 is not a positive whole number"},
+    {"RelativeSizeZero", power,
+     [] { return edited([](json& d) { d["relativeGroupSizeList"][1]["value"] = "0"; }); }, 400,
+     "relativeGroupSizeList[1].value: 0 is not a positive whole number"},
+    {"BetaScaleZero", power, [] { return edited([](json& d) { d["betaScaleList"][0]["value"] = "0"; }); },
+     400, "betaScaleList[0].value: the scale 0 is not positive"},
+    {"SigmaScaleNegative", power,
+     [] { return edited([](json& d) { d["sigmaScaleList"][0]["value"] = "-1"; }); }, 400,
+     "sigmaScaleList[0].value"},
     {"SampleSizeListNull", power, [] { return edited([](json& d) { d["sampleSizeList"] = nullptr; }); }, 400,
      "sampleSizeList: must be a list, not null"},
-    {"SampleSizeZero", power, [] { return edited([](json& d) { d["sampleSizeList"][0]["value"] = "0"; }); }, 400,
-     "sampleSizeList[0].value: 0 is not a positive whole number"},
-    {"SampleSizeFraction", power, [] { return edited([](json& d) { d["sampleSizeList"][1]["value"] = "2,5"; }); },
-     400, "sampleSizeList[1].value: 2.5 is not a positive whole number"},
-    {"SampleSizeEmptyText", power, [] { return edited([](json& d) { d["sampleSizeList"][1]["value"] = ""; }); }, 400,
+    {"SampleSizeZero", power, [] { return edited([](json& d) { d["sampleSizeList"][0]["value"] = "0"; }); },
+     400, "sampleSizeList[0].value: 0 is not a positive whole number"},
+    {"SampleSizeFraction", power,
+     [] { return edited([](json& d) { d["sampleSizeList"][1]["value"] = "2,5"; }); }, 400,
+     "sampleSizeList[1].value: 2.5 is not a positive whole number"},
+    {"SampleSizeEmptyText", power,
+     [] { return edited([](json& d) { d["sampleSizeList"][1]["value"] = ""; }); }, 400,
      "sampleSizeList[1].value: \"\" is not a number"},
     {"NoErrorDegreesOfFreedom", power,
      [] {
@@ -143,8 +161,8 @@ const BadBody badBodies[] = {
          });
      },
      400, "gives 3 participants in 3 groups, which leaves no error degrees of freedom"},
-    {"NominalPowerListMissing", sampleSize, [] { return edited([](json& d) { d.erase("nominalPowerList"); }); }, 400,
-     "nominalPowerList: missing"},
+    {"NominalPowerListMissing", sampleSize,
+     [] { return edited([](json& d) { d.erase("nominalPowerList"); }); }, 400, "nominalPowerList: missing"},
     {"NominalPowerOne", sampleSize, [] { return edit(sampleSizeExample("1"), [](json&) {}); }, 400,
      "nominalPowerList[0].value: the target power 1 is not between 0 and 1"},
     {"NominalPowerAboveOne", sampleSize, [] { return edit(sampleSizeExample("1,5"), [](json&) {}); }, 400,
@@ -154,12 +172,14 @@ const BadBody badBodies[] = {
      [] { return edited([](json& d) { d["sampleSizeList"][1]["value"] = "250000001"; }); }, 422,
      "sampleSizeList[1].value: a smallest group size of 250000001 gives a total sample size of 1000000004, "
      "beyond the limit of 1000000000"},
-    {"SampleSizeHuge", power, [] { return edited([](json& d) { d["sampleSizeList"][0]["value"] = "1e300"; }); }, 422,
+    {"SampleSizeHuge", power,
+     [] { return edited([](json& d) { d["sampleSizeList"][0]["value"] = "1e300"; }); }, 422,
      "beyond the limit"},
     {"RelativeSizeBeyondLimit", power,
      [] { return edited([](json& d) { d["relativeGroupSizeList"][0]["value"] = "2e9"; }); }, 422,
      "relativeGroupSizeList[0].value: 2000000000 is beyond the limit"},
-    {"TooManyGroups", power, [] { return withGroups(1001).dump(); }, 422, "1001 groups, more than the limit of 1000"},
+    {"TooManyGroups", power, [] { return withGroups(1001).dump(); }, 422,
+     "1001 groups, more than the limit of 1000"},
     {"TooManyResults", power,
      [] {
          return edited([](json& d) {
@@ -174,15 +194,18 @@ const BadBody badBodies[] = {
      422, "asks for 1200 results"},
     {"EqualMeansNeverReachTarget", sampleSize,
      [] {
-         return edit(sampleSizeExample(),
-                     [](json& d) { d["matrixSet"][0]["data"]["data"] = json::array({{"2,5"}, {"2.5"}, {"25e-1"}}); });
+         return edit(sampleSizeExample(), [](json& d) {
+             d["matrixSet"][0]["data"]["data"] = json::array({{"2,5"}, {"2.5"}, {"25e-1"}});
+         });
      },
-     422, "the group means are all equal, so the power is alpha = 0.05 at every sample size and never reaches the "
-          "target power 0.8"},
+     422,
+     "the group means are all equal, so the power is alpha = 0.05 at every sample size and never reaches the "
+     "target power 0.8"},
     {"EffectTooSmallForTheLimit", sampleSize,
      [] {
-         return edit(sampleSizeExample(),
-                     [](json& d) { d["matrixSet"][0]["data"]["data"] = json::array({{"0"}, {"0"}, {"1e-6"}}); });
+         return edit(sampleSizeExample(), [](json& d) {
+             d["matrixSet"][0]["data"]["data"] = json::array({{"0"}, {"0"}, {"1e-6"}});
+         });
      },
      422, "no total sample size up to the limit of 1000000000 reaches the target power 0.8"},
 };
@@ -201,6 +224,8 @@ TEST_P(InvalidDesignTest, IsAnsweredWithItsStatusAndANamedError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, InvalidDesignTest, ::testing::ValuesIn(badBodies),
-                         [](const ::testing::TestParamInfo<BadBody>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BadBody>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

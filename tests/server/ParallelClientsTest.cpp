@@ -52,8 +52,10 @@ TEST_F(ParallelClientsTest, EveryClientGetsTheAnswerForItsOwnDesign) {
             for (int r = 0; r < requestsPerClient; ++r) {
                 const bool power = (r + c) % 2 == 0;
                 const std::string body = randomDesign(random, power).text();
-                const auto expected = PowerService::answer(power ? SolveFor::Power : SolveFor::SampleSize, body);
-                const auto result = client.Post(power ? "/power/power" : "/power/samplesize", body, "application/json");
+                const auto expected =
+                    PowerService::answer(power ? SolveFor::Power : SolveFor::SampleSize, body);
+                const auto result =
+                    client.Post(power ? "/power/power" : "/power/samplesize", body, "application/json");
                 if (!result) {
                     failures[c] += "no answer: " + httplib::to_string(result.error()) + "\n";
                     continue;

@@ -80,7 +80,8 @@ TEST(PowerModelTest, SampleSizeSearchIsExactAtTheBoundary) {
 
 TEST(PowerModelTest, ExtremeEffectsGivePowerOneWithoutOverflow) {
     for (const std::vector<double>& means :
-         {std::vector<double>{0.0, 1e6}, std::vector<double>{-1e300, 1e300}, std::vector<double>{1e308, -1e308, 0}}) {
+         {std::vector<double>{0.0, 1e6}, std::vector<double>{-1e300, 1e300},
+          std::vector<double>{1e308, -1e308, 0}}) {
         OneWayAnovaPower model(design(means, std::vector<std::int64_t>(means.size(), 1), 1.0));
         const double c = model.noncentralityPerGroupSize(1.0, 1.0);
         EXPECT_EQ(model.power(0.05, c, 2), 1.0) << means[1];
@@ -115,7 +116,8 @@ TEST(PowerModelTest, AlphaTooSmallForDoublePrecisionIsUnanswerable) {
     doc.sampleSizes = {"1"};
     const PowerAnswer answer = PowerService::answer(SolveFor::Power, doc.text());
     EXPECT_EQ(answer.status, 422) << answer.body;
-    EXPECT_NE(answer.error.find("critical value of F(1, 1) for alpha = 1e-300"), std::string::npos) << answer.error;
+    EXPECT_NE(answer.error.find("critical value of F(1, 1) for alpha = 1e-300"), std::string::npos)
+        << answer.error;
 }
 
 } // namespace

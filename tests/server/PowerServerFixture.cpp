@@ -25,12 +25,13 @@ void PowerServerTest::SetUpTestSuite() {
 }
 
 void PowerServerTest::TearDownTestSuite() {
-    if (server_)
-        server_->stop();
+    if (server_) server_->stop();
     server_.reset();
 }
 
-std::string PowerServerTest::baseAddress() { return server_->baseAddress(); }
+std::string PowerServerTest::baseAddress() {
+    return server_->baseAddress();
+}
 
 HttpAnswer PowerServerTest::post(const std::string& path, const std::string& body) {
     return send("POST", path, body, {{"Accept", "application/json"}});

@@ -29,7 +29,8 @@ protected:
 
     static std::string baseAddress();
     static HttpAnswer post(const std::string& path, const std::string& body);
-    // Any method, optional extra headers. A request that gets no answer fails the test with the client's error.
+    // Any method, optional extra headers. A request that gets no answer fails the test with the client's
+    // error.
     static HttpAnswer send(const std::string& method, const std::string& path, const std::string& body,
                            const std::multimap<std::string, std::string>& headers = {});
 

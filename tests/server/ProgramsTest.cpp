@@ -27,8 +27,7 @@ class ChildProcess {
 public:
     explicit ChildProcess(const std::vector<std::string>& argv) {
         int in[2], out[2], err[2];
-        if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
-            return;
+        if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
@@ -40,8 +39,7 @@ public:
         for (const std::string& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
-        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0)
-            pid_ = -1;
+        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
         close(out[1]);
@@ -56,8 +54,7 @@ public:
             waitpid(pid_, nullptr, 0);
         }
         for (int fd : {in_, out_, err_})
-            if (fd >= 0)
-                close(fd);
+            if (fd >= 0) close(fd);
     }
 
     bool started() const { return pid_ > 0; }
@@ -66,8 +63,7 @@ public:
         std::size_t done = 0;
         while (done < text.size()) {
             const ssize_t n = write(in_, text.data() + done, text.size() - done);
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             done += static_cast<std::size_t>(n);
         }
         close(in_);
@@ -132,7 +128,8 @@ TEST(ServerProgramTest, ListensAnswersLogsAndStopsCleanlyOnSignals) {
         ASSERT_TRUE(std::regex_match(line, match, std::regex(R"(listening on (http://127\.0\.0\.1:[0-9]+))")))
             << line;
         httplib::Client client(match[1].str());
-        const auto answer = client.Post("/power/power", StudyDesignDocument::workedExample(), "application/json");
+        const auto answer =
+            client.Post("/power/power", StudyDesignDocument::workedExample(), "application/json");
         ASSERT_TRUE(answer) << httplib::to_string(answer.error());
         EXPECT_EQ(answer->status, 200);
         const auto missing = client.Get("/power/%0Aforged%20line");
@@ -145,15 +142,20 @@ TEST(ServerProgramTest, ListensAnswersLogsAndStopsCleanlyOnSignals) {
         const std::string log = server.readAllErrors();
         EXPECT_TRUE(std::regex_search(log, std::regex(R"((^|\n)POST /power/power 200 [0-9]+us\n)"))) << log;
         // The path is logged with its line break escaped: one request, one line.
-        EXPECT_TRUE(std::regex_search(log, std::regex(R"((^|\n)GET /power/%0Aforged%20line 404 [0-9]+us\n)"))) << log;
+        EXPECT_TRUE(std::regex_search(log, std::regex(R"((^|\n)GET /power/%0Aforged%20line 404 [0-9]+us\n)")))
+            << log;
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
     }
 }
 
 TEST(ServerProgramTest, RefusesBadArgumentsAndBusyPorts) {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--listen", "8080"}, {"--listen", "127.0.0.1:99999"}, {"--threads", "0"}, {"--threads", "x"},
-             {"--listen"}, {"--verbose"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--listen", "8080"},
+                                               {"--listen", "127.0.0.1:99999"},
+                                               {"--threads", "0"},
+                                               {"--threads", "x"},
+                                               {"--listen"},
+                                               {"--verbose"}}) {
         std::vector<std::string> argv{SORVEX_POWER_SERVER_PROGRAM};
         argv.insert(argv.end(), args.begin(), args.end());
         ChildProcess server(argv);
@@ -203,8 +205,11 @@ TEST(CommandLineProgramTest, InvalidDesignPrintsTheErrorAndExitsWithTwo) {
 }
 
 TEST(CommandLineProgramTest, WrongUseExitsWithOne) {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"--solve", "power"}, {"--solve", "variance", "-"}, {"--solve", "power", "/nonexistent/design.json"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{},
+                                               {"--solve", "power"},
+                                               {"--solve", "variance", "-"},
+                                               {"--solve", "power", "/nonexistent/design.json"}}) {
         std::vector<std::string> argv{SORVEX_POWER_PROGRAM};
         argv.insert(argv.end(), args.begin(), args.end());
         ChildProcess program(argv);

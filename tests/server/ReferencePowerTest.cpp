@@ -22,14 +22,15 @@ struct ReferenceCase {
     json data;
 };
 
-void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReferenceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<ReferenceCase> referenceCases() {
     std::ifstream in(SORVEX_POWER_REFERENCE);
     const json reference = json::parse(in, nullptr, false);
     std::vector<ReferenceCase> cases;
-    if (reference.is_discarded())
-        return cases;
+    if (reference.is_discarded()) return cases;
     for (const json& c : reference["cases"])
         cases.push_back({c["name"].get<std::string>(), c});
     return cases;
@@ -45,8 +46,7 @@ std::string identifier(const ::testing::TestParamInfo<ReferenceCase>& info) {
 double decimal(const std::string& text) {
     std::string plain = text;
     for (char& c : plain)
-        if (c == ',')
-            c = '.';
+        if (c == ',') c = '.';
     return std::strtod(plain.c_str(), nullptr);
 }
 
@@ -98,7 +98,8 @@ TEST_P(ReferencePowerTest, PowerAtEachSampleSizeMatchesReference) {
         SCOPED_TRACE("result " + std::to_string(i) + ": " + expected[i].dump());
         expectDescription(results[i], expected[i]);
         EXPECT_TRUE(results[i]["nominalPower"].is_null());
-        EXPECT_EQ(results[i]["totalSampleSize"].get<long long>(), expected[i]["totalSampleSize"].get<long long>());
+        EXPECT_EQ(results[i]["totalSampleSize"].get<long long>(),
+                  expected[i]["totalSampleSize"].get<long long>());
         EXPECT_NEAR(results[i]["actualPower"].get<double>(), decimal(expected[i]["power"]), powerTolerance);
     }
 }
@@ -115,7 +116,8 @@ TEST_P(ReferencePowerTest, SmallestSampleSizeForEachTargetMatchesReference) {
         SCOPED_TRACE("result " + std::to_string(i) + ": " + expected[i].dump());
         expectDescription(results[i], expected[i]);
         EXPECT_EQ(results[i]["nominalPower"]["value"].get<double>(), decimal(expected[i]["nominalPower"]));
-        EXPECT_EQ(results[i]["totalSampleSize"].get<long long>(), expected[i]["totalSampleSize"].get<long long>());
+        EXPECT_EQ(results[i]["totalSampleSize"].get<long long>(),
+                  expected[i]["totalSampleSize"].get<long long>());
         EXPECT_NEAR(results[i]["actualPower"].get<double>(), decimal(expected[i]["power"]), powerTolerance);
     }
 }
@@ -134,8 +136,10 @@ TEST_F(WorkedExampleTest, DocumentAsTheApplicationSendsItIsAnswered) {
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0]["totalSampleSize"], 40);
     EXPECT_EQ(results[1]["totalSampleSize"], 80);
-    EXPECT_NEAR(results[0]["actualPower"].get<double>(), decimal(reference()["power"][0]["power"]), powerTolerance);
-    EXPECT_NEAR(results[1]["actualPower"].get<double>(), decimal(reference()["power"][1]["power"]), powerTolerance);
+    EXPECT_NEAR(results[0]["actualPower"].get<double>(), decimal(reference()["power"][0]["power"]),
+                powerTolerance);
+    EXPECT_NEAR(results[1]["actualPower"].get<double>(), decimal(reference()["power"][1]["power"]),
+                powerTolerance);
 }
 
 TEST_F(WorkedExampleTest, SampleSizeVariantWithSlotsZeroAndTwoIsAnswered) {
@@ -143,7 +147,8 @@ TEST_F(WorkedExampleTest, SampleSizeVariantWithSlotsZeroAndTwoIsAnswered) {
     json doc = json::parse(StudyDesignDocument::workedExample());
     doc["solutionTypeEnum"] = "SAMPLE_SIZE";
     doc["sampleSizeList"] = nullptr;
-    doc["nominalPowerList"] = json::array({{{"idx", "0"}, {"value", "0.80"}}, {{"idx", "0"}, {"value", "0.95"}}});
+    doc["nominalPowerList"] =
+        json::array({{{"idx", "0"}, {"value", "0.80"}}, {{"idx", "0"}, {"value", "0.95"}}});
     const HttpAnswer answer = post("/power/samplesize", doc.dump(2));
     ASSERT_EQ(answer.status, 200) << answer.body;
     const json results = answer.json();
@@ -160,7 +165,8 @@ TEST_F(WorkedExampleTest, NumbersMayArriveAsJsonNumbers) {
     doc["relativeGroupSizeList"][2]["value"] = 2;
     doc["sampleSizeList"][0]["value"] = 10;
     doc["sampleSizeList"][1]["value"] = 20.0; // a whole number written as a real
-    doc["matrixSet"][0]["data"]["data"] = json::array({json::array({0}), json::array({1.5}), json::array({3})});
+    doc["matrixSet"][0]["data"]["data"] =
+        json::array({json::array({0}), json::array({1.5}), json::array({3})});
     doc["covariance"][0]["standardDeviationList"][0]["value"] = 4;
     const HttpAnswer asNumbers = post("/power/power", doc.dump());
     const HttpAnswer asTexts = post("/power/power", StudyDesignDocument::workedExample());
