@@ -56,6 +56,8 @@ void RelativeSizeTest::movesAndLeaving_data() {
     QTest::addColumn<QStringList>("sizes");     // relSizeLabels on leaving
     QTest::addColumn<QString>("summary");
 
+    QTest::newRow("no number of groups: every row hidden, nothing stored")
+        << 0 << Moves{} << QStringList{} << "Equal" << QStringList{} << QStringList{} << "Equal";
     QTest::newRow("two groups, nothing moved")
         << 2 << Moves{} << QStringList{"1", "1"} << "Equal" << QStringList{"1.000000", "1.000000"}
         << QStringList{"1", "1"} << "Equal";
@@ -92,7 +94,7 @@ void RelativeSizeTest::movesAndLeaving() {
 
     AppFixture f;
     f.start();
-    f.state().numberOfGroups = QString::number(groups);
+    f.state().numberOfGroups = groups ? QString::number(groups) : QString();
     auto* screen = open(f);
     QVERIFY(screen);
     QCOMPARE(screen->navigationItem()->rightItem()->property("imageName").toString(),
