@@ -207,7 +207,7 @@ std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const Options& o
     });
 
     server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-        if (!requestStart) requestStart = std::chrono::steady_clock::now();
+        requestStart = std::chrono::steady_clock::now();
         if (req.get_header_value<std::uint64_t>("Content-Length") > maxDrainedBytes) {
             answerUnread(req, res, 413, tooLargeMessage());
             return httplib::Server::HandlerResponse::Handled;
