@@ -220,6 +220,7 @@ void JSONRequestOperationTest::sendsTheRequestAsBuilt() {
     QCOMPARE(server.lastHeader("Accept"), QByteArray("application/json"));
     QCOMPARE(server.lastHeader("Content-Type"), QByteArray("application/json"));
     QCOMPARE(server.lastHeader("Content-Length"), QByteArray::number(body.size()));
+    QCOMPARE(server.lastHead().toLower().count("\r\ncontent-length:"), 1); // given once, not twice
     QCOMPARE(server.lastBody(), body);
     QVERIFY(server.lastHeader("Authorization").isNull());
 }
