@@ -1,0 +1,153 @@
+// Measures the application in one process, the way main runs it, on a test clock so that the
+// two-second launch pause and the five seconds of the progress alert are left out:
+//   sorvex-app-bench startup      prints "first-frame-monotonic-ns N" when the welcome screen's
+//                                 first frame has been drawn (run-app-bench.py subtracts the time
+//                                 it started the process)
+//   sorvex-app-bench calculate K  runs K calculations of a complete power design against the
+//                                 built-in power server; prints the exchange time of each (from
+//                                 the calculate tap to the results being stored) and the peak
+//                                 resident memory after the first one.
+#include "app/SorvexSession.h"
+#include "app/Settings.h"
+#include "design/SorvexDesignViewController.h"
+
+#include "toolkit/AlertView.h"
+#include "toolkit/Clock.h"
+#include "toolkit/Log.h"
+#include "toolkit/NavigationController.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickWindow>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+long long monotonicNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+long peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// A complete design solved for power: 3 groups sized 1, 1, 2, alpha 0.05, smallest group sizes
+// 10 and 20, means 0, 1.5, 3 and variance 4, every step left once (progress 1.02).
+void fillPowerDesign(SorvexAppDelegate& s)
+{
+    s.solvingFor = QStringLiteral("Power");
+    s.mode = 1;
+    s.typeIError = QStringLiteral("0.05");
+    s.numberOfGroups = QStringLiteral("3");
+    s.relativeGroupSize = QStringLiteral("Unequal");
+    s.relSizeLabels[2] = QStringLiteral("2");
+    s.smallestGroupSize = QStringLiteral("10");
+    s.sampleSizeResult2 = QStringLiteral("20");
+    s.sampleSizeResults = {DesignValue("10"), DesignValue("20"), DesignValue(""), DesignValue("")};
+    s.smallestGroupSizeStatus = QStringLiteral("Complete");
+    s.meanOfGroups[0] = QStringLiteral("0");
+    s.meanOfGroups[1] = QStringLiteral("1.5");
+    s.meanOfGroups[2] = QStringLiteral("3");
+    s.varianceOfGroups[0] = QStringLiteral("4");
+    s.meansAndVariance = QStringLiteral("Complete");
+    s.progressValue = 1.02f;
+}
+
+int startup()
+{
+    SorvexSession session;
+    if (!session.launch())
+        return 1;
+    QQuickWindow* window = session.renderer()->quickWindow();
+    // The first frame that shows the welcome screen (the launch picture's frames come before it).
+    bool done = false;
+    QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [&done] {
+        if (done)
+            return;
+        done = true;
+        std::printf("first-frame-monotonic-ns %lld\n", monotonicNs());
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
+    window->show();
+    window->update();
+    return QGuiApplication::exec();
+}
+
+int calculate(int rounds)
+{
+    tk::LogCapture quiet(true);
+    auto& clock = static_cast<tk::TestClock&>(tk::Clock::instance());
+    SorvexSession session(SorvexSession::Drawing::None);
+    if (!session.launch())
+        return 1;
+    SorvexAppDelegate& state = *session.delegate();
+    state.initAllControllers();
+    state.tabBarController->setSelectedIndex(1);
+    session.window()->setRootViewController(state.tabBarController);
+    auto* nav = qobject_cast<tk::NavigationController*>(state.tabBarController->viewControllers().value(1));
+    auto* overview = qobject_cast<SorvexDesignViewController*>(nav->topViewController());
+    if (!overview) {
+        std::fputs("no design overview\n", stderr);
+        return 1;
+    }
+    for (int round = 0; round < rounds; ++round) {
+        fillPowerDesign(state);
+        overview->viewWillAppear(false);
+        if (!overview->calculateButton->tap()) {
+            std::fputs("the calculate button did not answer\n", stderr);
+            return 1;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        while (tk::AlertView::visibleAlerts().isEmpty() && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        const qint64 us = timer.nsecsElapsed() / 1000;
+        if (state.resultsResponse != QLatin1String("Request succeeded")) {
+            std::fputs("the calculation failed\n", stderr);
+            return 1;
+        }
+        std::printf("exchange-us %lld\n", static_cast<long long>(us));
+        clock.advance(5000); // the progress alert and the timer, by design
+        QCoreApplication::processEvents();
+        if (nav->depth() < 2) {
+            std::fputs("the results screen did not open\n", stderr);
+            return 1;
+        }
+        nav->backTapped();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (round == 0)
+            std::printf("peak-rss-kib-after-one-calculation %ld\n", peakResidentKiB());
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("sorvex-lite"));
+    tk::Clock::install(std::make_unique<tk::TestClock>());
+    const QStringList args = QGuiApplication::arguments();
+    if (args.value(1) == QLatin1String("startup"))
+        return startup();
+    if (args.value(1) == QLatin1String("calculate"))
+        return calculate(std::max(1, args.value(2, QStringLiteral("20")).toInt()));
+    std::fputs("usage: sorvex-app-bench startup | calculate [ROUNDS]\n", stderr);
+    return 2;
+}
