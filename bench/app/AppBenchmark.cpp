@@ -92,9 +92,11 @@ int calculate(int rounds)
 {
     tk::LogCapture quiet(true);
     auto& clock = static_cast<tk::TestClock&>(tk::Clock::instance());
-    SorvexSession session(SorvexSession::Drawing::None);
+    // Drawn offscreen like the application, so that the memory figure includes the screens.
+    SorvexSession session;
     if (!session.launch())
         return 1;
+    session.renderer()->quickWindow()->show();
     SorvexAppDelegate& state = *session.delegate();
     state.initAllControllers();
     state.tabBarController->setSelectedIndex(1);
@@ -123,7 +125,8 @@ int calculate(int rounds)
         }
         std::printf("exchange-us %lld\n", static_cast<long long>(us));
         clock.advance(5000); // the progress alert and the timer, by design
-        QCoreApplication::processEvents();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
         if (nav->depth() < 2) {
             std::fputs("the results screen did not open\n", stderr);
             return 1;
