@@ -1,12 +1,18 @@
 #include "SorvexPowerResultViewController.h"
 
 #include "ResultCellText.h"
+#include "ResultsExport.h"
 
+#include "app/Settings.h"
 #include "app/SorvexAppDelegate.h"
 
+#include "toolkit/ImageContext.h"
 #include "toolkit/ImageView.h"
 #include "toolkit/Label.h"
+#include "toolkit/Log.h"
 #include "toolkit/NumberFormatter.h"
+#include "toolkit/PhotoAlbum.h"
+#include "toolkit/TabBarController.h"
 
 QPointer<tk::Button> sendEmailButton;
 
@@ -124,6 +130,90 @@ tk::TableViewCell* SorvexPowerResultViewController::tableViewCellForRowAtIndexPa
     return cell;
 }
 
+namespace {
+
+// After each export action the "Save Results" button is put back into its highlighted state.
+void highlightSendEmailButton() {
+    if (sendEmailButton) sendEmailButton->setHighlighted(true);
+}
+
+} // namespace
+
 void SorvexPowerResultViewController::saveResultButtonPressed() {
-    // The export choices come here: an action sheet with e-mail, picture and reset.
+    auto* sheet = new tk::ActionSheet(QStringLiteral("Save Results"), this, QStringLiteral("Cancel"),
+                                      QStringLiteral("Reset Design"),
+                                      {QStringLiteral("Email Results"), QStringLiteral("Save As Image")});
+    sheet->showFromTabBar(tabBarController() ? tabBarController()->tabBar() : nullptr);
+    highlightSendEmailButton();
+}
+
+void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::ActionSheet*, int buttonIndex) {
+    switch (ResultsExport::saveChoiceForButtonIndex(buttonIndex)) {
+    case ResultsExport::SaveChoice::ResetDesign:
+        (new tk::AlertView(QStringLiteral("RESET Design"), QStringLiteral("Sure you want to continue?"), this,
+                           QStringLiteral("Cancel"), {QStringLiteral("OK")}))
+            ->show();
+        highlightSendEmailButton();
+        break;
+    case ResultsExport::SaveChoice::EmailResults: {
+        if (!state()) break;
+        const SorvexAppDelegate& s = *state();
+        const QByteArray resultsFile =
+            ResultsExport::resultsFileText(s, [](int) { highlightSendEmailButton(); }).toUtf8();
+        const QByteArray designDocument = ResultsExport::designDocumentData(s);
+        if (tk::MailComposeViewController::canSendMail()) {
+            const tk::MailMessage mail =
+                ResultsExport::resultsEmail(resultsFile, designDocument, Settings::current().infoUrl);
+            auto* composer = new tk::MailComposeViewController;
+            composer->setMailComposeDelegate(this);
+            const QStringList toRecipients = mail.toRecipients;
+            composer->setSubject(mail.subject);
+            composer->setMessageBodyIsHTML(mail.body, mail.bodyIsHTML);
+            for (const tk::MailAttachment& a : mail.attachments)
+                composer->addAttachmentDataMimeTypeFileName(a.data, a.mimeType, a.fileName);
+            composer->setToRecipients(toRecipients);
+            presentModalViewControllerAnimated(composer, true);
+        } else {
+            (new tk::AlertView(ResultsExport::noMailAccountTitle, ResultsExport::noMailAccountMessage, nullptr,
+                               QStringLiteral("OK")))
+                ->show();
+            highlightSendEmailButton();
+        }
+        break;
+    }
+    case ResultsExport::SaveChoice::SaveAsImage: {
+        // The picture shows the table as it stands on screen, at its scroll position.
+        tk::View* table = view();
+        tk::ImageContext context(tk::ImageContext::boundsSize(table));
+        context.renderView(table);
+        const QImage image = context.image();
+        context.end();
+        tk::imageWriteToSavedPhotosAlbum(image);
+        highlightSendEmailButton();
+        break;
+    }
+    case ResultsExport::SaveChoice::Nothing:
+        break;
+    }
+}
+
+void SorvexPowerResultViewController::alertViewClickedButtonAtIndex(tk::AlertView*, int buttonIndex) {
+    switch (ResultsExport::resetChoiceForButtonIndex(buttonIndex)) {
+    case ResultsExport::ResetChoice::ResetThenAppear:
+        tk::NSLog(QStringLiteral("RESET Pressed"));
+        if (state()) state()->designReset();
+        viewWillAppear(true);
+        break;
+    case ResultsExport::ResetChoice::AppearOnly:
+        viewWillAppear(true);
+        break;
+    case ResultsExport::ResetChoice::Nothing:
+        break;
+    }
+}
+
+void SorvexPowerResultViewController::mailComposeControllerDidFinishWithResultError(tk::MailComposeViewController*,
+                                                                                   tk::MailComposeResult,
+                                                                                   const QString&) {
+    dismissModalViewControllerAnimated(true);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "toolkit/ActionSheet.h"
+#include "toolkit/AlertView.h"
 #include "toolkit/Button.h"
+#include "toolkit/MailComposeViewController.h"
 #include "toolkit/TableView.h"
 #include "toolkit/ViewController.h"
 
@@ -22,7 +25,10 @@ extern QPointer<tk::Button> sendEmailButton;
 // this controller the delegate of each: it takes those roles as further bases of this class.
 class SorvexPowerResultViewController : public tk::ViewController,
                                         public tk::TableViewDataSource,
-                                        public tk::TableViewDelegate {
+                                        public tk::TableViewDelegate,
+                                        public tk::ActionSheetDelegate,
+                                        public tk::AlertViewDelegate,
+                                        public tk::MailComposeViewControllerDelegate {
     Q_OBJECT
     Q_PROPERTY(tk::TableView* tableView MEMBER tableView CONSTANT)
 public:
@@ -47,9 +53,19 @@ public:
                                                           tk::IndexPath indexPath) override;
     tk::TableViewCell* tableViewCellForRowAtIndexPath(tk::TableView* table, tk::IndexPath indexPath) override;
 
+    // The "Save Results" choices by index: 0 reset (after confirmation), 1 e-mail the results,
+    // 2 save a picture of the table, 3 "Cancel" does nothing at all.
+    void actionSheetClickedButtonAtIndex(tk::ActionSheet* actionSheet, int buttonIndex) override;
+    // The reset confirmation: "OK" (1) resets the design, then both it and "Cancel" (0) put the
+    // product icon back; the table is not reloaded.
+    void alertViewClickedButtonAtIndex(tk::AlertView* alertView, int buttonIndex) override;
+    // Closes the composer; nothing is shown, whatever the result.
+    void mailComposeControllerDidFinishWithResultError(tk::MailComposeViewController* controller,
+                                                       tk::MailComposeResult result, const QString& error) override;
+
 public slots:
     // The "Save Results" button's touch-down action: offers the export choices (e-mail the
-    // results, save a picture of the table, reset the design). Empty until the export is built.
+    // results, save a picture of the table, reset the design) in an action sheet.
     void saveResultButtonPressed();
 
 private:

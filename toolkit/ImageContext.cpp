@@ -54,8 +54,10 @@ public:
             m_p.drawText(r, Qt::AlignCenter, button->title());
         } else if (auto* image = qobject_cast<ImageView*>(v)) {
             const QUrl url = imageUrl(image->imageName());
-            const QImage img(url.isEmpty() ? QString() : QLatin1Char(':') + url.path());
-            if (!img.isNull()) m_p.drawImage(r, img);
+            if (!url.isEmpty()) {
+                const QImage img(QLatin1Char(':') + url.path());
+                if (!img.isNull()) m_p.drawImage(r, img);
+            }
         }
         drawSubviews(v, r);
     }

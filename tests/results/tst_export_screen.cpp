@@ -1,0 +1,443 @@
+// The export from the results screen: the "Save Results" action sheet and its dispatch by index,
+// the highlights of the button, the reset confirmation and what the reset leaves, the results
+// e-mail through the composer to the mail program, the no-account alert, and the picture of the
+// table in the photo album; through the toolkit and through the real QML window.
+#include "AppFixture.h"
+#include "UiDriver.h"
+#include "tst_export_support.h"
+
+#include "app/Settings.h"
+#include "results/ResultsExport.h"
+#include "results/SorvexPowerResultViewController.h"
+#include "service/PowerExchange.h"
+#include "service/StudyDesignDocument.h"
+
+#include "toolkit/ActionSheet.h"
+#include "toolkit/AlertView.h"
+#include "toolkit/Storyboard.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QByteArray header =
+    "test,actualPower,Total Sample Size,betaScale,sigmaScale,alpha,nominalPower,powerMethod,"
+    "quantile,ciLower,ciUpper\n";
+const QByteArray twoLines = header +
+                            "UNIREP,0.8123456,30,1.0,1.0,0.05,0.8123456,CONDITIONAL,null,null,null\n" +
+                            "UNIREP,0.9734,60,1.0,1.0,0.05,0.9734,CONDITIONAL,null,null,null\n";
+
+// A design solved for power with smallest group sizes in slots 0 and 2, its document built and
+// the service's two results spread over the slots, as a calculation leaves them.
+void calculated(SorvexAppDelegate& s) {
+    s.solvingFor = "Power";
+    s.mode = 1;
+    s.typeIError = "0.05";
+    s.numberOfGroups = "3";
+    s.relativeGroupSize = "Equal";
+    s.meanOfGroups[0] = "1";
+    s.meanOfGroups[1] = "2";
+    s.meanOfGroups[2] = "4";
+    s.varianceOfGroups[0] = "2";
+    s.meansAndVariance = "Complete";
+    s.smallestGroupSize = "10";
+    s.sampleSizeResult3 = "20";
+    s.sampleSizeResults = {DesignValue("10"), DesignValue(""), DesignValue("20"), DesignValue("")};
+    s.smallestGroupSizeStatus = "Complete";
+    s.progressValue = 1.02f;
+    createStudyDesignDocument(s);
+    PowerExchange::fillResultSlots(
+        s, QJsonArray{QJsonObject{{"totalSampleSize", 30}, {"actualPower", 0.8123456}},
+                      QJsonObject{{"totalSampleSize", 60}, {"actualPower", 0.9734}}});
+    s.resultsResponse = "Request succeeded";
+}
+
+SorvexPowerResultViewController* openResults(AppFixture& f) {
+    f.start();
+    calculated(f.state());
+    auto* vc = tk::Storyboard::storyboardWithName("MainStoryboard")
+                   .instantiateViewControllerWithIdentifier("powerResultControllerView");
+    f.designNavigation()->pushViewControllerAnimated(vc, true);
+    AppFixture::processEvents();
+    return qobject_cast<SorvexPowerResultViewController*>(vc);
+}
+
+// Shows the action sheet with the button's own touch-down, then taps the given index.
+bool choose(int index) {
+    if (!sendEmailButton || !sendEmailButton->touchDown()) return false;
+    const auto sheets = tk::ActionSheet::visibleSheets();
+    return sheets.size() == 1 && sheets[0]->userTap(index);
+}
+
+// Settings for the running test; the earlier ones come back afterwards.
+struct Device {
+    Device(const QString& sendmail, const QString& album) : saved(Settings::current()) {
+        Settings::current().sendmail = sendmail;
+        Settings::current().photoAlbum = album;
+    }
+    ~Device() { Settings::current() = saved; }
+    Settings saved;
+};
+
+QStringList albumFiles(const QString& album) {
+    return QDir(album).entryList({"*.png"}, QDir::Files, QDir::Name);
+}
+
+// The design state a reset may change, as text, and what it must leave alone.
+QStringList resettable(const SorvexAppDelegate& s) {
+    QStringList out = {s.solvingFor,
+                       s.typeIError,
+                       s.numberOfGroups,
+                       QString::number(s.numberOfGroupsSelected),
+                       QString::number(s.component0),
+                       QString::number(s.component1),
+                       QString::number(s.component2),
+                       s.smallestGroupSize,
+                       s.smallestGroupSizeStatus,
+                       s.relativeGroupSize,
+                       s.meansAndVariance,
+                       s.solvingForPower,
+                       s.solvingForSampleSize,
+                       QString::number(s.progressValue),
+                       QString::number(s.mode)};
+    for (const auto& v : s.meanOfGroups)
+        out << v;
+    for (const auto& v : s.varianceOfGroups)
+        out << v;
+    for (const auto& v : s.relSizeSliders)
+        out << v;
+    for (const auto& v : s.relSizeLabels)
+        out << v;
+    for (const auto& v : s.sampleSizeResults)
+        out << v.text();
+    out << s.sampleSizeResult2 << s.sampleSizeResult3 << s.sampleSizeResult4;
+    for (const auto& v : s.powerResults)
+        out << v;
+    for (const auto& v : s.powerButtonsStatus)
+        out << v;
+    return out;
+}
+
+QStringList kept(const SorvexAppDelegate& s) {
+    QStringList out(s.nominalPowers.begin(), s.nominalPowers.end());
+    out << s.jSONFileContents << s.resultsResponse << s.meanGroup1 << s.relSizeSlider1 << s.relSizeLabel1
+        << s.powerButtonStatus1 << s.sampleSizeResult1 << s.powerResult1 << s.nominalPower1;
+    return out;
+}
+
+} // namespace
+
+class ExportScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void saveResultsShowsTheChoices();
+    void dispatchByIndex_data();
+    void dispatchByIndex();
+    void resetConfirmation_data();
+    void resetConfirmation();
+    void emailGoesThroughTheComposerToTheMailProgram();
+    void emailWithoutMailAccount();
+    void emailAfterAResetSendsTheHeaderAlone();
+    void pictureOfTheTableAsShown();
+    void emailThroughTheWindow();
+};
+
+void ExportScreenTest::saveResultsShowsTheChoices() {
+    AppFixture f;
+    SorvexPowerResultViewController* screen = openResults(f);
+    QVERIFY(screen && sendEmailButton);
+    sendEmailButton->setHighlighted(false);
+    QVERIFY(!sendEmailButton->tap() || true); // touch down is the action; the touch-up does nothing more
+    const auto sheets = tk::ActionSheet::visibleSheets();
+    QCOMPARE(sheets.size(), 1);
+    QCOMPARE(sheets[0]->title(), QStringLiteral("Save Results"));
+    QCOMPARE(sheets[0]->buttonTitles(),
+             (QStringList{"Reset Design", "Email Results", "Save As Image", "Cancel"}));
+    QCOMPARE(sheets[0]->destructiveButtonIndex(), 0);
+    QCOMPARE(sheets[0]->cancelButtonIndex(), 3);
+    QVERIFY(sendEmailButton->isHighlighted());
+}
+
+void ExportScreenTest::dispatchByIndex_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("alertTitle");
+    QTest::addColumn<bool>("composer");
+    QTest::addColumn<int>("pictures");
+    QTest::addColumn<bool>("highlighted");
+    QTest::newRow("0 Reset Design asks first") << 0 << "RESET Design" << false << 0 << true;
+    QTest::newRow("1 Email Results opens the composer") << 1 << "" << true << 0 << true;
+    QTest::newRow("2 Save As Image saves a picture") << 2 << "" << false << 1 << true;
+    QTest::newRow("3 Cancel does nothing at all") << 3 << "" << false << 0 << false;
+}
+
+void ExportScreenTest::dispatchByIndex() {
+    QFETCH(int, index);
+    QFETCH(QString, alertTitle);
+    QFETCH(bool, composer);
+    QFETCH(int, pictures);
+    QFETCH(bool, highlighted);
+    FakeSendmail program;
+    QTemporaryDir album;
+    Device device(program.path(), album.path());
+    AppFixture f;
+    SorvexPowerResultViewController* screen = openResults(f);
+    const QStringList stateBefore = resettable(f.state()) + kept(f.state());
+    QVERIFY(sendEmailButton->touchDown());
+    sendEmailButton->setHighlighted(false);
+    const QStringList logBefore = f.log().lines();
+    QVERIFY(tk::ActionSheet::visibleSheets().value(0)->userTap(index));
+    AppFixture::processEvents();
+
+    QVERIFY(tk::ActionSheet::visibleSheets().isEmpty());
+    const auto alerts = tk::AlertView::visibleAlerts();
+    QCOMPARE(alerts.size(), alertTitle.isEmpty() ? 0 : 1);
+    if (!alertTitle.isEmpty()) {
+        QCOMPARE(alerts[0]->title(), alertTitle);
+        QCOMPARE(alerts[0]->message(), QStringLiteral("Sure you want to continue?"));
+        QCOMPARE(alerts[0]->buttonTitles(), (QStringList{"Cancel", "OK"}));
+        QCOMPARE(alerts[0]->delegate(), static_cast<tk::AlertViewDelegate*>(screen));
+    }
+    QCOMPARE(!!qobject_cast<tk::MailComposeViewController*>(screen->modalViewController()), composer);
+    QCOMPARE(albumFiles(album.path()).size(), pictures);
+    QCOMPARE(sendEmailButton->isHighlighted(), highlighted);
+    QCOMPARE(resettable(f.state()) + kept(f.state()), stateBefore); // nothing is reset before "OK"
+    QVERIFY(!program.ran());
+    if (index == 3) QCOMPARE(f.log().lines(), logBefore);
+}
+
+void ExportScreenTest::resetConfirmation_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("reset");
+    QTest::newRow("OK resets") << 1 << true;
+    QTest::newRow("Cancel keeps the design") << 0 << false;
+}
+
+void ExportScreenTest::resetConfirmation() {
+    QFETCH(int, index);
+    QFETCH(bool, reset);
+    AppFixture f;
+    SorvexPowerResultViewController* screen = openResults(f);
+    SorvexAppDelegate& s = f.state();
+    const QStringList before = resettable(s);
+    const QStringList keptBefore = kept(s);
+    const auto document = s.jsonFileContents;
+    const int reloads = screen->tableView->reloadCount();
+    QPointer<tk::View> icon = screen->navigationItem()->rightItem();
+    QVERIFY(icon);
+    QVERIFY(choose(0));
+    f.log().clear();
+    QVERIFY(tk::AlertView::visibleAlerts().value(0)->userTap(index));
+    AppFixture::processEvents();
+
+    // viewWillAppear ran again: the product icon is a new one.
+    QVERIFY(!icon);
+    QCOMPARE(screen->navigationItem()->rightItem()->property("imageName").toString(),
+             QStringLiteral("SorvexIconNoBG48x48.png"));
+    if (!reset) {
+        QCOMPARE(resettable(s), before);
+        QVERIFY(!f.log().contains("RESET Pressed"));
+    } else {
+        QCOMPARE(f.log().lines(), QStringList{"RESET Pressed"});
+        // The 21 writes, by their final values.
+        QCOMPARE(s.solvingFor, QString());
+        QCOMPARE(s.typeIError, QString());
+        QCOMPARE(s.numberOfGroups, QString());
+        QCOMPARE(s.numberOfGroupsSelected, 0);
+        QCOMPARE(s.component0 + s.component1 + s.component2, 0);
+        QCOMPARE(s.smallestGroupSize, QString());
+        QCOMPARE(s.smallestGroupSizeStatus, QString());
+        QCOMPARE(s.relativeGroupSize, QString());
+        QCOMPARE(s.meansAndVariance, QString());
+        QCOMPARE(s.solvingForPower, QString());
+        QCOMPARE(s.solvingForSampleSize, QString());
+        QCOMPARE(s.progressValue, 0.0f);
+        QCOMPARE(s.mode, 0);
+        for (size_t i = 0; i < 10; ++i) {
+            QCOMPARE(s.meanOfGroups[i], QString());
+            QCOMPARE(s.varianceOfGroups[i], QString());
+            QCOMPARE(s.relSizeSliders[i], QStringLiteral("1"));
+            QCOMPARE(s.relSizeLabels[i], QStringLiteral("1"));
+        }
+        for (size_t i = 0; i < 4; ++i) {
+            QCOMPARE(s.sampleSizeResults[i], DesignValue(QString()));
+            QCOMPARE(s.powerResults[i], QString());
+            QCOMPARE(s.powerButtonsStatus[i], QStringLiteral("NotSelected"));
+        }
+        QCOMPARE(s.sampleSizeResult2 + s.sampleSizeResult3 + s.sampleSizeResult4, QString());
+    }
+    // What a reset leaves alone, and the table as it was: not reloaded, the old values on screen.
+    QCOMPARE(kept(s), keptBefore);
+    QCOMPARE(s.jsonFileContents, document);
+    QCOMPARE(screen->tableView->reloadCount(), reloads);
+    QCOMPARE(screen->tableView->cellForRowAtIndexPath({0, 1})
+                 ->contentView()
+                 ->findChild<tk::Label*>("powerResultLabel1")
+                 ->text(),
+             QStringLiteral("0.812"));
+    QCOMPARE(f.designNavigation()->topViewController(), screen);
+    QVERIFY(tk::AlertView::visibleAlerts().isEmpty());
+}
+
+void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
+    FakeSendmail program;
+    Device device(program.path(), QString());
+    AppFixture f;
+    SorvexPowerResultViewController* screen = openResults(f);
+    const QByteArray document = ResultsExport::designDocumentData(f.state());
+    QVERIFY(document.startsWith('{') && !document.contains('\n'));
+    QVERIFY(choose(1));
+    QPointer<tk::MailComposeViewController> composer =
+        qobject_cast<tk::MailComposeViewController*>(screen->modalViewController());
+    QVERIFY(composer);
+    QCOMPARE(composer->mailComposeDelegate(), static_cast<tk::MailComposeViewControllerDelegate*>(screen));
+    QCOMPARE(composer->toField->text(), QString()); // a list of one empty entry: nothing filled in
+    QVERIFY(!composer->sendButton->isInteractive());
+    QCOMPARE(composer->subjectField->text(), QStringLiteral("SORVEX Lite Power Results"));
+    QCOMPARE(composer->bodyLabel->text(), ResultsExport::resultsEmailBody(Settings::current().infoUrl));
+    QCOMPARE(composer->attachmentTitles(),
+             (QStringList{QStringLiteral("SORVEXPowerResults.csv (%1 bytes)").arg(twoLines.size()),
+                          QStringLiteral("SORVEXLiteStudyDesign.json (%1 bytes)").arg(document.size())}));
+
+    composer->toField->userType("researcher@example.org");
+    QSignalSpy closed(screen, &tk::ViewController::modalViewControllerChanged);
+    QVERIFY(composer->sendButton->tap());
+    QVERIFY(closed.wait(10000));
+    QVERIFY(!screen->modalViewController());
+    QVERIFY(tk::AlertView::visibleAlerts().isEmpty()); // nothing is shown once it went out
+
+    QCOMPARE(program.arguments(), QByteArray("-t\n-i\n"));
+    const ParsedMail m = parseMail(program.message());
+    QCOMPARE(m.to, QStringList{"researcher@example.org"});
+    QCOMPARE(m.subject, QStringLiteral("SORVEX Lite Power Results"));
+    QCOMPARE(m.bodyType, QStringLiteral("text/html"));
+    QCOMPARE(m.body, QStringLiteral(
+                         "Thank you for using the SORVEX Lite application. Your power results are attached "
+                         "to this email. \n To learn more about power and sample size, please visit ") +
+                         Settings::current().infoUrl + ".");
+    QCOMPARE(m.attachments.size(), 2);
+    QCOMPARE(m.attachments[0].fileName, QStringLiteral("SORVEXPowerResults.csv"));
+    QCOMPARE(m.attachments[0].mimeType, QStringLiteral("application/octet-stream"));
+    QCOMPARE(m.attachments[0].data, twoLines);
+    QCOMPARE(m.attachments[1].fileName, QStringLiteral("SORVEXLiteStudyDesign.json"));
+    QCOMPARE(m.attachments[1].mimeType, QStringLiteral("application/octet-stream"));
+    QCOMPARE(m.attachments[1].data, document);
+    QCOMPARE(QJsonDocument::fromJson(m.attachments[1].data).object(), *f.state().jsonFileContents);
+}
+
+void ExportScreenTest::emailWithoutMailAccount() {
+    Device device{QString(), QString()};
+    AppFixture f;
+    SorvexPowerResultViewController* screen = openResults(f);
+    QVERIFY(sendEmailButton->touchDown());
+    sendEmailButton->setHighlighted(false);
+    QVERIFY(tk::ActionSheet::visibleSheets().value(0)->userTap(1));
+    const auto alerts = tk::AlertView::visibleAlerts();
+    QCOMPARE(alerts.size(), 1);
+    QCOMPARE(alerts[0]->title(), QStringLiteral("Error"));
+    QCOMPARE(alerts[0]->message(), QStringLiteral("Please Set up an email accout on your device first."));
+    QCOMPARE(alerts[0]->buttonTitles(), QStringList{"OK"});
+    QVERIFY(!alerts[0]->delegate());
+    QVERIFY(!screen->modalViewController());
+    QVERIFY(sendEmailButton->isHighlighted());
+}
+
+void ExportScreenTest::emailAfterAResetSendsTheHeaderAlone() {
+    FakeSendmail program;
+    Device device(program.path(), QString());
+    AppFixture f;
+    SorvexPowerResultViewController* screen = openResults(f);
+    const QByteArray document = ResultsExport::designDocumentData(f.state());
+    QVERIFY(choose(0));
+    QVERIFY(tk::AlertView::visibleAlerts().value(0)->userTap(1));
+    QVERIFY(choose(1));
+    auto* composer = qobject_cast<tk::MailComposeViewController*>(screen->modalViewController());
+    QVERIFY(composer);
+    const tk::MailMessage m = composer->message();
+    QCOMPARE(m.attachments.size(), 2);
+    QCOMPARE(m.attachments[0].data, header);
+    QCOMPARE(m.attachments[1].data, document); // the last calculation's document stays attached
+}
+
+void ExportScreenTest::pictureOfTheTableAsShown() {
+    QTemporaryDir album;
+    Device device(QString(), album.filePath("SORVEX Lite"));
+    AppFixture f(AppFixture::Drawing::Quick);
+    openResults(f);
+    UiDriver& ui = f.ui();
+    QTRY_VERIFY(ui.isShown("sendEmailButton"));
+    QQuickItem* screenItem = ui.find("powerResultControllerView");
+    QVERIFY(screenItem);
+    const QImage window = ui.grab().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(choose(2));
+    QVERIFY(choose(2));
+    const QStringList files = albumFiles(album.filePath("SORVEX Lite"));
+    QCOMPARE(files.size(), 2); // a new file name each time
+    QImageReader reader(album.filePath("SORVEX Lite/" + files[0]));
+    QCOMPARE(reader.format(), QByteArray("png"));
+    const QImage picture = reader.read().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(picture.size(), screenItem->size().toSize());
+    QCOMPARE(picture.size(), QSize(390, 844 - 48 - 58));
+    // The table as the window shows it, not a blank page.
+    const QPointF origin = screenItem->mapToScene(QPointF(0, 0));
+    const QImage shown = window.copy(QRect(origin.toPoint(), picture.size()));
+    int differing = 0;
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 3)
+        for (int x = 0; x < picture.width(); x += 3) {
+            colours.insert(picture.pixel(x, y));
+            differing += picture.pixel(x, y) != shown.pixel(x, y);
+        }
+    QCOMPARE(differing, 0);
+    QVERIFY(colours.size() > 10);
+    QQuickItem* header = ui.find("powerTitleLabel");
+    const QPointF inHeader = header->mapToItem(screenItem, QPointF(-5, 2));
+    QCOMPARE(QColor(picture.pixel(inHeader.toPoint())), QColor(Qt::lightGray));
+}
+
+void ExportScreenTest::emailThroughTheWindow() {
+    FakeSendmail program;
+    Device device(program.path(), QString());
+    AppFixture f(AppFixture::Drawing::Quick);
+    SorvexPowerResultViewController* screen = openResults(f);
+    UiDriver& ui = f.ui();
+    QTRY_VERIFY(ui.isShown("sendEmailButton"));
+    QVERIFY(ui.click("sendEmailButton"));
+    QVERIFY(ui.isShown("actionSheet"));
+    QCOMPARE(ui.text("actionSheetButton1"), QStringLiteral("Email Results"));
+    ui.screenshot("results-save-sheet");
+    QVERIFY(ui.click("actionSheetButton1"));
+    QVERIFY(!ui.isShown("actionSheet"));
+    QVERIFY(ui.isShown("MailComposeViewController"));
+    QCOMPARE(ui.text("subjectField"), QStringLiteral("SORVEX Lite Power Results"));
+    QCOMPARE(ui.text("mailAttachmentTitle0"),
+             QStringLiteral("SORVEXPowerResults.csv (%1 bytes)").arg(twoLines.size()));
+    QVERIFY(ui.text("mailAttachmentTitle1").startsWith("SORVEXLiteStudyDesign.json ("));
+    QVERIFY(ui.text("bodyLabel").startsWith("Thank you for using the SORVEX Lite application."));
+    ui.screenshot("results-composer");
+    QVERIFY(!ui.find("sendButton")->isEnabled());
+    QVERIFY(ui.type("toField", "researcher@example.org"));
+    QVERIFY(ui.find("sendButton")->isEnabled());
+    QSignalSpy closed(screen, &tk::ViewController::modalViewControllerChanged);
+    QVERIFY(ui.click("sendButton"));
+    QVERIFY(closed.count() > 0 || closed.wait(10000));
+    ui.settle();
+    QVERIFY(!ui.isShown("MailComposeViewController"));
+    QCOMPARE(parseMail(program.message()).attachments.value(0).data, twoLines);
+
+    // The reset, confirmed in its alert, leaves the old values on screen.
+    QVERIFY(ui.click("sendEmailButton"));
+    ui.screenshot("results-save-sheet-again");
+    QVERIFY(ui.click("actionSheetButton0"));
+    QVERIFY(ui.isShown("alert"));
+    QVERIFY(ui.click("alertButton1"));
+    QCOMPARE(f.state().solvingFor, QString());
+    QCOMPARE(ui.text("powerResultLabel1"), QStringLiteral("0.812"));
+}
+
+QTEST_MAIN(ExportScreenTest)
+#include "tst_export_screen.moc"
