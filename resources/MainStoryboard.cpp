@@ -2,10 +2,14 @@
 
 #include "app/SorvexViewController.h"
 #include "results/SorvexPowerResultViewController.h"
+#include "design/SorvexDesignViewController.h"
 #include "design/SorvexMeansAndVarianceViewController.h"
+#include "design/SorvexNumberOfGroupsViewController.h"
 #include "design/SorvexPowerViewController.h"
 #include "design/SorvexRelativeSizeViewController.h"
 #include "design/SorvexSmallestGroupSizeViewController.h"
+#include "design/SorvexSolvingForViewController.h"
+#include "design/SorvexTypeIErrorViewController.h"
 
 #include "app/Settings.h"
 #include "info/SorvexAboutUsViewController.h"
@@ -74,10 +78,10 @@ void registerMainStoryboard()
                                              screenQml(QStringLiteral("SorvexTutorialPageViewController")));
 
     // The design overview and the screens it opens.
-    screen<tk::ViewController>(QStringLiteral("SorvexDesignViewController"), placeholderQml);
-    screen<tk::ViewController>(QStringLiteral("designSolvingForViewController"), placeholderQml);
-    screen<tk::ViewController>(QStringLiteral("designTypeIErrorRate"), placeholderQml);
-    screen<tk::ViewController>(QStringLiteral("designNumberOfGroups"), placeholderQml);
+    screen<SorvexDesignViewController>(QStringLiteral("SorvexDesignViewController"), screenQml(QStringLiteral("SorvexDesignViewController")));
+    screen<SorvexSolvingForViewController>(QStringLiteral("designSolvingForViewController"), screenQml(QStringLiteral("designSolvingForViewController")));
+    screen<SorvexTypeIErrorViewController>(QStringLiteral("designTypeIErrorRate"), screenQml(QStringLiteral("designTypeIErrorRate")));
+    screen<SorvexNumberOfGroupsViewController>(QStringLiteral("designNumberOfGroups"), screenQml(QStringLiteral("designNumberOfGroups")));
     screen<SorvexRelativeSizeViewController>(QStringLiteral("relativeSizeViewController"), screenQml(QStringLiteral("relativeSizeViewController")));
     screen<SorvexSmallestGroupSizeViewController>(QStringLiteral("designSmallestGroupSize"), screenQml(QStringLiteral("designSmallestGroupSize")));
     screen<SorvexMeansAndVarianceViewController>(QStringLiteral("designMeansAndVariance"), screenQml(QStringLiteral("designMeansAndVariance")));

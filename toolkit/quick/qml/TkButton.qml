@@ -6,7 +6,7 @@ import QtQuick.Controls.Basic as T
 T.Button {
     id: root
     property QtObject control
-    property color tint: control && control.tintColor.a > 0 ? control.tintColor : Theme.tint
+    property color tint: control && control.tintColor.valid && control.tintColor.a > 0 ? control.tintColor : Theme.tint
     property bool destructive: false
     objectName: Theme.controlName(control)
     visible: !!control && !control.hidden

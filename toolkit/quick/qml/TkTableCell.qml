@@ -17,7 +17,7 @@ T.AbstractButton {
     Accessible.name: cell ? (cell.textLabel.text + (cell.detailTextLabel.text ? ", " + cell.detailTextLabel.text : "")) : ""
     Accessible.onPressAction: if (table) table.userSelectRow(section, row)
     background: Rectangle {
-        color: root.cell && root.cell.backgroundColor.a > 0 ? root.cell.backgroundColor
+        color: root.cell && root.cell.backgroundColor.valid && root.cell.backgroundColor.a > 0 ? root.cell.backgroundColor
                : (root.down && root.cell && root.cell.selectionStyle !== 0 ? "#d9e4f7" : "white")
         border.color: root.visualFocus ? Theme.tint : "transparent"
         border.width: root.visualFocus ? 2 : 0
@@ -31,19 +31,24 @@ T.AbstractButton {
         }
     }
     contentItem: Item {
-        // Value-1 style: image, title, detail, disclosure indicator.
-        Row {
+        // Value-1 style: image, title, detail, disclosure indicator. The title keeps its width;
+        // the detail takes the room left before the indicator and shrinks its font to fit.
+        Item {
+            id: value1Row
             visible: root.value1
             anchors.fill: parent
             anchors.leftMargin: 12
-            anchors.rightMargin: 12
-            spacing: 10
+            anchors.rightMargin: 10
+            readonly property int gap: 8
             Image {
+                id: icon
                 objectName: root.objectName + "Image"
                 property string imageName: root.cell ? root.cell.imageView.imageName : ""
                 visible: imageName !== ""
                 source: Theme.image(imageName)
-                width: 26; height: 26
+                width: visible ? 26 : 0
+                height: 26
+                anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 fillMode: Image.PreserveAspectFit
             }
@@ -53,11 +58,13 @@ T.AbstractButton {
                 text: root.cell ? root.cell.textLabel.text : ""
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily
-                font.pixelSize: 17
+                font.pixelSize: 16
                 font.bold: true
                 color: Theme.text
+                anchors.left: icon.right
+                anchors.leftMargin: icon.visible ? value1Row.gap + 2 : 0
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, parent.width * 0.62)
+                width: Math.min(implicitWidth, value1Row.width * 0.66)
                 elide: Text.ElideRight
             }
             Text {
@@ -66,17 +73,26 @@ T.AbstractButton {
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 16
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 11
                 color: Theme.tint
                 horizontalAlignment: Text.AlignRight
+                verticalAlignment: Text.AlignVCenter
+                anchors.left: title.right
+                anchors.leftMargin: value1Row.gap
+                anchors.right: chevron.visible ? chevron.left : parent.right
+                anchors.rightMargin: chevron.visible ? value1Row.gap : 0
                 anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - title.width - 26 - 18 - 3 * parent.spacing
+                height: parent.height
                 elide: Text.ElideLeft
             }
             Text {
+                id: chevron
                 visible: !!root.cell && root.cell.accessoryType === 1
                 text: "\u203A"
                 font.pixelSize: 28
                 color: "#9a9aa0"
+                anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
             }
         }

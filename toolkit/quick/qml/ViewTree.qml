@@ -12,7 +12,7 @@ Item {
     visible: !!view && !view.hidden
     Rectangle {
         anchors.fill: parent
-        visible: !!root.view && root.view.backgroundColor.a > 0
+        visible: !!root.view && root.view.backgroundColor.valid && root.view.backgroundColor.a > 0
         color: root.view ? root.view.backgroundColor : "transparent"
     }
     Repeater {

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "toolkit/AlertView.h"
+#include "toolkit/Button.h"
+#include "toolkit/Label.h"
+#include "toolkit/ProgressView.h"
+#include "toolkit/TableView.h"
+#include "toolkit/ViewController.h"
+
+#include <QPointer>
+#include <QStringList>
+
+class SorvexAppDelegate;
+
+// The design overview, root of the design tab: the six steps with their values or statuses and
+// complete/incomplete icons, the progress bar and percentage, the reset buttons and, at exactly
+// 100 percent, the calculate button. Opening a step pushes its screen; the first opening of the
+// four steps that keep no status of their own adds their share of the progress.
+class SorvexDesignViewController : public tk::ViewController,
+                                   public tk::TableViewDataSource,
+                                   public tk::TableViewDelegate,
+                                   public tk::AlertViewDelegate {
+    Q_OBJECT
+    Q_PROPERTY(tk::TableView* designTable MEMBER designTable CONSTANT)
+    Q_PROPERTY(tk::ProgressView* progressView MEMBER progressView CONSTANT)
+    Q_PROPERTY(tk::Label* progressIndicator MEMBER progressIndicator CONSTANT)
+    Q_PROPERTY(tk::Button* calculateButton MEMBER calculateButton CONSTANT)
+    Q_PROPERTY(tk::Button* reset2Button MEMBER reset2Button CONSTANT)
+    Q_PROPERTY(tk::Button* resetButton MEMBER resetButton CONSTANT)
+public:
+    using tk::ViewController::ViewController;
+
+    // The row titles and the row detail texts, in row order.
+    QStringList items;
+    // Declared for the storyboard; the overview works on designTable.
+    tk::TableView* table = nullptr;
+    QStringList data;
+    tk::Button* calculateButton = nullptr;
+    // The progress alert a successful calculation shows (set by the exchange).
+    QPointer<tk::AlertView> baseAlert;
+    // Declared; nothing sets it.
+    QPointer<tk::AlertView> baseAlert2;
+    SorvexAppDelegate* appDelegate = nullptr;
+    tk::ProgressView* progressView = nullptr;
+    tk::Label* progressIndicator = nullptr;
+    tk::TableView* designTable = nullptr;
+    // Offered beside the calculate button when the design is complete.
+    tk::Button* reset2Button = nullptr;
+    // Offered while the design is incomplete.
+    tk::Button* resetButton = nullptr;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    // The display refresh: icon, unlock, rows, progress, table reload, button layout.
+    void viewWillAppear(bool animated) override;
+    void viewDidUnload() override;
+    void didReceiveMemoryWarning() override { tk::ViewController::didReceiveMemoryWarning(); }
+
+    // Table data source and delegate.
+    int numberOfSectionsInTableView(tk::TableView* tableView) override;
+    int tableViewNumberOfRowsInSection(tk::TableView* tableView, int section) override;
+    tk::TableViewCell* tableViewCellForRowAtIndexPath(tk::TableView* tableView,
+                                                      tk::IndexPath indexPath) override;
+    // Opens the step of the tapped row.
+    void tableViewDidSelectRowAtIndexPath(tk::TableView* tableView, tk::IndexPath indexPath) override;
+
+    // The calculate button's action.
+    void calculatePressed(QObject* sender);
+    // Locks the screen, builds the study design document and posts it to the power service.
+    void createJSON();
+    // After a successful calculation: closes the progress alert, then opens the results 1.0 s later.
+    void showProgressDismiss();
+    void openResultsController();
+
+    // The action of both reset buttons: asks for confirmation.
+    void resetPressed();
+    // The reset decision ("OK" resets, "Cancel" only redisplays); the progress alert is ignored.
+    void alertViewClickedButtonAtIndex(tk::AlertView* alert, int buttonIndex) override;
+
+    static inline const QString cellIdentifier = QStringLiteral("MyCell");
+    static inline const QString productIcon = QStringLiteral("SorvexIconNoBG48x48.png");
+
+private:
+    void buildRows();
+    void showProgress(float value);
+    void applyCompleteLayout();
+    void applyIncompleteLayout();
+    void applyFirstLoadLayout();
+};

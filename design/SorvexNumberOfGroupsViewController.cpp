@@ -1,0 +1,63 @@
+#include "SorvexNumberOfGroupsViewController.h"
+
+#include "app/SorvexAppDelegate.h"
+
+#include "toolkit/ImageView.h"
+
+void SorvexNumberOfGroupsViewController::loadView() {
+    auto* root = new tk::View(this);
+    setView(root);
+    numberOfGroupsPicker = new tk::PickerView(root);
+    numberOfGroupsPicker->setObjectName(QStringLiteral("numberOfGroupsPicker"));
+    numberOfGroupsPicker->setAccessibilityLabel(QStringLiteral("Number of groups"));
+    numberOfGroupsPicker->setDataSource(this);
+    numberOfGroupsPicker->setDelegate(this);
+    root->addSubview(numberOfGroupsPicker);
+}
+
+void SorvexNumberOfGroupsViewController::viewDidLoad() {
+    appDelegate = SorvexAppDelegate::shared();
+    numberOfGroupsArray = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                           QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
+                           QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10")};
+    // The wheel takes its rows now that the table exists, before anything draws it.
+    numberOfGroupsPicker->reloadAllComponents();
+    tk::ViewController::viewDidLoad();
+}
+
+void SorvexNumberOfGroupsViewController::viewWillAppear(bool) {
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(QStringLiteral("SorvexIconNoBG48x48.png")));
+    numberOfGroupsPicker->selectRowInComponentAnimated(appDelegate->numberOfGroupsSelected, 0, false);
+}
+
+void SorvexNumberOfGroupsViewController::viewWillDisappear(bool) {
+    valueSelected(numberOfGroupsPicker);
+    appDelegate->numberOfGroups = numberOfGroupsSelected;
+    appDelegate->numberOfGroupsSelected = numberOfGroupsPicker->selectedRowInComponent(0);
+}
+
+bool SorvexNumberOfGroupsViewController::shouldAutorotateToInterfaceOrientation(
+    tk::InterfaceOrientation orientation) {
+    return orientation == tk::InterfaceOrientation::Portrait;
+}
+
+int SorvexNumberOfGroupsViewController::numberOfComponentsInPickerView(tk::PickerView*) {
+    return 1;
+}
+
+int SorvexNumberOfGroupsViewController::pickerViewNumberOfRowsInComponent(tk::PickerView*, int) {
+    return int(numberOfGroupsArray.size());
+}
+
+QString SorvexNumberOfGroupsViewController::pickerViewTitleForRowForComponent(tk::PickerView*, int row, int) {
+    return numberOfGroupsArray.value(row);
+}
+
+void SorvexNumberOfGroupsViewController::valueSelected(tk::PickerView* picker) {
+    QString text;
+    const int components = picker->dataSource()->numberOfComponentsInPickerView(picker);
+    for (int c = 0; c < components; ++c)
+        text += picker->delegate()->pickerViewTitleForRowForComponent(picker,
+                                                                      picker->selectedRowInComponent(c), c);
+    numberOfGroupsSelected = text;
+}

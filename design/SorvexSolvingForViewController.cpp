@@ -1,0 +1,70 @@
+#include "SorvexSolvingForViewController.h"
+
+#include "app/SorvexAppDelegate.h"
+
+#include "toolkit/ImageView.h"
+
+namespace {
+const QString power = QStringLiteral("Power");
+const QString sampleSize = QStringLiteral("Sample Size");
+} // namespace
+
+void SorvexSolvingForViewController::loadView() {
+    auto* root = new tk::View(this);
+    setView(root);
+    segment = new tk::SegmentedControl(root);
+    segment->setObjectName(QStringLiteral("segment"));
+    segment->setTitles({power, sampleSize});
+    segment->setAccessibilityLabel(QStringLiteral("Solve for"));
+    root->addSubview(segment);
+    segment->addTarget(this, tk::ControlEvent::ValueChanged, [this](tk::Control* s) { segmentChange(s); });
+}
+
+void SorvexSolvingForViewController::viewDidLoad() {
+    appDelegate = SorvexAppDelegate::shared();
+    tk::ViewController::viewDidLoad();
+}
+
+void SorvexSolvingForViewController::viewWillAppear(bool) {
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(QStringLiteral("SorvexIconNoBG48x48.png")));
+    // A design without a choice yet opens with power preselected.
+    if (segment) segment->setSelectedSegmentIndex(appDelegate->solvingFor == sampleSize ? 1 : 0);
+}
+
+void SorvexSolvingForViewController::segmentChange(QObject*) {
+    if (segment) selectedSegment = segment->selectedSegmentIndex();
+}
+
+void SorvexSolvingForViewController::viewWillDisappear(bool) {
+    if (!segment) return;
+    selectedSegment = segment->selectedSegmentIndex();
+    SorvexAppDelegate& state = *appDelegate;
+    const QString current = state.solvingFor;
+    if (selectedSegment == 0 && current.isEmpty()) {
+        state.solvingFor = power;
+        state.mode = 1;
+    } else if (selectedSegment == 1 && current.isEmpty()) {
+        state.solvingFor = sampleSize;
+        state.mode = 2;
+    } else if (selectedSegment == 0 && current == sampleSize) {
+        // Solving for power: the nominal powers are not part of the design any more.
+        for (QString& entry : state.powerResults)
+            entry = QString();
+        state.solvingFor = power;
+        state.mode = 1;
+    } else if (selectedSegment == 1 && current == power) {
+        // Back to sample size: the boxes still ticked bring their nominal powers back.
+        for (std::size_t i = 0; i < state.powerResults.size(); ++i) {
+            if (state.powerButtonsStatus[i] == QLatin1String("Selected"))
+                state.powerResults[i] = nominalPowerTexts[int(i)];
+        }
+        state.solvingFor = sampleSize;
+        state.mode = 2;
+    }
+    // The same choice as stored, or no segment selected: nothing changes.
+}
+
+void SorvexSolvingForViewController::viewDidUnload() {
+    // The control goes with the view; the next load makes a new one.
+    segment = nullptr;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "toolkit/SegmentedControl.h"
+#include "toolkit/ViewController.h"
+
+#include <cstdint>
+
+class SorvexAppDelegate;
+
+// The solving-for step: solve for the power that given group sizes reach (segment 0) or for the
+// total sample size that reaches given nominal powers (segment 1). Leaving the screen stores the
+// choice with its mode; a switch also clears or refills the nominal powers kept for the power step.
+class SorvexSolvingForViewController : public tk::ViewController {
+    Q_OBJECT
+    Q_PROPERTY(tk::SegmentedControl* segment MEMBER segment CONSTANT)
+public:
+    using tk::ViewController::ViewController;
+
+    SorvexAppDelegate* appDelegate = nullptr;
+    tk::SegmentedControl* segment = nullptr;
+    // The index last read from the segmented control.
+    int32_t selectedSegment = 0;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidUnload() override;
+
+    // The segmented control's value-changed action.
+    void segmentChange(QObject* sender);
+
+    // The nominal power of result slot 0 to 3, as a switch to sample size puts it back.
+    static inline const QStringList nominalPowerTexts = {QStringLiteral("0.8"), QStringLiteral("0.9"),
+                                                         QStringLiteral("0.95"), QStringLiteral("0.975")};
+};

@@ -1,0 +1,80 @@
+#include "SorvexTypeIErrorViewController.h"
+
+#include "app/SorvexAppDelegate.h"
+
+#include "toolkit/ImageView.h"
+#include "toolkit/Log.h"
+
+void SorvexTypeIErrorViewController::loadView() {
+    auto* root = new tk::View(this);
+    setView(root);
+    typeIErrorPicker = new tk::PickerView(root);
+    typeIErrorPicker->setObjectName(QStringLiteral("typeIErrorPicker"));
+    typeIErrorPicker->setAccessibilityLabel(QStringLiteral("Type I error rate"));
+    typeIErrorPicker->setDataSource(this);
+    typeIErrorPicker->setDelegate(this);
+    root->addSubview(typeIErrorPicker);
+}
+
+void SorvexTypeIErrorViewController::viewDidLoad() {
+    tk::NSLog(QStringLiteral("Inside view load for type error"));
+    appDelegate = SorvexAppDelegate::shared();
+    firstArray = {QStringLiteral("0.")};
+    secondArray = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                   QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
+                   QStringLiteral("8"), QStringLiteral("9")};
+    // No second decimal of zero: 0.10, 0.20, ... cannot be chosen.
+    thirdArray = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                  QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
+                  QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")};
+    // The wheels take their rows now that the tables exist, before anything draws them.
+    typeIErrorPicker->reloadAllComponents();
+    tk::ViewController::viewDidLoad();
+}
+
+void SorvexTypeIErrorViewController::viewWillAppear(bool) {
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(QStringLiteral("SorvexIconNoBG48x48.png")));
+    tk::NSLog(QStringLiteral("Inside view will appear for type error"));
+}
+
+void SorvexTypeIErrorViewController::viewDidAppear(bool) {
+    tk::NSLog(QStringLiteral("Inside view did appear for type error"));
+    typeIErrorPicker->reloadAllComponents();
+    typeIErrorPicker->selectRowInComponentAnimated(appDelegate->component0, 0, false);
+    typeIErrorPicker->selectRowInComponentAnimated(appDelegate->component1, 1, false);
+    typeIErrorPicker->selectRowInComponentAnimated(appDelegate->component2, 2, false);
+}
+
+void SorvexTypeIErrorViewController::viewWillDisappear(bool) {
+    valueSelected(typeIErrorPicker);
+    appDelegate->typeIError = selectedvalue;
+    appDelegate->component0 = typeIErrorPicker->selectedRowInComponent(0);
+    appDelegate->component1 = typeIErrorPicker->selectedRowInComponent(1);
+    appDelegate->component2 = typeIErrorPicker->selectedRowInComponent(2);
+}
+
+int SorvexTypeIErrorViewController::numberOfComponentsInPickerView(tk::PickerView*) {
+    return 3;
+}
+
+const QStringList& SorvexTypeIErrorViewController::rowsOf(int component) const {
+    return component == 0 ? firstArray : component == 1 ? secondArray : thirdArray;
+}
+
+int SorvexTypeIErrorViewController::pickerViewNumberOfRowsInComponent(tk::PickerView*, int component) {
+    return int(rowsOf(component).size());
+}
+
+QString SorvexTypeIErrorViewController::pickerViewTitleForRowForComponent(tk::PickerView*, int row,
+                                                                          int component) {
+    return rowsOf(component).value(row);
+}
+
+void SorvexTypeIErrorViewController::valueSelected(tk::PickerView* picker) {
+    QString text;
+    const int components = picker->dataSource()->numberOfComponentsInPickerView(picker);
+    for (int c = 0; c < components; ++c)
+        text += picker->delegate()->pickerViewTitleForRowForComponent(picker,
+                                                                      picker->selectedRowInComponent(c), c);
+    selectedvalue = text;
+}

@@ -1,0 +1,122 @@
+import QtQuick
+import Sorvex.Toolkit
+
+// The design overview: the six steps, the progress of the design, and the calculate and reset
+// buttons.
+Rectangle {
+    id: screen
+    property QtObject controller
+    objectName: "SorvexDesignViewController"
+    color: Theme.groupedBackground
+
+    Flickable {
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.y + column.height + 16
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: column
+            x: 0
+            y: 14
+            width: parent.width
+            spacing: 10
+
+            Text {
+                x: 20
+                width: parent.width - 40
+                text: "Open each step to set up your study, in any order. Calculate appears when the design is complete."
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                color: Theme.secondaryText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+
+            TkTable {
+                id: table
+                control: screen.controller.designTable
+                width: parent.width
+                height: contentHeight
+                interactive: false
+                Accessible.role: Accessible.List
+                Accessible.name: control ? control.accessibilityLabel : ""
+            }
+
+            // The progress of the whole design.
+            Rectangle {
+                x: 10
+                width: parent.width - 20
+                height: progressColumn.height + 28
+                radius: 10
+                color: "white"
+                border.color: Theme.separator
+                Column {
+                    id: progressColumn
+                    x: 16
+                    y: 14
+                    width: parent.width - 32
+                    spacing: 10
+                    TkProgress {
+                        id: bar
+                        control: screen.controller.progressView
+                        width: parent.width
+                        height: 12
+                        background: Rectangle {
+                            implicitHeight: 12
+                            radius: 6
+                            color: "#dfe3ea"
+                        }
+                        contentItem: Item {
+                            implicitHeight: 12
+                            Rectangle {
+                                width: bar.visualPosition * parent.width
+                                height: parent.height
+                                radius: 6
+                                color: bar.value >= 1 ? "#2e9d4f" : Theme.tint
+                            }
+                        }
+                    }
+                    TkLabel {
+                        control: screen.controller.progressIndicator
+                        width: parent.width
+                        height: 26
+                    }
+                }
+            }
+
+            // The calculate button with the second reset button (complete), or the first reset
+            // button alone (incomplete).
+            Item {
+                x: 16
+                width: parent.width - 32
+                height: 52
+                Row {
+                    anchors.fill: parent
+                    spacing: 12
+                    TkButton {
+                        control: screen.controller.calculateButton
+                        width: (parent.width - parent.spacing) * 0.62
+                        height: parent.height
+                    }
+                    TkButton {
+                        control: screen.controller.reset2Button
+                        width: (parent.width - parent.spacing) * 0.38
+                        height: parent.height
+                        tint: Theme.destructive
+                    }
+                }
+                TkButton {
+                    control: screen.controller.resetButton
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: parent.width * 0.6
+                    height: parent.height
+                    tint: Theme.destructive
+                }
+            }
+        }
+    }
+}
