@@ -174,8 +174,8 @@ void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::Action
             composer->setToRecipients(toRecipients);
             presentModalViewControllerAnimated(composer, true);
         } else {
-            (new tk::AlertView(ResultsExport::noMailAccountTitle, ResultsExport::noMailAccountMessage, nullptr,
-                               QStringLiteral("OK")))
+            (new tk::AlertView(ResultsExport::noMailAccountTitle, ResultsExport::noMailAccountMessage,
+                               nullptr, QStringLiteral("OK")))
                 ->show();
             highlightSendEmailButton();
         }
@@ -212,8 +212,7 @@ void SorvexPowerResultViewController::alertViewClickedButtonAtIndex(tk::AlertVie
     }
 }
 
-void SorvexPowerResultViewController::mailComposeControllerDidFinishWithResultError(tk::MailComposeViewController*,
-                                                                                   tk::MailComposeResult,
-                                                                                   const QString&) {
+void SorvexPowerResultViewController::mailComposeControllerDidFinishWithResultError(
+    tk::MailComposeViewController*, tk::MailComposeResult, const QString&) {
     dismissModalViewControllerAnimated(true);
 }

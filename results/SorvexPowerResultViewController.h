@@ -61,7 +61,8 @@ public:
     void alertViewClickedButtonAtIndex(tk::AlertView* alertView, int buttonIndex) override;
     // Closes the composer; nothing is shown, whatever the result.
     void mailComposeControllerDidFinishWithResultError(tk::MailComposeViewController* controller,
-                                                       tk::MailComposeResult result, const QString& error) override;
+                                                       tk::MailComposeResult result,
+                                                       const QString& error) override;
 
 public slots:
     // The "Save Results" button's touch-down action: offers the export choices (e-mail the

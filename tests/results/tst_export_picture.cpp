@@ -18,8 +18,7 @@
 namespace {
 
 // Distinct colours in the picture: a blank or one-colour picture has one.
-int colourCount(const QImage& image)
-{
+int colourCount(const QImage& image) {
     QSet<QRgb> seen;
     for (int y = 0; y < image.height(); y += 2)
         for (int x = 0; x < image.width(); x += 2)
@@ -29,8 +28,7 @@ int colourCount(const QImage& image)
 
 struct TwoRows : tk::TableViewDataSource {
     int tableViewNumberOfRowsInSection(tk::TableView*, int) override { return 2; }
-    tk::TableViewCell* tableViewCellForRowAtIndexPath(tk::TableView* t, tk::IndexPath ip) override
-    {
+    tk::TableViewCell* tableViewCellForRowAtIndexPath(tk::TableView* t, tk::IndexPath ip) override {
         auto* cell = new tk::TableViewCell(tk::TableViewCellStyle::Default, "c", t);
         auto* label = new tk::Label(cell->contentView());
         label->setFrame(QRectF(15, 5, 200, 30));
@@ -38,7 +36,9 @@ struct TwoRows : tk::TableViewDataSource {
         cell->contentView()->addSubview(label);
         return cell;
     }
-    std::optional<QString> tableViewTitleForHeaderInSection(tk::TableView*, int) override { return "ANOVA Results"; }
+    std::optional<QString> tableViewTitleForHeaderInSection(tk::TableView*, int) override {
+        return "ANOVA Results";
+    }
 };
 
 } // namespace
@@ -52,8 +52,7 @@ private slots:
     void pictureOfAScreenAsTheWindowShowsIt();
 };
 
-void ExportPictureTest::albumSavesUnderANewNameEachTime()
-{
+void ExportPictureTest::albumSavesUnderANewNameEachTime() {
     QTemporaryDir dir;
     const QString album = dir.filePath("Pictures/SORVEX Lite");
     tk::PhotoAlbum::setFolderProvider([album] { return album; });
@@ -75,8 +74,7 @@ void ExportPictureTest::albumSavesUnderANewNameEachTime()
     }
 }
 
-void ExportPictureTest::albumThatCannotBeMadeSavesNothing()
-{
+void ExportPictureTest::albumThatCannotBeMadeSavesNothing() {
     QTemporaryDir dir;
     QFile blocker(dir.filePath("file"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -91,8 +89,7 @@ void ExportPictureTest::albumThatCannotBeMadeSavesNothing()
     tk::imageWriteToSavedPhotosAlbum(QImage(4, 4, QImage::Format_ARGB32)); // nothing to see, nothing thrown
 }
 
-void ExportPictureTest::pictureOfAViewTreeWithoutAWindow()
-{
+void ExportPictureTest::pictureOfAViewTreeWithoutAWindow() {
     TwoRows rows;
     tk::TableView table(tk::TableViewStyle::Grouped);
     table.setFrame(QRectF(0, 0, 320, 200));
@@ -107,8 +104,7 @@ void ExportPictureTest::pictureOfAViewTreeWithoutAWindow()
     QVERIFY(colourCount(image) > 4); // background, cells and text
 }
 
-void ExportPictureTest::pictureOfAScreenAsTheWindowShowsIt()
-{
+void ExportPictureTest::pictureOfAScreenAsTheWindowShowsIt() {
     AppFixture f(AppFixture::Drawing::Quick);
     auto* welcome = qobject_cast<SorvexViewController*>(f.window()->rootViewController());
     QVERIFY(welcome);
