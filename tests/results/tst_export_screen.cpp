@@ -152,7 +152,9 @@ void ExportScreenTest::saveResultsShowsTheChoices() {
     SorvexPowerResultViewController* screen = openResults(f);
     QVERIFY(screen && sendEmailButton);
     sendEmailButton->setHighlighted(false);
-    QVERIFY(!sendEmailButton->tap() || true); // touch down is the action; the touch-up does nothing more
+    QVERIFY(sendEmailButton->touchUpInside()); // the action is on touch down: nothing yet
+    QVERIFY(tk::ActionSheet::visibleSheets().isEmpty());
+    QVERIFY(sendEmailButton->touchDown());
     const auto sheets = tk::ActionSheet::visibleSheets();
     QCOMPARE(sheets.size(), 1);
     QCOMPARE(sheets[0]->title(), QStringLiteral("Save Results"));
