@@ -2,6 +2,7 @@
 // steps counted on opening, the complete and incomplete layouts, the reset alert, the calculate
 // lock and the way to the results screen on the clock; and the real screen at 390 x 844.
 #include "AppFixture.h"
+#include "OverviewSteps.h"
 #include "ScreenLayout.h"
 #include "UiDriver.h"
 
@@ -18,27 +19,13 @@
 
 namespace {
 
-SorvexDesignViewController* overview(AppFixture& f) {
-    return qobject_cast<SorvexDesignViewController*>(f.designNavigation()->viewControllers().value(0));
-}
-
-bool tapRow(AppFixture& f, int row) {
-    const bool reached = overview(f)->designTable->userSelectRow(0, row);
-    AppFixture::processEvents();
-    return reached;
-}
-
-bool back(AppFixture& f) {
-    const bool popped = f.designNavigation()->backTapped();
-    AppFixture::processEvents();
-    return popped;
-}
+using overviewsteps::back;
+using overviewsteps::overview;
+using overviewsteps::tapRow;
 
 // Shows the overview again: away to the first tab and back to the design tab.
 void redisplay(AppFixture& f) {
-    f.tabs()->userSelect(0);
-    f.tabs()->userSelect(1);
-    AppFixture::processEvents();
+    overviewsteps::switchTabAndBack(f);
 }
 
 struct Rows {
@@ -547,6 +534,9 @@ void DesignOverviewTest::resultsOpenASecondAfterTheProgressAlert() {
 
 void DesignOverviewTest::realScreenIncompleteAndComplete() {
     AppFixture f(AppFixture::Drawing::Quick);
+    // Incomplete, with the longest detail texts on the longest titles.
+    f.state().smallestGroupSizeStatus = "Incomplete";
+    f.state().meansAndVariance = "Incomplete";
     f.start();
     UiDriver& ui = f.ui();
     const QStringList cells = {"designTableCell0_0", "designTableCell0_1", "designTableCell0_2",
