@@ -1,0 +1,378 @@
+// The calculation from the overview's calculate button to the results screen, against real servers
+// on 127.0.0.1: the built-in power server (its values checked against the sorvex-power program for
+// the same document) and small fault servers. Each outcome: alert, log lines, resultsResponse,
+// result slots and the unlocked screen.
+#include "AppFixture.h"
+#include "FaultServer.h"
+
+#include "design/SorvexDesignViewController.h"
+#include "results/SorvexPowerResultViewController.h"
+
+#include "app/Settings.h"
+
+#include "toolkit/ActivityIndicatorView.h"
+#include "toolkit/NetworkStatus.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QTest>
+
+namespace {
+
+// A complete design of three groups, as the step screens leave it, shown by the overview.
+SorvexDesignViewController* completeDesign(AppFixture& f, const QString& solvingFor) {
+    f.start();
+    SorvexAppDelegate& s = f.state();
+    const bool power = solvingFor == QLatin1String("Power");
+    s.solvingFor = solvingFor;
+    s.mode = power ? 1 : 2;
+    s.typeIError = "0.05";
+    s.numberOfGroups = "3";
+    s.relativeGroupSize = "Unequal";
+    s.relSizeLabels[2] = "2";
+    s.meanOfGroups[0] = "0";
+    s.meanOfGroups[1] = "1.5";
+    s.meanOfGroups[2] = "3";
+    s.varianceOfGroups[0] = "4";
+    s.meansAndVariance = "Complete";
+    if (power) {
+        s.smallestGroupSize = "10";
+        s.sampleSizeResult3 = "30";
+        s.sampleSizeResults = {DesignValue("10"), DesignValue(""), DesignValue("30"), DesignValue("")};
+        s.smallestGroupSizeStatus = "Complete";
+    } else {
+        s.powerButtonsStatus = {"NotSelected", "Selected", "Selected", "NotSelected"};
+        s.powerResults = {"", "0.90", "0.95", ""};
+        s.solvingForPower = "Complete";
+    }
+    s.progressValue = 1.02f;
+    // The overview shows the new state when it is shown again.
+    f.tabs()->userSelect(2);
+    f.tabs()->userSelect(1);
+    AppFixture::processEvents();
+    return f.designTopAs<SorvexDesignViewController>();
+}
+
+bool locked(SorvexDesignViewController* vc) {
+    return !vc->calculateButton->isUserInteractionEnabled() &&
+           !vc->reset2Button->isUserInteractionEnabled() && !vc->view()->isUserInteractionEnabled();
+}
+
+bool unlocked(SorvexDesignViewController* vc) {
+    return vc->calculateButton->isUserInteractionEnabled() && vc->calculateButton->isHighlighted() &&
+           vc->reset2Button->isUserInteractionEnabled() && vc->view()->isUserInteractionEnabled();
+}
+
+QStringList slotTexts(const SorvexAppDelegate& s) {
+    QStringList out;
+    for (int i = 0; i < 4; ++i)
+        out << s.sampleSizeResults[i].text() << s.powerResults[i] << s.nominalPowers[i];
+    return out;
+}
+
+// The lines logged from the first one equal to `from` on.
+QStringList linesFrom(const tk::LogCapture& log, const QString& from) {
+    const qsizetype i = log.lines().indexOf(from);
+    return i < 0 ? QStringList() : log.lines().mid(i);
+}
+
+// What the sorvex-power program answers for the document.
+QJsonArray programAnswer(const QString& document, const QString& solve) {
+    QTemporaryFile file;
+    if (!file.open()) return {};
+    file.write(document.toUtf8());
+    file.close();
+    QProcess program;
+    program.start(QStringLiteral(SORVEX_POWER_PROGRAM), {QStringLiteral("--solve"), solve, file.fileName()});
+    if (!program.waitForFinished(30000) || program.exitCode() != 0) return {};
+    return QJsonDocument::fromJson(program.readAllStandardOutput()).array();
+}
+
+tk::AlertView* onlyAlert() {
+    const QList<tk::AlertView*> alerts = tk::AlertView::visibleAlerts();
+    return alerts.size() == 1 ? alerts.first() : nullptr;
+}
+
+} // namespace
+
+class PowerExchangeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void defaultService();
+    void builtInServer_data();
+    void builtInServer();
+    void failures_data();
+    void failures();
+    void emptyAnswerMarksEverySlotNotUsed();
+};
+
+void PowerExchangeTest::defaultService() {
+    {
+        AppFixture f;
+        PowerServiceEndpoint* service = f.session().powerService();
+        QVERIFY(service);
+        QCOMPARE(PowerServiceEndpoint::current(), service);
+        QVERIFY(service->runsBuiltInServer());
+        QVERIFY(service->baseAddress().startsWith("http://127.0.0.1:"));
+        QCOMPARE(service->timeoutInterval(), 60.0);
+    }
+    const QString before = Settings::current().serviceUrl;
+    Settings::current().serviceUrl = "https://power.example.org";
+    {
+        AppFixture f;
+        QVERIFY(!f.session().powerService()->runsBuiltInServer());
+        QCOMPARE(f.session().powerService()->baseAddress(), QStringLiteral("https://power.example.org"));
+    }
+    Settings::current().serviceUrl = before;
+}
+
+void PowerExchangeTest::builtInServer_data() {
+    QTest::addColumn<QString>("solvingFor");
+    QTest::addColumn<QString>("pathLine");
+    QTest::addColumn<QString>("solve");
+    QTest::newRow("power") << "Power"
+                           << "POWER IT IS"
+                           << "power";
+    QTest::newRow("sample size") << "Sample Size"
+                                 << "SAMPLE SIZE IT IS"
+                                 << "samplesize";
+}
+
+void PowerExchangeTest::builtInServer() {
+    QFETCH(QString, solvingFor);
+    QFETCH(QString, pathLine);
+    QFETCH(QString, solve);
+    AppFixture f;
+    SorvexDesignViewController* vc = completeDesign(f, solvingFor);
+    QVERIFY(vc);
+    QVERIFY(!vc->calculateButton->isHidden());
+    SorvexAppDelegate& s = f.state();
+    f.log().clear();
+
+    QVERIFY(vc->calculateButton->tap());
+    // createJSON has returned: the screen is locked, the document kept, nothing answered yet.
+    QVERIFY(locked(vc));
+    QVERIFY(tk::AlertView::visibleAlerts().isEmpty());
+    QCOMPARE(f.log().lines().value(0), pathLine);
+    QVERIFY(s.jsonFileContents);
+    QCOMPARE(QJsonDocument::fromJson(s.jSONFileContents.toUtf8()).object(), *s.jsonFileContents);
+
+    QTRY_VERIFY_WITH_TIMEOUT(onlyAlert(), 20000);
+    tk::AlertView* alert = onlyAlert();
+    QCOMPARE(s.resultsResponse, QStringLiteral("Request succeeded"));
+    const QStringList tail = linesFrom(f.log(), "Request succeeded");
+    QCOMPARE(tail.size(), 3);
+    QVERIFY(tail[1].startsWith("Returned JSON is: ["));
+    QCOMPARE(tail[2], QStringLiteral("out from JSON"));
+
+    // The slots hold what the program answers for the very document that was sent.
+    const QJsonArray expected = programAnswer(s.jSONFileContents, solve);
+    QCOMPARE(expected.size(), 2);
+    const QJsonObject first = expected[0].toObject(), second = expected[1].toObject();
+    const auto num = [](const QJsonObject& o, const char* key) { return o.value(key).toDouble(); };
+    const auto text = [](const QJsonObject& o, const char* key) {
+        return shortestDecimalText(o.value(key).toDouble());
+    };
+    if (solvingFor == "Power") {
+        // Slots 0 and 2 held group sizes; their totals stay numbers.
+        QVERIFY(s.sampleSizeResults[0].isNumber());
+        QCOMPARE(s.sampleSizeResults[0].numberValue(), num(first, "totalSampleSize"));
+        QCOMPARE(s.sampleSizeResults[2].numberValue(), num(second, "totalSampleSize"));
+        QCOMPARE(s.powerResults[0], text(first, "actualPower"));
+        QCOMPARE(s.nominalPowers[2], text(second, "actualPower"));
+        QCOMPARE(slotTexts(s).mid(3, 3), (QStringList{"NoSelection", "N/A", "N/A"}));
+        QCOMPARE(slotTexts(s).mid(9, 3), (QStringList{"NoSelection", "N/A", "N/A"}));
+        // Three groups of relative sizes 1, 1, 2 with the smallest of 10: 40 in all.
+        QCOMPARE(s.sampleSizeResults[0].text(), QStringLiteral("40"));
+    } else {
+        QCOMPARE(s.sampleSizeResults[1].text(), text(first, "totalSampleSize"));
+        QCOMPARE(s.powerResults[1], QStringLiteral("0.9"));
+        QCOMPARE(s.powerResults[2], QStringLiteral("0.95"));
+        QCOMPARE(s.nominalPowers[2], text(second, "actualPower"));
+        QCOMPARE(slotTexts(s).mid(0, 3), (QStringList{"N/A", "NoSelection", "NoSelection"}));
+        QCOMPARE(slotTexts(s).mid(9, 3), (QStringList{"N/A", "NoSelection", "NoSelection"}));
+    }
+
+    // The progress alert: the title, no buttons, a large white spinner turning, held in baseAlert.
+    QCOMPARE(alert->title(), QStringLiteral("Please wait,\ncalculating power...."));
+    QCOMPARE(alert->message(), QString());
+    QCOMPARE(alert->numberOfButtons(), 0);
+    QCOMPARE(vc->baseAlert.data(), alert);
+    QCOMPARE(alert->delegate(), static_cast<tk::AlertViewDelegate*>(vc));
+    auto* spinner = alert->findChild<tk::ActivityIndicatorView*>();
+    QVERIFY(spinner);
+    QCOMPARE(spinner->style(), tk::ActivityIndicatorStyle::WhiteLarge);
+    QVERIFY(spinner->isAnimating());
+    QCOMPARE(spinner->center(), QPointF(alert->size().width() / 2, alert->size().height() - 40));
+    QVERIFY(alert->subviews().contains(spinner));
+
+    // 4.0 s on the clock, then the alert goes; 1.0 s later the results screen is pushed.
+    f.clock().advance(3999);
+    QVERIFY(onlyAlert());
+    QVERIFY(vc->calculateButton->isHighlighted());
+    f.clock().advance(1);
+    AppFixture::processEvents();
+    QVERIFY(tk::AlertView::visibleAlerts().isEmpty());
+    QVERIFY(!vc->calculateButton->isHighlighted());
+    QCOMPARE(f.designTop(), vc);
+    f.clock().advance(999);
+    QCOMPARE(f.designTop(), vc);
+    f.clock().advance(1);
+    AppFixture::processEvents();
+    auto* results = f.designTopAs<SorvexPowerResultViewController>();
+    QVERIFY(results);
+    // Dismissing the alert was no button press: no reset.
+    QVERIFY(!f.log().contains("RESET Pressed"));
+    QCOMPARE(s.solvingFor, solvingFor);
+    // Still locked until the overview is shown again.
+    QVERIFY(!vc->view()->isUserInteractionEnabled());
+    QVERIFY(f.designNavigation()->backTapped());
+    AppFixture::processEvents();
+    QVERIFY(vc->view()->isUserInteractionEnabled());
+}
+
+void PowerExchangeTest::failures_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("title"); // "" = no alert
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("reachesServer");
+
+    const QString calc = "Calculation Error.",
+                  calcMsg = "Smallest group size too large. Please try another value.";
+    QTest::newRow("status 500") << "500" << -1011 << calc << calcMsg << true;
+    QTest::newRow("status 422 from a design the server cannot answer")
+        << "422" << -1011 << calc << calcMsg << true;
+    QTest::newRow("text/html answer") << "html" << -1016 << ""
+                                      << "" << true;
+    QTest::newRow("malformed JSON") << "malformed" << 3840 << ""
+                                    << "" << true;
+    QTest::newRow("JSON that is not a list of results") << "object" << -1017 << ""
+                                                        << "" << true;
+    QTest::newRow("answer never comes") << "never" << -1001 << ""
+                                        << "" << true;
+    QTest::newRow("refused connection") << "refused" << -1004 << ""
+                                        << "" << false;
+    QTest::newRow("unresolvable host name") << "invalid host" << -1003 << "Server Error."
+                                            << "Server not reachable. Please try again." << false;
+    QTest::newRow("no network") << "offline" << -1009 << "Connection Error."
+                                << "Please check your internet connection." << false;
+}
+
+void PowerExchangeTest::failures() {
+    QFETCH(QString, kind);
+    QFETCH(int, code);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    QFETCH(bool, reachesServer);
+
+    QByteArray answer;
+    if (kind == "500")
+        answer =
+            FaultServer::http(500, "application/json", R"({"error":"internal"})", "Internal Server Error");
+    else if (kind == "422")
+        answer = FaultServer::http(422, "application/json", R"({"error":"sample size too large"})");
+    else if (kind == "html")
+        answer = FaultServer::http(200, "text/html", "<html><body>[]</body></html>");
+    else if (kind == "malformed")
+        answer = FaultServer::http(200, "application/json", R"([{"totalSampleSize": 40,)");
+    else if (kind == "object")
+        answer = FaultServer::http(200, "application/json", R"({"totalSampleSize":40,"actualPower":0.5})");
+    FaultServer server(answer, kind == "never" ? FaultServer::Mode::NeverAnswer : FaultServer::Mode::Answer);
+    if (kind == "refused") server.close();
+
+    AppFixture f;
+    SorvexDesignViewController* vc = completeDesign(f, "Power");
+    QVERIFY(vc);
+    PowerServiceEndpoint* service = f.session().powerService();
+    service->setBaseAddress(kind == "invalid host" ? QStringLiteral("http://sorvex-power.invalid")
+                                                   : server.baseAddress());
+    // A short time-out instead of the 60 seconds a calculation allows.
+    service->setTimeoutInterval(0.3);
+    std::unique_ptr<tk::ScopedNetworkStatus> offline;
+    if (kind == "offline")
+        offline = std::make_unique<tk::ScopedNetworkStatus>(std::make_unique<tk::FixedNetworkStatus>(false));
+    SorvexAppDelegate& s = f.state();
+    s.resultsResponse = "before";
+    s.nominalPowers = {"a", "b", "c", "d"};
+    const QStringList slotsBefore = slotTexts(s);
+    f.log().clear();
+
+    QVERIFY(vc->calculateButton->tap());
+    QVERIFY(locked(vc));
+    QTRY_VERIFY_WITH_TIMEOUT(vc->view()->isUserInteractionEnabled(), 20000);
+
+    const QStringList tail = linesFrom(f.log(), "out from JSON");
+    QVERIFY(tail.isEmpty());
+    QStringList failed;
+    for (const QString& line : f.log().lines())
+        if (line.startsWith("Request failed: ") || line.startsWith("code:") ||
+            line == "sample size too large" || line == "Request succeeded")
+            failed << line;
+    QCOMPARE(failed.size(), code == -1011 ? 3 : 2);
+    QVERIFY(failed[0].size() > QStringLiteral("Request failed: ").size());
+    QCOMPARE(failed[1], QStringLiteral("code:%1").arg(code));
+    if (code == -1011) QCOMPARE(failed[2], QStringLiteral("sample size too large"));
+
+    QCOMPARE(s.resultsResponse,
+             title.isEmpty() ? QStringLiteral("before") : QStringLiteral("Request failed"));
+    QCOMPARE(slotTexts(s), slotsBefore);
+    QVERIFY(unlocked(vc));
+    QVERIFY(s.jsonFileContents); // the document of this calculation is kept all the same
+    QCOMPARE(server.requestCount(), reachesServer ? 1 : 0);
+    if (reachesServer) {
+        QVERIFY(server.lastHead().startsWith("POST /power/power HTTP/1.1\r\n"));
+        QCOMPARE(server.lastHeader("Accept"), QByteArray("application/json"));
+        QCOMPARE(server.lastHeader("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(server.lastHeader("Content-Length"), QByteArray::number(s.jSONFileContents.toUtf8().size()));
+        QCOMPARE(server.lastBody(), s.jSONFileContents.toUtf8());
+    }
+
+    AppFixture::processEvents();
+    if (title.isEmpty()) {
+        QVERIFY(tk::AlertView::visibleAlerts().isEmpty());
+    } else {
+        tk::AlertView* alert = onlyAlert();
+        QVERIFY(alert);
+        QCOMPARE(alert->title(), title);
+        QCOMPARE(alert->message(), message);
+        QCOMPARE(alert->buttonTitles(), QStringList{"OK"});
+        QVERIFY(!alert->delegate());
+        QVERIFY(alert->userTap(0));
+        AppFixture::processEvents();
+        QVERIFY(tk::AlertView::visibleAlerts().isEmpty());
+    }
+    // Nothing follows on the clock, and the design can be sent again at once.
+    f.clock().advance(10000);
+    AppFixture::processEvents();
+    QCOMPARE(f.designTop(), vc);
+    QVERIFY(vc->calculateButton->isInteractive());
+}
+
+void PowerExchangeTest::emptyAnswerMarksEverySlotNotUsed() {
+    FaultServer server(FaultServer::http(200, "application/json", ""));
+    AppFixture f;
+    SorvexDesignViewController* vc = completeDesign(f, "Sample Size");
+    QVERIFY(vc);
+    f.session().powerService()->setBaseAddress(server.baseAddress());
+    QVERIFY(vc->calculateButton->tap());
+    QTRY_VERIFY_WITH_TIMEOUT(onlyAlert(), 20000);
+    SorvexAppDelegate& s = f.state();
+    QCOMPARE(s.resultsResponse, QStringLiteral("Request succeeded"));
+    QVERIFY(f.log().contains("Returned JSON is: (null)"));
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(s.sampleSizeResults[i].text(), QStringLiteral("N/A"));
+        QCOMPARE(s.powerResults[i], QStringLiteral("NoSelection"));
+        QCOMPARE(s.nominalPowers[i], QStringLiteral("NoSelection"));
+    }
+    QVERIFY(server.lastHead().startsWith("POST /power/samplesize HTTP/1.1\r\n"));
+    f.clock().advance(5000);
+    AppFixture::processEvents();
+    QVERIFY(f.designTopAs<SorvexPowerResultViewController>());
+}
+
+QTEST_MAIN(PowerExchangeTest)
+#include "tst_power_exchange.moc"
