@@ -4,11 +4,12 @@ namespace tk {
 
 void PickerView::ensureLoaded() const
 {
+    // Reading rows for the first time changes nothing anyone has seen: no change signals.
     if (!m_loaded)
-        const_cast<PickerView*>(this)->load();
+        const_cast<PickerView*>(this)->load(false);
 }
 
-void PickerView::load()
+void PickerView::load(bool notify)
 {
     m_loaded = true;
     QList<QStringList> titles;
@@ -29,11 +30,13 @@ void PickerView::load()
         selected.append(m_titles[c].isEmpty() ? -1 : std::min(std::max(previous, 0), int(m_titles[c].size()) - 1));
     }
     m_selected = selected;
-    emit componentsChanged();
-    emit selectionChanged();
+    if (notify) {
+        emit componentsChanged();
+        emit selectionChanged();
+    }
 }
 
-void PickerView::reloadAllComponents() { load(); }
+void PickerView::reloadAllComponents() { load(true); }
 
 int PickerView::numberOfComponents() const
 {

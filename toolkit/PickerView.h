@@ -33,8 +33,8 @@ public:
     using View::View;
     QString kind() const override { return QStringLiteral("picker"); }
 
-    void setDataSource(PickerViewDataSource* dataSource) { m_dataSource = dataSource; m_loaded = false; }
-    void setDelegate(PickerViewDelegate* delegate) { m_delegate = delegate; m_loaded = false; }
+    void setDataSource(PickerViewDataSource* dataSource) { m_dataSource = dataSource; invalidate(); }
+    void setDelegate(PickerViewDelegate* delegate) { m_delegate = delegate; invalidate(); }
     PickerViewDataSource* dataSource() const { return m_dataSource; }
     PickerViewDelegate* delegate() const { return m_delegate; }
 
@@ -57,7 +57,14 @@ signals:
 
 private:
     void ensureLoaded() const;
-    void load();
+    // The rows are read again when next needed; whoever shows them is told.
+    void invalidate()
+    {
+        m_loaded = false;
+        emit componentsChanged();
+        emit selectionChanged();
+    }
+    void load(bool notify);
 
     PickerViewDataSource* m_dataSource = nullptr;
     PickerViewDelegate* m_delegate = nullptr;
