@@ -31,14 +31,16 @@ QPointer<tk::JSONRequestOperation> run(const tk::URLRequest& request, Seen& seen
         [&seen](const tk::URLRequest&, const tk::HTTPURLResponse& response,
                 const std::optional<QJsonValue>& json) {
             ++seen.successes;
-            seen.onMainThread = seen.onMainThread && QThread::currentThread() == qApp->thread();
+            seen.onMainThread =
+                seen.onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
             seen.response = response;
             seen.json = json;
         },
         [&seen](const tk::URLRequest&, const std::optional<tk::HTTPURLResponse>& response,
                 const tk::Error& error, const std::optional<QJsonValue>& json) {
             ++seen.failures;
-            seen.onMainThread = seen.onMainThread && QThread::currentThread() == qApp->thread();
+            seen.onMainThread =
+                seen.onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
             seen.response = response;
             seen.error = error;
             seen.json = json;
