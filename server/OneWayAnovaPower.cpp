@@ -4,6 +4,16 @@
 #include "DesignError.h"
 #include "PowerLimits.h"
 
+// Boost 1.74 keeps its factorial table in a constexpr local array, which GCC copies to the stack (2.7 KB) on
+// every call, and the incomplete beta series calls it in its inner loop: a fifth of the time of a power.
+// Reading the table from static storage, as Boost does without C++14 constexpr, gives the same values.
+// Boost.Math is used in this file only, so no other code sees a different definition.
+#include <boost/math/tools/config.hpp>
+#ifdef BOOST_MATH_HAVE_CONSTEXPR_TABLES
+#undef BOOST_MATH_HAVE_CONSTEXPR_TABLES
+#undef BOOST_MATH_CONSTEXPR_TABLE_FUNCTION
+#define BOOST_MATH_CONSTEXPR_TABLE_FUNCTION
+#endif
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/non_central_f.hpp>
 

@@ -6,7 +6,9 @@
 #include "PowerLimits.h"
 
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -15,23 +17,26 @@ namespace sorvex::power {
 
 namespace {
 
-using nlohmann::json;
+using simdjson::dom::array;
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+using simdjson::dom::object;
 
 [[noreturn]] void invalid(const std::string& message) {
     throw DesignError(400, message);
 }
 
-std::string describe(const json& value) {
+std::string describe(element value) {
     switch (value.type()) {
-    case json::value_t::null:
+    case element_type::NULL_VALUE:
         return "null";
-    case json::value_t::boolean:
-        return value.get<bool>() ? "true" : "false";
-    case json::value_t::string:
+    case element_type::BOOL:
+        return value.get_bool().value_unsafe() ? "true" : "false";
+    case element_type::STRING:
         return "a text";
-    case json::value_t::array:
+    case element_type::ARRAY:
         return "a list";
-    case json::value_t::object:
+    case element_type::OBJECT:
         return "an object";
     default:
         return "a number";
@@ -39,13 +44,13 @@ std::string describe(const json& value) {
 }
 
 // A text from the request, shortened and quoted for an error message.
-std::string quoted(const std::string& text) {
+std::string quoted(std::string_view text) {
     constexpr std::size_t maxShown = 40;
-    if (text.size() <= maxShown) return '"' + text + '"';
+    if (text.size() <= maxShown) return '"' + std::string(text) + '"';
     std::size_t cut = maxShown;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
         --cut; // keep whole UTF-8 sequences
-    return '"' + text.substr(0, cut) + "...\"";
+    return '"' + std::string(text.substr(0, cut)) + "...\"";
 }
 
 // A number for an error message: whole numbers in full, others in their shortest exact form.
@@ -76,99 +81,136 @@ private:
     std::size_t index_ = 0;
 };
 
-const json& member(const json& object, const char* key, const Where& where) {
-    const auto it = object.find(key);
-    if (it == object.end()) invalid(Where(where, key).text() + ": missing");
-    return *it;
+// The entries of an object under the given keys, found in one pass over it. A key that appears more than once
+// counts with its last value, as when the object is read into a map.
+template <std::size_t N>
+std::array<std::optional<element>, N> members(object entry, const std::array<std::string_view, N>& keys) {
+    std::array<std::optional<element>, N> found;
+    for (const auto field : entry) {
+        for (std::size_t i = 0; i < N; ++i)
+            if (field.key == keys[i]) found[i] = field.value;
+    }
+    return found;
 }
 
-const json& listMember(const json& object, const char* key, const Where& where) {
-    const json& value = member(object, key, where);
+std::optional<element> member(object entry, std::string_view key) {
+    return members<1>(entry, {key})[0];
+}
+
+element required(const std::optional<element>& value, const char* key, const Where& where) {
+    if (!value) invalid(Where(where, key).text() + ": missing");
+    return *value;
+}
+
+array asList(element value, const char* key, const Where& where) {
     if (!value.is_array()) invalid(Where(where, key).text() + ": must be a list, not " + describe(value));
-    return value;
+    return value.get_array().value_unsafe();
 }
 
-const json& objectIn(const json& list, std::size_t index, const Where& where) {
-    const json& value = list[index];
-    if (!value.is_object())
-        invalid(Where(where, index).text() + ": must be an object, not " + describe(value));
-    return value;
+object asObject(element value, const Where& where) {
+    if (!value.is_object()) invalid(where.text() + ": must be an object, not " + describe(value));
+    return value.get_object().value_unsafe();
 }
 
-double number(const json& value, const Where& where) {
-    if (value.is_number()) {
-        const double v = value.get<double>();
+double number(element value, const Where& where) {
+    switch (value.type()) {
+    case element_type::INT64:
+        return static_cast<double>(value.get_int64().value_unsafe());
+    case element_type::UINT64:
+        return static_cast<double>(value.get_uint64().value_unsafe());
+    case element_type::DOUBLE: {
+        const double v = value.get_double().value_unsafe();
         if (!std::isfinite(v)) invalid(where.text() + ": is not a finite number");
         return v;
     }
-    if (value.is_string()) {
-        const std::string& text = value.get_ref<const std::string&>();
+    case element_type::STRING: {
+        const std::string_view text = value.get_string().value_unsafe();
         const std::optional<double> v = DesignNumber::parse(text);
         if (!v) invalid(where.text() + ": " + quoted(text) + " is not a number");
         return *v;
     }
-    invalid(where.text() + ": must be a number (a JSON number or a text holding one), not " +
-            describe(value));
+    default:
+        invalid(where.text() + ": must be a number (a JSON number or a text holding one), not " +
+                describe(value));
+    }
 }
 
-double numberMember(const json& object, const char* key, const Where& where) {
-    return number(member(object, key, where), Where(where, key));
+double numberMember(object entry, const char* key, const Where& where) {
+    return number(required(member(entry, key), key, where), Where(where, key));
 }
 
-double positiveWholeMember(const json& object, const char* key, const Where& where) {
-    const double v = numberMember(object, key, where);
+double positiveWholeMember(object entry, const char* key, const Where& where) {
+    const double v = numberMember(entry, key, where);
     if (!(v >= 1.0) || !DesignNumber::isWhole(v))
         invalid(Where(where, key).text() + ": " + show(v) + " is not a positive whole number");
     return v;
 }
 
-// The index of the first object of the list whose "name" is the given text, or the list's size.
-std::size_t named(const json& list, const char* name, const Where& where) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const json& entry = objectIn(list, i, where);
-        const auto it = entry.find("name");
-        if (it != entry.end() && it->is_string() && it->get_ref<const std::string&>() == name) return i;
+// The first object of the list whose "name" is the given text, and its index. Entries before it must be
+// objects too.
+struct Named {
+    object entry;
+    std::size_t index;
+};
+std::optional<Named> named(array list, std::string_view name, const Where& where) {
+    std::size_t index = 0;
+    for (const element value : list) {
+        const object candidate = asObject(value, Where(where, index));
+        const std::optional<element> entryName = member(candidate, "name");
+        if (entryName && entryName->is_string() && entryName->get_string().value_unsafe() == name)
+            return Named{candidate, index};
+        ++index;
     }
-    return list.size();
+    return std::nullopt;
 }
 
-// Calls read(entry, where) for each object of a list entry of the document.
-template <class Read> void forEachEntry(const json& root, const char* listKey, bool mayBeEmpty, Read read) {
-    const Where document;
-    const Where listWhere(document, listKey);
-    const json& list = listMember(root, listKey, document);
-    if (list.empty() && !mayBeEmpty) invalid(std::string(listKey) + ": must hold at least one entry");
-    for (std::size_t i = 0; i < list.size(); ++i)
-        read(objectIn(list, i, listWhere), Where(listWhere, i));
-}
+// The top-level entries the reader uses.
+enum Entry : std::size_t {
+    BetweenParticipantFactors,
+    RelativeGroupSizes,
+    Matrices,
+    Covariances,
+    Alphas,
+    BetaScales,
+    SigmaScales,
+    SampleSizes,
+    NominalPowers,
+    EntryCount
+};
+constexpr std::array<std::string_view, EntryCount> entryKeys = {"betweenParticipantFactorList",
+                                                                "relativeGroupSizeList",
+                                                                "matrixSet",
+                                                                "covariance",
+                                                                "alphaList",
+                                                                "betaScaleList",
+                                                                "sigmaScaleList",
+                                                                "sampleSizeList",
+                                                                "nominalPowerList"};
 
 class Reader {
 public:
-    Reader(const json& root, SolveFor solveFor) : root_(root), solveFor_(solveFor) {}
+    Reader(object root, SolveFor solveFor) : root_(members(root, entryKeys)), solveFor_(solveFor) {}
 
     AnovaDesign read() {
-        if (!root_.is_object())
-            invalid("the body is not a study design document: it must be a JSON object, not " +
-                    describe(root_));
         const std::size_t k = readGroups();
         readRelativeSizes(k);
         readMeans(k);
         readVariance();
-        forEachEntry(root_, "alphaList", false, [&](const json& entry, const Where& where) {
+        forEachEntry(Alphas, false, [&](object entry, const Where& where) {
             const double alpha = numberMember(entry, "alphaValue", where);
             if (!(alpha > 0.0 && alpha < 1.0))
                 invalid(Where(where, "alphaValue").text() + ": " + show(alpha) + " is not between 0 and 1");
             design_.alphas.push_back(alpha);
         });
-        readScales("betaScaleList", design_.betaScales);
-        readScales("sigmaScaleList", design_.sigmaScales);
+        readScales(BetaScales, design_.betaScales);
+        readScales(SigmaScales, design_.sigmaScales);
         if (solveFor_ == SolveFor::Power)
             readSampleSizes();
         else
             readNominalPowers();
         checkResultCount();
         if (limitError_) throw *limitError_;
-        return design_;
+        return std::move(design_);
     }
 
 private:
@@ -177,15 +219,35 @@ private:
         if (!limitError_) limitError_ = DesignError(422, message);
     }
 
+    const char* key(Entry which) const { return entryKeys[which].data(); }
+
+    array list(Entry which) const {
+        return asList(required(root_[which], key(which), document_), key(which), document_);
+    }
+
+    // Calls read(entry, where) for each object of a top-level list.
+    template <class Read> void forEachEntry(Entry which, bool mayBeEmpty, Read read) const {
+        const Where listWhere(document_, key(which));
+        const array entries = list(which);
+        if (entries.size() == 0 && !mayBeEmpty)
+            invalid(std::string(key(which)) + ": must hold at least one entry");
+        std::size_t index = 0;
+        for (const element value : entries) {
+            const Where where(listWhere, index++);
+            read(asObject(value, where), where);
+        }
+    }
+
     std::size_t readGroups() {
-        const Where factorsWhere(document_, "betweenParticipantFactorList");
-        const json& factors = listMember(root_, "betweenParticipantFactorList", document_);
+        const Where factorsWhere(document_, key(BetweenParticipantFactors));
+        const array factors = list(BetweenParticipantFactors);
         if (factors.size() != 1)
             invalid("betweenParticipantFactorList: holds " + std::to_string(factors.size()) +
                     " factors; a one-way design has exactly one, whose categories are the groups");
         const Where factorWhere(factorsWhere, std::size_t{0});
-        const json& factor = objectIn(factors, 0, factorsWhere);
-        const json& categories = listMember(factor, "categoryList", factorWhere);
+        const object factor = asObject(factors.at(0).value_unsafe(), factorWhere);
+        const array categories = asList(required(member(factor, "categoryList"), "categoryList", factorWhere),
+                                        "categoryList", factorWhere);
         const std::size_t k = categories.size();
         if (k < 2)
             invalid("betweenParticipantFactorList[0].categoryList: holds " + std::to_string(k) +
@@ -197,14 +259,16 @@ private:
     }
 
     void readRelativeSizes(std::size_t k) {
-        const Where listWhere(document_, "relativeGroupSizeList");
-        const json& list = listMember(root_, "relativeGroupSizeList", document_);
-        if (list.size() != k)
-            invalid("relativeGroupSizeList: holds " + std::to_string(list.size()) + " entries for " +
+        const Where listWhere(document_, key(RelativeGroupSizes));
+        const array sizes = list(RelativeGroupSizes);
+        if (sizes.size() != k)
+            invalid("relativeGroupSizeList: holds " + std::to_string(sizes.size()) + " entries for " +
                     std::to_string(k) + " groups");
-        for (std::size_t i = 0; i < k; ++i) {
-            const Where where(listWhere, i);
-            const double r = positiveWholeMember(objectIn(list, i, listWhere), "value", where);
+        design_.relativeSizes.reserve(k);
+        std::size_t index = 0;
+        for (const element value : sizes) {
+            const Where where(listWhere, index++);
+            const double r = positiveWholeMember(asObject(value, where), "value", where);
             if (r > static_cast<double>(PowerLimits::maxTotalSampleSize)) {
                 beyondLimit(Where(where, "value").text() + ": " + show(r) + " is beyond the limit of " +
                             std::to_string(PowerLimits::maxTotalSampleSize) + " for a total sample size");
@@ -216,53 +280,57 @@ private:
     }
 
     void readMeans(std::size_t k) {
-        const Where matricesWhere(document_, "matrixSet");
-        const json& matrices = listMember(root_, "matrixSet", document_);
-        const std::size_t index = named(matrices, "beta", matricesWhere);
-        if (index == matrices.size()) invalid("matrixSet: holds no matrix named \"beta\" (the group means)");
-        const json& beta = matrices[index];
-        const Where betaWhere(matricesWhere, index);
+        const Where matricesWhere(document_, key(Matrices));
+        const std::optional<Named> beta = named(list(Matrices), "beta", matricesWhere);
+        if (!beta) invalid("matrixSet: holds no matrix named \"beta\" (the group means)");
+        const Where betaWhere(matricesWhere, beta->index);
         const Where dataWhere(betaWhere, "data");
-        const json& data = member(beta, "data", betaWhere);
+        const element data = required(member(beta->entry, "data"), "data", betaWhere);
         if (!data.is_object())
             invalid(dataWhere.text() + ": must be an object holding the rows under \"data\", not " +
                     describe(data));
         const Where rowsWhere(dataWhere, "data");
-        const json& rows = listMember(data, "data", dataWhere);
+        const array rows = asList(
+            required(member(data.get_object().value_unsafe(), "data"), "data", dataWhere), "data", dataWhere);
         if (rows.size() != k)
             invalid(rowsWhere.text() + ": holds " + std::to_string(rows.size()) + " rows of means for " +
                     std::to_string(k) + " groups");
-        for (std::size_t i = 0; i < k; ++i) {
-            const json& row = rows[i];
-            const Where rowWhere(rowsWhere, i);
-            if (!row.is_array() || row.size() != 1)
+        design_.means.reserve(k);
+        std::size_t index = 0;
+        for (const element row : rows) {
+            const Where rowWhere(rowsWhere, index++);
+            if (!row.is_array() || row.get_array().value_unsafe().size() != 1)
                 invalid(rowWhere.text() + ": must be a list of one mean (one response), not " +
-                        (row.is_array() ? "a list of " + std::to_string(row.size()) : describe(row)));
-            design_.means.push_back(number(row[0], Where(rowWhere, std::size_t{0})));
+                        (row.is_array() ? "a list of " + std::to_string(row.get_array().value_unsafe().size())
+                                        : describe(row)));
+            design_.means.push_back(
+                number(row.get_array().value_unsafe().at(0).value_unsafe(), Where(rowWhere, std::size_t{0})));
         }
     }
 
     void readVariance() {
-        const Where covariancesWhere(document_, "covariance");
-        const json& covariances = listMember(root_, "covariance", document_);
-        const std::size_t index = named(covariances, "__RESPONSE_COVARIANCE__", covariancesWhere);
-        if (index == covariances.size())
-            invalid("covariance: holds no entry named \"__RESPONSE_COVARIANCE__\" (the variance)");
-        const Where responseWhere(covariancesWhere, index);
+        const Where covariancesWhere(document_, key(Covariances));
+        const std::optional<Named> response =
+            named(list(Covariances), "__RESPONSE_COVARIANCE__", covariancesWhere);
+        if (!response) invalid("covariance: holds no entry named \"__RESPONSE_COVARIANCE__\" (the variance)");
+        const Where responseWhere(covariancesWhere, response->index);
         const Where valuesWhere(responseWhere, "standardDeviationList");
-        const json& values = listMember(covariances[index], "standardDeviationList", responseWhere);
+        const array values = asList(required(member(response->entry, "standardDeviationList"),
+                                             "standardDeviationList", responseWhere),
+                                    "standardDeviationList", responseWhere);
         if (values.size() != 1)
             invalid(valuesWhere.text() + ": holds " + std::to_string(values.size()) +
                     " entries; a design with one response has exactly one, the common variance");
         const Where valueWhere(valuesWhere, std::size_t{0});
-        const double variance = numberMember(objectIn(values, 0, valuesWhere), "value", valueWhere);
+        const double variance =
+            numberMember(asObject(values.at(0).value_unsafe(), valueWhere), "value", valueWhere);
         if (!(variance > 0.0))
             invalid(valueWhere.text() + ".value: the variance " + show(variance) + " is not positive");
         design_.variance = variance;
     }
 
-    void readScales(const char* key, std::vector<double>& into) {
-        forEachEntry(root_, key, false, [&](const json& entry, const Where& where) {
+    void readScales(Entry which, std::vector<double>& into) {
+        forEachEntry(which, false, [&](object entry, const Where& where) {
             const double scale = numberMember(entry, "value", where);
             if (!(scale > 0.0))
                 invalid(Where(where, "value").text() + ": the scale " + show(scale) + " is not positive");
@@ -276,7 +344,7 @@ private:
             relativeTotal += r;
         const auto k = static_cast<std::int64_t>(design_.means.size());
         const double maxTotal = static_cast<double>(PowerLimits::maxTotalSampleSize);
-        forEachEntry(root_, "sampleSizeList", true, [&](const json& entry, const Where& where) {
+        forEachEntry(SampleSizes, true, [&](object entry, const Where& where) {
             const double n = positiveWholeMember(entry, "value", where);
             const double total = n * static_cast<double>(relativeTotal);
             if (total > maxTotal) {
@@ -296,7 +364,7 @@ private:
     }
 
     void readNominalPowers() {
-        forEachEntry(root_, "nominalPowerList", true, [&](const json& entry, const Where& where) {
+        forEachEntry(NominalPowers, true, [&](object entry, const Where& where) {
             const double p = numberMember(entry, "value", where);
             if (!(p > 0.0 && p < 1.0))
                 invalid(Where(where, "value").text() + ": the target power " + show(p) +
@@ -319,160 +387,91 @@ private:
                         "), more than the limit of " + std::to_string(PowerLimits::maxResults));
     }
 
-    const json& root_;
+    const std::array<std::optional<element>, EntryCount> root_;
     SolveFor solveFor_;
     const Where document_;
     AnovaDesign design_;
     std::optional<DesignError> limitError_;
 };
 
-class DesignDocumentBuilder : public nlohmann::json_sax<json> {
+// Reports why a body is not JSON, with the position nlohmann-json gives for the fault. Used only for bodies
+// the fast parser has refused: nothing is built.
+class SyntaxErrorFinder : public nlohmann::json_sax<nlohmann::json> {
 public:
-    explicit DesignDocumentBuilder(json& root) : root_(root) {}
-
-    bool null() override { return put(json()); }
-    bool boolean(bool value) override { return put(json(value)); }
-    bool number_integer(number_integer_t value) override { return put(json(value)); }
-    bool number_unsigned(number_unsigned_t value) override { return put(json(value)); }
-    bool number_float(number_float_t value, const string_t&) override { return put(json(value)); }
-    bool string(string_t& value) override { return put(json(std::move(value))); }
-    bool binary(binary_t&) override { return put(json()); }
-    bool start_object(std::size_t) override { return open(json::object()); }
-    bool start_array(std::size_t) override { return open(json::array()); }
-    bool end_object() override { return close(); }
-    bool end_array() override { return close(); }
-
-    bool key(string_t& name) override {
-        if (skipped_ > 0) return true;
-        skipNext_ = !isRead(name);
-        if (!skipNext_) key_ = std::move(name);
-        return true;
-    }
-
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_object() override { return true; }
+    bool end_array() override { return true; }
+    bool key(string_t&) override { return true; }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
         error_ = e.what();
         return false;
     }
 
-    const std::string& error() const { return error_; }
+    // The fault found, without the library's "[json.exception.parse_error.101] " prefix; empty when the text
+    // is JSON.
+    std::string find(std::string_view text) {
+        nlohmann::json::sax_parse(text.begin(), text.end(), this);
+        const auto prefix = error_.find("] ");
+        if (prefix != std::string::npos && error_.rfind("[json.exception", 0) == 0)
+            error_.erase(0, prefix + 2);
+        return error_;
+    }
 
 private:
-    static bool isRead(const std::string& name) {
-        static const char* const read[] = {"alphaList",
-                                           "alphaValue",
-                                           "betaScaleList",
-                                           "sigmaScaleList",
-                                           "value",
-                                           "relativeGroupSizeList",
-                                           "sampleSizeList",
-                                           "nominalPowerList",
-                                           "betweenParticipantFactorList",
-                                           "categoryList",
-                                           "covariance",
-                                           "name",
-                                           "standardDeviationList",
-                                           "matrixSet",
-                                           "data"};
-        for (const char* r : read)
-            if (name == r) return true;
-        return false;
-    }
-
-    // Where the next value goes: the root, the end of the open list, or the open object under the last key.
-    json* slot() {
-        if (open_.empty()) return &root_;
-        json& container = *open_.back();
-        if (container.is_array()) {
-            container.push_back(json());
-            return &container.back();
-        }
-        return &container[key_];
-    }
-
-    bool put(json&& value) {
-        if (skipped_ > 0) return true;
-        if (skipNext_) {
-            skipNext_ = false;
-            return true;
-        }
-        *slot() = std::move(value);
-        return true;
-    }
-
-    bool open(json&& container) {
-        if (skipped_ > 0 || skipNext_) {
-            skipNext_ = false;
-            ++skipped_;
-            return true;
-        }
-        json* place = slot();
-        *place = std::move(container);
-        open_.push_back(place);
-        return true;
-    }
-
-    bool close() {
-        if (skipped_ > 0)
-            --skipped_;
-        else if (!open_.empty())
-            open_.pop_back();
-        return true;
-    }
-
-    json& root_;
-    std::vector<json*> open_;
-    std::string key_;
-    bool skipNext_ = false;
-    int skipped_ = 0; // depth inside a skipped list or object
     std::string error_;
 };
 
-} // namespace
-
-int StudyDesignReader::nestingDepth(std::string_view text, int limit) {
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > deepest) {
-                deepest = depth;
-                if (deepest > limit) return deepest;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
+[[noreturn]] void notJson(std::string_view body, simdjson::error_code error) {
+    if (error == simdjson::DEPTH_ERROR)
+        invalid("the body nests lists and objects deeper than " +
+                std::to_string(PowerLimits::maxNestingDepth) + " levels");
+    const std::string fault = SyntaxErrorFinder().find(body);
+    if (!fault.empty()) invalid("the body is not JSON: " + fault);
+    // JSON by the grammar, but with a number the parser cannot hold.
+    if (error == simdjson::NUMBER_ERROR)
+        invalid("the body holds a JSON number outside the range the server reads: a whole number written "
+                "without a decimal point or exponent must lie within 64 bits; send it as a text");
+    invalid(std::string("the body cannot be read: ") + simdjson::error_message(error));
 }
+
+// Bodies up to this size are parsed with a parser kept by the thread, so that its buffers are reused; larger
+// ones with a parser of their own, so that no thread keeps a megabyte's worth of buffers.
+constexpr std::size_t reusedParserCapacity = 64 * 1024;
+
+simdjson::dom::parser newParser(std::size_t capacity) {
+    simdjson::dom::parser parser(PowerLimits::maxBodyBytes);
+    if (parser.allocate(capacity, PowerLimits::maxNestingDepth) != simdjson::SUCCESS) throw std::bad_alloc();
+    return parser;
+}
+
+} // namespace
 
 AnovaDesign StudyDesignReader::read(std::string_view body, SolveFor solveFor) {
     if (body.size() > PowerLimits::maxBodyBytes)
         throw DesignError(413, "the body has " + std::to_string(body.size()) +
                                    " bytes, more than the limit of " +
                                    std::to_string(PowerLimits::maxBodyBytes));
-    if (nestingDepth(body, PowerLimits::maxNestingDepth) > PowerLimits::maxNestingDepth)
-        invalid("the body nests lists and objects deeper than " +
-                std::to_string(PowerLimits::maxNestingDepth) + " levels");
-    json root;
-    DesignDocumentBuilder builder(root);
-    if (!json::sax_parse(body.begin(), body.end(), &builder)) {
-        std::string what = builder.error();
-        const auto prefix = what.find("] ");
-        if (prefix != std::string::npos && what.rfind("[json.exception", 0) == 0) what.erase(0, prefix + 2);
-        invalid("the body is not JSON: " + what);
-    }
-    return Reader(root, solveFor).read();
+    // A byte order mark may precede the text.
+    std::string_view text = body;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+
+    thread_local simdjson::dom::parser reused = newParser(4096);
+    std::optional<simdjson::dom::parser> own;
+    simdjson::dom::parser& parser =
+        text.size() <= reusedParserCapacity ? reused : own.emplace(newParser(text.size()));
+    element root;
+    if (const auto error = parser.parse(text.data(), text.size()).get(root)) notJson(text, error);
+    if (!root.is_object())
+        invalid("the body is not a study design document: it must be a JSON object, not " + describe(root));
+    return Reader(root.get_object().value_unsafe(), solveFor).read();
 }
 
 } // namespace sorvex::power

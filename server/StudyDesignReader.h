@@ -17,9 +17,6 @@ public:
     // Throws DesignError: 413 for a body over the size limit, 400 (naming the entry) for a body that is not
     // JSON or not a valid design, 422 for a valid design beyond the documented limits.
     static AnovaDesign read(std::string_view body, SolveFor solveFor);
-
-    // The deepest nesting of lists and objects in a JSON text (strings skipped); stops counting at limit + 1.
-    static int nestingDepth(std::string_view text, int limit);
 };
 
 } // namespace sorvex::power

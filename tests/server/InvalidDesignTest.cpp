@@ -55,6 +55,15 @@ std::string edited(const std::function<void(json&)>& change) {
     return edit(workedExample(), change);
 }
 
+// The worked example with the text "@" in an entry the server does not read replaced by raw JSON text, and
+// padded with blanks to at least the given size.
+std::string withRawEntry(const std::string& raw, std::size_t size = 0) {
+    std::string text = edited([](json& d) { d["participantLabel"] = "@"; });
+    text.replace(text.find("\"@\""), 3, raw);
+    if (text.size() < size) text.append(size - text.size(), ' ');
+    return text;
+}
+
 const char* power = "/power/power";
 const char* sampleSize = "/power/samplesize";
 
@@ -67,6 +76,16 @@ const BadBody badBodies[] = {
     {"ListInsteadOfObject", power, [] { return std::string("[1, 2]"); }, 400, "must be a JSON object"},
     {"NestedTooDeep", power, [] { return std::string(40, '[') + std::string(40, ']'); }, 400,
      "deeper than 32"},
+    {"NestedTooDeepInAnUnreadEntry", power,
+     [] { return withRawEntry(std::string(40, '[') + std::string(40, ']'), 8 * 1024); }, 400,
+     "deeper than 32"},
+    {"NestedTooDeepInALargeBody", power,
+     [] { return withRawEntry(std::string(40, '[') + std::string(40, ']'), 200 * 1024); }, 400,
+     "deeper than 32"},
+    {"SyntaxErrorInAnUnreadEntry", power, [] { return withRawEntry("[tru]"); }, 400, "not JSON"},
+    {"NumberBeyondDoubles", power, [] { return withRawEntry("1e400"); }, 400, "not JSON"},
+    {"WholeNumberBeyond64Bits", power, [] { return withRawEntry("123456789012345678901234567890"); }, 400,
+     "a whole number written without a decimal point or exponent must lie within 64 bits"},
     // Missing and mistyped entries.
     {"MissingAlphaList", power, [] { return edited([](json& d) { d.erase("alphaList"); }); }, 400,
      "alphaList: missing"},

@@ -174,6 +174,22 @@ TEST_F(WorkedExampleTest, NumbersMayArriveAsJsonNumbers) {
     EXPECT_EQ(asNumbers.body, asTexts.body);
 }
 
+TEST_F(WorkedExampleTest, SameDesignInOtherJsonTextsGivesTheSameAnswer) {
+    const std::string document = StudyDesignDocument::workedExample();
+    const HttpAnswer plain = post("/power/power", document);
+    ASSERT_EQ(plain.status, 200) << plain.body;
+    // A byte order mark; a large body (parsed apart from the small ones); an entry given twice, read as a map
+    // reads it: the last one counts.
+    std::string twice = document;
+    twice.insert(twice.find('{') + 1, R"("alphaList": [{"idx": "0", "alphaValue": "0.5"}], )");
+    for (const std::string& body :
+         {"\xEF\xBB\xBF" + document, document + std::string(300 * 1024, '\n'), twice}) {
+        const HttpAnswer answer = post("/power/power", body);
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        EXPECT_EQ(answer.body, plain.body);
+    }
+}
+
 TEST_F(WorkedExampleTest, EmptyListOfSizesOrPowersGivesAnEmptyAnswer) {
     // The application sends an empty nominal power list when no power is ticked.
     json doc = json::parse(StudyDesignDocument::workedExample());
