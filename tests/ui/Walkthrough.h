@@ -1,0 +1,202 @@
+#pragma once
+
+// What the walkthroughs share: moving through the real window as a person does (rows, back
+// button, waiting for a screen), pictures of each screen, the power program as a second opinion,
+// and a stand-in for the device's mail program with the message it was given, read back with
+// vmime as a mail reader would.
+#include "UiDriver.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFont>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <vmime/platforms/posix/posixHandler.hpp>
+#include <vmime/vmime.hpp>
+
+namespace walkthrough {
+
+// Pictures of the screens. Each one goes to the test output folder as it is. When the test
+// process is given SORVEX_SCREENSHOT_DIR (scripts/screenshots does this), the picture waits for
+// the window's animations (wheels turning, alerts fading in) to come to rest, at most 3 s of real
+// time, and also goes to that folder under its name; the checks never depend on that wait.
+inline void picture(UiDriver& ui, const QString& name) {
+    ui.settle();
+    const QString dir = qEnvironmentVariable("SORVEX_SCREENSHOT_DIR");
+    QImage image = ui.grab();
+    if (!dir.isEmpty()) {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            QTest::qWait(80);
+            const QImage next = ui.grab();
+            if (next == image || waited.elapsed() > 3000) {
+                image = next;
+                break;
+            }
+            image = next;
+        }
+    }
+    image.save(UiDriver::outputDir() + QStringLiteral("/walkthrough-") + name + QStringLiteral(".png"));
+    if (!dir.isEmpty()) {
+        QDir().mkpath(dir);
+        if (!image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")))
+            qWarning("could not save the picture %s", qPrintable(name));
+    }
+}
+
+inline bool waitShown(UiDriver& ui, const QString& objectName, int ms = 5000) {
+    ui.settle();
+    return QTest::qWaitFor([&] { return ui.isShown(objectName); }, ms);
+}
+
+// Taps a row of the design overview and waits for the step's screen.
+inline bool openRow(UiDriver& ui, int row, const QString& screen) {
+    return ui.click(QStringLiteral("designTableCell0_%1").arg(row)) && waitShown(ui, screen);
+}
+
+// The back button, then the overview again.
+inline bool backToOverview(UiDriver& ui) {
+    return ui.click(QStringLiteral("backButton")) &&
+           waitShown(ui, QStringLiteral("SorvexDesignViewController"));
+}
+
+// What the overview shows in a row: title, detail and the icon's image name.
+struct Row {
+    QString title, detail, icon;
+    bool operator==(const Row& o) const { return title == o.title && detail == o.detail && icon == o.icon; }
+};
+
+inline QList<Row> overviewRows(UiDriver& ui) {
+    QList<Row> rows;
+    for (int i = 0; i < 6; ++i) {
+        const QString cell = QStringLiteral("designTableCell0_%1").arg(i);
+        QQuickItem* image = ui.find(cell + QStringLiteral("Image"));
+        rows << Row{ui.text(cell + QStringLiteral("Title")), ui.text(cell + QStringLiteral("Detail")),
+                    image ? image->property("imageName").toString() : QStringLiteral("<no icon>")};
+    }
+    return rows;
+}
+
+inline QString describe(const QList<Row>& rows) {
+    QStringList out;
+    for (const Row& r : rows)
+        out << r.title + " | " + r.detail + " | " + r.icon;
+    return out.join(QStringLiteral("\n"));
+}
+
+// The row a picker wheel shows as chosen (in bold), or empty when none is.
+inline QString chosenRow(UiDriver& ui, const QString& wheel, int rows) {
+    QString out;
+    for (int i = 0; i < rows; ++i) {
+        QQuickItem* row = ui.find(wheel + QStringLiteral("Row%1").arg(i));
+        if (row && row->property("font").value<QFont>().bold()) out += row->property("text").toString();
+    }
+    return out;
+}
+
+// What assistive technology reads for the item: its accessible name and whether it is checked.
+inline QString accessibleName(UiDriver& ui, const QString& objectName) {
+    QQuickItem* item = ui.find(objectName);
+    QAccessibleInterface* iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+inline bool accessibleChecked(UiDriver& ui, const QString& objectName) {
+    QQuickItem* item = ui.find(objectName);
+    QAccessibleInterface* iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return iface && iface->state().checked;
+}
+
+// What the sorvex-power program of this build answers for the document ("power" or
+// "samplesize"); an empty list when it fails.
+inline QJsonArray programAnswer(const QString& document, const QString& solve) {
+    QTemporaryFile file;
+    if (!file.open()) return {};
+    file.write(document.toUtf8());
+    file.close();
+    QProcess program;
+    program.start(QStringLiteral(SORVEX_POWER_PROGRAM), {QStringLiteral("--solve"), solve, file.fileName()});
+    if (!program.waitForFinished(30000) || program.exitStatus() != QProcess::NormalExit ||
+        program.exitCode() != 0) {
+        qWarning("sorvex-power failed: %s", program.readAllStandardError().constData());
+        return {};
+    }
+    return QJsonDocument::fromJson(program.readAllStandardOutput()).array();
+}
+
+// A mail program for the test: a script that keeps its arguments (one a line) and the message it
+// reads next to itself.
+class MailProgram {
+public:
+    MailProgram() {
+        QFile f(path());
+        f.open(QIODevice::WriteOnly);
+        f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\ncat > '%2'\nexit 0\n")
+                    .arg(m_dir.filePath(QStringLiteral("args.txt")),
+                         m_dir.filePath(QStringLiteral("message.eml")))
+                    .toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString path() const { return m_dir.filePath(QStringLiteral("sendmail")); }
+    QByteArray arguments() const { return read(QStringLiteral("args.txt")); }
+    QByteArray message() const { return read(QStringLiteral("message.eml")); }
+
+private:
+    QByteArray read(const QString& name) const {
+        QFile f(m_dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QTemporaryDir m_dir;
+};
+
+struct Mail {
+    QString subject;
+    QStringList to;
+    QString body;
+    QList<QPair<QString, QByteArray>> attachments; // file name, data
+};
+
+inline QString fromStd(const std::string& s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+inline Mail readMail(const QByteArray& raw) {
+    vmime::platform::setHandler<vmime::platforms::posix::posixHandler>();
+    auto msg = vmime::make_shared<vmime::message>();
+    msg->parse(std::string(raw.constData(), size_t(raw.size())));
+    Mail out;
+    auto header = msg->getHeader();
+    out.subject =
+        fromStd(header->Subject()->getValue<vmime::text>()->getConvertedText(vmime::charsets::UTF_8));
+    auto to = header->To()->getValue<vmime::addressList>();
+    for (size_t i = 0; i < to->getAddressCount(); ++i)
+        if (auto mbox = vmime::dynamicCast<vmime::mailbox>(to->getAddressAt(i)))
+            out.to << fromStd(mbox->getEmail().toString());
+    vmime::messageParser parser(msg);
+    if (parser.getTextPartCount() > 0) {
+        std::string text;
+        vmime::utility::outputStreamStringAdapter os(text);
+        parser.getTextPartAt(0)->getText()->extract(os);
+        out.body = fromStd(text);
+    }
+    for (size_t i = 0; i < parser.getAttachmentCount(); ++i) {
+        auto a = parser.getAttachmentAt(i);
+        std::string data;
+        vmime::utility::outputStreamStringAdapter os(data);
+        a->getData()->extract(os);
+        out.attachments.append({fromStd(a->getName().getConvertedText(vmime::charsets::UTF_8)),
+                                QByteArray(data.data(), qsizetype(data.size()))});
+    }
+    return out;
+}
+
+} // namespace walkthrough

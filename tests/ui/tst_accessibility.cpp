@@ -1,0 +1,548 @@
+// Accessibility of the real QML window, offscreen: every control of every screen carries a name
+// for assistive technology and answers its actions, and a whole design can be planned and
+// calculated with the keyboard alone.
+#include "AppFixture.h"
+#include "UiDriver.h"
+
+#include "app/DesignValue.h"
+#include "app/Settings.h"
+
+#include "toolkit/ActionSheet.h"
+#include "toolkit/AlertView.h"
+
+#include <QAccessible>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace {
+
+// The roles of the things a person operates: what a screen reader announces as a control.
+bool isControlRole(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::PageTab:
+    case QAccessible::Slider:
+    case QAccessible::SpinBox:
+    case QAccessible::Dial:
+    case QAccessible::EditableText:
+    case QAccessible::ComboBox:
+    case QAccessible::Link:
+    case QAccessible::ScrollBar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isPressableRole(QAccessible::Role role) {
+    return role == QAccessible::Button || role == QAccessible::CheckBox || role == QAccessible::RadioButton ||
+           role == QAccessible::PageTab;
+}
+
+QString describe(QQuickItem* item) {
+    return QStringLiteral("%1 (%2)").arg(item->objectName(), QString::fromLatin1(item->metaObject()->className()));
+}
+
+QAccessibleInterface* accessible(QQuickItem* item) {
+    return item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+}
+
+QString accessibleName(QQuickItem* item) {
+    QAccessibleInterface* iface = accessible(item);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+QStringList actionNames(QQuickItem* item) {
+    QAccessibleInterface* iface = accessible(item);
+    return iface && iface->actionInterface() ? iface->actionInterface()->actionNames() : QStringList();
+}
+
+void controlsUnder(QQuickItem* item, QList<QQuickItem*>& out) {
+    if (!item || !item->isVisible())
+        return;
+    QAccessibleInterface* iface = accessible(item);
+    if (item->activeFocusOnTab() || (iface && isControlRole(iface->role())))
+        out << item;
+    const auto children = item->childItems();
+    for (QQuickItem* child : children)
+        controlsUnder(child, out);
+}
+
+// What is wrong with the controls the window shows, for assistive technology: a control without
+// a name, a pressable control without the Press action, a wheel or slider that cannot be turned
+// or read. Empty when all is well.
+QStringList accessibilityFaults(UiDriver& ui) {
+    ui.settle();
+    QList<QQuickItem*> controls;
+    controlsUnder(ui.window()->contentItem(), controls);
+    QStringList faults;
+    for (QQuickItem* item : std::as_const(controls)) {
+        QAccessibleInterface* iface = accessible(item);
+        if (!iface) {
+            faults << describe(item) + QStringLiteral(": not exposed");
+            continue;
+        }
+        const QString name = iface->text(QAccessible::Name).trimmed();
+        if (name.isEmpty())
+            faults << describe(item) + QStringLiteral(": no name");
+        const QStringList actions = actionNames(item);
+        if (isPressableRole(iface->role()) && !actions.contains(QAccessibleActionInterface::pressAction()))
+            faults << describe(item) + QStringLiteral(": no press action");
+        if (iface->role() == QAccessible::SpinBox || iface->role() == QAccessible::Slider) {
+            if (!actions.contains(QAccessibleActionInterface::increaseAction()) ||
+                !actions.contains(QAccessibleActionInterface::decreaseAction()))
+                faults << describe(item) + QStringLiteral(": cannot be turned");
+        }
+        if (item->inherits("QQuickTumbler")) {
+            // A wheel's name carries the row it shows.
+            QQuickItem* current = item->property("currentItem").value<QQuickItem*>();
+            const QString shown = current ? current->property("text").toString() : QString();
+            if (shown.isEmpty() || !name.endsWith(shown))
+                faults << describe(item) + QStringLiteral(": name '%1' does not carry its value '%2'").arg(name, shown);
+        }
+    }
+    if (controls.isEmpty())
+        faults << QStringLiteral("no controls shown at all");
+    return faults;
+}
+
+#define VERIFY_ACCESSIBLE(ui, where)                                                                             \
+    do {                                                                                                         \
+        const QStringList faults = accessibilityFaults(ui);                                                      \
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral(where ": ") + faults.join(QStringLiteral("; ")))); \
+    } while (false)
+
+QQuickItem* focused(UiDriver& ui) { return ui.window()->activeFocusItem(); }
+
+QString focusedName(UiDriver& ui) {
+    QQuickItem* item = focused(ui);
+    return item ? item->objectName() : QString();
+}
+
+// Presses Tab (or Shift+Tab) until the named control has the keyboard focus, as a person moves
+// through the screen until the control they want is highlighted. False when a whole round of the
+// screen's controls passed without reaching it.
+bool tabTo(UiDriver& ui, const QString& name, bool backwards = false) {
+    QStringList passed;
+    for (int i = 0; i < 60; ++i) {
+        if (focusedName(ui) == name)
+            return true;
+        ui.key(Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        passed << focusedName(ui);
+    }
+    qWarning("%s not reached by Tab; passed: %s", qPrintable(name), qPrintable(passed.join(QLatin1Char(' '))));
+    return false;
+}
+
+// Types the text into whatever has the focus, one key at a time.
+void typeKeys(UiDriver& ui, const QString& text) {
+    for (const QChar c : text)
+        QTest::keyClick(ui.window(), c.toLatin1());
+    ui.settle();
+}
+
+bool waitForScreen(UiDriver& ui, const QString& screen) {
+    return QTest::qWaitFor([&] { return ui.isShown(screen); }, 5000);
+}
+
+// The names of the controls the keyboard reaches from the focused one, one full round.
+QStringList tabRound(UiDriver& ui) {
+    QStringList round;
+    const QString start = focusedName(ui);
+    for (int i = 0; i < 40; ++i) {
+        ui.key(Qt::Key_Tab);
+        const QString now = focusedName(ui);
+        if (now == start)
+            break;
+        round << now;
+    }
+    return round;
+}
+
+// A complete power design set in the state (two equal groups, one smallest group size); the
+// overview shows it once it is shown again.
+void completePowerDesign(AppFixture& f) {
+    SorvexAppDelegate& s = f.state();
+    s.solvingFor = QStringLiteral("Power");
+    s.mode = 1;
+    s.typeIError = QStringLiteral("0.05");
+    s.numberOfGroups = QStringLiteral("2");
+    s.relativeGroupSize = QStringLiteral("Equal");
+    s.smallestGroupSize = QStringLiteral("10");
+    s.sampleSizeResults[0] = DesignValue(QStringLiteral("10"));
+    s.smallestGroupSizeStatus = QStringLiteral("Complete");
+    s.meanOfGroups = {QStringLiteral("1"), QStringLiteral("2")};
+    s.varianceOfGroups[0] = QStringLiteral("1");
+    s.meansAndVariance = QStringLiteral("Complete");
+    s.progressValue = 1.02f;
+}
+
+// The device's mail account for the test: a program that exists (the composer is only opened and
+// cancelled here, nothing is sent).
+struct MailAccount {
+    MailAccount() : saved(Settings::current()) { Settings::current().sendmail = QStringLiteral("/bin/true"); }
+    ~MailAccount() { Settings::current() = saved; }
+    Settings saved;
+};
+
+} // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyControlOfEveryScreenIsNamed();
+    void powerDesignWithTheKeyboardAlone();
+    void alertsAndSheetsKeepTheKeyboard();
+    void sampleSizeDesignThroughAccessibleActions();
+};
+
+void AccessibilityTest::everyControlOfEveryScreenIsNamed() {
+    MailAccount account;
+    AppFixture f(AppFixture::Drawing::Quick);
+    UiDriver& ui = f.ui();
+    VERIFY_ACCESSIBLE(ui, "welcome");
+    QVERIFY(ui.click("startButton"));
+    QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
+    VERIFY_ACCESSIBLE(ui, "design overview");
+
+    // Each step, with ten groups so that every row of the group screens shows.
+    const QStringList steps = {"designSolvingForViewController", "designTypeIErrorRate",
+                               "designNumberOfGroups",           "relativeSizeViewController",
+                               "designSmallestGroupSize",        "designMeansAndVariance"};
+    for (int row = 0; row < steps.size(); ++row) {
+        QVERIFY(ui.click(QStringLiteral("designTableCell0_%1").arg(row)));
+        QVERIFY2(waitForScreen(ui, steps[row]), qPrintable(steps[row]));
+        if (row == 0)
+            QVERIFY(ui.click("segmentSegment0"));
+        if (row == 2) {
+            QVERIFY(ui.click("numberOfGroupsPickerComponent0"));
+            for (int i = 0; i < 8; ++i)
+                ui.key(Qt::Key_Down);
+        }
+        const QStringList faults = accessibilityFaults(ui);
+        QVERIFY2(faults.isEmpty(), qPrintable(steps[row] + QStringLiteral(": ") + faults.join("; ")));
+        QVERIFY(ui.click("backButton"));
+        QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
+    }
+    QCOMPARE(f.state().numberOfGroups, QStringLiteral("10"));
+    // Solving for the sample size shows the nominal powers in place of the smallest group size.
+    QVERIFY(ui.click("designTableCell0_0"));
+    QVERIFY(waitForScreen(ui, "designSolvingForViewController"));
+    QVERIFY(ui.click("segmentSegment1"));
+    QVERIFY(ui.click("backButton"));
+    QVERIFY(ui.click("designTableCell0_1"));
+    QVERIFY(waitForScreen(ui, "powerViewController"));
+    VERIFY_ACCESSIBLE(ui, "nominal power");
+    QVERIFY(ui.click("backButton"));
+
+    // The reset confirmation.
+    QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
+    QVERIFY(ui.click(ui.isShown("reset2Button") ? "reset2Button" : "resetButton"));
+    QVERIFY(ui.isShown("alert"));
+    VERIFY_ACCESSIBLE(ui, "reset alert");
+    QCOMPARE(accessibleName(ui.find("alert")), QStringLiteral("RESET"));
+    QVERIFY(ui.click("alertButton0"));
+
+    // A calculation: its progress alert, the results, the save sheet and the mail composer.
+    completePowerDesign(f);
+    QVERIFY(ui.click("tabBarButton2"));
+    QVERIFY(ui.click("tabBarButton1"));
+    QTRY_VERIFY(ui.isShown("calculateButton"));
+    VERIFY_ACCESSIBLE(ui, "complete design overview");
+    QVERIFY(ui.click("calculateButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(ui.isShown("alert"), 20000);
+    QVERIFY(!accessibleName(ui.find("alert")).isEmpty());
+    f.clock().advance(5000);
+    QTRY_VERIFY(ui.isShown("powerResultControllerView"));
+    QTRY_VERIFY(ui.isShown("sendEmailButton"));
+    VERIFY_ACCESSIBLE(ui, "results");
+    QVERIFY(ui.click("sendEmailButton"));
+    QVERIFY(ui.isShown("actionSheet"));
+    VERIFY_ACCESSIBLE(ui, "save sheet");
+    QVERIFY(ui.click("actionSheetButton1"));
+    QTRY_VERIFY(ui.isShown("MailComposeViewController"));
+    VERIFY_ACCESSIBLE(ui, "mail composer");
+    QVERIFY(ui.click("cancelButton"));
+    QTRY_VERIFY(!ui.isShown("MailComposeViewController"));
+
+    // The other two tabs.
+    QVERIFY(ui.click("tabBarButton0"));
+    QVERIFY(waitForScreen(ui, "SorvexTutorialViewController"));
+    VERIFY_ACCESSIBLE(ui, "tutorial");
+    QVERIFY(ui.click("tutorialTableCell0_0"));
+    QVERIFY(waitForScreen(ui, "SorvexTutorialPageViewController"));
+    VERIFY_ACCESSIBLE(ui, "tutorial page");
+    QVERIFY(ui.click("tabBarButton2"));
+    QVERIFY(waitForScreen(ui, "SorvexAboutUsViewController"));
+    VERIFY_ACCESSIBLE(ui, "about");
+}
+
+void AccessibilityTest::powerDesignWithTheKeyboardAlone() {
+    AppFixture f(AppFixture::Drawing::Quick);
+    UiDriver& ui = f.ui();
+
+    QVERIFY(tabTo(ui, "startButton"));
+    ui.key(Qt::Key_Space);
+    QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
+    // The keyboard goes round the overview's steps, its reset button and the tab bar.
+    QVERIFY(tabTo(ui, "designTableCell0_0"));
+    QCOMPARE(tabRound(ui), (QStringList{"designTableCell0_1", "designTableCell0_2", "designTableCell0_3",
+                                         "designTableCell0_4", "designTableCell0_5", "resetButton",
+                                         "tabBarButton0", "tabBarButton1", "tabBarButton2"}));
+
+    // Solving for power.
+    QVERIFY(tabTo(ui, "designTableCell0_0"));
+    ui.key(Qt::Key_Return);
+    QVERIFY(waitForScreen(ui, "designSolvingForViewController"));
+    QVERIFY(tabTo(ui, "segmentSegment0"));
+    ui.key(Qt::Key_Space);
+    QVERIFY(tabTo(ui, "backButton", true));
+    ui.key(Qt::Key_Space);
+    QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
+    QCOMPARE(f.state().solvingFor, QStringLiteral("Power"));
+
+    // Alpha: the last wheel turned down and back up leaves 0.05.
+    QVERIFY(tabTo(ui, "designTableCell0_1"));
+    ui.key(Qt::Key_Enter);
+    QVERIFY(waitForScreen(ui, "designTypeIErrorRate"));
+    QVERIFY(tabTo(ui, "typeIErrorPickerComponent2"));
+    ui.key(Qt::Key_Down);
+    QVERIFY2(accessibleName(focused(ui)).endsWith(QStringLiteral("6")), qPrintable(accessibleName(focused(ui))));
+    ui.key(Qt::Key_Up);
+    QVERIFY(accessibleName(focused(ui)).endsWith(QStringLiteral("5")));
+    QVERIFY(tabTo(ui, "backButton"));
+    ui.key(Qt::Key_Return);
+    QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
+    QCOMPARE(f.state().typeIError, QStringLiteral("0.05"));
+
+    // Three groups: one row down from two.
+    QVERIFY(tabTo(ui, "designTableCell0_2"));
+    ui.key(Qt::Key_Space);
+    QVERIFY(waitForScreen(ui, "designNumberOfGroups"));
+    QVERIFY(tabTo(ui, "numberOfGroupsPickerComponent0"));
+    ui.key(Qt::Key_Down);
+    QVERIFY(accessibleName(focused(ui)).endsWith(QStringLiteral("3")));
+    QVERIFY(tabTo(ui, "backButton"));
+    ui.key(Qt::Key_Space);
+    QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
+    QCOMPARE(f.state().numberOfGroups, QStringLiteral("3"));
+
+    // Relative sizes 1, 1, 2: the third slider one step right.
+    QVERIFY(tabTo(ui, "designTableCell0_3"));
+    ui.key(Qt::Key_Space);
+    QVERIFY(waitForScreen(ui, "relativeSizeViewController"));
+    QVERIFY(tabTo(ui, "slider3"));
+    ui.key(Qt::Key_Right);
+    QCOMPARE(ui.text("relSizeLabel3"), QStringLiteral("2"));
+    QVERIFY(tabTo(ui, "backButton"));
+    ui.key(Qt::Key_Space);
+    QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
+    QCOMPARE(f.state().relativeGroupSize, QStringLiteral("Unequal"));
+
+    // Smallest group sizes 10 and 20, typed into the first two fields; Done puts the keypad away.
+    QVERIFY(tabTo(ui, "designTableCell0_4"));
+    ui.key(Qt::Key_Space);
+    QVERIFY(waitForScreen(ui, "designSmallestGroupSize"));
+    QVERIFY(tabTo(ui, "smallestGroupSizeTextField1"));
+    typeKeys(ui, "10");
+    ui.key(Qt::Key_Tab);
+    QCOMPARE(focusedName(ui), QStringLiteral("smallestGroupSizeTextField2"));
+    typeKeys(ui, "20");
+    QCOMPARE(ui.text("smallestGroupSizeTextField1"), QStringLiteral("10"));
+    QCOMPARE(ui.text("smallestGroupSizeTextField2"), QStringLiteral("20"));
+    QVERIFY(tabTo(ui, "doneButton", true));
+    ui.key(Qt::Key_Return);
+    QVERIFY(tabTo(ui, "backButton"));
+    ui.key(Qt::Key_Space);
+    QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
+    QCOMPARE(f.state().smallestGroupSizeStatus, QStringLiteral("Complete"));
+
+    // Means 0, 1.5 and 3, variance 4.
+    QVERIFY(tabTo(ui, "designTableCell0_5"));
+    ui.key(Qt::Key_Space);
+    QVERIFY(waitForScreen(ui, "designMeansAndVariance"));
+    QVERIFY(tabTo(ui, "meanGroup1"));
+    typeKeys(ui, "0");
+    ui.key(Qt::Key_Tab);
+    typeKeys(ui, "1.5");
+    ui.key(Qt::Key_Tab);
+    typeKeys(ui, "3");
+    QVERIFY(tabTo(ui, "varianceGroup1"));
+    typeKeys(ui, "4");
+    QCOMPARE(ui.text("meanGroup2"), QStringLiteral("1.5"));
+    QCOMPARE(ui.text("meanGroup3"), QStringLiteral("3"));
+    QVERIFY(tabTo(ui, "doneButton", true));
+    ui.key(Qt::Key_Space);
+    QVERIFY(tabTo(ui, "backButton"));
+    ui.key(Qt::Key_Space);
+    QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
+
+    // Complete: calculate, pressed with Enter.
+    QTRY_COMPARE(ui.text("progressIndicator"), QStringLiteral("100%  Complete"));
+    QVERIFY(tabTo(ui, "calculateButton"));
+    ui.key(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(ui.isShown("alert"), 20000);
+    f.clock().advance(4000);
+    ui.settle();
+    f.clock().advance(1000);
+    QTRY_VERIFY(ui.isShown("powerResultControllerView"));
+    QTRY_VERIFY(ui.isShown("sendEmailButton"));
+    // Two smallest group sizes give two rows of results; the others show "-".
+    QVERIFY(ui.text("powerResultLabel1").startsWith(QStringLiteral("0.")));
+    QVERIFY(ui.text("powerResultLabel2").startsWith(QStringLiteral("0.")));
+    QCOMPARE(ui.text("powerResultLabel3"), QStringLiteral("-"));
+    QCOMPARE(ui.text("sampleSizeResultLabel1"), QStringLiteral("40"));
+    QCOMPARE(ui.text("sampleSizeResultLabel2"), QStringLiteral("80"));
+    ui.screenshot("keyboard-results");
+}
+
+void AccessibilityTest::alertsAndSheetsKeepTheKeyboard() {
+    MailAccount account;
+    AppFixture f(AppFixture::Drawing::Quick);
+    f.start();
+    UiDriver& ui = f.ui();
+    completePowerDesign(f);
+    QVERIFY(ui.click("tabBarButton2"));
+    QVERIFY(ui.click("tabBarButton1"));
+    QTRY_VERIFY(ui.isShown("reset2Button"));
+
+    // The reset confirmation takes the keyboard: its buttons only, Cancel first; Escape cancels.
+    QVERIFY(tabTo(ui, "reset2Button"));
+    ui.key(Qt::Key_Space);
+    QVERIFY(ui.isShown("alert"));
+    QCOMPARE(focusedName(ui), QStringLiteral("alertButton0"));
+    QCOMPARE(tabRound(ui), QStringList{"alertButton1"});
+    ui.key(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(focusedName(ui), QStringLiteral("alertButton1"));
+    ui.key(Qt::Key_Escape);
+    QVERIFY(!ui.isShown("alert"));
+    QCOMPARE(f.state().solvingFor, QStringLiteral("Power"));
+    // The keyboard is back where it was.
+    QCOMPARE(focusedName(ui), QStringLiteral("reset2Button"));
+
+    // The save sheet on the results screen, then the mail composer over it.
+    QVERIFY(tabTo(ui, "calculateButton"));
+    ui.key(Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(ui.isShown("alert"), 20000);
+    f.clock().advance(5000);
+    QTRY_VERIFY(ui.isShown("sendEmailButton"));
+    QVERIFY(tabTo(ui, "sendEmailButton"));
+    ui.key(Qt::Key_Return);
+    QVERIFY(ui.isShown("actionSheet"));
+    QCOMPARE(focusedName(ui), QStringLiteral("actionSheetButton1"));
+    QCOMPARE(tabRound(ui), (QStringList{"actionSheetButton2", "actionSheetButton3", "actionSheetButton0"}));
+    ui.key(Qt::Key_Space);
+    QVERIFY(!ui.isShown("actionSheet"));
+    QTRY_VERIFY(ui.isShown("MailComposeViewController"));
+    // In the composer, the keyboard goes round its own controls and types into its fields.
+    QVERIFY(tabTo(ui, "toField"));
+    typeKeys(ui, "me@example.org");
+    QCOMPARE(ui.text("toField"), QStringLiteral("me@example.org"));
+    for (const QString& name : tabRound(ui))
+        QVERIFY2(QStringList({"cancelButton", "sendButton", "toField", "subjectField"}).contains(name),
+                 qPrintable(name));
+    QVERIFY(tabTo(ui, "cancelButton"));
+    ui.key(Qt::Key_Space);
+    QTRY_VERIFY(!ui.isShown("MailComposeViewController"));
+    QVERIFY(tabTo(ui, "sendEmailButton"));
+}
+
+void AccessibilityTest::sampleSizeDesignThroughAccessibleActions() {
+    AppFixture f(AppFixture::Drawing::Quick);
+    UiDriver& ui = f.ui();
+    const auto act = [&](const QString& objectName, const QString& action) {
+        QQuickItem* item = ui.find(objectName);
+        QAccessibleInterface* iface = accessible(item);
+        if (!iface || !iface->actionInterface())
+            return false;
+        iface->actionInterface()->doAction(action);
+        ui.settle();
+        return true;
+    };
+    const QString press = QAccessibleActionInterface::pressAction();
+
+    QVERIFY(act("startButton", press));
+    QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
+    QVERIFY(act("designTableCell0_0", press));
+    QVERIFY(waitForScreen(ui, "designSolvingForViewController"));
+    QVERIFY(act("segmentSegment1", press));
+    QVERIFY(act("backButton", press));
+    QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
+    QCOMPARE(f.state().solvingFor, QStringLiteral("Sample Size"));
+    // Solving for the sample size, the nominal powers are the second row.
+
+    QVERIFY(act("designTableCell0_2", press));
+    QVERIFY(waitForScreen(ui, "designTypeIErrorRate"));
+    QVERIFY(act("typeIErrorPickerComponent1", QAccessibleActionInterface::increaseAction()));
+    QVERIFY(accessibleName(ui.find("typeIErrorPickerComponent1")).endsWith(QStringLiteral("1")));
+    QVERIFY(act("backButton", press));
+    QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
+    QCOMPARE(f.state().typeIError, QStringLiteral("0.15"));
+
+    QVERIFY(act("designTableCell0_3", press));
+    QVERIFY(waitForScreen(ui, "designNumberOfGroups"));
+    QVERIFY(act("numberOfGroupsPickerComponent0", QAccessibleActionInterface::increaseAction()));
+    QVERIFY(act("numberOfGroupsPickerComponent0", QAccessibleActionInterface::increaseAction()));
+    QVERIFY(act("numberOfGroupsPickerComponent0", QAccessibleActionInterface::decreaseAction()));
+    QVERIFY(act("backButton", press));
+    QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
+    QCOMPARE(f.state().numberOfGroups, QStringLiteral("3"));
+
+    QVERIFY(act("designTableCell0_4", press));
+    QVERIFY(waitForScreen(ui, "relativeSizeViewController"));
+    QVERIFY(act("slider2", QAccessibleActionInterface::increaseAction()));
+    QVERIFY(act("slider2", QAccessibleActionInterface::increaseAction()));
+    QCOMPARE(ui.text("relSizeLabel2"), QStringLiteral("3"));
+    QVERIFY(act("slider2", QAccessibleActionInterface::decreaseAction()));
+    QCOMPARE(ui.text("relSizeLabel2"), QStringLiteral("2"));
+    QVERIFY(act("backButton", press));
+    QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
+
+    // Nominal powers 0.80 and 0.95, ticked by Press and by Toggle; 0.80 ticked twice is unticked.
+    QVERIFY(act("designTableCell0_1", press));
+    QVERIFY(waitForScreen(ui, "powerViewController"));
+    QVERIFY(act("checkBox1", press));
+    QVERIFY(act("checkBox3", QAccessibleActionInterface::toggleAction()));
+    QVERIFY(act("checkBox2", press));
+    QVERIFY(act("checkBox2", press));
+    QVERIFY(accessible(ui.find("checkBox1"))->state().checked);
+    QVERIFY(!accessible(ui.find("checkBox2"))->state().checked);
+    QVERIFY(act("backButton", press));
+    QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
+    QCOMPARE(f.state().powerResults[0], QStringLiteral("0.80"));
+    QCOMPARE(f.state().powerResults[1], QString());
+    QCOMPARE(f.state().powerResults[2], QStringLiteral("0.95"));
+
+    // Fields take the focus from assistive technology and then key strokes.
+    QVERIFY(act("designTableCell0_5", press));
+    QVERIFY(waitForScreen(ui, "designMeansAndVariance"));
+    const QStringList fields = {"meanGroup1", "meanGroup2", "meanGroup3", "varianceGroup1"};
+    const QStringList values = {"1", "2", "4", "9"};
+    for (int i = 0; i < fields.size(); ++i) {
+        QVERIFY(act(fields[i], QAccessibleActionInterface::setFocusAction()));
+        QCOMPARE(focusedName(ui), fields[i]);
+        typeKeys(ui, values[i]);
+    }
+    QVERIFY(act("doneButton", press));
+    QVERIFY(act("backButton", press));
+    QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
+    QTRY_COMPARE(ui.text("progressIndicator"), QStringLiteral("100%  Complete"));
+
+    // The reset confirmation, answered "OK" by its press action: the design starts again.
+    QVERIFY(act("reset2Button", press));
+    QVERIFY(ui.isShown("alert"));
+    QVERIFY(act("alertButton1", press));
+    QVERIFY(!ui.isShown("alert"));
+    QTRY_COMPARE(ui.text("progressIndicator"), QStringLiteral("0%  Complete"));
+
+    // The tab buttons.
+    QVERIFY(act("tabBarButton2", press));
+    QVERIFY(waitForScreen(ui, "SorvexAboutUsViewController"));
+    QVERIFY(act("tabBarButton0", press));
+    QVERIFY(waitForScreen(ui, "SorvexTutorialViewController"));
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"
