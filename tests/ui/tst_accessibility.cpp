@@ -42,7 +42,11 @@ bool isPressableRole(QAccessible::Role role) {
 }
 
 QString describe(QQuickItem* item) {
-    return QStringLiteral("%1 (%2)").arg(item->objectName(), QString::fromLatin1(item->metaObject()->className()));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item);
+    return QStringLiteral("%1 (%2, role 0x%3%4)")
+        .arg(item->objectName(), QString::fromLatin1(item->metaObject()->className()))
+        .arg(iface ? int(iface->role()) : 0, 0, 16)
+        .arg(item->activeFocusOnTab() ? QStringLiteral(", takes Tab") : QString());
 }
 
 QAccessibleInterface* accessible(QQuickItem* item) {
@@ -303,12 +307,14 @@ void AccessibilityTest::powerDesignWithTheKeyboardAlone() {
     QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
     QCOMPARE(f.state().solvingFor, QStringLiteral("Power"));
 
-    // Alpha: the last wheel turned down and back up leaves 0.05.
+    // Alpha 0.05: the last wheel turned from 1 down to 6 and back up to 5.
     QVERIFY(tabTo(ui, "designTableCell0_1"));
     ui.key(Qt::Key_Enter);
     QVERIFY(waitForScreen(ui, "designTypeIErrorRate"));
     QVERIFY(tabTo(ui, "typeIErrorPickerComponent2"));
-    ui.key(Qt::Key_Down);
+    QCOMPARE(accessibleName(focused(ui)), QStringLiteral("Type I error rate, wheel 3 of 3: 1"));
+    for (int i = 0; i < 5; ++i)
+        ui.key(Qt::Key_Down);
     QVERIFY2(accessibleName(focused(ui)).endsWith(QStringLiteral("6")), qPrintable(accessibleName(focused(ui))));
     ui.key(Qt::Key_Up);
     QVERIFY(accessibleName(focused(ui)).endsWith(QStringLiteral("5")));
@@ -479,7 +485,7 @@ void AccessibilityTest::sampleSizeDesignThroughAccessibleActions() {
     QVERIFY(accessibleName(ui.find("typeIErrorPickerComponent1")).endsWith(QStringLiteral("1")));
     QVERIFY(act("backButton", press));
     QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
-    QCOMPARE(f.state().typeIError, QStringLiteral("0.15"));
+    QCOMPARE(f.state().typeIError, QStringLiteral("0.11"));
 
     QVERIFY(act("designTableCell0_3", press));
     QVERIFY(waitForScreen(ui, "designNumberOfGroups"));

@@ -19,9 +19,12 @@ Window {
         objectName: "rootHost"
         anchors.fill: parent
         visible: !!window.tkWindow && window.tkWindow.keyAndVisible
+        // Under an alert, a sheet or a modal screen nothing takes keys, as nothing takes touches.
+        enabled: !overlayHost.shown
         controller: window.tkWindow ? window.tkWindow.rootViewController : null
     }
     OverlayHost {
+        id: overlayHost
         anchors.fill: parent
         overlays: window.tkWindow ? window.tkWindow.overlays : []
     }

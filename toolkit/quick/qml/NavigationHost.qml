@@ -27,6 +27,7 @@ Item {
             focusPolicy: Qt.StrongFocus
             onClicked: root.controller.backTapped()
             Keys.onReturnPressed: root.controller.backTapped()
+            Keys.onEnterPressed: root.controller.backTapped()
             Accessible.role: Accessible.Button
             Accessible.name: "Back"
             Accessible.onPressAction: root.controller.backTapped()

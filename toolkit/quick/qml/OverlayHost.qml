@@ -1,18 +1,50 @@
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls.Basic as T
 
 // What the window shows over its root: alerts, action sheets and modal screens, oldest first.
+// The topmost one takes the keyboard while it is shown, as it takes the touches; the control that
+// had the keyboard before gets it back when the last one goes.
 Item {
     id: root
     property var overlays: []
+    readonly property bool shown: overlays.length > 0
+
+    // The last control outside the overlays that had the keyboard.
+    property Item focusBefore: null
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            var item = root.Window.activeFocusItem
+            if (item && item.activeFocusOnTab && !root.holds(item))
+                root.focusBefore = item
+        }
+    }
+    function holds(item) {
+        for (var p = item; p; p = p.parent)
+            if (p === root)
+                return true
+        return false
+    }
+    onShownChanged: if (!shown) Qt.callLater(function() {
+        if (!root.shown && root.focusBefore && root.focusBefore.visible && root.focusBefore.enabled)
+            root.focusBefore.forceActiveFocus(Qt.OtherFocusReason)
+    })
+
     Repeater {
         model: root.overlays
         Loader {
+            id: layer
             required property QtObject modelData
+            required property int index
             readonly property QtObject overlay: modelData
+            readonly property bool topmost: index === root.overlays.length - 1
             anchors.fill: parent
+            enabled: topmost
             sourceComponent: overlay.kind === "alert" ? alertComponent
                            : overlay.kind === "actionSheet" ? sheetComponent : modalComponent
+            onLoaded: if (topmost) forceActiveFocus(Qt.PopupFocusReason)
+            onTopmostChanged: if (topmost && status === Loader.Ready) forceActiveFocus(Qt.PopupFocusReason)
             Component {
                 id: alertComponent
                 Item {
@@ -80,10 +112,12 @@ Item {
                                     text: modelData
                                     width: (box.width - 24 - 10 * (overlay.buttonTitles.length - 1)) / overlay.buttonTitles.length
                                     height: 42
-                                    focus: index === overlay.buttonTitles.length - 1
+                                    focus: index === (overlay.cancelButtonIndex >= 0 ? overlay.cancelButtonIndex : 0)
                                     focusPolicy: Qt.StrongFocus
                                     onClicked: overlay.userTap(index)
                                     Keys.onReturnPressed: overlay.userTap(index)
+                                    Keys.onEnterPressed: overlay.userTap(index)
+                                    Keys.onEscapePressed: if (overlay.cancelButtonIndex >= 0) overlay.userTap(overlay.cancelButtonIndex)
                                     Accessible.name: modelData
                                     Accessible.onPressAction: overlay.userTap(index)
                                     font.family: Theme.fontFamily
@@ -147,10 +181,12 @@ Item {
                                     width: parent.width
                                     height: 50
                                     text: modelData
-                                    focus: index === 0
+                                    focus: index === (overlay.destructiveButtonIndex === 0 && overlay.buttonTitles.length > 1 ? 1 : 0)
                                     focusPolicy: Qt.StrongFocus
                                     onClicked: overlay.userTap(index)
                                     Keys.onReturnPressed: overlay.userTap(index)
+                                    Keys.onEnterPressed: overlay.userTap(index)
+                                    Keys.onEscapePressed: if (overlay.cancelButtonIndex >= 0) overlay.userTap(overlay.cancelButtonIndex)
                                     Accessible.name: modelData
                                     Accessible.onPressAction: overlay.userTap(index)
                                     font.family: Theme.fontFamily

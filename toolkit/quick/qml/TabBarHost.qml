@@ -54,6 +54,7 @@ Item {
                     focusPolicy: Qt.StrongFocus
                     onClicked: root.controller.userSelect(index)
                     Keys.onReturnPressed: root.controller.userSelect(index)
+                    Keys.onEnterPressed: root.controller.userSelect(index)
                     Accessible.role: Accessible.PageTab
                     Accessible.name: modelData.tabBarItem.title
                     Accessible.selected: current

@@ -15,9 +15,10 @@ T.AbstractButton {
     focusPolicy: Qt.StrongFocus
     onPressed: if (control) control.touchDown()
     onClicked: if (control) control.touchUpInside()
-    Keys.onSpacePressed: {}
+    Keys.onReturnPressed: { if (control) { control.touchDown(); control.touchUpInside() } }
+    Keys.onEnterPressed: { if (control) { control.touchDown(); control.touchUpInside() } }
     Accessible.role: Accessible.CheckBox
-    Accessible.name: caption
+    Accessible.name: control && control.accessibilityLabel ? control.accessibilityLabel : caption
     Accessible.checkable: true
     Accessible.checked: !!control && control.selected
     Accessible.onPressAction: { if (control) { control.touchDown(); control.touchUpInside() } }

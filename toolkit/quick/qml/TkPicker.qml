@@ -35,6 +35,8 @@ Row {
             color: "#f4f5f7"
             border.color: wheel.activeFocus ? Theme.tint : Theme.separator
             border.width: wheel.activeFocus ? 2 : 1
+            // A tapped wheel takes the keyboard, so the arrow keys go on from the tapped row.
+            function takeFocus() { wheel.forceActiveFocus(Qt.MouseFocusReason) }
             function choose(row) {
                 if (row >= 0 && row < rows.length)
                     root.control.userSelect(row, component)
@@ -57,8 +59,13 @@ Row {
                 Keys.onUpPressed: wheelBox.choose(wheelBox.selectedRow - 1)
                 Keys.onDownPressed: wheelBox.choose(wheelBox.selectedRow + 1)
                 Accessible.role: Accessible.SpinBox
-                Accessible.name: root.objectName + " wheel " + (wheelBox.component + 1) + ": "
-                                 + (wheelBox.rows[wheelBox.selectedRow] || "")
+                Accessible.name: {
+                    var label = root.control.accessibilityLabel ? root.control.accessibilityLabel : root.objectName
+                    var n = root.control.titles.length
+                    if (n > 1)
+                        label += ", wheel " + (wheelBox.component + 1) + " of " + n
+                    return label + ": " + (wheelBox.rows[wheelBox.selectedRow] || "")
+                }
                 Accessible.onIncreaseAction: wheelBox.choose(wheelBox.selectedRow + 1)
                 Accessible.onDecreaseAction: wheelBox.choose(wheelBox.selectedRow - 1)
                 delegate: Text {
@@ -77,7 +84,10 @@ Row {
                     MouseArea {
                         anchors.fill: parent
                         enabled: root.control.interactive
-                        onClicked: wheelBox.choose(parent.index)
+                        onClicked: {
+                            wheelBox.takeFocus()
+                            wheelBox.choose(parent.index)
+                        }
                     }
                 }
             }

@@ -22,4 +22,16 @@ Flickable {
         if (p.y < contentY) contentY = Math.max(0, p.y - 12)
         else if (p.y + item.height > contentY + height) contentY = Math.min(contentHeight - height, p.y + item.height - height + 12)
     }
+    // The control the keyboard moves to comes into view.
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            var item = root.Window.activeFocusItem
+            for (var p = item; p; p = p.parent)
+                if (p === page) {
+                    root.ensureVisible(item)
+                    return
+                }
+        }
+    }
 }

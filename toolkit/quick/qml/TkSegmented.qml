@@ -25,6 +25,8 @@ Row {
             property bool chosen: root.control.selectedSegmentIndex === index
             onClicked: root.control.userSelect(index)
             Keys.onSpacePressed: root.control.userSelect(index)
+            Keys.onReturnPressed: root.control.userSelect(index)
+            Keys.onEnterPressed: root.control.userSelect(index)
             Accessible.role: Accessible.RadioButton
             Accessible.name: modelData
             Accessible.checked: chosen

@@ -16,4 +16,8 @@ T.Slider {
     Accessible.name: control && control.accessibilityLabel ? control.accessibilityLabel : objectName
     Keys.onLeftPressed: if (control) control.userMove(control.value - 1)
     Keys.onRightPressed: if (control) control.userMove(control.value + 1)
+    Keys.onDownPressed: if (control) control.userMove(control.value - 1)
+    Keys.onUpPressed: if (control) control.userMove(control.value + 1)
+    Accessible.onIncreaseAction: if (control) control.userMove(control.value + 1)
+    Accessible.onDecreaseAction: if (control) control.userMove(control.value - 1)
 }

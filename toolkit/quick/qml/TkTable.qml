@@ -14,6 +14,22 @@ Flickable {
     contentHeight: column.height + 16
     boundsBehavior: Flickable.StopAtBounds
     Rectangle { parent: root; anchors.fill: parent; z: -1; color: root.grouped ? Theme.groupedBackground : Theme.background }
+    // The cell or button the keyboard moves to comes into view.
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            var item = root.Window.activeFocusItem
+            for (var p = item; p; p = p.parent)
+                if (p === column) {
+                    var y = item.mapToItem(column, 0, 0).y
+                    if (y < root.contentY)
+                        root.contentY = Math.max(0, y - 8)
+                    else if (y + item.height > root.contentY + root.height)
+                        root.contentY = Math.max(0, Math.min(root.contentHeight - root.height, y + item.height - root.height + 8))
+                    return
+                }
+        }
+    }
     Column {
         id: column
         width: root.width

@@ -13,9 +13,26 @@ T.AbstractButton {
     focusPolicy: root.cell && root.cell.selectionStyle !== 0 ? Qt.StrongFocus : Qt.NoFocus
     onClicked: if (table) table.userSelectRow(section, row)
     Keys.onReturnPressed: if (table) table.userSelectRow(section, row)
+    Keys.onEnterPressed: if (table) table.userSelectRow(section, row)
     Accessible.role: value1 ? Accessible.Button : Accessible.Row
-    Accessible.name: cell ? (cell.textLabel.text + (cell.detailTextLabel.text ? ", " + cell.detailTextLabel.text : "")) : ""
+    Accessible.name: !cell ? ""
+                     : value1 ? cell.textLabel.text + (cell.detailTextLabel.text ? ", " + cell.detailTextLabel.text : "")
+                     : shownTexts(cell.contentView)
     Accessible.onPressAction: if (table) table.userSelectRow(section, row)
+    // A cell drawn from its content view is named after the texts its subviews show.
+    function shownTexts(view) {
+        var parts = []
+        var subviews = view ? view.subviews : []
+        for (var i = 0; i < subviews.length; ++i) {
+            var sub = subviews[i]
+            if (sub.hidden)
+                continue
+            var text = sub.kind === "label" ? sub.text : sub.kind === "button" ? sub.title : shownTexts(sub)
+            if (text)
+                parts.push(text)
+        }
+        return parts.join(", ")
+    }
     background: Rectangle {
         color: root.cell && root.cell.backgroundColor.valid && root.cell.backgroundColor.a > 0 ? root.cell.backgroundColor
                : (root.down && root.cell && root.cell.selectionStyle !== 0 ? "#d9e4f7" : "white")
