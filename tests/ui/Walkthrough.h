@@ -85,11 +85,15 @@ inline QList<Row> overviewRows(UiDriver& ui) {
     return rows;
 }
 
-inline QString describe(const QList<Row>& rows) {
+// How QCOMPARE prints rows when they differ.
+inline char* toString(const Row& r) {
+    return qstrdup(qPrintable(QStringLiteral("{%1 | %2 | %3}").arg(r.title, r.detail, r.icon)));
+}
+inline char* toString(const QList<Row>& rows) {
     QStringList out;
     for (const Row& r : rows)
-        out << r.title + " | " + r.detail + " | " + r.icon;
-    return out.join(QStringLiteral("\n"));
+        out << QStringLiteral("{%1 | %2 | %3}").arg(r.title, r.detail, r.icon);
+    return qstrdup(qPrintable(out.join(QStringLiteral(", "))));
 }
 
 // The row a picker wheel shows as chosen (in bold), or empty when none is.

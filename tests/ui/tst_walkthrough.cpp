@@ -12,9 +12,11 @@
 
 #include "toolkit/AlertView.h"
 
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 
 using namespace walkthrough;
@@ -78,6 +80,8 @@ void progressThenResults(AppFixture& f, const QString& pictureName) {
 class WalkthroughTest : public QObject {
     Q_OBJECT
 private slots:
+    // A steady text cursor: the pictures of fields being typed into come out the same every time.
+    void initTestCase() { QGuiApplication::styleHints()->setCursorFlashTime(0); }
     void solveForPowerEmailSavePictureAndReset();
     void solveForSampleSizeSwitchAndCalculateAgain();
 };
