@@ -93,6 +93,7 @@ void WalkthroughTest::solveForPowerEmailSavePictureAndReset() {
     Device device(mail.path(), album);
     AppFixture f(AppFixture::Drawing::Quick);
     UiDriver& ui = f.ui();
+    QVERIFY(f.session().powerService()->runsBuiltInServer());
 
     // The welcome screen.
     QVERIFY(waitShown(ui, "SorvexViewController"));
