@@ -58,6 +58,16 @@ QString accessibleName(QQuickItem* item) {
     return iface ? iface->text(QAccessible::Name) : QString();
 }
 
+QAccessible::Role roleOf(QQuickItem* item) {
+    QAccessibleInterface* iface = accessible(item);
+    return iface ? iface->role() : QAccessible::NoRole;
+}
+
+QAccessible::State stateOf(QQuickItem* item) {
+    QAccessibleInterface* iface = accessible(item);
+    return iface ? iface->state() : QAccessible::State();
+}
+
 QStringList actionNames(QQuickItem* item) {
     QAccessibleInterface* iface = accessible(item);
     return iface && iface->actionInterface() ? iface->actionInterface()->actionNames() : QStringList();
@@ -210,6 +220,10 @@ void AccessibilityTest::everyControlOfEveryScreenIsNamed() {
     QVERIFY(ui.click("startButton"));
     QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
     VERIFY_ACCESSIBLE(ui, "design overview");
+    // The tabs are page tabs, the shown one selected.
+    QCOMPARE(roleOf(ui.find("tabBarButton1")), QAccessible::PageTab);
+    QVERIFY(stateOf(ui.find("tabBarButton1")).selected);
+    QVERIFY(!stateOf(ui.find("tabBarButton0")).selected);
 
     // Each step, with ten groups so that every row of the group screens shows.
     const QStringList steps = {"designSolvingForViewController", "designTypeIErrorRate",
@@ -218,8 +232,13 @@ void AccessibilityTest::everyControlOfEveryScreenIsNamed() {
     for (int row = 0; row < steps.size(); ++row) {
         QVERIFY(ui.click(QStringLiteral("designTableCell0_%1").arg(row)));
         QVERIFY2(waitForScreen(ui, steps[row]), qPrintable(steps[row]));
-        if (row == 0)
+        if (row == 0) {
+            // The two choices are radio buttons, the chosen one checked.
+            QCOMPARE(roleOf(ui.find("segmentSegment1")), QAccessible::RadioButton);
             QVERIFY(ui.click("segmentSegment0"));
+            QVERIFY(stateOf(ui.find("segmentSegment0")).checked);
+            QVERIFY(!stateOf(ui.find("segmentSegment1")).checked);
+        }
         if (row == 2) {
             QVERIFY(ui.click("numberOfGroupsPickerComponent0"));
             for (int i = 0; i < 8; ++i)
@@ -239,6 +258,12 @@ void AccessibilityTest::everyControlOfEveryScreenIsNamed() {
     QVERIFY(ui.click("designTableCell0_1"));
     QVERIFY(waitForScreen(ui, "powerViewController"));
     VERIFY_ACCESSIBLE(ui, "nominal power");
+    // The nominal powers are check boxes that show their tick.
+    QCOMPARE(roleOf(ui.find("checkBox2")), QAccessible::CheckBox);
+    QVERIFY(stateOf(ui.find("checkBox2")).checkable);
+    QVERIFY(!stateOf(ui.find("checkBox2")).checked);
+    QVERIFY(ui.click("checkBox2"));
+    QVERIFY(stateOf(ui.find("checkBox2")).checked);
     QVERIFY(ui.click("backButton"));
 
     // The reset confirmation.
@@ -513,8 +538,9 @@ void AccessibilityTest::sampleSizeDesignThroughAccessibleActions() {
     QVERIFY(act("checkBox3", QAccessibleActionInterface::toggleAction()));
     QVERIFY(act("checkBox2", press));
     QVERIFY(act("checkBox2", press));
-    QVERIFY(accessible(ui.find("checkBox1"))->state().checked);
-    QVERIFY(!accessible(ui.find("checkBox2"))->state().checked);
+    QVERIFY(stateOf(ui.find("checkBox1")).checked);
+    QVERIFY(!stateOf(ui.find("checkBox2")).checked);
+    QVERIFY(stateOf(ui.find("checkBox3")).checked);
     QVERIFY(act("backButton", press));
     QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
     QCOMPARE(f.state().powerResults[0], QStringLiteral("0.80"));

@@ -43,11 +43,14 @@ Item {
             anchors.fill: parent
             Repeater {
                 model: root.controller ? root.controller.viewControllers : []
-                T.AbstractButton {
+                T.TabButton {
                     id: tab
                     required property int index
                     required property QtObject modelData
                     readonly property bool current: root.controller.selectedIndex === index
+                    // The tab bar controller chooses the tab; a click only asks it.
+                    checkable: false
+                    padding: 0
                     objectName: "tabBarButton" + index
                     width: bar.width / Math.max(1, root.controller.viewControllers.length)
                     height: bar.height
@@ -55,7 +58,6 @@ Item {
                     onClicked: root.controller.userSelect(index)
                     Keys.onReturnPressed: root.controller.userSelect(index)
                     Keys.onEnterPressed: root.controller.userSelect(index)
-                    Accessible.role: Accessible.PageTab
                     Accessible.name: modelData.tabBarItem.title
                     Accessible.selected: current
                     Accessible.onPressAction: root.controller.userSelect(index)

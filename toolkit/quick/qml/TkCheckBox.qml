@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic as T
 
 // A check box drawn from a toolkit Button in its selected state: ticked shows the button's
-// selected-state image.
-T.AbstractButton {
+// selected-state image. It is a check box for assistive technology too; the tick always follows
+// the toolkit button, which a press toggles.
+T.CheckBox {
     id: root
     property QtObject control
     property string caption: ""
@@ -12,15 +13,19 @@ T.AbstractButton {
     enabled: !!control && control.interactive
     implicitHeight: 48
     implicitWidth: 280
+    padding: 0
+    spacing: 0
+    indicator: null
+    checked: !!control && control.selected
+    nextCheckState: function() { return checkState }
     focusPolicy: Qt.StrongFocus
     onPressed: if (control) control.touchDown()
     onClicked: if (control) control.touchUpInside()
     Keys.onReturnPressed: { if (control) { control.touchDown(); control.touchUpInside() } }
     Keys.onEnterPressed: { if (control) { control.touchDown(); control.touchUpInside() } }
-    Accessible.role: Accessible.CheckBox
     Accessible.name: control && control.accessibilityLabel ? control.accessibilityLabel : caption
     Accessible.checkable: true
-    Accessible.checked: !!control && control.selected
+    Accessible.checked: checked
     Accessible.onPressAction: { if (control) { control.touchDown(); control.touchUpInside() } }
     Accessible.onToggleAction: { if (control) { control.touchDown(); control.touchUpInside() } }
     contentItem: Row {

@@ -10,14 +10,16 @@ Row {
     height: 40
     Repeater {
         model: root.control ? root.control.titles : []
-        T.Button {
+        T.RadioButton {
             required property int index
             required property string modelData
             objectName: root.objectName + "Segment" + index
             width: root.width / Math.max(1, root.control.titles.length)
             height: root.height
             text: modelData
-            checkable: false
+            padding: 0
+            indicator: null
+            checked: chosen
             enabled: root.control.interactive
             font.family: Theme.fontFamily
             font.pixelSize: 15
@@ -27,9 +29,7 @@ Row {
             Keys.onSpacePressed: root.control.userSelect(index)
             Keys.onReturnPressed: root.control.userSelect(index)
             Keys.onEnterPressed: root.control.userSelect(index)
-            Accessible.role: Accessible.RadioButton
             Accessible.name: modelData
-            Accessible.checked: chosen
             Accessible.onPressAction: root.control.userSelect(index)
             contentItem: Text {
                 text: parent.text
