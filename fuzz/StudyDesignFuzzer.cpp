@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes posted to either path get a JSON answer with one of the statuses the power
-// service documents (200, 400, 413, 422), never a crash, a hang or a malformed answer. With address and
-// undefined-behaviour sanitizers.
+// service documents (200, 400, 413, 422), never a crash, a hang or a malformed answer. A second JSON parser
+// (nlohmann-json) checks the reader's verdict: a body it refuses is answered with 400, and a body the reader
+// calls "not JSON" is one it refuses too. With address and undefined-behaviour sanitizers.
 
 #include "PowerService.h"
 
@@ -21,8 +22,10 @@ void check(bool condition) {
     if (!condition) __builtin_trap();
 }
 
-void checkAnswer(const PowerAnswer& answer) {
+void checkAnswer(const PowerAnswer& answer, bool isJson) {
     check(answer.status == 200 || answer.status == 400 || answer.status == 413 || answer.status == 422);
+    if (!isJson) check(answer.status == 400);
+    if (answer.error.rfind("the body is not JSON", 0) == 0) check(!isJson);
     const json body = json::parse(answer.body, nullptr, false);
     check(!body.is_discarded());
     if (answer.status != 200) {
@@ -43,7 +46,8 @@ void checkAnswer(const PowerAnswer& answer) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view body(reinterpret_cast<const char*>(data), size);
-    checkAnswer(PowerService::answer(SolveFor::Power, body));
-    checkAnswer(PowerService::answer(SolveFor::SampleSize, body));
+    const bool isJson = json::accept(body);
+    checkAnswer(PowerService::answer(SolveFor::Power, body), isJson);
+    checkAnswer(PowerService::answer(SolveFor::SampleSize, body), isJson);
     return 0;
 }
