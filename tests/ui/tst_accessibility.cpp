@@ -209,6 +209,7 @@ private slots:
     void everyControlOfEveryScreenIsNamed();
     void powerDesignWithTheKeyboardAlone();
     void alertsAndSheetsKeepTheKeyboard();
+    void checkBoxesAndTabsTakeSpaceAndEnter();
     void sampleSizeDesignThroughAccessibleActions();
 };
 
@@ -478,6 +479,56 @@ void AccessibilityTest::alertsAndSheetsKeepTheKeyboard() {
     ui.key(Qt::Key_Space);
     QTRY_VERIFY(!ui.isShown("MailComposeViewController"));
     QVERIFY(tabTo(ui, "sendEmailButton"));
+}
+
+void AccessibilityTest::checkBoxesAndTabsTakeSpaceAndEnter() {
+    AppFixture f(AppFixture::Drawing::Quick);
+    f.start();
+    UiDriver& ui = f.ui();
+    QTRY_VERIFY(ui.isShown("SorvexDesignViewController"));
+    QVERIFY(tabTo(ui, "designTableCell0_0"));
+    ui.key(Qt::Key_Space);
+    QVERIFY(waitForScreen(ui, "designSolvingForViewController"));
+    QVERIFY(tabTo(ui, "segmentSegment1"));
+    ui.key(Qt::Key_Enter);
+    QVERIFY(tabTo(ui, "backButton"));
+    ui.key(Qt::Key_Enter);
+    QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
+    QCOMPARE(f.state().solvingFor, QStringLiteral("Sample Size"));
+
+    // Space ticks, Return and Enter tick and untick.
+    QVERIFY(tabTo(ui, "designTableCell0_1"));
+    ui.key(Qt::Key_Return);
+    QVERIFY(waitForScreen(ui, "powerViewController"));
+    QVERIFY(tabTo(ui, "checkBox2"));
+    ui.key(Qt::Key_Space);
+    ui.key(Qt::Key_Tab);
+    ui.key(Qt::Key_Return);
+    ui.key(Qt::Key_Tab);
+    ui.key(Qt::Key_Enter);
+    ui.key(Qt::Key_Enter);
+    QVERIFY(stateOf(ui.find("checkBox2")).checked);
+    QVERIFY(stateOf(ui.find("checkBox3")).checked);
+    QVERIFY(!stateOf(ui.find("checkBox4")).checked);
+    QVERIFY(tabTo(ui, "backButton"));
+    ui.key(Qt::Key_Return);
+    QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
+    QCOMPARE(f.state().powerResults[1], QStringLiteral("0.90"));
+    QCOMPARE(f.state().powerResults[2], QStringLiteral("0.95"));
+    QCOMPARE(f.state().powerResults[3], QString());
+
+    // The tab bar: Space, Return and Enter choose a tab.
+    QVERIFY(tabTo(ui, "tabBarButton2"));
+    ui.key(Qt::Key_Space);
+    QVERIFY(waitForScreen(ui, "SorvexAboutUsViewController"));
+    QVERIFY(tabTo(ui, "tabBarButton0", true));
+    ui.key(Qt::Key_Return);
+    QVERIFY(waitForScreen(ui, "SorvexTutorialViewController"));
+    QCOMPARE(f.tabs()->selectedIndex(), 0);
+    QVERIFY(tabTo(ui, "tabBarButton1"));
+    ui.key(Qt::Key_Enter);
+    QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
+    QCOMPARE(f.tabs()->selectedIndex(), 1);
 }
 
 void AccessibilityTest::sampleSizeDesignThroughAccessibleActions() {
