@@ -1,127 +1,134 @@
 #include "EmbeddedPowerServer.h"
 
 #include "AnswerWriter.h"
+#include "BodyInflater.h"
 #include "ListenAddress.h"
 #include "PowerLimits.h"
 #include "PowerService.h"
 
-#include <httplib.h>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/buffers_range.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/write.hpp>
+
 #include <pthread.h>
 #include <signal.h>
-#include <sys/socket.h>
 
-#include <atomic>
 #include <chrono>
+#include <limits>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace sorvex::power {
 
 namespace {
 
-constexpr const char* powerPath = "/power/power";
-constexpr const char* sampleSizePath = "/power/samplesize";
-constexpr int maxThreads = 256;
-// A body over the limit is still read to its end, up to this many bytes, before it is answered with 413, so
-// that a client which sends its whole body before reading gets the answer; beyond it the connection closes.
-constexpr std::uint64_t maxDrainedBytes = 64 * PowerLimits::maxBodyBytes;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+using Clock = std::chrono::steady_clock;
 
-std::optional<SolveFor> solveForPath(const std::string& path) {
+constexpr std::string_view powerPath = "/power/power";
+constexpr std::string_view sampleSizePath = "/power/samplesize";
+constexpr int maxThreads = 256;
+// A body over the limit is still read to its end, up to this many bytes as sent (compressed or not), before
+// it is answered with 413, so that a client which sends its whole body before reading gets the answer; beyond
+// it the connection closes.
+constexpr std::uint64_t maxDrainedBytes = 64 * PowerLimits::maxBodyBytes;
+// The request line and header fields together; a longer target than maxTargetBytes is answered with 414.
+constexpr std::uint32_t maxHeaderBytes = 16 * 1024;
+constexpr std::size_t maxTargetBytes = 8 * 1024;
+// An idle keep-alive connection closes after this time; so does one whose reads or writes stall for as long.
+constexpr std::chrono::seconds ioTimeout{5};
+// A connection closes after this many answers, so that other clients get their turn with a new connection.
+constexpr int maxRequestsPerConnection = 1000;
+// After a connection is closed for a refused body, what the client still sends is read and dropped for up to
+// this time, so that the answer is not lost to a reset from unread data.
+constexpr std::chrono::seconds lingerTime{2};
+
+std::optional<SolveFor> solveForPath(std::string_view path) {
     if (path == powerPath) return SolveFor::Power;
     if (path == sampleSizePath) return SolveFor::SampleSize;
     return std::nullopt;
 }
 
-// When the current request's handling began, on the worker thread that handles it (for the access log).
-thread_local std::optional<std::chrono::steady_clock::time_point> requestStart;
-
-void answer(httplib::Response& res, int status, std::string body) {
-    res.status = status;
-    res.set_content(std::move(body), "application/json");
+std::string_view view(beast::string_view text) {
+    return {text.data(), text.size()};
 }
 
-bool hasBody(const httplib::Request& req) {
-    return req.has_header("Transfer-Encoding") || req.get_header_value<std::uint64_t>("Content-Length") > 0;
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
 }
 
-// The methods whose body the HTTP library reads before routing.
-bool bodyIsRead(const httplib::Request& req) {
-    return req.method == "POST" || req.method == "PUT" || req.method == "PATCH" || req.method == "DELETE";
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
 }
 
-// A request answered without reading its body leaves that body on the connection: ask the client to close
-// it, so that the body is never read as a next request.
-void answerUnread(const httplib::Request& req, httplib::Response& res, int status,
-                  const std::string& message) {
-    answer(res, status, AnswerWriter::error(message));
-    if (hasBody(req)) res.set_header("Connection", "close");
-}
-
-std::string tooLargeMessage() {
-    return "the body is larger than the limit of " + std::to_string(PowerLimits::maxBodyBytes) + " bytes";
-}
-
-// 404 for another path, 405 for another method on a power path, nothing for a POST to a power path.
-std::optional<std::pair<int, std::string>> misdirected(const httplib::Request& req) {
-    if (!solveForPath(req.path))
-        return std::make_pair(404,
-                              std::string("no such path: the power service answers POST /power/power and "
-                                          "POST /power/samplesize"));
-    if (req.method != "POST")
-        return std::make_pair(405, "method " + req.method + " is not allowed here; use POST");
-    return std::nullopt;
-}
-
-void answerMisdirected(const httplib::Request& req, httplib::Response& res,
-                       const std::pair<int, std::string>& problem, bool bodyRead) {
-    if (bodyRead)
-        answer(res, problem.first, AnswerWriter::error(problem.second));
-    else
-        answerUnread(req, res, problem.first, problem.second);
-    if (problem.first == 405) res.set_header("Allow", "POST");
-}
-
-// Reads the body to its end: the first maxBodyBytes into body, the rest, up to maxDrainedBytes, discarded.
-// Gives false when the body could not be read or was longer than maxDrainedBytes.
-bool readBody(const httplib::ContentReader& reader, std::string& body, bool& tooLarge) {
-    std::uint64_t received = 0;
-    tooLarge = false;
-    try {
-        return reader([&](const char* data, std::size_t length) {
-            received += length;
-            if (received > maxDrainedBytes) return false;
-            if (!tooLarge && body.size() + length <= PowerLimits::maxBodyBytes) {
-                body.append(data, length);
-            } else {
-                tooLarge = true;
-                body.clear();
-            }
-            return true;
-        });
-    } catch (const std::exception&) {
+// The methods of HTTP/1.1 and PATCH; a request with any other method is answered as one that is not HTTP.
+bool isHttpMethod(http::verb method) {
+    switch (method) {
+    case http::verb::get:
+    case http::verb::head:
+    case http::verb::post:
+    case http::verb::put:
+    case http::verb::delete_:
+    case http::verb::connect:
+    case http::verb::options:
+    case http::verb::trace:
+    case http::verb::patch:
+        return true;
+    default:
         return false;
     }
 }
 
-std::string describeStatus(int status) {
-    switch (status) {
-    case 400:
-        return "the request is not a valid HTTP request";
-    case 404:
-        return "no such path; the power service answers POST /power/power and POST /power/samplesize";
-    case 413:
-        return "the request is larger than the server accepts";
-    case 414:
-        return "the request path is longer than the server accepts";
-    case 415:
-        return "the request body's encoding is not supported";
-    case 416:
-        return "the requested range cannot be served";
-    default:
-        return "the request could not be answered (status " + std::to_string(status) + ")";
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The path of a request target: up to the query, with %XX sequences decoded (others are kept as they are).
+std::string decodedPath(std::string_view target) {
+    target = target.substr(0, target.find('?'));
+    std::string path;
+    path.reserve(target.size());
+    for (std::size_t i = 0; i < target.size(); ++i) {
+        if (target[i] == '%' && i + 2 < target.size()) {
+            const int high = hexDigit(target[i + 1]);
+            const int low = hexDigit(target[i + 2]);
+            if (high >= 0 && low >= 0) {
+                path += static_cast<char>(high * 16 + low);
+                i += 2;
+                continue;
+            }
+        }
+        path += target[i];
     }
+    return path;
 }
 
 // The path for the access log: bytes that are not printable ASCII are written as %XX, so that a request
@@ -142,20 +149,425 @@ std::string printable(const std::string& path) {
     return out;
 }
 
-// The preferred form of the access log's method: what the request line gave, unless it was not a request.
-std::string printableMethod(const std::string& method) {
-    return method.empty() ? "-" : printable(method);
+std::string tooLargeMessage() {
+    return "the body is larger than the limit of " + std::to_string(PowerLimits::maxBodyBytes) + " bytes";
+}
+
+const char* notHttpMessage = "the request is not a valid HTTP request";
+
+// The body of a request as the connection reads it: the first maxBodyBytes (unpacked, for a compressed body)
+// are kept, the rest is counted and dropped. Reading fails only beyond maxDrainedBytes as sent.
+struct DocumentBody {
+    struct value_type {
+        std::string text;
+        bool keep = true;      // false: the body is read only to reach the next request
+        bool tooLarge = false; // more than maxBodyBytes
+        std::unique_ptr<BodyInflater> inflater;
+        std::uint64_t received = 0;
+    };
+
+    class reader {
+    public:
+        template <bool isRequest, class Fields>
+        reader(http::header<isRequest, Fields>&, value_type& body) : body_(body) {}
+
+        void init(const boost::optional<std::uint64_t>& length, beast::error_code& ec) {
+            ec = {};
+            if (!body_.keep || body_.inflater) return;
+            if (length && *length > PowerLimits::maxBodyBytes)
+                body_.tooLarge = true;
+            else if (length)
+                body_.text.reserve(static_cast<std::size_t>(*length));
+        }
+
+        template <class ConstBufferSequence>
+        std::size_t put(const ConstBufferSequence& buffers, beast::error_code& ec) {
+            ec = {};
+            std::size_t size = 0;
+            for (const auto buffer : beast::buffers_range_ref(buffers)) {
+                size += buffer.size();
+                add(static_cast<const char*>(buffer.data()), buffer.size());
+            }
+            body_.received += size;
+            if (body_.received > maxDrainedBytes) ec = http::error::body_limit;
+            return size;
+        }
+
+        void finish(beast::error_code& ec) {
+            ec = {};
+            if (body_.keep && !body_.tooLarge && body_.inflater) body_.inflater->finish();
+        }
+
+    private:
+        void add(const char* data, std::size_t size) {
+            if (!body_.keep || body_.tooLarge) return;
+            if (body_.inflater) {
+                if (!body_.inflater->inflate(data, size, body_.text, PowerLimits::maxBodyBytes))
+                    body_.tooLarge = body_.inflater->overLimit();
+            } else if (body_.text.size() + size <= PowerLimits::maxBodyBytes) {
+                body_.text.append(data, size);
+            } else {
+                body_.tooLarge = true;
+            }
+            if (body_.tooLarge) std::string().swap(body_.text);
+        }
+
+        value_type& body_;
+    };
+};
+
+using RequestParser = http::request_parser<DocumentBody>;
+using Response = http::response<http::string_body>;
+using AccessLog = std::function<void(const std::string& line)>;
+
+class Connection;
+
+// One worker thread's share of the server: its I/O context, the connections dealt to it, and a watchdog that
+// once a second closes those whose read or write has waited longer than its deadline. A deadline is a time
+// kept with the connection, so that the many reads and writes of a request set no timer.
+class Worker {
+public:
+    Worker() : context_(1), work_(net::make_work_guard(context_)), watchdog_(context_) {}
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    net::io_context& context() { return context_; }
+    void run();
+    void stop() { context_.stop(); }
+
+    std::list<Connection*>::iterator add(Connection* connection) {
+        return connections_.insert(connections_.end(), connection);
+    }
+    void remove(std::list<Connection*>::iterator at) { connections_.erase(at); }
+
+private:
+    void watch();
+
+    // Declared first so that it outlives the context, whose destruction ends the connections still open.
+    std::list<Connection*> connections_; // touched only by this worker's thread
+    net::io_context context_;
+    net::executor_work_guard<net::io_context::executor_type> work_;
+    net::steady_timer watchdog_;
+};
+
+// One client connection: reads requests one after another (also several sent at once) and answers each in one
+// write. All of it runs on the thread of the worker that owns it.
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    Connection(tcp::socket socket, Worker& worker, const AccessLog& accessLog)
+        : socket_(std::move(socket)), worker_(worker), accessLog_(accessLog) {
+        // Room for a whole study design document, so that one read usually brings in the whole request.
+        buffer_.reserve(readSize);
+        registered_ = worker_.add(this);
+    }
+    ~Connection() { worker_.remove(registered_); }
+
+    void start() { nextRequest(); }
+
+    // Called by the watchdog: a read or write that waits beyond its deadline ends the connection.
+    void closeIfOverdue(Clock::time_point now) {
+        if (waiting_ && now > deadline_) {
+            beast::error_code ignored;
+            socket_.close(ignored); // the waiting operation completes with an error and the connection ends
+        }
+    }
+
+private:
+    static constexpr std::size_t readSize = 16 * 1024;
+
+    void waitAtMost(std::chrono::seconds time) {
+        waiting_ = true;
+        deadline_ = Clock::now() + time;
+    }
+
+    void nextRequest() {
+        parser_.emplace();
+        parser_->header_limit(maxHeaderBytes);
+        // Counted by DocumentBody, as sent. Not boost::none: Boost 1.74 compares a content length with it as
+        // larger than no limit.
+        parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
+        headerSeen_ = false;
+        method_.clear();
+        path_.clear();
+        head_ = false;
+        parse();
+    }
+
+    // Parses what the buffer holds, and reads more while the request is not complete.
+    void parse() {
+        while (buffer_.size() > 0) {
+            beast::error_code ec;
+            const std::size_t used = parser_->put(buffer_.data(), ec);
+            buffer_.consume(used);
+            if (ec == http::error::need_more) break;
+            if (ec) return refuse(ec);
+            if (!headerSeen_ && parser_->is_header_done()) {
+                headerSeen_ = true;
+                start_ = Clock::now();
+                if (!onHeader()) return; // answered already, or waiting for the 100 Continue to be written
+            }
+            if (parser_->is_done()) return onRequest();
+            if (used == 0) break;
+        }
+        read();
+    }
+
+    void read() {
+        waitAtMost(ioTimeout);
+        socket_.async_read_some(buffer_.prepare(readSize),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t size) {
+                                    self->waiting_ = false;
+                                    self->buffer_.commit(size);
+                                    if (ec) return; // the client went away or stalled: the connection closes
+                                    self->parse();
+                                });
+    }
+
+    // A request that is not valid HTTP, or too large to read on.
+    void refuse(const beast::error_code& ec) {
+        if (!headerSeen_) start_ = Clock::now();
+        if (ec == http::error::header_limit)
+            return answer(431, AnswerWriter::error("the request header is larger than the server accepts"),
+                          true);
+        if (ec == http::error::body_limit) return answer(413, AnswerWriter::error(tooLargeMessage()), true);
+        answer(400, AnswerWriter::error(headerSeen_ ? "the request body could not be read" : notHttpMessage),
+               true);
+    }
+
+    // Checks the request line and header before the body is read. Gives true when the body is to be read.
+    bool onHeader() {
+        const auto& request = parser_->get();
+        if (!isHttpMethod(request.method()) || (request.version() != 10 && request.version() != 11)) {
+            answer(400, AnswerWriter::error(notHttpMessage), true);
+            return false;
+        }
+        method_ = std::string(view(request.method_string()));
+        head_ = request.method() == http::verb::head;
+        const std::string_view target = view(request.target());
+        if (target.size() > maxTargetBytes) { // logged without its path
+            answer(414, AnswerWriter::error("the request path is longer than the server accepts"), true);
+            return false;
+        }
+        path_ = decodedPath(target);
+
+        const bool hasBody = !parser_->is_done();
+        const std::uint64_t length = parser_->content_length().value_or(0);
+        const auto problem = misdirected(request.method());
+        const bool expectsContinue =
+            equalsIgnoringCase(trimmed(view(request[http::field::expect])), "100-continue");
+        // A client that asks before sending its body learns about a wrong path or a body too large at once.
+        if (length > maxDrainedBytes) {
+            answer(413, AnswerWriter::error(tooLargeMessage()), true);
+            return false;
+        }
+        if (problem && (!hasBody || expectsContinue)) {
+            answer(problem->first, AnswerWriter::error(problem->second),
+                   hasBody); // a body left unread closes
+            return false;
+        }
+        if (expectsContinue && length > PowerLimits::maxBodyBytes) {
+            answer(413, AnswerWriter::error(tooLargeMessage()), true);
+            return false;
+        }
+        const std::string_view type = view(request[http::field::content_type]);
+        if (equalsIgnoringCase(trimmed(type.substr(0, type.find(';'))), "multipart/form-data")) {
+            answer(
+                415,
+                AnswerWriter::error("send the study design document itself as the body, as application/json"),
+                hasBody);
+            return false;
+        }
+
+        // A body sent to another path or with another method is read to its end and dropped.
+        DocumentBody::value_type& body = parser_->get().body();
+        body.keep = !problem;
+        if (!problem) {
+            const std::string_view encoding = trimmed(view(request[http::field::content_encoding]));
+            if (equalsIgnoringCase(encoding, "gzip") || equalsIgnoringCase(encoding, "x-gzip") ||
+                equalsIgnoringCase(encoding, "deflate")) {
+                body.inflater = std::make_unique<BodyInflater>();
+            } else if (!encoding.empty() && !equalsIgnoringCase(encoding, "identity")) {
+                answer(415,
+                       AnswerWriter::error("the body's content encoding \"" +
+                                           printable(std::string(encoding)) +
+                                           "\" is not supported; send it plain, as gzip or as deflate"),
+                       hasBody);
+                return false;
+            }
+        }
+        if (hasBody && expectsContinue) {
+            static const char continueLine[] = "HTTP/1.1 100 Continue\r\n\r\n";
+            waitAtMost(ioTimeout);
+            net::async_write(socket_, net::buffer(continueLine, sizeof continueLine - 1),
+                             [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                 self->waiting_ = false;
+                                 if (!ec) self->parse();
+                             });
+            return false;
+        }
+        return true;
+    }
+
+    // 404 for another path, 405 for another method on a power path, nothing for a POST to a power path.
+    std::optional<std::pair<int, std::string>> misdirected(http::verb method) const {
+        if (!solveForPath(path_))
+            return std::make_pair(404,
+                                  std::string("no such path: the power service answers POST /power/power "
+                                              "and POST /power/samplesize"));
+        if (method != http::verb::post)
+            return std::make_pair(405, "method " + method_ + " is not allowed here; use POST");
+        return std::nullopt;
+    }
+
+    void onRequest() {
+        if (const auto problem = misdirected(parser_->get().method()))
+            return answer(problem->first, AnswerWriter::error(problem->second), false);
+        DocumentBody::value_type& body = parser_->get().body();
+        if (body.tooLarge) return answer(413, AnswerWriter::error(tooLargeMessage()), false);
+        if (body.inflater && body.inflater->corrupt())
+            return answer(400, AnswerWriter::error("the body is not valid gzip or deflate data"), false);
+        try {
+            PowerAnswer result = PowerService::answer(*solveForPath(path_), body.text);
+            answer(result.status, std::move(result.body), false);
+        } catch (const std::exception&) {
+            // PowerService does not throw; should anything, it is not a server error the client could act on
+            // differently.
+            answer(422, AnswerWriter::error("the request could not be answered"), false);
+        }
+    }
+
+    void answer(int status, std::string body, bool close) {
+        const bool parsed = parser_ && parser_->is_header_done();
+        const bool keepAlive =
+            !close && parsed && parser_->get().keep_alive() && ++answered_ < maxRequestsPerConnection;
+        response_.emplace();
+        response_->version(parsed && parser_->get().version() == 10 ? 10 : 11);
+        response_->result(static_cast<unsigned>(status));
+        response_->set(http::field::content_type, "application/json");
+        if (status == 405) response_->set(http::field::allow, "POST");
+        response_->body() = std::move(body);
+        response_->prepare_payload();
+        if (head_) response_->body().clear(); // the length of the answer a GET would get, without it
+        response_->keep_alive(keepAlive);
+        parser_.reset(); // the request's body is no longer needed
+        waitAtMost(ioTimeout);
+        http::async_write(socket_, *response_,
+                          [self = shared_from_this(), status, keepAlive](beast::error_code ec, std::size_t) {
+                              self->waiting_ = false;
+                              self->onAnswered(ec, status, keepAlive);
+                          });
+    }
+
+    void onAnswered(beast::error_code ec, int status, bool keepAlive) {
+        if (accessLog_) {
+            const auto micros =
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count();
+            accessLog_((method_.empty() ? std::string("-") : method_) + " " +
+                       (path_.empty() ? std::string("-") : printable(path_)) + " " + std::to_string(status) +
+                       " " + std::to_string(micros) + "us");
+        }
+        response_.reset();
+        if (ec) return;
+        if (keepAlive) return nextRequest();
+        linger();
+    }
+
+    // Closes the sending side, then reads and drops what the client still sends until it closes too or the
+    // linger time passes, so that the answer is not lost to a reset from unread data.
+    void linger() {
+        beast::error_code ignored;
+        socket_.shutdown(tcp::socket::shutdown_send, ignored);
+        buffer_.clear();
+        waitAtMost(lingerTime);
+        drain();
+    }
+
+    void drain() {
+        socket_.async_read_some(buffer_.prepare(readSize),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                    if (!ec) return self->drain();
+                                    self->waiting_ = false;
+                                });
+    }
+
+    tcp::socket socket_;
+    Worker& worker_;
+    const AccessLog& accessLog_;
+    std::list<Connection*>::iterator registered_;
+    beast::flat_buffer buffer_;
+    std::optional<RequestParser> parser_;
+    std::optional<Response> response_;
+    bool headerSeen_ = false;
+    std::string method_;
+    std::string path_;
+    bool head_ = false;
+    int answered_ = 0;
+    bool waiting_ = false;
+    Clock::time_point deadline_;
+    Clock::time_point start_;
+};
+
+void Worker::run() {
+    watch();
+    for (;;) {
+        try {
+            context_.run();
+            return;
+        } catch (const std::exception&) {
+            // A handler that throws ends only its connection; the thread goes on serving the others.
+        }
+    }
+}
+
+void Worker::watch() {
+    watchdog_.expires_after(std::chrono::seconds(1));
+    watchdog_.async_wait([this](beast::error_code ec) {
+        if (ec) return;
+        const Clock::time_point now = Clock::now();
+        for (Connection* connection : connections_)
+            connection->closeIfOverdue(now);
+        watch();
+    });
 }
 
 } // namespace
 
+// Each worker thread runs an I/O context of its own; the connections are dealt to them in turn, so that a
+// request is read, answered and written by one thread without handing it to another.
 struct EmbeddedPowerServer::Impl {
-    httplib::Server server;
-    std::thread thread;
+    AccessLog accessLog; // used by the connections, so declared before the workers that hold them
+    std::vector<std::unique_ptr<Worker>> workers;
+    std::optional<tcp::acceptor> acceptor;
+    std::optional<net::steady_timer> retry;
+    std::vector<std::thread> threads;
+    std::size_t next = 0;
     std::string host;
     int port = 0;
     std::mutex stopMutex;
     bool stopped = false;
+
+    void accept() {
+        Worker& worker = *workers[next++ % workers.size()];
+        acceptor->async_accept(worker.context(), [this, &worker](beast::error_code ec, tcp::socket socket) {
+            if (ec == net::error::operation_aborted) return;
+            if (ec) {
+                // Out of file descriptors or a connection reset before it was accepted: try again shortly,
+                // without spinning.
+                retry->expires_after(std::chrono::milliseconds(50));
+                retry->async_wait([this](beast::error_code waited) {
+                    if (!waited) accept();
+                });
+                return;
+            }
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            // Started on the worker's own thread, which owns the connection from then on.
+            net::post(worker.context(), [&worker, socket = std::move(socket), this]() mutable {
+                std::make_shared<Connection>(std::move(socket), worker, accessLog)->start();
+            });
+            accept();
+        });
+    }
 };
 
 EmbeddedPowerServer::EmbeddedPowerServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -176,149 +588,46 @@ std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const Options& o
         throw std::invalid_argument("the number of threads must be 1 to " + std::to_string(maxThreads));
 
     auto impl = std::make_unique<Impl>();
-    httplib::Server& server = impl->server;
-    const auto threads = static_cast<std::size_t>(options.threads);
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    server.set_tcp_nodelay(true);
-    server.set_keep_alive_max_count(1000);
-    server.set_keep_alive_timeout(5);
-    server.set_read_timeout(5, 0);
-    server.set_write_timeout(5, 0);
-    server.set_payload_max_length(maxDrainedBytes);
-    // Only SO_REUSEADDR: the library's default also sets SO_REUSEPORT, which would let a second server share
-    // a port that is in use instead of failing to listen.
-    server.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
+    impl->accessLog = options.accessLog;
+    for (int i = 0; i < options.threads; ++i)
+        impl->workers.push_back(std::make_unique<Worker>());
+    net::io_context& first = impl->workers.front()->context();
+    impl->retry.emplace(first);
 
-    // A client that asks before sending its body learns about a wrong path or a body too large at once.
-    server.set_expect_100_continue_handler([](const httplib::Request& req, httplib::Response& res) {
-        requestStart = std::chrono::steady_clock::now();
-        if (const auto problem = misdirected(req)) {
-            answerMisdirected(req, res, *problem, false);
-            return res.status;
-        }
-        if (req.get_header_value<std::uint64_t>("Content-Length") > PowerLimits::maxBodyBytes) {
-            answerUnread(req, res, 413, tooLargeMessage());
-            return 413;
-        }
-        return 100;
-    });
+    // The first address the host resolves to that can be bound. Only SO_REUSEADDR: with SO_REUSEPORT a second
+    // server could share a port in use instead of failing to listen.
+    const std::string cannotListen = "cannot listen on " + ListenAddress::url(options.host, options.port);
+    beast::error_code ec;
+    const auto endpoints =
+        tcp::resolver(first).resolve(options.host, std::to_string(options.port),
+                                     tcp::resolver::passive | tcp::resolver::numeric_service, ec);
+    if (ec) throw std::runtime_error(cannotListen + ": " + ec.message());
+    for (const auto& entry : endpoints) {
+        tcp::acceptor acceptor(first);
+        acceptor.open(entry.endpoint().protocol(), ec);
+        if (ec) continue;
+        acceptor.set_option(net::socket_base::reuse_address(true), ec);
+        acceptor.bind(entry.endpoint(), ec);
+        if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
+        if (ec) continue;
+        impl->acceptor.emplace(std::move(acceptor));
+        break;
+    }
+    if (!impl->acceptor) throw std::runtime_error(cannotListen + (ec ? ": " + ec.message() : std::string()));
+    impl->host = options.host;
+    impl->port = impl->acceptor->local_endpoint().port();
+    impl->accept();
 
-    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-        requestStart = std::chrono::steady_clock::now();
-        if (req.get_header_value<std::uint64_t>("Content-Length") > maxDrainedBytes) {
-            answerUnread(req, res, 413, tooLargeMessage());
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        if (req.is_multipart_form_data()) {
-            answerUnread(req, res, 415,
-                         "send the study design document itself as the body, as application/json");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        // Requests with a body that the library reads go on to the handlers below, which read it to the end
-        // before answering.
-        if (const auto problem = misdirected(req); problem && !(hasBody(req) && bodyIsRead(req))) {
-            answerMisdirected(req, res, *problem, false);
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-
-    const auto post = [](SolveFor solveFor) {
-        return [solveFor](const httplib::Request&, httplib::Response& res,
-                          const httplib::ContentReader& reader) {
-            // The body is read here, within the size limit also for chunked or compressed bodies, which the
-            // library's own limit does not cover.
-            std::string body;
-            bool tooLarge = false;
-            const bool complete = readBody(reader, body, tooLarge);
-            if (tooLarge || res.status == 413) {
-                answer(res, 413, AnswerWriter::error(tooLargeMessage()));
-                if (!complete) res.set_header("Connection", "close");
-                return;
-            }
-            if (!complete) {
-                answer(res, 400, AnswerWriter::error("the request body could not be read"));
-                res.set_header("Connection", "close");
-                return;
-            }
-            PowerAnswer result = PowerService::answer(solveFor, body);
-            answer(res, result.status, std::move(result.body));
-        };
-    };
-    server.Post(powerPath, post(SolveFor::Power));
-    server.Post(sampleSizePath, post(SolveFor::SampleSize));
-
-    // A body sent with another method or to another path is read (and dropped) before the answer too.
-    const httplib::Server::HandlerWithContentReader misdirectedWithBody =
-        [](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
-            std::string body;
-            bool tooLarge = false;
-            const bool complete = readBody(reader, body, tooLarge);
-            answerMisdirected(req, res,
-                              misdirected(req).value_or(std::make_pair(404, std::string("no such path"))),
-                              complete);
-        };
-    server.Post(".*", misdirectedWithBody);
-    server.Put(".*", misdirectedWithBody);
-    server.Patch(".*", misdirectedWithBody);
-    server.Delete(".*", misdirectedWithBody);
-
-    // Every answer is JSON, also the ones the HTTP library gives by itself (a malformed request, a path too
-    // long, an unsupported content encoding).
-    server.set_error_handler(
-        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            answer(res, res.status, AnswerWriter::error(describeStatus(res.status)));
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    // Nothing above throws to the library, which would answer 500; should anything, it is not a server error
-    // the client could act on differently, so it is answered as a request that could not be answered.
-    server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        answer(res, 422, AnswerWriter::error("the request could not be answered"));
-    });
-
-    if (options.accessLog) {
-        auto log = options.accessLog;
-        server.set_logger([log](const httplib::Request& req, const httplib::Response& res) {
-            long long micros = 0;
-            if (requestStart) {
-                micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                             std::chrono::steady_clock::now() - *requestStart)
-                             .count();
-                requestStart.reset();
-            }
-            log(printableMethod(req.method) + " " + (req.path.empty() ? "-" : printable(req.path)) + " " +
-                std::to_string(res.status) + " " + std::to_string(micros) + "us");
+    for (auto& worker : impl->workers) {
+        impl->threads.emplace_back([&worker = *worker] {
+            // A client that goes away before its answer is written must not end the process with SIGPIPE.
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+            worker.run();
         });
     }
-
-    int bound = -1;
-    if (options.port == 0)
-        bound = server.bind_to_any_port(options.host);
-    else if (server.bind_to_port(options.host, options.port))
-        bound = options.port;
-    if (bound <= 0)
-        throw std::runtime_error("cannot listen on " + ListenAddress::url(options.host, options.port));
-    impl->host = options.host;
-    impl->port = bound;
-
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    impl->thread = std::thread([&server, finished] {
-        // A client that goes away before its answer is written must not end the process with SIGPIPE:
-        // block it in this thread and in the worker threads it starts, so that the write fails instead.
-        sigset_t pipe;
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-        server.listen_after_bind();
-        *finished = true;
-    });
-    // The socket already queues connections; wait until the accept loop runs, so that stop() always ends it.
-    while (!server.is_running() && !*finished)
-        std::this_thread::yield();
     return std::unique_ptr<EmbeddedPowerServer>(new EmbeddedPowerServer(std::move(impl)));
 }
 
@@ -334,8 +643,14 @@ void EmbeddedPowerServer::stop() {
     std::lock_guard<std::mutex> lock(impl_->stopMutex);
     if (impl_->stopped) return;
     impl_->stopped = true;
-    impl_->server.stop();
-    if (impl_->thread.joinable()) impl_->thread.join();
+    for (auto& worker : impl_->workers)
+        worker->stop();
+    for (std::thread& thread : impl_->threads)
+        thread.join();
+    // No thread runs now: close the listening socket, then every connection with the handlers that hold it.
+    impl_->acceptor.reset();
+    impl_->retry.reset();
+    impl_->workers.clear();
 }
 
 EmbeddedPowerServer::~EmbeddedPowerServer() {

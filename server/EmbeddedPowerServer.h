@@ -17,7 +17,7 @@ public:
     struct Options {
         std::string host = "127.0.0.1";
         int port = 0;    // 0 picks a free port
-        int threads = 4; // worker threads; each open connection holds one while it is open
+        int threads = 4; // worker threads; the open connections are dealt to them in turn
         // Called once per request with a line "METHOD PATH STATUS MICROSECONDSus" (no line break), from the
         // worker threads; may be empty.
         std::function<void(const std::string& line)> accessLog;

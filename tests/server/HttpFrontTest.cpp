@@ -80,9 +80,10 @@ TEST_F(HttpFrontTest, ChunkedBodyOverTheLimitIsTooLarge) {
     EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
 }
 
-std::string gzip(const std::string& data) {
+// The data packed as gzip (or, with zlib = true, in zlib's format, as Content-Encoding: deflate has it).
+std::string gzip(const std::string& data, bool zlib = false) {
     z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, zlib ? 15 : 15 + 16, 8, Z_DEFAULT_STRATEGY);
     std::string out(deflateBound(&stream, data.size()), '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     stream.avail_in = static_cast<uInt>(data.size());
@@ -101,6 +102,18 @@ TEST_F(HttpFrontTest, CompressedBodiesAreReadWithinTheLimit) {
                                        {{"Content-Encoding", "gzip"}, {"Content-Type", "application/json"}});
     EXPECT_EQ(compressed.status, 200) << compressed.body;
     EXPECT_EQ(compressed.body, plain.body);
+    const HttpAnswer deflated =
+        send("POST", "/power/power", gzip(document, true), {{"Content-Encoding", "deflate"}});
+    EXPECT_EQ(deflated.body, plain.body);
+    // Two gzip members one after the other unpack to their concatenation.
+    const std::size_t half = document.size() / 2;
+    const HttpAnswer members =
+        send("POST", "/power/power", gzip(document.substr(0, half)) + gzip(document.substr(half)),
+             {{"Content-Encoding", "gzip"}});
+    EXPECT_EQ(members.body, plain.body);
+    std::string truncated = gzip(document);
+    truncated.resize(truncated.size() / 2);
+    expectJsonError(send("POST", "/power/power", truncated, {{"Content-Encoding", "gzip"}}), 400);
     // A few kilobytes that unpack to 8 MiB are refused when the unpacked body passes the limit.
     const std::string bomb = gzip(document + std::string(8 * PowerLimits::maxBodyBytes, ' '));
     ASSERT_LT(bomb.size(), 64u * 1024u);
@@ -113,10 +126,8 @@ TEST_F(HttpFrontTest, FormUploadsAreRefused) {
                     415);
 }
 
-TEST_F(HttpFrontTest, UnknownContentEncodingIsAnsweredAsJson) {
-    const HttpAnswer answer = send("POST", "/power/power", "abc", {{"Content-Encoding", "compress"}});
-    EXPECT_EQ(answer.status / 100, 4) << answer.status;
-    EXPECT_EQ(answer.contentType, "application/json");
+TEST_F(HttpFrontTest, UnknownContentEncodingIsUnsupported) {
+    expectJsonError(send("POST", "/power/power", "abc", {{"Content-Encoding", "compress"}}), 415);
 }
 
 TEST_F(HttpFrontTest, ConnectionServesFurtherRequestsAfterErrors) {
@@ -150,36 +161,120 @@ TEST_F(HttpFrontTest, ConnectionServesFurtherRequestsAfterErrors) {
     }
 }
 
-// Sends raw bytes on a new connection and gives what the server answered until it stops sending.
-std::string exchange(int port, const std::string& request) {
-    const int sock = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string answer;
-    if (connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        send(sock, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+// A connection of our own to the server, for requests that an HTTP client library would not send.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        // A bound on a read that gets nothing: the test fails instead of hanging.
         timeval timeout{5, 0};
-        setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    }
+    ~RawConnection() { close(socket_); }
+
+    bool send(const std::string& bytes) {
+        return connected_ && ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+                                 static_cast<ssize_t>(bytes.size());
+    }
+
+    // What the server sent until complete(received) holds or the server stops sending.
+    template <class Complete> std::string receive(Complete complete) {
+        std::string answer;
         char buffer[4096];
-        // Complete: an interim "100 Continue", or a JSON body after the blank line.
-        const auto complete = [&] {
-            return answer.find("\r\n\r\n") != std::string::npos &&
-                   (answer.rfind("HTTP/1.1 100", 0) == 0 || answer.back() == '}');
-        };
-        while (!complete()) {
-            const ssize_t n = recv(sock, buffer, sizeof buffer, 0);
+        while (!complete(answer)) {
+            const ssize_t n = recv(socket_, buffer, sizeof buffer, 0);
             if (n <= 0) break;
             answer.append(buffer, static_cast<std::size_t>(n));
         }
+        return answer;
     }
-    close(sock);
-    return answer;
+    // Until the server closes the connection.
+    std::string receiveAll() {
+        return receive([](const std::string&) { return false; });
+    }
+
+private:
+    int socket_;
+    bool connected_ = false;
+};
+
+// Sends raw bytes on a new connection and gives what the server answered: an interim "100 Continue", or an
+// answer up to the end of its JSON body.
+std::string exchange(int port, const std::string& request) {
+    RawConnection connection(port);
+    if (!connection.send(request)) return {};
+    return connection.receive([](const std::string& answer) {
+        return answer.find("\r\n\r\n") != std::string::npos &&
+               (answer.rfind("HTTP/1.1 100", 0) == 0 || answer.back() == '}');
+    });
+}
+
+int portOf(const std::string& baseAddress) {
+    return std::stoi(baseAddress.substr(baseAddress.rfind(':') + 1));
+}
+
+TEST_F(HttpFrontTest, MalformedRequestsAreAnsweredAsJsonAndClosed) {
+    const struct {
+        const char* name;
+        std::string request;
+        int status;
+    } requests[] = {
+        {"unknown method", "FOO /power/power HTTP/1.1\r\nHost: t\r\n\r\n", 400},
+        {"not a request line", "garbage\r\n\r\n", 400},
+        {"another HTTP version", "POST /power/power HTTP/2.0\r\nHost: t\r\n\r\n", 400},
+        {"length that is not a number",
+         "POST /power/power HTTP/1.1\r\nHost: t\r\nContent-Length: abc\r\n\r\n", 400},
+        // A body whose end two headers tell differently is refused rather than guessed.
+        {"length and chunks",
+         "POST /power/power HTTP/1.1\r\nHost: t\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "0\r\n\r\n",
+         400},
+        {"chunk size that is not hexadecimal",
+         "POST /power/power HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", 400},
+        {"path too long", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: t\r\n\r\n", 414},
+        {"header too large",
+         "GET / HTTP/1.1\r\nHost: t\r\nX-Padding: " + std::string(20000, 'a') + "\r\n\r\n", 431},
+    };
+    for (const auto& r : requests) {
+        SCOPED_TRACE(r.name);
+        RawConnection connection(portOf(baseAddress()));
+        ASSERT_TRUE(connection.send(r.request));
+        const std::string answer = connection.receiveAll();
+        EXPECT_EQ(answer.rfind("HTTP/1.1 " + std::to_string(r.status) + " ", 0), 0u) << answer.substr(0, 200);
+        EXPECT_NE(answer.find("Content-Type: application/json\r\n"), std::string::npos) << answer;
+        EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << answer;
+        EXPECT_EQ(answer.find("{\"error\":"), answer.find("\r\n\r\n") + 4) << answer;
+    }
+}
+
+TEST_F(HttpFrontTest, RequestsSentTogetherAreAnsweredInOrder) {
+    const std::string document = StudyDesignDocument::workedExample();
+    RawConnection connection(portOf(baseAddress()));
+    ASSERT_TRUE(connection.send("GET /elsewhere HTTP/1.1\r\nHost: t\r\n\r\n"
+                                "POST /power/power HTTP/1.1\r\nHost: t\r\nContent-Length: " +
+                                std::to_string(document.size()) + "\r\n\r\n" + document +
+                                "HEAD /power/power HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n"));
+    const std::string answers = connection.receiveAll();
+    const std::size_t notFound = answers.find("HTTP/1.1 404 ");
+    const std::size_t answered = answers.find("HTTP/1.1 200 ");
+    const std::size_t notAllowed = answers.find("HTTP/1.1 405 ");
+    EXPECT_EQ(notFound, 0u) << answers;
+    EXPECT_NE(answered, std::string::npos) << answers;
+    EXPECT_GT(answered, notFound);
+    EXPECT_GT(notAllowed, answered);
+    EXPECT_NE(answers.find(post("/power/power", document).body), std::string::npos) << answers;
+    // The answer to HEAD has the length a GET's would have, and nothing after its header.
+    ASSERT_NE(notAllowed, std::string::npos);
+    EXPECT_EQ(answers.find("\r\n\r\n", notAllowed) + 4, answers.size()) << answers.substr(notAllowed);
+    EXPECT_NE(answers.find("Content-Length: ", notAllowed), std::string::npos);
 }
 
 TEST_F(HttpFrontTest, ClientThatAsksBeforeSendingIsAnsweredBeforeTheBody) {
-    const int port = std::stoi(baseAddress().substr(baseAddress().rfind(':') + 1));
+    const int port = portOf(baseAddress());
     const std::string tooLarge =
         exchange(port, "POST /power/power HTTP/1.1\r\nHost: test\r\nExpect: 100-continue\r\n"
                        "Content-Type: application/json\r\nContent-Length: 2000000\r\n\r\n");
@@ -208,6 +303,25 @@ TEST(EmbeddedPowerServerTest, StartsOnAFreePortAndStopsIdempotently) {
     second->stop();
     second->stop();
     EXPECT_FALSE(httplib::Client(second->baseAddress()).Get("/"));
+}
+
+TEST(EmbeddedPowerServerTest, OneThreadServesManyOpenConnections) {
+    // A thread is not held by a connection: one that has sent half a request and one kept open between
+    // requests leave the only thread free for the others.
+    auto server = sorvex::power::EmbeddedPowerServer::start("127.0.0.1", 0, 1);
+    RawConnection stalled(server->port());
+    ASSERT_TRUE(stalled.send("POST /power/power HTTP/1.1\r\nHost: t\r\nContent-Len"));
+    httplib::Client kept(server->baseAddress());
+    kept.set_keep_alive(true);
+    httplib::Client other(server->baseAddress());
+    other.set_keep_alive(true);
+    for (httplib::Client* client : {&kept, &other, &kept, &other}) {
+        client->set_read_timeout(3, 0);
+        const auto result =
+            client->Post("/power/power", StudyDesignDocument::workedExample(), "application/json");
+        ASSERT_TRUE(result) << httplib::to_string(result.error());
+        EXPECT_EQ(result->status, 200);
+    }
 }
 
 TEST(EmbeddedPowerServerTest, ThrowsWhenItCannotListen) {
