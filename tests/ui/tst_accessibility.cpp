@@ -74,11 +74,9 @@ QStringList actionNames(QQuickItem* item) {
 }
 
 void controlsUnder(QQuickItem* item, QList<QQuickItem*>& out) {
-    if (!item || !item->isVisible())
-        return;
+    if (!item || !item->isVisible()) return;
     QAccessibleInterface* iface = accessible(item);
-    if (item->activeFocusOnTab() || (iface && isControlRole(iface->role())))
-        out << item;
+    if (item->activeFocusOnTab() || (iface && isControlRole(iface->role()))) out << item;
     const auto children = item->childItems();
     for (QQuickItem* child : children)
         controlsUnder(child, out);
@@ -99,8 +97,7 @@ QStringList accessibilityFaults(UiDriver& ui) {
             continue;
         }
         const QString name = iface->text(QAccessible::Name).trimmed();
-        if (name.isEmpty())
-            faults << describe(item) + QStringLiteral(": no name");
+        if (name.isEmpty()) faults << describe(item) + QStringLiteral(": no name");
         const QStringList actions = actionNames(item);
         if (isPressableRole(iface->role()) && !actions.contains(QAccessibleActionInterface::pressAction()))
             faults << describe(item) + QStringLiteral(": no press action");
@@ -114,21 +111,24 @@ QStringList accessibilityFaults(UiDriver& ui) {
             QQuickItem* current = item->property("currentItem").value<QQuickItem*>();
             const QString shown = current ? current->property("text").toString() : QString();
             if (shown.isEmpty() || !name.endsWith(shown))
-                faults << describe(item) + QStringLiteral(": name '%1' does not carry its value '%2'").arg(name, shown);
+                faults << describe(item) +
+                              QStringLiteral(": name '%1' does not carry its value '%2'").arg(name, shown);
         }
     }
-    if (controls.isEmpty())
-        faults << QStringLiteral("no controls shown at all");
+    if (controls.isEmpty()) faults << QStringLiteral("no controls shown at all");
     return faults;
 }
 
-#define VERIFY_ACCESSIBLE(ui, where)                                                                             \
-    do {                                                                                                         \
-        const QStringList faults = accessibilityFaults(ui);                                                      \
-        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral(where ": ") + faults.join(QStringLiteral("; ")))); \
+#define VERIFY_ACCESSIBLE(ui, where)                                                                         \
+    do {                                                                                                     \
+        const QStringList faults = accessibilityFaults(ui);                                                  \
+        QVERIFY2(faults.isEmpty(),                                                                           \
+                 qPrintable(QStringLiteral(where ": ") + faults.join(QStringLiteral("; "))));                \
     } while (false)
 
-QQuickItem* focused(UiDriver& ui) { return ui.window()->activeFocusItem(); }
+QQuickItem* focused(UiDriver& ui) {
+    return ui.window()->activeFocusItem();
+}
 
 QString focusedName(UiDriver& ui) {
     QQuickItem* item = focused(ui);
@@ -141,12 +141,12 @@ QString focusedName(UiDriver& ui) {
 bool tabTo(UiDriver& ui, const QString& name, bool backwards = false) {
     QStringList passed;
     for (int i = 0; i < 60; ++i) {
-        if (focusedName(ui) == name)
-            return true;
+        if (focusedName(ui) == name) return true;
         ui.key(Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
         passed << focusedName(ui);
     }
-    qWarning("%s not reached by Tab; passed: %s", qPrintable(name), qPrintable(passed.join(QLatin1Char(' '))));
+    qWarning("%s not reached by Tab; passed: %s", qPrintable(name),
+             qPrintable(passed.join(QLatin1Char(' '))));
     return false;
 }
 
@@ -168,8 +168,7 @@ QStringList tabRound(UiDriver& ui) {
     for (int i = 0; i < 40; ++i) {
         ui.key(Qt::Key_Tab);
         const QString now = focusedName(ui);
-        if (now == start)
-            break;
+        if (now == start) break;
         round << now;
     }
     return round;
@@ -319,8 +318,8 @@ void AccessibilityTest::powerDesignWithTheKeyboardAlone() {
     // The keyboard goes round the overview's steps, its reset button and the tab bar.
     QVERIFY(tabTo(ui, "designTableCell0_0"));
     QCOMPARE(tabRound(ui), (QStringList{"designTableCell0_1", "designTableCell0_2", "designTableCell0_3",
-                                         "designTableCell0_4", "designTableCell0_5", "resetButton",
-                                         "tabBarButton0", "tabBarButton1", "tabBarButton2"}));
+                                        "designTableCell0_4", "designTableCell0_5", "resetButton",
+                                        "tabBarButton0", "tabBarButton1", "tabBarButton2"}));
 
     // Solving for power.
     QVERIFY(tabTo(ui, "designTableCell0_0"));
@@ -341,7 +340,8 @@ void AccessibilityTest::powerDesignWithTheKeyboardAlone() {
     QCOMPARE(accessibleName(focused(ui)), QStringLiteral("Type I error rate, wheel 3 of 3: 1"));
     for (int i = 0; i < 5; ++i)
         ui.key(Qt::Key_Down);
-    QVERIFY2(accessibleName(focused(ui)).endsWith(QStringLiteral("6")), qPrintable(accessibleName(focused(ui))));
+    QVERIFY2(accessibleName(focused(ui)).endsWith(QStringLiteral("6")),
+             qPrintable(accessibleName(focused(ui))));
     ui.key(Qt::Key_Up);
     QVERIFY(accessibleName(focused(ui)).endsWith(QStringLiteral("5")));
     QVERIFY(tabTo(ui, "backButton"));
@@ -367,6 +367,7 @@ void AccessibilityTest::powerDesignWithTheKeyboardAlone() {
     QVERIFY(waitForScreen(ui, "relativeSizeViewController"));
     QVERIFY(tabTo(ui, "slider3"));
     ui.key(Qt::Key_Right);
+    ui.screenshot("keyboard-slider");
     QCOMPARE(ui.text("relSizeLabel3"), QStringLiteral("2"));
     QVERIFY(tabTo(ui, "backButton"));
     ui.key(Qt::Key_Space);
@@ -445,6 +446,7 @@ void AccessibilityTest::alertsAndSheetsKeepTheKeyboard() {
     ui.key(Qt::Key_Space);
     QVERIFY(ui.isShown("alert"));
     QCOMPARE(focusedName(ui), QStringLiteral("alertButton0"));
+    ui.screenshot("keyboard-reset-alert");
     QCOMPARE(tabRound(ui), QStringList{"alertButton1"});
     ui.key(Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(focusedName(ui), QStringLiteral("alertButton1"));
@@ -464,6 +466,7 @@ void AccessibilityTest::alertsAndSheetsKeepTheKeyboard() {
     ui.key(Qt::Key_Return);
     QVERIFY(ui.isShown("actionSheet"));
     QCOMPARE(focusedName(ui), QStringLiteral("actionSheetButton1"));
+    ui.screenshot("keyboard-save-sheet");
     QCOMPARE(tabRound(ui), (QStringList{"actionSheetButton2", "actionSheetButton3", "actionSheetButton0"}));
     ui.key(Qt::Key_Space);
     QVERIFY(!ui.isShown("actionSheet"));
@@ -537,8 +540,7 @@ void AccessibilityTest::sampleSizeDesignThroughAccessibleActions() {
     const auto act = [&](const QString& objectName, const QString& action) {
         QQuickItem* item = ui.find(objectName);
         QAccessibleInterface* iface = accessible(item);
-        if (!iface || !iface->actionInterface())
-            return false;
+        if (!iface || !iface->actionInterface()) return false;
         iface->actionInterface()->doAction(action);
         ui.settle();
         return true;
