@@ -34,7 +34,6 @@ Item {
     Repeater {
         model: root.overlays
         Loader {
-            id: layer
             required property QtObject modelData
             required property int index
             readonly property QtObject overlay: modelData
