@@ -63,7 +63,7 @@ void CalculationUiTest::completeDesignCalculateAndSeeTheResults() {
     QVERIFY(openRow(ui, 0, "designSolvingForViewController"));
     QVERIFY(ui.click("segmentSegment0"));
     QVERIFY(back(ui));
-    // The type I error as offered (0.05), three groups, equal sizes.
+    // The type I error as the wheels first stand (0.01), three groups, equal sizes.
     QVERIFY(openRow(ui, 1, "designTypeIErrorRate"));
     QVERIFY(back(ui));
     QVERIFY(openRow(ui, 2, "designNumberOfGroups"));
