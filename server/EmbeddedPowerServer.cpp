@@ -224,7 +224,8 @@ class Connection;
 
 // One worker thread's share of the server: its I/O context, the connections dealt to it, and a watchdog that
 // once a second closes those whose read or write has waited longer than its deadline. A deadline is a time
-// kept with the connection, so that the many reads and writes of a request set no timer.
+// kept with the connection, so that the many reads and writes of a request set no timer. The watchdog runs
+// only while the worker has connections, so that an idle server does not wake up.
 class Worker {
 public:
     Worker() : context_(1), work_(net::make_work_guard(context_)), watchdog_(context_) {}
@@ -236,6 +237,7 @@ public:
     void stop() { context_.stop(); }
 
     std::list<Connection*>::iterator add(Connection* connection) {
+        if (!watching_) watch();
         return connections_.insert(connections_.end(), connection);
     }
     void remove(std::list<Connection*>::iterator at) { connections_.erase(at); }
@@ -248,6 +250,7 @@ private:
     net::io_context context_;
     net::executor_work_guard<net::io_context::executor_type> work_;
     net::steady_timer watchdog_;
+    bool watching_ = false;
 };
 
 // One client connection: reads requests one after another (also several sent at once) and answers each in one
@@ -508,7 +511,6 @@ private:
 };
 
 void Worker::run() {
-    watch();
     for (;;) {
         try {
             context_.run();
@@ -520,13 +522,15 @@ void Worker::run() {
 }
 
 void Worker::watch() {
+    watching_ = true;
     watchdog_.expires_after(std::chrono::seconds(1));
     watchdog_.async_wait([this](beast::error_code ec) {
+        watching_ = false;
         if (ec) return;
         const Clock::time_point now = Clock::now();
         for (Connection* connection : connections_)
             connection->closeIfOverdue(now);
-        watch();
+        if (!connections_.empty()) watch();
     });
 }
 

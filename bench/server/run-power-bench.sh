@@ -3,13 +3,16 @@
 # Google Benchmark (one answer without HTTP), the peers a statistician would use (scipy, statsmodels) on the
 # same design, and wrk against sorvex-power-server on loopback with 4 worker threads.
 #
-#   bench/server/run-power-bench.sh [BUILD_DIR] [WRK_SECONDS]
+#   bench/server/run-power-bench.sh [BUILD_DIR] [WRK_SECONDS] [WRK_RUNS]
 #
+# Each wrk measurement runs WRK_RUNS times (default 3); the table gives the best run and the range, since a
+# shared machine disturbs single runs.
 # BUILD_DIR defaults to build/release (configure it with the "release" preset after scripts/setup --bench).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${1:-build/release}"
 seconds="${2:-10}"
+runs="${3:-3}"
 bench="$build/bench/server/sorvex-power-bench"
 document="$build/bench/server/sorvex-power-bench-document"
 server="$build/server/sorvex-power-server"
@@ -40,16 +43,24 @@ for _ in $(seq 100); do
 done
 url="$(sed -n 's/^listening on //p' "$work/server.out")"
 [[ -n "$url" ]] || { echo "the server did not start" >&2; exit 1; }
-for path in power samplesize; do
-    SORVEX_WRK_BODY="$work/$path.json" wrk -t4 -c4 -d"${seconds}s" --latency -s bench/server/wrk-power.lua \
-        "$url/power/$path" > "$work/wrk-$path.txt"
+# 4 connections, one request at a time each: the time of a round trip decides. 32 connections: what the 4
+# threads answer when enough requests wait. The HTTP layer alone on this machine: a GET of another path,
+# answered 404 without reading or computing.
+for run in $(seq "$runs"); do
+    for path in power samplesize; do
+        SORVEX_WRK_BODY="$work/$path.json" wrk -t4 -c4 -d"${seconds}s" -s bench/server/wrk-power.lua \
+            "$url/power/$path" > "$work/wrk-$path-c4-$run.txt"
+    done
+    for path in power samplesize; do
+        SORVEX_WRK_BODY="$work/$path.json" wrk -t4 -c32 -d"${seconds}s" -s bench/server/wrk-power.lua \
+            "$url/power/$path" > "$work/wrk-$path-c32-$run.txt"
+    done
+    wrk -t4 -c4 -d"${seconds}s" "$url/ceiling" > "$work/wrk-ceiling-c4-$run.txt"
 done
-# The HTTP layer alone on this machine: a GET of another path, answered 404 without reading or computing.
-wrk -t4 -c4 -d"${seconds}s" "$url/ceiling" > "$work/wrk-ceiling.txt"
 
-/usr/bin/python3 - "$work" <<'PY'
+/usr/bin/python3 - "$work" "$runs" <<'PY'
 import json, re, sys
-work = sys.argv[1]
+work, runs = sys.argv[1], int(sys.argv[2])
 # Best of the 5 repetitions, as for the peers (timeit's minimum of 5 repeats): the least disturbed run.
 bench = {}
 for b in json.load(open(f"{work}/bench.json"))["benchmarks"]:
@@ -58,15 +69,22 @@ for b in json.load(open(f"{work}/bench.json"))["benchmarks"]:
 peers = json.load(open(f"{work}/peers.json"))
 def us(name):
     return bench[name]
-def wrk(path):
-    text = open(f"{work}/wrk-{path}.txt").read()
-    return re.search(r"answers/s: (\d+).*non-200: (\d+)  errors: (\d+)  p50: (\d+)us  p99: (\d+)us", text).groups()
+def wrk(name):
+    """The best of the runs (rate, p50, p99), the range of the rates, and the non-200 answers and socket errors
+    of all runs."""
+    found = []
+    for run in range(1, runs + 1):
+        text = open(f"{work}/wrk-{name}-{run}.txt").read()
+        found.append([int(v) for v in re.search(
+            r"answers/s: (\d+).*non-200: (\d+)  errors: (\d+)  p50: (\d+)us  p99: (\d+)us", text).groups()])
+    best = max(found, key=lambda f: f[0])
+    return best[0], best[3], best[4], min(f[0] for f in found), sum(f[1] for f in found), sum(f[2] for f in found)
 power, sample = us("PowerAnswer10Groups4Sizes"), us("SampleSizeAnswer10Groups4Targets")
 print("| measurement | best of 5 | goal |")
 print("|---|---|---|")
 print(f"| power answer, 10 groups, 4 sizes (read + compute + write) | {power:.1f} µs | ≤ 20 µs |")
 print(f"| of which: computing the 4 powers | {us('ComputePower10Groups4Sizes'):.1f} µs | ≤ 20 µs |")
-print(f"| of which: reading the document (nlohmann-json) | {us('ReadDocument10Groups'):.1f} µs | |")
+print(f"| of which: reading the document (simdjson) | {us('ReadDocument10Groups'):.1f} µs | |")
 print(f"| sample-size answer, 4 targets (read + compute + write) | {sample:.1f} µs | ≤ 200 µs |")
 print(f"| of which: the 4 searches | {us('ComputeSampleSize10Groups4Targets'):.1f} µs | |")
 print(f"| scipy {peers['scipyVersion']} ncf, same 4 powers | {peers['scipyPowerAnswerMicroseconds']:.1f} µs | |")
@@ -74,11 +92,15 @@ print(f"| statsmodels {peers['statsmodelsVersion']} FTestAnovaPower.solve_power,
 scipy_us, statsmodels_us = peers['scipyPowerAnswerMicroseconds'], peers['statsmodelsSampleSizeAnswerMicroseconds']
 print(f"| ratio scipy / ours, power: whole answer / computation only | {scipy_us / power:.1f}x / {scipy_us / us('ComputePower10Groups4Sizes'):.0f}x | |")
 print(f"| ratio statsmodels / ours, sample size: whole answer / searches only | {statsmodels_us / sample:.0f}x / {statsmodels_us / us('ComputeSampleSize10Groups4Targets'):.0f}x | |")
-for path in ("power", "samplesize"):
-    rate, non200, errors, p50, p99 = wrk(path)
-    print(f"| wrk -t4 -c4, POST /power/{path}, 4 server threads | {rate} answers/s (p50 {p50} µs, p99 {p99} µs; non-200 {non200}, errors {errors}) | ≥ 30,000/s |")
-ceiling = re.search(r"Requests/sec:\s+([0-9.]+)", open(f"{work}/wrk-ceiling.txt").read()).group(1)
-print(f"| wrk -t4 -c4, GET of another path (404, no computation): the HTTP layer alone | {float(ceiling):.0f} requests/s | |")
+for name, connections, path in (("power-c4", 4, "power"), ("samplesize-c4", 4, "samplesize"),
+                                 ("power-c32", 32, "power"), ("samplesize-c32", 32, "samplesize")):
+    rate, p50, p99, lowest, non200, errors = wrk(name)
+    print(f"| wrk -t4 -c{connections}, POST /power/{path}, 4 server threads | {rate:,} answers/s (p50 {p50} µs, p99 {p99} µs; "
+          f"runs {lowest:,}–{rate:,}; non-200 {non200}, errors {errors}) | ≥ 30,000/s |")
+ceilings = [float(re.search(r"Requests/sec:\s+([0-9.]+)", open(f"{work}/wrk-ceiling-c4-{run}.txt").read()).group(1))
+            for run in range(1, runs + 1)]
+print(f"| wrk -t4 -c4, GET of another path (404, no computation): the HTTP layer alone | {max(ceilings):,.0f} requests/s "
+      f"(runs {min(ceilings):,.0f}–{max(ceilings):,.0f}) | |")
 print()
 print("peer answers: scipy powers", [round(p, 15) for p in peers["scipyPowers"]], "statsmodels totals", peers["statsmodelsTotalSampleSizes"])
 PY
