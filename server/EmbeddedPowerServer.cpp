@@ -537,10 +537,12 @@ void Worker::watch() {
 } // namespace
 
 // Each worker thread runs an I/O context of its own; the connections are dealt to them in turn, so that a
-// request is read, answered and written by one thread without handing it to another.
+// request is read, answered and written by one thread without handing it to another. One more thread accepts
+// the connections, so that a long request on a worker does not hold up new clients.
 struct EmbeddedPowerServer::Impl {
     AccessLog accessLog; // used by the connections, so declared before the workers that hold them
     std::vector<std::unique_ptr<Worker>> workers;
+    std::unique_ptr<Worker> listener; // its context serves the listening socket only
     std::optional<tcp::acceptor> acceptor;
     std::optional<net::steady_timer> retry;
     std::vector<std::thread> threads;
@@ -595,7 +597,8 @@ std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const Options& o
     impl->accessLog = options.accessLog;
     for (int i = 0; i < options.threads; ++i)
         impl->workers.push_back(std::make_unique<Worker>());
-    net::io_context& first = impl->workers.front()->context();
+    impl->listener = std::make_unique<Worker>();
+    net::io_context& first = impl->listener->context();
     impl->retry.emplace(first);
 
     // The first address the host resolves to that can be bound. Only SO_REUSEADDR: with SO_REUSEPORT a second
@@ -622,7 +625,11 @@ std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const Options& o
     impl->port = impl->acceptor->local_endpoint().port();
     impl->accept();
 
-    for (auto& worker : impl->workers) {
+    std::vector<Worker*> running;
+    for (auto& worker : impl->workers)
+        running.push_back(worker.get());
+    running.push_back(impl->listener.get());
+    for (Worker* worker : running) {
         impl->threads.emplace_back([&worker = *worker] {
             // A client that goes away before its answer is written must not end the process with SIGPIPE.
             sigset_t pipe;
@@ -647,6 +654,7 @@ void EmbeddedPowerServer::stop() {
     std::lock_guard<std::mutex> lock(impl_->stopMutex);
     if (impl_->stopped) return;
     impl_->stopped = true;
+    impl_->listener->stop();
     for (auto& worker : impl_->workers)
         worker->stop();
     for (std::thread& thread : impl_->threads)
@@ -655,6 +663,7 @@ void EmbeddedPowerServer::stop() {
     impl_->acceptor.reset();
     impl_->retry.reset();
     impl_->workers.clear();
+    impl_->listener.reset();
 }
 
 EmbeddedPowerServer::~EmbeddedPowerServer() {
