@@ -6,7 +6,7 @@ namespace tk {
 
 ActionSheet::ActionSheet(const QString& title, ActionSheetDelegate* delegate, const QString& cancelButtonTitle,
                          const QString& destructiveButtonTitle, const QStringList& otherButtonTitles, QObject* parent)
-    : View(parent), m_title(title), m_delegate(delegate), m_delegateGuard(dynamic_cast<QObject*>(delegate))
+    : OverlayView(parent), m_title(title), m_delegate(delegate), m_delegateGuard(dynamic_cast<QObject*>(delegate))
 {
     if (!destructiveButtonTitle.isNull()) {
         m_destructiveIndex = 0;
@@ -19,28 +19,13 @@ ActionSheet::ActionSheet(const QString& title, ActionSheetDelegate* delegate, co
     }
 }
 
-void ActionSheet::showFromTabBar(View* /*tabBar*/)
-{
-    if (m_visible)
-        return;
-    m_visible = true;
-    if (Window* w = Window::keyWindow()) {
-        if (!parent())
-            setParent(w);
-        w->addOverlay(this);
-    }
-    emit visibleChanged();
-}
+void ActionSheet::showFromTabBar(View* /*tabBar*/) { present(); }
 
 bool ActionSheet::userTap(int buttonIndex)
 {
-    if (!m_visible || buttonIndex < 0 || buttonIndex >= m_buttons.size())
+    if (!isVisible() || buttonIndex < 0 || buttonIndex >= m_buttons.size())
         return false;
-    m_visible = false;
-    if (Window* w = Window::keyWindow())
-        w->removeOverlay(this);
-    emit visibleChanged();
-    deleteLater();
+    close();
     if (m_delegate && m_delegateGuard)
         m_delegate->actionSheetClickedButtonAtIndex(this, buttonIndex);
     return true;

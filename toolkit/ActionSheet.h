@@ -1,6 +1,6 @@
 #pragma once
 
-#include "View.h"
+#include "OverlayView.h"
 
 #include <QStringList>
 
@@ -16,13 +16,12 @@ public:
 
 // A choice of actions. The destructive button has index 0, the other buttons follow, the cancel
 // button comes last.
-class ActionSheet : public View {
+class ActionSheet : public OverlayView {
     Q_OBJECT
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QStringList buttonTitles READ buttonTitles CONSTANT)
     Q_PROPERTY(int destructiveButtonIndex READ destructiveButtonIndex CONSTANT)
     Q_PROPERTY(int cancelButtonIndex READ cancelButtonIndex CONSTANT)
-    Q_PROPERTY(bool visible READ isVisible NOTIFY visibleChanged)
 public:
     ActionSheet(const QString& title, ActionSheetDelegate* delegate, const QString& cancelButtonTitle,
                 const QString& destructiveButtonTitle, const QStringList& otherButtonTitles, QObject* parent = nullptr);
@@ -32,16 +31,12 @@ public:
     QStringList buttonTitles() const { return m_buttons; }
     int destructiveButtonIndex() const { return m_destructiveIndex; }
     int cancelButtonIndex() const { return m_cancelIndex; }
-    bool isVisible() const { return m_visible; }
 
     void showFromTabBar(View* tabBar);
     // User event: a button was tapped; the sheet closes and the delegate learns the index.
     Q_INVOKABLE bool userTap(int buttonIndex);
 
     static QList<ActionSheet*> visibleSheets();
-
-signals:
-    void visibleChanged();
 
 private:
     QString m_title;
@@ -50,7 +45,6 @@ private:
     int m_cancelIndex = -1;
     ActionSheetDelegate* m_delegate;
     QPointer<QObject> m_delegateGuard;
-    bool m_visible = false;
 };
 
 } // namespace tk

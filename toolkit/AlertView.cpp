@@ -6,7 +6,7 @@ namespace tk {
 
 AlertView::AlertView(const QString& title, const QString& message, AlertViewDelegate* delegate,
                      const QString& cancelButtonTitle, const QStringList& otherButtonTitles, QObject* parent)
-    : View(parent), m_title(title), m_message(message), m_delegate(delegate),
+    : OverlayView(parent), m_title(title), m_message(message), m_delegate(delegate),
       m_delegateGuard(dynamic_cast<QObject*>(delegate))
 {
     if (!cancelButtonTitle.isNull()) {
@@ -26,35 +26,13 @@ QSizeF AlertView::size() const
     return {284, h};
 }
 
-void AlertView::show()
-{
-    if (m_visible)
-        return;
-    m_visible = true;
-    if (Window* w = Window::keyWindow()) {
-        if (!parent())
-            setParent(w);
-        w->addOverlay(this);
-    }
-    emit visibleChanged();
-}
-
-void AlertView::close()
-{
-    if (!m_visible)
-        return;
-    m_visible = false;
-    if (Window* w = Window::keyWindow())
-        w->removeOverlay(this);
-    emit visibleChanged();
-    deleteLater();
-}
+void AlertView::show() { present(); }
 
 void AlertView::dismissWithClickedButtonIndexAnimated(int /*buttonIndex*/, bool /*animated*/) { close(); }
 
 bool AlertView::userTap(int buttonIndex)
 {
-    if (!m_visible || buttonIndex < 0 || buttonIndex >= m_buttons.size())
+    if (!isVisible() || buttonIndex < 0 || buttonIndex >= m_buttons.size())
         return false;
     close();
     if (AlertViewDelegate* d = delegate())

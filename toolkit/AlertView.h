@@ -1,6 +1,6 @@
 #pragma once
 
-#include "View.h"
+#include "OverlayView.h"
 
 #include <QStringList>
 #include <QSizeF>
@@ -19,13 +19,12 @@ public:
 // cancel button the others start at 0). Tapping a button closes the alert and tells the delegate;
 // dismissing it from code closes it without telling the delegate. An alert without delegate only
 // closes. The window keeps a shown alert alive; it is discarded once closed.
-class AlertView : public View {
+class AlertView : public OverlayView {
     Q_OBJECT
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString message READ message CONSTANT)
     Q_PROPERTY(QStringList buttonTitles READ buttonTitles CONSTANT)
     Q_PROPERTY(int cancelButtonIndex READ cancelButtonIndex CONSTANT)
-    Q_PROPERTY(bool visible READ isVisible NOTIFY visibleChanged)
     Q_PROPERTY(QSizeF size READ size CONSTANT)
 public:
     AlertView(const QString& title, const QString& message, AlertViewDelegate* delegate,
@@ -38,7 +37,6 @@ public:
     int numberOfButtons() const { return int(m_buttons.size()); }
     int cancelButtonIndex() const { return m_cancelIndex; }
     AlertViewDelegate* delegate() const { return m_delegateGuard ? m_delegate : nullptr; }
-    bool isVisible() const { return m_visible; }
     // The alert's size in points once laid out; subviews are placed within it.
     QSizeF size() const;
     QRectF bounds() const { return QRectF(QPointF(0, 0), size()); }
@@ -51,18 +49,13 @@ public:
     // The alerts shown at the moment, oldest first (tests and the renderer read these).
     static QList<AlertView*> visibleAlerts();
 
-signals:
-    void visibleChanged();
-
 private:
-    void close();
     QString m_title;
     QString m_message;
     QStringList m_buttons;
     int m_cancelIndex = -1;
     AlertViewDelegate* m_delegate;
     QPointer<QObject> m_delegateGuard;
-    bool m_visible = false;
 };
 
 } // namespace tk

@@ -53,6 +53,7 @@ void Renderer::prepare()
     qmlRegisterUncreatableType<tk::ActivityIndicatorView>(uri, 1, 0, "ActivityIndicatorView", why);
     qmlRegisterUncreatableType<tk::TableView>(uri, 1, 0, "TableView", why);
     qmlRegisterUncreatableType<tk::TableViewCell>(uri, 1, 0, "TableViewCell", why);
+    qmlRegisterUncreatableType<tk::OverlayView>(uri, 1, 0, "OverlayView", why);
     qmlRegisterUncreatableType<tk::AlertView>(uri, 1, 0, "AlertView", why);
     qmlRegisterUncreatableType<tk::ActionSheet>(uri, 1, 0, "ActionSheet", why);
     qmlRegisterUncreatableType<tk::NavigationItem>(uri, 1, 0, "NavigationItem", why);
