@@ -28,6 +28,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -629,17 +630,23 @@ std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const Options& o
     for (auto& worker : impl->workers)
         running.push_back(worker.get());
     running.push_back(impl->listener.get());
-    for (Worker* worker : running) {
-        impl->threads.emplace_back([&worker = *worker] {
-            // A client that goes away before its answer is written must not end the process with SIGPIPE.
-            sigset_t pipe;
-            sigemptyset(&pipe);
-            sigaddset(&pipe, SIGPIPE);
-            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-            worker.run();
-        });
+    auto server = std::unique_ptr<EmbeddedPowerServer>(new EmbeddedPowerServer(std::move(impl)));
+    try {
+        for (Worker* worker : running) {
+            server->impl_->threads.emplace_back([&worker = *worker] {
+                // A client that goes away before its answer is written must not end the process with SIGPIPE.
+                sigset_t pipe;
+                sigemptyset(&pipe);
+                sigaddset(&pipe, SIGPIPE);
+                pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+                worker.run();
+            });
+        }
+    } catch (const std::system_error& e) {
+        server->stop(); // the threads that did start
+        throw std::runtime_error("cannot start the server's threads: " + std::string(e.what()));
     }
-    return std::unique_ptr<EmbeddedPowerServer>(new EmbeddedPowerServer(std::move(impl)));
+    return server;
 }
 
 std::string EmbeddedPowerServer::baseAddress() const {
