@@ -543,7 +543,7 @@ void Worker::watch() {
 struct EmbeddedPowerServer::Impl {
     AccessLog accessLog; // used by the connections, so declared before the workers that hold them
     std::vector<std::unique_ptr<Worker>> workers;
-    std::unique_ptr<Worker> listener; // its context serves the listening socket only
+    std::unique_ptr<Worker> listener; // its context serves the listening socket only; destroyed first
     std::optional<tcp::acceptor> acceptor;
     std::optional<net::steady_timer> retry;
     std::vector<std::thread> threads;
@@ -667,10 +667,11 @@ void EmbeddedPowerServer::stop() {
     for (std::thread& thread : impl_->threads)
         thread.join();
     // No thread runs now: close the listening socket, then every connection with the handlers that hold it.
+    // The listener goes first: its pending accept holds a socket of a worker's context.
     impl_->acceptor.reset();
     impl_->retry.reset();
-    impl_->workers.clear();
     impl_->listener.reset();
+    impl_->workers.clear();
 }
 
 EmbeddedPowerServer::~EmbeddedPowerServer() {
