@@ -3,7 +3,7 @@
 // toolkit and through the real QML window.
 #include "AppFixture.h"
 #include "UiDriver.h"
-#include "tst_export_support.h"
+#include "MailTestSupport.h"
 
 #include "app/Settings.h"
 #include "info/SorvexAboutUsViewController.h"

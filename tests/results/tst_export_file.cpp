@@ -1,7 +1,7 @@
 // The export's pure operations: the results file byte for byte for the typical designs, the
 // compact design document, the results e-mail and its MIME form read back, and the choices of
 // the action sheet and of the reset confirmation.
-#include "tst_export_support.h"
+#include "MailTestSupport.h"
 
 #include "app/Settings.h"
 #include "app/SorvexAppDelegate.h"

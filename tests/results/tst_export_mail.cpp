@@ -2,7 +2,7 @@
 // mail program (a recording stand-in) with its fixed arguments; what the delegate learns when the
 // message goes out, is cancelled or fails.
 #include "AppFixture.h"
-#include "tst_export_support.h"
+#include "MailTestSupport.h"
 
 #include "app/Settings.h"
 

@@ -4,7 +4,7 @@
 // table in the photo album; through the toolkit and through the real QML window.
 #include "AppFixture.h"
 #include "UiDriver.h"
-#include "tst_export_support.h"
+#include "MailTestSupport.h"
 
 #include "app/Settings.h"
 #include "results/ResultsExport.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the walkthroughs share: moving through the real window as a person does (rows, back
-// button, waiting for a screen), pictures of each screen, the power program as a second opinion,
-// and a stand-in for the device's mail program with the message it was given, read back with
-// vmime as a mail reader would.
+// button, waiting for a screen), pictures of each screen, and the power program as a second
+// opinion. The stand-in mail program and the mail reader come from MailTestSupport.h.
+#include "MailTestSupport.h"
 #include "UiDriver.h"
 
 #include <QAccessible>
@@ -18,8 +18,6 @@
 #include <QTemporaryFile>
 #include <QTest>
 
-#include <vmime/platforms/posix/posixHandler.hpp>
-#include <vmime/vmime.hpp>
 
 namespace walkthrough {
 
@@ -134,73 +132,6 @@ inline QJsonArray programAnswer(const QString& document, const QString& solve) {
         return {};
     }
     return QJsonDocument::fromJson(program.readAllStandardOutput()).array();
-}
-
-// A mail program for the test: a script that keeps its arguments (one a line) and the message it
-// reads next to itself.
-class MailProgram {
-public:
-    MailProgram() {
-        QFile f(path());
-        f.open(QIODevice::WriteOnly);
-        f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\ncat > '%2'\nexit 0\n")
-                    .arg(m_dir.filePath(QStringLiteral("args.txt")),
-                         m_dir.filePath(QStringLiteral("message.eml")))
-                    .toUtf8());
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    QString path() const { return m_dir.filePath(QStringLiteral("sendmail")); }
-    QByteArray arguments() const { return read(QStringLiteral("args.txt")); }
-    QByteArray message() const { return read(QStringLiteral("message.eml")); }
-
-private:
-    QByteArray read(const QString& name) const {
-        QFile f(m_dir.filePath(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    QTemporaryDir m_dir;
-};
-
-struct Mail {
-    QString subject;
-    QStringList to;
-    QString body;
-    QList<QPair<QString, QByteArray>> attachments; // file name, data
-};
-
-inline QString fromStd(const std::string& s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
-inline Mail readMail(const QByteArray& raw) {
-    vmime::platform::setHandler<vmime::platforms::posix::posixHandler>();
-    auto msg = vmime::make_shared<vmime::message>();
-    msg->parse(std::string(raw.constData(), size_t(raw.size())));
-    Mail out;
-    auto header = msg->getHeader();
-    out.subject =
-        fromStd(header->Subject()->getValue<vmime::text>()->getConvertedText(vmime::charsets::UTF_8));
-    auto to = header->To()->getValue<vmime::addressList>();
-    for (size_t i = 0; i < to->getAddressCount(); ++i)
-        if (auto mbox = vmime::dynamicCast<vmime::mailbox>(to->getAddressAt(i)))
-            out.to << fromStd(mbox->getEmail().toString());
-    vmime::messageParser parser(msg);
-    if (parser.getTextPartCount() > 0) {
-        std::string text;
-        vmime::utility::outputStreamStringAdapter os(text);
-        parser.getTextPartAt(0)->getText()->extract(os);
-        out.body = fromStd(text);
-    }
-    for (size_t i = 0; i < parser.getAttachmentCount(); ++i) {
-        auto a = parser.getAttachmentAt(i);
-        std::string data;
-        vmime::utility::outputStreamStringAdapter os(data);
-        a->getData()->extract(os);
-        out.attachments.append({fromStd(a->getName().getConvertedText(vmime::charsets::UTF_8)),
-                                QByteArray(data.data(), qsizetype(data.size()))});
-    }
-    return out;
 }
 
 } // namespace walkthrough

@@ -87,7 +87,7 @@ private slots:
 };
 
 void WalkthroughTest::solveForPowerEmailSavePictureAndReset() {
-    MailProgram mail;
+    FakeSendmail mail;
     QTemporaryDir albumRoot;
     const QString album = albumRoot.filePath(QStringLiteral("SORVEX Lite"));
     Device device(mail.path(), album);
@@ -257,22 +257,22 @@ void WalkthroughTest::solveForPowerEmailSavePictureAndReset() {
 
     // What the mail program got: the results file and the design document.
     QCOMPARE(mail.arguments(), QByteArray("-t\n-i\n"));
-    const Mail sent = readMail(mail.message());
+    const ParsedMail sent = parseMail(mail.message());
     QCOMPARE(sent.to, QStringList{"researcher@example.org"});
     QCOMPARE(sent.subject, QStringLiteral("SORVEX Lite Power Results"));
     QVERIFY(sent.body.contains(Settings::current().infoUrl));
     QCOMPARE(sent.attachments.size(), 2);
-    QCOMPARE(sent.attachments[0].first, QStringLiteral("SORVEXPowerResults.csv"));
+    QCOMPARE(sent.attachments[0].fileName, QStringLiteral("SORVEXPowerResults.csv"));
     const auto csvLine = [&](int i) {
         return QStringLiteral("UNIREP,%1,%2,1.0,1.0,0.05,%1,CONDITIONAL,null,null,null\n")
             .arg(power(i), total(i));
     };
-    QCOMPARE(QString::fromUtf8(sent.attachments[0].second),
+    QCOMPARE(QString::fromUtf8(sent.attachments[0].data),
              QStringLiteral("test,actualPower,Total Sample Size,betaScale,sigmaScale,alpha,nominalPower,"
                             "powerMethod,quantile,ciLower,ciUpper\n") +
                  csvLine(0) + csvLine(1));
-    QCOMPARE(sent.attachments[1].first, QStringLiteral("SORVEXLiteStudyDesign.json"));
-    QCOMPARE(QJsonDocument::fromJson(sent.attachments[1].second).object(),
+    QCOMPARE(sent.attachments[1].fileName, QStringLiteral("SORVEXLiteStudyDesign.json"));
+    QCOMPARE(QJsonDocument::fromJson(sent.attachments[1].data).object(),
              QJsonDocument::fromJson(document.toUtf8()).object());
 
     // Save the picture: a PNG of the results screen in the photo album folder.

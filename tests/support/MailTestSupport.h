@@ -1,6 +1,6 @@
 #pragma once
 
-// What the export tests share: a mail message parsed back with vmime, and a stand-in for the
+// What the mail tests share: a mail message parsed back with vmime, and a stand-in for the
 // device's mail program that records what it is given.
 
 #include "toolkit/MailMessage.h"
