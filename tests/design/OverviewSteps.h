@@ -4,7 +4,11 @@
 // the tab bar, through the toolkit's user-event entry points.
 #include "AppFixture.h"
 
+#include "app/Progress.h"
 #include "design/SorvexDesignViewController.h"
+
+#include "toolkit/Storyboard.h"
+#include "toolkit/TextField.h"
 
 namespace overviewsteps {
 
@@ -23,6 +27,29 @@ inline bool tapRow(AppFixture& f, int row) {
 template <typename T> T* open(AppFixture& f, int row) {
     if (!tapRow(f, row)) return nullptr;
     return f.designTopAs<T>();
+}
+
+// Pushes a step straight from the storyboard, as the overview does once its row is tapped.
+template <typename T> T* push(AppFixture& f, const QString& identifier) {
+    auto* vc = tk::Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"))
+                   .instantiateViewControllerWithIdentifier(identifier);
+    f.designNavigation()->pushViewControllerAnimated(vc, true);
+    AppFixture::processEvents();
+    return qobject_cast<T*>(vc);
+}
+
+// What the user does to a field to make it read `text`: select everything and type over it.
+inline bool retype(tk::TextField* field, const QString& text) {
+    if (field->text() == text) return true;
+    return field->userReplace(0, int(field->text().size()), QString()) &&
+           field->userType(text) == int(text.size());
+}
+
+// The progress after one share added (shares > 0), taken back (shares < 0) or neither.
+inline float shifted(float progress, int shares) {
+    return shares > 0   ? progress::addShare(progress)
+           : shares < 0 ? progress::removeShare(progress)
+                        : progress;
 }
 
 inline bool back(AppFixture& f) {

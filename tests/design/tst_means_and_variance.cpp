@@ -1,6 +1,7 @@
 // The means and variance step: the status and progress when it appears and when it is left,
 // changes of the number of groups between visits, the hidden fields and the length rule.
 #include "AppFixture.h"
+#include "OverviewSteps.h"
 
 #include "app/Progress.h"
 #include "design/SorvexMeansAndVarianceViewController.h"
@@ -12,30 +13,12 @@
 namespace {
 
 SorvexMeansAndVarianceViewController* open(AppFixture& f) {
-    auto* vc = tk::Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"))
-                   .instantiateViewControllerWithIdentifier(QStringLiteral("designMeansAndVariance"));
-    f.designNavigation()->pushViewControllerAnimated(vc, true);
-    AppFixture::processEvents();
-    return qobject_cast<SorvexMeansAndVarianceViewController*>(vc);
+    return overviewsteps::push<SorvexMeansAndVarianceViewController>(
+        f, QStringLiteral("designMeansAndVariance"));
 }
 
-bool leave(AppFixture& f) {
-    const bool popped = f.designNavigation()->backTapped();
-    AppFixture::processEvents();
-    return popped;
-}
-
-bool retype(tk::TextField* field, const QString& text) {
-    if (field->text() == text) return true;
-    return field->userReplace(0, int(field->text().size()), QString()) &&
-           field->userType(text) == int(text.size());
-}
-
-float shifted(float progress, int shares) {
-    return shares > 0   ? progress::addShare(progress)
-           : shares < 0 ? progress::removeShare(progress)
-                        : progress;
-}
+using overviewsteps::retype;
+using overviewsteps::shifted;
 
 void store(SorvexAppDelegate& s, const QStringList& means, const QString& variance) {
     for (int i = 0; i < means.size(); ++i)
@@ -131,7 +114,7 @@ void MeansAndVarianceTest::appearingAndLeaving() {
     QCOMPARE(screen->varianceGroup1->text(), storedVariance);
     QVERIFY(retype(screen->varianceGroup1, typedVariance));
 
-    QVERIFY(leave(f));
+    QVERIFY(overviewsteps::back(f));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(s.meanOfGroups[i], typedMeans[i]);
     QCOMPARE(s.varianceOfGroups[0], typedVariance);
@@ -182,7 +165,7 @@ void MeansAndVarianceTest::numberOfGroupsChanges() {
     for (int i = 0; i < firstMeans.size(); ++i)
         QVERIFY(retype(screen->meansArray[i], firstMeans[i]));
     QVERIFY(retype(screen->varianceGroup1, QStringLiteral("2.5")));
-    QVERIFY(leave(f));
+    QVERIFY(overviewsteps::back(f));
     QCOMPARE(s.meansAndVariance, firstStatus);
     float expected = shifted(0.34f, firstShares);
     QCOMPARE(s.progressValue, expected);
@@ -197,7 +180,7 @@ void MeansAndVarianceTest::numberOfGroupsChanges() {
         QCOMPARE(screen->meansArray[i]->isHidden(), i >= groupsAfter.toInt());
     for (int i = 0; i < secondMeans.size(); ++i)
         QVERIFY(retype(screen->meansArray[i], secondMeans[i]));
-    QVERIFY(leave(f));
+    QVERIFY(overviewsteps::back(f));
     QCOMPARE(s.meansAndVariance, leaveStatus);
     QCOMPARE(s.progressValue, shifted(expected, leaveShares));
 }

@@ -1,6 +1,7 @@
 // The nominal power step: the boxes loaded from the stored selection, ticking and unticking, and
 // what leaving stores (statuses, power texts, step status, progress).
 #include "AppFixture.h"
+#include "OverviewSteps.h"
 
 #include "app/Progress.h"
 #include "design/SorvexPowerViewController.h"
@@ -15,17 +16,7 @@ Q_DECLARE_METATYPE(Slots)
 namespace {
 
 SorvexPowerViewController* open(AppFixture& f) {
-    auto* vc = tk::Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"))
-                   .instantiateViewControllerWithIdentifier(QStringLiteral("powerViewController"));
-    f.designNavigation()->pushViewControllerAnimated(vc, true);
-    AppFixture::processEvents();
-    return qobject_cast<SorvexPowerViewController*>(vc);
-}
-
-bool leave(AppFixture& f) {
-    const bool popped = f.designNavigation()->backTapped();
-    AppFixture::processEvents();
-    return popped;
+    return overviewsteps::push<SorvexPowerViewController>(f, QStringLiteral("powerViewController"));
 }
 
 const QStringList powers{"0.80", "0.90", "0.95", "0.975"};
@@ -102,7 +93,7 @@ void PowerStepTest::leavingStoresTheSelection() {
     }
     QCOMPARE(s.solvingForPower, previous); // nothing is stored while the user ticks
 
-    QVERIFY(leave(f));
+    QVERIFY(overviewsteps::back(f));
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(s.powerButtonsStatus[i],
                  ticked.contains(i) ? QStringLiteral("Selected") : QStringLiteral("NotSelected"));
@@ -120,31 +111,31 @@ void PowerStepTest::revisitsEarnAndReturnTheShareOnce() {
     auto* screen = open(f);
     QVERIFY(screen->checkBox2->tap());
     QVERIFY(screen->checkBox4->tap());
-    QVERIFY(leave(f));
+    QVERIFY(overviewsteps::back(f));
     QCOMPARE(s.progressValue, 0.17f);
 
     screen = open(f);
     QVERIFY(screen->checkBox2->isSelected() && screen->checkBox4->isSelected());
-    QVERIFY(leave(f));
+    QVERIFY(overviewsteps::back(f));
     QCOMPARE(s.solvingForPower, QStringLiteral("Complete"));
     QCOMPARE(s.progressValue, 0.17f);
 
     screen = open(f);
     QVERIFY(screen->checkBox2->tap());
     QVERIFY(screen->checkBox4->tap());
-    QVERIFY(leave(f));
+    QVERIFY(overviewsteps::back(f));
     QCOMPARE(s.solvingForPower, QStringLiteral("Incomplete"));
     const float returned = progress::removeShare(0.17f);
     QCOMPARE(s.progressValue, returned);
 
     open(f);
-    QVERIFY(leave(f));
+    QVERIFY(overviewsteps::back(f));
     QCOMPARE(s.solvingForPower, QStringLiteral("Incomplete"));
     QCOMPARE(s.progressValue, returned);
 
     screen = open(f);
     QVERIFY(screen->checkBox1->tap());
-    QVERIFY(leave(f));
+    QVERIFY(overviewsteps::back(f));
     QCOMPARE(s.solvingForPower, QStringLiteral("Complete"));
     QCOMPARE(s.progressValue, progress::addShare(returned));
 }

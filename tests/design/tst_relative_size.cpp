@@ -1,6 +1,7 @@
 // The relative group size step: rows shown per number of groups, the move rule, what leaving
 // stores (positions, sizes, summary), and putting the sliders back on the next visit.
 #include "AppFixture.h"
+#include "OverviewSteps.h"
 
 #include "design/SorvexRelativeSizeViewController.h"
 
@@ -15,17 +16,8 @@ Q_DECLARE_METATYPE(Moves)
 namespace {
 
 SorvexRelativeSizeViewController* open(AppFixture& f) {
-    auto* vc = tk::Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"))
-                   .instantiateViewControllerWithIdentifier(QStringLiteral("relativeSizeViewController"));
-    f.designNavigation()->pushViewControllerAnimated(vc, true);
-    AppFixture::processEvents();
-    return qobject_cast<SorvexRelativeSizeViewController*>(vc);
-}
-
-bool leave(AppFixture& f) {
-    const bool popped = f.designNavigation()->backTapped();
-    AppFixture::processEvents();
-    return popped;
+    return overviewsteps::push<SorvexRelativeSizeViewController>(
+        f, QStringLiteral("relativeSizeViewController"));
 }
 
 QStringList firstEntries(const SorvexAppDelegate::Texts10& list, int n) {
@@ -111,7 +103,7 @@ void RelativeSizeTest::movesAndLeaving() {
         QCOMPARE(screen->groupRelativeSizes[i]->text(), shown[i]);
     QCOMPARE(screen->relativeSizeSelection, selection);
 
-    QVERIFY(leave(f));
+    QVERIFY(overviewsteps::back(f));
     QCOMPARE(firstEntries(f.state().relSizeSliders, groups), positions);
     QCOMPARE(firstEntries(f.state().relSizeLabels, groups), sizes);
     QCOMPARE(f.state().relativeGroupSize, summary);
@@ -131,14 +123,14 @@ void RelativeSizeTest::fewerGroupsKeepLaterEntries() {
     auto* screen = open(f);
     for (int i = 3; i < 6; ++i)
         QVERIFY(screen->groupSliders[i]->userMove(float(i) + 0.5f));
-    QVERIFY(leave(f));
+    QVERIFY(overviewsteps::back(f));
     QCOMPARE(f.state().relativeGroupSize, QStringLiteral("Unequal"));
 
     f.state().numberOfGroups = QStringLiteral("3");
     screen = open(f);
     for (int i = 0; i < 10; ++i)
         QCOMPARE(screen->groupSliders[i]->isHidden(), i >= 3);
-    QVERIFY(leave(f));
+    QVERIFY(overviewsteps::back(f));
     // Judged on the first three sliders only; entries 3 to 5 keep what the six-group visit stored.
     QCOMPARE(f.state().relativeGroupSize, QStringLiteral("Equal"));
     QCOMPARE(firstEntries(f.state().relSizeSliders, 6),
@@ -150,7 +142,7 @@ void RelativeSizeTest::fewerGroupsKeepLaterEntries() {
     screen = open(f);
     QCOMPARE(screen->slider5->value(), 4.5f);
     QCOMPARE(screen->relSizeLabel5->text(), QStringLiteral("4"));
-    QVERIFY(leave(f));
+    QVERIFY(overviewsteps::back(f));
     QCOMPARE(f.state().relativeGroupSize, QStringLiteral("Unequal"));
 }
 
@@ -167,13 +159,13 @@ void RelativeSizeTest::positionsComeBackInACommaLocale() {
     f.state().numberOfGroups = QStringLiteral("2");
     auto* screen = open(f);
     QVERIFY(screen->slider2->userMove(3.4f));
-    QVERIFY(leave(f));
+    QVERIFY(overviewsteps::back(f));
     QCOMPARE(f.state().relSizeSliders[1], QStringLiteral("3.400000"));
 
     screen = open(f);
     QCOMPARE(screen->slider2->value(), 3.4f);
     QCOMPARE(screen->relSizeLabel2->text(), QStringLiteral("3"));
-    QVERIFY(leave(f));
+    QVERIFY(overviewsteps::back(f));
     QCOMPARE(f.state().relSizeSliders[1], QStringLiteral("3.400000"));
     QCOMPARE(f.state().relativeGroupSize, QStringLiteral("Unequal"));
 }
@@ -187,7 +179,7 @@ void RelativeSizeTest::unreadablePositionClampsToOne() {
     auto* screen = open(f);
     QCOMPARE(screen->slider1->value(), 1.0f);
     QCOMPARE(screen->relSizeLabel1->text(), QStringLiteral("7"));
-    QVERIFY(leave(f));
+    QVERIFY(overviewsteps::back(f));
     QCOMPARE(f.state().relSizeSliders[0], QStringLiteral("1.000000"));
     QCOMPARE(f.state().relSizeLabels[0], QStringLiteral("7"));
 }

@@ -1,6 +1,7 @@
 // The smallest group size step: the status and progress on leaving for every previous status,
 // where the four texts go, and the length rule of the fields.
 #include "AppFixture.h"
+#include "OverviewSteps.h"
 
 #include "app/Progress.h"
 #include "design/SorvexSmallestGroupSizeViewController.h"
@@ -12,31 +13,12 @@
 namespace {
 
 SorvexSmallestGroupSizeViewController* open(AppFixture& f) {
-    auto* vc = tk::Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"))
-                   .instantiateViewControllerWithIdentifier(QStringLiteral("designSmallestGroupSize"));
-    f.designNavigation()->pushViewControllerAnimated(vc, true);
-    AppFixture::processEvents();
-    return qobject_cast<SorvexSmallestGroupSizeViewController*>(vc);
+    return overviewsteps::push<SorvexSmallestGroupSizeViewController>(
+        f, QStringLiteral("designSmallestGroupSize"));
 }
 
-bool leave(AppFixture& f) {
-    const bool popped = f.designNavigation()->backTapped();
-    AppFixture::processEvents();
-    return popped;
-}
-
-// What the user does to a field to make it read `text`: select everything and type over it.
-bool retype(tk::TextField* field, const QString& text) {
-    if (field->text() == text) return true;
-    return field->userReplace(0, int(field->text().size()), QString()) &&
-           field->userType(text) == int(text.size());
-}
-
-float shifted(float progress, int shares) {
-    return shares > 0   ? progress::addShare(progress)
-           : shares < 0 ? progress::removeShare(progress)
-                        : progress;
-}
+using overviewsteps::retype;
+using overviewsteps::shifted;
 
 } // namespace
 
@@ -106,7 +88,7 @@ void SmallestGroupSizeTest::leavingSetsStatusAndProgress() {
     QCOMPARE(s.smallestGroupSize, stored[0]);
     QCOMPARE(s.smallestGroupSizeStatus, previous);
 
-    QVERIFY(leave(f));
+    QVERIFY(overviewsteps::back(f));
     QCOMPARE(
         QStringList({s.smallestGroupSize, s.sampleSizeResult2, s.sampleSizeResult3, s.sampleSizeResult4}),
         typed);
@@ -123,23 +105,23 @@ void SmallestGroupSizeTest::revisitsFollowTheStatus() {
     SorvexAppDelegate& s = f.state();
     auto* screen = open(f);
     QCOMPARE(screen->smallestGroupSizeTextField2->userType(QStringLiteral("18")), 2);
-    QVERIFY(leave(f));
+    QVERIFY(overviewsteps::back(f));
     QCOMPARE(s.smallestGroupSizeStatus, QStringLiteral("Complete"));
     QCOMPARE(s.progressValue, 0.17f);
 
     screen = open(f);
     QCOMPARE(screen->smallestGroupSizeTextField2->text(), QStringLiteral("18"));
-    QVERIFY(leave(f));
+    QVERIFY(overviewsteps::back(f));
     QCOMPARE(s.progressValue, 0.17f);
 
     screen = open(f);
     QVERIFY(retype(screen->smallestGroupSizeTextField2, QString()));
-    QVERIFY(leave(f));
+    QVERIFY(overviewsteps::back(f));
     QCOMPARE(s.smallestGroupSizeStatus, QStringLiteral("Incomplete"));
     QCOMPARE(s.progressValue, progress::removeShare(0.17f));
 
     open(f);
-    QVERIFY(leave(f));
+    QVERIFY(overviewsteps::back(f));
     QCOMPARE(s.smallestGroupSizeStatus, QStringLiteral("Incomplete"));
     QCOMPARE(s.progressValue, progress::removeShare(0.17f));
 }
