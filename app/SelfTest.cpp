@@ -50,6 +50,11 @@ int runSelfTest()
         }
         const tk::Storyboard board = tk::Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"));
         QQuickWindow* window = session.renderer()->quickWindow();
+        // The window icon comes from the program's own resources, like the screens and their images.
+        const QIcon icon = window ? window->icon() : QIcon();
+        for (const QSize& size : SorvexSession::productIconSizes())
+            if (icon.pixmap(size).size() != size)
+                report(QStringLiteral("the window icon has no %1 pixel picture").arg(size.width()));
         int screens = 0;
         for (const QString& id : tk::Storyboard::identifiers(QStringLiteral("MainStoryboard"))) {
             tk::ViewController* vc = board.instantiateViewControllerWithIdentifier(id);

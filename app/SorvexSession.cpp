@@ -5,6 +5,7 @@
 #include "resources/MainStoryboard.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -12,6 +13,21 @@ Q_IMPORT_QML_PLUGIN(Sorvex_ToolkitPlugin)
 Q_IMPORT_QML_PLUGIN(SorvexPlugin)
 
 void SorvexSession::registerResources() { registerMainStoryboard(); }
+
+const QList<QSize>& SorvexSession::productIconSizes() {
+    static const QList<QSize> sizes{{48, 48}, {64, 64}, {128, 128}, {256, 256}};
+    return sizes;
+}
+
+QIcon SorvexSession::productIcon() {
+    QIcon icon;
+    for (const QSize& size : productIconSizes())
+        icon.addFile(QStringLiteral(":/Sorvex/icons/hicolor/%1x%2/apps/sorvex-lite.png")
+                         .arg(size.width())
+                         .arg(size.height()),
+                     size);
+    return icon;
+}
 
 SorvexSession::SorvexSession(Drawing drawing)
     : m_delegate(std::make_unique<SorvexAppDelegate>()),
@@ -35,6 +51,8 @@ bool SorvexSession::launch()
 {
     tk::Window* window = m_application->createWindow(QStringLiteral("MainStoryboard"));
     if (m_renderer) {
+        // Every window of the application shows the product icon (title bar, task switcher).
+        QGuiApplication::setWindowIcon(productIcon());
         m_renderer->setWindow(window);
         if (!m_renderer->load())
             return false;

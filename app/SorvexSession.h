@@ -6,6 +6,8 @@
 #include "toolkit/Application.h"
 #include "toolkit/quick/Renderer.h"
 
+#include <QIcon>
+
 #include <memory>
 
 // One running application: the delegate, the toolkit's application and window, and (when
@@ -26,6 +28,11 @@ public:
     tk::quick::Renderer* renderer() const { return m_renderer.get(); }
     // The power service calculations go to (set at launch: --service-url or the built-in server).
     PowerServiceEndpoint* powerService() const { return m_powerService.get(); }
+
+    // The product icon at every size it is drawn in (48 to 256 pixels), from the application's own
+    // resources, so that the window has it without an installed icon theme.
+    static QIcon productIcon();
+    static const QList<QSize>& productIconSizes();
 
     // The storyboard "MainStoryboard" and the QML modules; safe to call more than once.
     static void registerResources();

@@ -15,6 +15,7 @@ private slots:
     void welcomeButtonsOpenTheTabs();
     void backgroundAndForegroundChangeNothing();
     void startThroughTheWindow();
+    void windowShowsTheProductIcon();
 };
 
 void StartupTest::launchPausesTwoSecondsOnTheTestClock()
@@ -95,6 +96,17 @@ void StartupTest::startThroughTheWindow()
     QVERIFY(ui.click("tabBarButton0"));
     QCOMPARE(f.tabs()->selectedIndex(), 0);
     ui.screenshot("startup-first-tab");
+}
+
+void StartupTest::windowShowsTheProductIcon() {
+    AppFixture f(AppFixture::Drawing::Quick);
+    const QIcon icon = f.ui().window()->icon();
+    QCOMPARE(icon.availableSizes(), SorvexSession::productIconSizes());
+    // Drawn, not blank: the tile's corner is transparent and its middle is opaque.
+    const QImage picture = icon.pixmap(QSize(64, 64)).toImage();
+    QCOMPARE(picture.size(), QSize(64, 64));
+    QCOMPARE(qAlpha(picture.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(picture.pixel(32, 32)), 255);
 }
 
 QTEST_MAIN(StartupTest)
