@@ -19,10 +19,15 @@
 
 namespace {
 
+// In the layout help2man reads (Usage, Options): the manual page's synopsis and options come from it.
 const char usage[] =
-    "usage: sorvex-power-server [--listen HOST:PORT] [--threads N]\n"
+    "Usage: sorvex-power-server [--listen HOST:PORT] [--threads N]\n"
+    "Serves exact one-way ANOVA power and sample size over HTTP.\n"
+    "\n"
+    "Options:\n"
     "  --listen HOST:PORT  address to listen on (default 127.0.0.1:8080; port 0 picks a free one)\n"
-    "  --threads N         worker threads, 1 to 256 (default 4)\n";
+    "  --threads N         worker threads, 1 to 256 (default 4)\n"
+    "  -h, --help          show this help\n";
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "sorvex-power-server: %s\n%s", message.c_str(), usage);

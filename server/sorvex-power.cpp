@@ -16,10 +16,17 @@
 
 namespace {
 
-const char usage[] = "usage: sorvex-power --solve power|samplesize FILE\n"
-                     "  Answers the study design document in FILE (\"-\" for standard input) as the power\n"
-                     "  server would: POST /power/power (--solve power) or /power/samplesize.\n"
-                     "  Exit status: 0 answered, 1 usage or unreadable file, 2 invalid design.\n";
+// In the layout help2man reads (Usage, Options): the manual page's synopsis and options come from it.
+const char usage[] = "Usage: sorvex-power --solve power|samplesize FILE\n"
+                     "Answers the study design document in FILE (\"-\" for standard input) as the power\n"
+                     "server would: POST /power/power (--solve power) or /power/samplesize.\n"
+                     "\n"
+                     "Options:\n"
+                     "  --solve power|samplesize  solve for the power of each group size, or for the\n"
+                     "                            sample size of each target power\n"
+                     "  -h, --help                show this help\n"
+                     "\n"
+                     "Exit status: 0 answered, 1 usage or unreadable file, 2 invalid design.\n";
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "sorvex-power: %s\n%s", message.c_str(), usage);
