@@ -101,7 +101,9 @@ endif()
 # --- Copyright and changelog, one of each per package ----------------------------------------------
 # The changelog's entry is the newest release of the metainfo file (its version must be the
 # project's: scripts/package checks that).
-file(READ ${SORVEX_PACKAGING_DIR}/${SORVEX_METAINFO_ID}.metainfo.xml sorvex_metainfo)
+set(sorvex_metainfo_file ${SORVEX_PACKAGING_DIR}/${SORVEX_METAINFO_ID}.metainfo.xml)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sorvex_metainfo_file})
+file(READ ${sorvex_metainfo_file} sorvex_metainfo)
 string(REGEX MATCH "<release version=\"([^\"]*)\" date=\"([^\"]*)\">[ \t\r\n]*<description>[ \t\r\n]*<p>([^<]*)</p>"
     sorvex_release "${sorvex_metainfo}")
 set(SORVEX_RELEASE_VERSION "${CMAKE_MATCH_1}")
