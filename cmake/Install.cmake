@@ -187,11 +187,13 @@ It computes the exact power of the F test, or the smallest total sample size
 that reaches a target power, with its own built-in power server: it works
 offline and no data leaves the computer. Results can be e-mailed as a CSV
 file with the design document, or saved as a picture.")
-# Loaded at run time, so dpkg-shlibdeps cannot see them: the QML modules the screens import, the
-# platform plugins that draw the window, and the SVG image support.
-set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS "qml6-module-qtqml, qml6-module-qtqml-workerscript, \
-qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, \
-qml6-module-qtquick-window, qt6-qpa-plugins, libqt6svg6")
+# Loaded at run time, so dpkg-shlibdeps cannot see them: the QML modules the screens import and
+# those modules' own imports (as QML_IMPORT_TRACE lists them). The X11 platform plugin comes with
+# libqt6gui6; the Wayland one is recommended.
+set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS "qml6-module-qtqml, qml6-module-qtqml-models, \
+qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, \
+qml6-module-qtquick-templates, qml6-module-qtquick-window")
+set(CPACK_DEBIAN_APP_PACKAGE_RECOMMENDS "qt6-wayland")
 # E-mail is handed to a sendmail-compatible program.
 set(CPACK_DEBIAN_APP_PACKAGE_SUGGESTS "default-mta | mail-transport-agent")
 
