@@ -11,7 +11,11 @@
 #include "toolkit/Storyboard.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -67,6 +71,7 @@ private slots:
     void relativeSizesSlide();
     void smallestGroupSizesTypeAndDismiss();
     void meansAndVarianceScrollAndType();
+    void typedCharactersFollowTheKeypad();
     void completePowerDesignFromTheOverview();
     void completeSampleSizeDesignFromTheOverview();
 };
@@ -200,6 +205,61 @@ void EntryStepsUiTest::meansAndVarianceScrollAndType() {
     QCOMPARE(f.state().varianceOfGroups[0], QStringLiteral("2.25"));
     QCOMPARE(f.state().meansAndVariance, QStringLiteral("Complete"));
     QCOMPARE(f.state().progressValue, 0.17f);
+}
+
+// Keys a desktop keyboard offers that the fields' keypads do not: each field keeps the characters
+// of its keypad only, whatever is typed, and a paste holding others is refused whole.
+void EntryStepsUiTest::typedCharactersFollowTheKeypad() {
+    AppFixture f(AppFixture::Drawing::Quick);
+    f.start();
+    f.state().numberOfGroups = QStringLiteral("3");
+    UiDriver& ui = f.ui();
+    auto* sizes = push<SorvexSmallestGroupSizeViewController>(f, QStringLiteral("designSmallestGroupSize"));
+    QVERIFY(ui.type("smallestGroupSizeTextField1", "1,000")); // meant as a thousand
+    QVERIFY(ui.type("smallestGroupSizeTextField2", "abc"));
+    QVERIFY(ui.type("smallestGroupSizeTextField3", "1,5x"));
+    QVERIFY(ui.type("smallestGroupSizeTextField4", "-4"));
+    QCOMPARE(ui.text("smallestGroupSizeTextField1"), QStringLiteral("1000"));
+    QCOMPARE(ui.text("smallestGroupSizeTextField2"), QString());
+    QCOMPARE(ui.text("smallestGroupSizeTextField3"), QStringLiteral("15"));
+    QCOMPARE(ui.text("smallestGroupSizeTextField4"), QStringLiteral("4"));
+    QCOMPARE(sizes->smallestGroupSizeTextField1->text(), QStringLiteral("1000"));
+    QVERIFY(ui.click("backButton"));
+    QCOMPARE(f.state().smallestGroupSize, QStringLiteral("1000"));
+    QCOMPARE(f.state().sampleSizeResult2, QString());
+    QCOMPARE(f.state().sampleSizeResult3, QStringLiteral("15"));
+    QCOMPARE(f.state().sampleSizeResult4, QStringLiteral("4"));
+
+    push<SorvexMeansAndVarianceViewController>(f, QStringLiteral("designMeansAndVariance"));
+    QVERIFY(ui.type("meanGroup1", "1,000"));
+    QVERIFY(ui.type("meanGroup2", "abc"));
+    QVERIFY(ui.type("meanGroup3", "1,5x"));
+    QVERIFY(ui.type("varianceGroup1", "-4"));
+    QCOMPARE(ui.text("meanGroup1"), QStringLiteral("1,000"));
+    QCOMPARE(ui.text("meanGroup2"), QString());
+    QCOMPARE(ui.text("meanGroup3"), QStringLiteral("1,5"));
+    QCOMPARE(ui.text("varianceGroup1"), QStringLiteral("4")); // a variance cannot be negative
+    // A mean may be negative; a second separator is refused.
+    QVERIFY(ui.type("meanGroup2", "-4.2.5"));
+    QCOMPARE(ui.text("meanGroup2"), QStringLiteral("-4.25"));
+    ui.screenshot("entry-keypad-characters");
+
+    // Pasting with the keyboard: a text with a character of another keypad is refused whole.
+    QGuiApplication::clipboard()->setText(QStringLiteral("2,5x"));
+    QVERIFY(ui.click("meanGroup1"));
+    ui.key(Qt::Key_A, Qt::ControlModifier);
+    ui.key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(ui.text("meanGroup1"), QStringLiteral("1,000"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("-2,5"));
+    ui.key(Qt::Key_A, Qt::ControlModifier);
+    ui.key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(ui.text("meanGroup1"), QStringLiteral("-2,5"));
+
+    QVERIFY(ui.click("backButton"));
+    QCOMPARE(f.state().meanOfGroups[0], QStringLiteral("-2,5"));
+    QCOMPARE(f.state().meanOfGroups[1], QStringLiteral("-4.25"));
+    QCOMPARE(f.state().meanOfGroups[2], QStringLiteral("1,5"));
+    QCOMPARE(f.state().varianceOfGroups[0], QStringLiteral("4"));
 }
 
 // Opens the overview's row, checks the step screen came up, and returns to the overview later.
