@@ -94,7 +94,7 @@ void AboutTest::contactSendsTheFeedbackEmail() {
     QCOMPARE(composer->mailComposeDelegate(), static_cast<tk::MailComposeViewControllerDelegate*>(about));
     QCOMPARE(composer->toField->text(), Settings::current().feedbackEmail);
     QCOMPARE(composer->subjectField->text(), QStringLiteral("Enquiry Regarding SORVEX Lite"));
-    QCOMPARE(composer->bodyLabel->text(), QStringLiteral(" "));
+    QVERIFY(composer->bodyField->text().trimmed().isEmpty()); // the blank body, ready to be written
     QVERIFY(composer->attachmentTitles().isEmpty());
 
     about->contactButton->setHighlighted(false); // the closing composer highlights it again
@@ -134,6 +134,25 @@ void AboutTest::contactButtonThroughTheWindow() {
     QVERIFY(ui.click("cancelButton"));
     QVERIFY(!ui.isShown("MailComposeViewController"));
     QVERIFY(!program.ran());
+
+    // What the user writes in the body is what is sent: escaped for HTML, its line breaks kept.
+    QVERIFY(ui.click(contact));
+    QVERIFY(ui.isShown("MailComposeViewController"));
+    QVERIFY(ui.click("bodyField"));
+    ui.key(Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : QStringLiteral("Hello <team> & co,"))
+        QTest::keyClick(ui.window(), c.toLatin1());
+    ui.key(Qt::Key_Return);
+    for (const QChar c : QStringLiteral("the wheel skips a row."))
+        QTest::keyClick(ui.window(), c.toLatin1());
+    ui.settle();
+    QCOMPARE(ui.text("bodyField"), QStringLiteral("Hello <team> & co,\nthe wheel skips a row."));
+    ui.screenshot("about-composer-written");
+    QVERIFY(ui.click("sendButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(!ui.isShown("MailComposeViewController"), 20000);
+    const ParsedMail m = parseMail(program.message());
+    QCOMPARE(m.bodyType, QStringLiteral("text/html"));
+    QCOMPARE(m.body, QStringLiteral("Hello &lt;team&gt; &amp; co,<br>\nthe wheel skips a row."));
 
     // Without a mail account: the alert, drawn over the page.
     Settings::current().sendmail.clear();

@@ -300,7 +300,8 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     QCOMPARE(composer->toField->text(), QString()); // a list of one empty entry: nothing filled in
     QVERIFY(!composer->sendButton->isInteractive());
     QCOMPARE(composer->subjectField->text(), QStringLiteral("SORVEX Lite Power Results"));
-    QCOMPARE(composer->bodyLabel->text(), ResultsExport::resultsEmailBody(Settings::current().infoUrl));
+    QVERIFY(composer->bodyField->text().startsWith("Thank you for using the SORVEX Lite application."));
+    QVERIFY(composer->bodyField->text().endsWith(Settings::current().infoUrl + "."));
     QCOMPARE(composer->attachmentTitles(),
              (QStringList{QStringLiteral("SORVEXPowerResults.csv (%1 bytes)").arg(twoLines.size()),
                           QStringLiteral("SORVEXLiteStudyDesign.json (%1 bytes)").arg(document.size())}));
@@ -419,7 +420,14 @@ void ExportScreenTest::emailThroughTheWindow() {
     QCOMPARE(ui.text("mailAttachmentTitle0"),
              QStringLiteral("SORVEXPowerResults.csv (%1 bytes)").arg(twoLines.size()));
     QVERIFY(ui.text("mailAttachmentTitle1").startsWith("SORVEXLiteStudyDesign.json ("));
-    QVERIFY(ui.text("bodyLabel").startsWith("Thank you for using the SORVEX Lite application."));
+    QVERIFY(ui.text("bodyField").startsWith("Thank you for using the SORVEX Lite application."));
+    // A note of the user's own above the text offered.
+    QVERIFY(ui.click("bodyField"));
+    ui.key(Qt::Key_Home, Qt::ControlModifier);
+    for (const QChar c : QStringLiteral("Dear Ana, see N < 40"))
+        QTest::keyClick(ui.window(), c.toLatin1());
+    ui.key(Qt::Key_Return);
+    ui.key(Qt::Key_Return);
     ui.screenshot("results-composer");
     QVERIFY(!ui.find("sendButton")->isEnabled());
     QVERIFY(ui.type("toField", "researcher@example.org"));
@@ -429,7 +437,13 @@ void ExportScreenTest::emailThroughTheWindow() {
     QVERIFY(closed.count() > 0 || closed.wait(10000));
     ui.settle();
     QVERIFY(!ui.isShown("MailComposeViewController"));
-    QCOMPARE(parseMail(program.message()).attachments.value(0).data, twoLines);
+    const ParsedMail sent = parseMail(program.message());
+    QCOMPARE(sent.attachments.value(0).data, twoLines);
+    QCOMPARE(sent.bodyType, QStringLiteral("text/html"));
+    QVERIFY2(sent.body.startsWith(
+                 "Dear Ana, see N &lt; 40<br>\n<br>\nThank you for using the SORVEX Lite application."),
+             qPrintable(sent.body));
+    QVERIFY2(sent.body.endsWith(Settings::current().infoUrl.toHtmlEscaped() + "."), qPrintable(sent.body));
 
     // The reset, confirmed in its alert, leaves the old values on screen.
     QVERIFY(ui.click("sendEmailButton"));
