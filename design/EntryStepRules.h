@@ -38,9 +38,11 @@ int groupCount(const QString& numberOfGroups);
 
 // --- Relative sizes ---
 
-// The sliders run from relative size 1 to 10 and move continuously.
+// The sliders run from relative size 1 to 10 in whole steps, so that the position the design keeps
+// is the relative size its label shows.
 constexpr float relativeSizeMinimum = 1.0f;
 constexpr float relativeSizeMaximum = 10.0f;
+constexpr float relativeSizeStep = 1.0f;
 
 // The relative size a slider position stands for: the whole-number part ("%d"; 2.9 gives "2").
 QString relativeSizeText(float position);

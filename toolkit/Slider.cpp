@@ -34,10 +34,18 @@ void Slider::setContinuous(bool continuous)
     emit rangeChanged();
 }
 
+void Slider::setStepSize(float step)
+{
+    m_step = std::isfinite(step) && step > 0 ? step : 0;
+    emit rangeChanged();
+}
+
 bool Slider::userMove(float value)
 {
     if (!isInteractive())
         return false;
+    if (m_step > 0 && std::isfinite(value))
+        value = m_min + std::round((value - m_min) / m_step) * m_step;
     setValue(value);
     sendActionsForControlEvents(ControlEvent::ValueChanged);
     return true;

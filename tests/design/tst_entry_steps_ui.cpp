@@ -129,12 +129,46 @@ void EntryStepsUiTest::relativeSizesSlide() {
     ui.settle();
     const float v = screen->slider10->value();
     QVERIFY2(v > 6.0f && v < 9.5f, qPrintable(QString::number(v)));
+    QCOMPARE(v, std::round(v)); // on a whole number
     QCOMPARE(ui.text("relSizeLabel10"), QString::number(int(v)));
     ui.screenshot("entry-relative-bottom");
+
+    // A drag of the handle ends on a whole number, under the label that says it.
+    QQuickItem* slider9 = ui.find("slider9");
+    ui.scrollIntoView(slider9);
+    QQuickItem* handle = slider9->property("handle").value<QQuickItem*>();
+    QVERIFY(handle);
+    const QPointF grip = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2));
+    const qreal track = slider9->width() - handle->width();
+    QTest::mousePress(ui.window(), Qt::LeftButton, Qt::NoModifier, grip.toPoint());
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(ui.window(), (grip + QPointF(track * 0.043 * step, 0)).toPoint());
+    QTest::mouseRelease(ui.window(), Qt::LeftButton, Qt::NoModifier,
+                        (grip + QPointF(track * 0.43, 0)).toPoint());
+    ui.settle();
+    const float dragged = screen->slider9->value();
+    QVERIFY2(dragged > 3.0f && dragged < 6.0f, qPrintable(QString::number(dragged)));
+    QCOMPARE(dragged, std::round(dragged));
+    QCOMPARE(ui.text("relSizeLabel9"), QString::number(int(dragged)));
+    QCOMPARE(slider9->property("value").toReal(), qreal(dragged)); // the handle stands on it too
+
+    // A value set through the accessibility interface moves the label and the design as well.
+    QQuickItem* slider8 = ui.find("slider8");
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(slider8);
+    QVERIFY(iface && iface->valueInterface());
+    iface->valueInterface()->setCurrentValue(4.4);
+    ui.settle();
+    QCOMPARE(screen->slider8->value(), 4.0f);
+    QCOMPARE(ui.text("relSizeLabel8"), QStringLiteral("4"));
+    QCOMPARE(slider8->property("value").toReal(), 4.0);
 
     QVERIFY(ui.click("backButton"));
     QCOMPARE(f.state().relSizeLabels[2], QStringLiteral("3"));
     QCOMPARE(f.state().relSizeSliders[2], QStringLiteral("3.000000"));
+    QCOMPARE(f.state().relSizeLabels[8], QString::number(int(dragged)));
+    QCOMPARE(f.state().relSizeSliders[8], QStringLiteral("%1.000000").arg(int(dragged)));
+    QCOMPARE(f.state().relSizeLabels[7], QStringLiteral("4"));
+    QCOMPARE(f.state().relSizeSliders[7], QStringLiteral("4.000000"));
     QCOMPARE(f.state().relativeGroupSize, QStringLiteral("Unequal"));
 }
 

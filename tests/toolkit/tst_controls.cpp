@@ -123,6 +123,18 @@ void ControlsTest::sliderAndProgressClamp()
     QVERIFY(slider.userMove(12.5f));
     QCOMPARE(slider.value(), 10.0f);
     QCOMPARE(moves, 1);
+    // With a step, a move lands on the nearest step counted from the minimum; a value set from code
+    // is only clamped.
+    slider.setRange(1, 10);
+    slider.setStepSize(1.5f);
+    QVERIFY(slider.userMove(3.1f));
+    QCOMPARE(slider.value(), 2.5f);
+    QVERIFY(slider.userMove(3.3f));
+    QCOMPARE(slider.value(), 4.0f);
+    QVERIFY(slider.userMove(-7.0f));
+    QCOMPARE(slider.value(), 1.0f);
+    slider.setValue(3.3f);
+    QCOMPARE(slider.value(), 3.3f);
 
     tk::ProgressView bar;
     bar.setProgress(1.02f);
