@@ -144,6 +144,7 @@ private slots:
     void emailWithoutMailAccount();
     void emailAfterAResetSendsTheHeaderAlone();
     void pictureOfTheTableAsShown();
+    void pictureThatCannotBeSavedSaysWhy();
     void emailThroughTheWindow();
 };
 
@@ -400,6 +401,31 @@ void ExportScreenTest::pictureOfTheTableAsShown() {
     QQuickItem* header = ui.find("powerTitleLabel");
     const QPointF inHeader = header->mapToItem(screenItem, QPointF(-5, 2));
     QCOMPARE(QColor(picture.pixel(inHeader.toPoint())), QColor(Qt::lightGray));
+}
+
+void ExportScreenTest::pictureThatCannotBeSavedSaysWhy() {
+    // The album's place is taken by a file, so the folder cannot be made (a folder without write
+    // permission fails the same way for a user, but not for root, who may run the tests).
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("Pictures"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString album = dir.filePath("Pictures/SORVEX Lite");
+    Device device(QString(), album);
+    AppFixture f(AppFixture::Drawing::Quick);
+    openResults(f);
+    UiDriver& ui = f.ui();
+    QTRY_VERIFY(ui.isShown("sendEmailButton"));
+    QVERIFY(ui.click("sendEmailButton"));
+    QVERIFY(ui.click("actionSheetButton2"));
+    QVERIFY(ui.isShown("alert"));
+    QCOMPARE(ui.text("alertTitle"), QStringLiteral("Cannot Save Picture"));
+    const QString message = ui.text("alertMessage");
+    QVERIFY2(message.contains(album) && message.contains("cannot be made"), qPrintable(message));
+    QVERIFY2(message.contains("Not a directory"), qPrintable(message)); // the system's reason
+    ui.screenshot("results-picture-not-saved");
+    QVERIFY(ui.click("alertButton0"));
+    QVERIFY(!ui.isShown("alert"));
 }
 
 void ExportScreenTest::emailThroughTheWindow() {
