@@ -139,6 +139,22 @@ void AboutTest::contactButtonThroughTheWindow() {
     QVERIFY(ui.click(contact));
     QVERIFY(ui.isShown("MailComposeViewController"));
     QVERIFY(ui.click("bodyField"));
+    // A long message scrolls within its area and keeps the line being typed in view.
+    for (int line = 0; line < 40; ++line) {
+        QTest::keyClick(ui.window(), 'x');
+        ui.key(Qt::Key_Return);
+    }
+    ui.settle();
+    QQuickItem* body = ui.find("bodyField");
+    QQuickItem* area = ui.find("bodyScroll");
+    const QRectF cursor = body->property("cursorRectangle").toRectF();
+    const QRectF cursorInArea = body->mapRectToItem(area, cursor);
+    QVERIFY2(
+        cursorInArea.top() >= 0 && cursorInArea.bottom() <= area->height(),
+        qPrintable(
+            QStringLiteral("cursor at %1 in an area %2 high").arg(cursorInArea.top()).arg(area->height())));
+    QVERIFY(body->height() > area->height()); // there is more to scroll to
+    ui.screenshot("about-composer-long");
     ui.key(Qt::Key_A, Qt::ControlModifier);
     for (const QChar c : QStringLiteral("Hello <team> & co,"))
         QTest::keyClick(ui.window(), c.toLatin1());
