@@ -13,28 +13,27 @@
 
 int main(int argc, char* argv[])
 {
-    // The options are read before the display is opened, so that --help, --version and a mistyped
-    // option are answered where there is no display at all. The settings they give are kept.
-    Settings::Action action;
-    {
+    // What the options ask for is known before any application object exists, so that --help,
+    // --version and a mistyped option are answered without opening the display (there may be
+    // none). Only one application object is ever made: a second one after a first has gone would
+    // come up without its accessibility bridge.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const Settings::Action action = Settings::current().parse(arguments).action;
+    if (action != Settings::Action::Run && action != Settings::Action::SelfTest) {
         QCoreApplication options(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("sorvex-lite"));
         QCoreApplication::setApplicationVersion(QStringLiteral(SORVEX_VERSION));
+        // Parsed again with the application there, so that the help names the program as started.
         const Settings::Parsed parsed = Settings::current().parse(QCoreApplication::arguments());
-        action = parsed.action;
-        switch (action) {
-        case Settings::Action::Help:
-        case Settings::Action::Version:
-            std::fputs(parsed.message.toLocal8Bit().constData(), stdout);
-            return 0;
-        case Settings::Action::Error:
+        if (parsed.action == Settings::Action::Error) {
             std::fprintf(stderr, "sorvex-lite: %s\nTry 'sorvex-lite --help'.\n",
                          parsed.message.toLocal8Bit().constData());
             return 2;
-        case Settings::Action::SelfTest:
-        case Settings::Action::Run:
-            break;
         }
+        std::fputs(parsed.message.toLocal8Bit().constData(), stdout);
+        return 0;
     }
 
     QGuiApplication app(argc, argv);
