@@ -156,6 +156,8 @@ void EntryStepsUiTest::relativeSizesSlide() {
     QQuickItem* slider8 = ui.find("slider8");
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(slider8);
     QVERIFY(iface && iface->valueInterface());
+    QCOMPARE(iface->valueInterface()->minimumValue().toDouble(), 1.0);
+    QCOMPARE(iface->valueInterface()->maximumValue().toDouble(), 10.0);
     iface->valueInterface()->setCurrentValue(4.4);
     ui.settle();
     QCOMPARE(screen->slider8->value(), 4.0f);

@@ -15,6 +15,9 @@ T.Slider {
     to: control ? control.maximumValue : 1
     stepSize: control ? control.stepSize : 0
     snapMode: stepSize > 0 ? T.Slider.SnapAlways : T.Slider.NoSnap
+    // The accessibility bridge reads the range under these names (the control calls them from/to).
+    readonly property real minimumValue: from
+    readonly property real maximumValue: to
     live: true
     // Set while the handle takes the toolkit's value, which is no move of the user's.
     property bool following: true
