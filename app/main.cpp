@@ -11,8 +11,7 @@
 
 #include <cstdio>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     // What the options ask for is known before any application object exists, so that --help,
     // --version and a mistyped option are answered without opening the display (there may be
     // none). Only one application object is ever made: a second one after a first has gone would
@@ -40,19 +39,19 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationName(QStringLiteral("sorvex-lite"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("SORVEX Lite"));
     QGuiApplication::setApplicationVersion(QStringLiteral(SORVEX_VERSION));
-    if (action == Settings::Action::SelfTest)
-        return runSelfTest();
+    if (action == Settings::Action::SelfTest) return runSelfTest();
 
     SorvexSession session;
     if (!session.launch()) {
         std::fputs("sorvex-lite: the user interface could not be loaded\n", stderr);
         return 1;
     }
-    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app, [&session](Qt::ApplicationState s) {
-        session.application()->setState(s == Qt::ApplicationActive     ? tk::ApplicationState::Active
-                                        : s == Qt::ApplicationSuspended ? tk::ApplicationState::Background
-                                                                        : tk::ApplicationState::Inactive);
-    });
+    QObject::connect(
+        &app, &QGuiApplication::applicationStateChanged, &app, [&session](Qt::ApplicationState s) {
+            session.application()->setState(s == Qt::ApplicationActive      ? tk::ApplicationState::Active
+                                            : s == Qt::ApplicationSuspended ? tk::ApplicationState::Background
+                                                                            : tk::ApplicationState::Inactive);
+        });
     const int result = QGuiApplication::exec();
     session.application()->terminate();
     return result;

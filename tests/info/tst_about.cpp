@@ -2,8 +2,8 @@
 // e-mail handed to the mail program, and the alert when there is no mail account; through the
 // toolkit and through the real QML window.
 #include "AppFixture.h"
-#include "UiDriver.h"
 #include "MailTestSupport.h"
+#include "UiDriver.h"
 
 #include "app/Settings.h"
 #include "info/SorvexAboutUsViewController.h"

@@ -3,8 +3,8 @@
 // e-mail through the composer to the mail program, the no-account alert, and the picture of the
 // table in the photo album; through the toolkit and through the real QML window.
 #include "AppFixture.h"
-#include "UiDriver.h"
 #include "MailTestSupport.h"
+#include "UiDriver.h"
 
 #include "app/Settings.h"
 #include "results/ResultsExport.h"
