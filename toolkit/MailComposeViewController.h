@@ -25,10 +25,10 @@ public:
 };
 
 // The mail composer, shown modally: To, subject and body (all editable; the body as plain text
-// over several lines), the attachments listed, Cancel and Send. Send can be tapped once the To field holds at
-// least one recipient and every recipient is an address. Sending builds a MIME message and hands
-// it to the device's mail account, a sendmail-compatible program; the delegate then learns
-// whether the message went out.
+// over several lines), the attachments listed, Cancel and Send. Send can be tapped once the To
+// field holds at least one recipient and every recipient is an address. Sending builds a MIME
+// message and hands it to the device's mail account, a sendmail-compatible program; the delegate
+// then learns whether the message went out.
 class MailComposeViewController : public ViewController {
     Q_OBJECT
     Q_PROPERTY(tk::TextField* toField MEMBER toField CONSTANT)

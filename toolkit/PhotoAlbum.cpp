@@ -1,13 +1,13 @@
 #include "PhotoAlbum.h"
 
+#include "AlertView.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
 #include <QLoggingCategory>
 #include <QStandardPaths>
-
-#include "AlertView.h"
 
 #include <filesystem>
 #include <system_error>
