@@ -64,7 +64,10 @@ SorvexPowerResultViewController* openResults(AppFixture& f) {
                    .instantiateViewControllerWithIdentifier("powerResultControllerView");
     f.designNavigation()->pushViewControllerAnimated(vc, true);
     AppFixture::processEvents();
-    return qobject_cast<SorvexPowerResultViewController*>(vc);
+    auto* screen = qobject_cast<SorvexPowerResultViewController*>(vc);
+    // The power curve's answer comes from the built-in server; the exports carry it once it is there.
+    QTest::qWaitFor([screen] { return !screen || !screen->powerCurve->isWaiting(); }, 20000);
+    return screen;
 }
 
 // Shows the action sheet with the button's own touch-down, then taps the given index.
@@ -159,9 +162,9 @@ void ExportScreenTest::saveResultsShowsTheChoices() {
     QCOMPARE(sheets.size(), 1);
     QCOMPARE(sheets[0]->title(), QStringLiteral("Save Results"));
     QCOMPARE(sheets[0]->buttonTitles(),
-             (QStringList{"Reset Design", "Email Results", "Save As Image", "Cancel"}));
+             (QStringList{"Reset Design", "Email Results", "Save As Image", "Save Files", "Cancel"}));
     QCOMPARE(sheets[0]->destructiveButtonIndex(), 0);
-    QCOMPARE(sheets[0]->cancelButtonIndex(), 3);
+    QCOMPARE(sheets[0]->cancelButtonIndex(), 4);
     QVERIFY(sendEmailButton->isHighlighted());
 }
 
@@ -174,7 +177,7 @@ void ExportScreenTest::dispatchByIndex_data() {
     QTest::newRow("0 Reset Design asks first") << 0 << "RESET Design" << false << 0 << true;
     QTest::newRow("1 Email Results opens the composer") << 1 << "" << true << 0 << true;
     QTest::newRow("2 Save As Image saves a picture") << 2 << "" << false << 1 << true;
-    QTest::newRow("3 Cancel does nothing at all") << 3 << "" << false << 0 << false;
+    QTest::newRow("4 Cancel does nothing at all") << 4 << "" << false << 0 << false;
 }
 
 void ExportScreenTest::dispatchByIndex() {
@@ -209,7 +212,7 @@ void ExportScreenTest::dispatchByIndex() {
     QCOMPARE(sendEmailButton->isHighlighted(), highlighted);
     QCOMPARE(resettable(f.state()) + kept(f.state()), stateBefore); // nothing is reset before "OK"
     QVERIFY(!program.ran());
-    if (index == 3) QCOMPARE(f.log().lines(), logBefore);
+    if (index == 4) QCOMPARE(f.log().lines(), logBefore);
 }
 
 void ExportScreenTest::resetConfirmation_data() {
@@ -300,10 +303,14 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     QCOMPARE(composer->toField->text(), QString()); // a list of one empty entry: nothing filled in
     QVERIFY(!composer->sendButton->isInteractive());
     QCOMPARE(composer->subjectField->text(), QStringLiteral("SORVEX Lite Power Results"));
-    QCOMPARE(composer->bodyLabel->text(), ResultsExport::resultsEmailBody(Settings::current().infoUrl));
+    QVERIFY(screen->powerCurve->isShown());
+    const QByteArray curve = screen->powerCurve->png();
+    QCOMPARE(composer->bodyLabel->text(),
+             ResultsExport::resultsEmailBody(Settings::current().infoUrl, screen->powerCurve->lines()));
     QCOMPARE(composer->attachmentTitles(),
              (QStringList{QStringLiteral("SORVEXPowerResults.csv (%1 bytes)").arg(twoLines.size()),
-                          QStringLiteral("SORVEXLiteStudyDesign.json (%1 bytes)").arg(document.size())}));
+                          QStringLiteral("SORVEXLiteStudyDesign.json (%1 bytes)").arg(document.size()),
+                          QStringLiteral("SORVEXPowerCurve.png (%1 bytes)").arg(curve.size())}));
 
     composer->toField->userType("researcher@example.org");
     QSignalSpy closed(screen, &tk::ViewController::modalViewControllerChanged);
@@ -320,8 +327,9 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     QCOMPARE(m.body, QStringLiteral(
                          "Thank you for using the SORVEX Lite application. Your power results are attached "
                          "to this email. \n To learn more about power and sample size, please visit ") +
-                         Settings::current().infoUrl + ".");
-    QCOMPARE(m.attachments.size(), 2);
+                         Settings::current().infoUrl + ".\n<br><br>\n" +
+                         screen->powerCurve->lines().join("<br>\n"));
+    QCOMPARE(m.attachments.size(), 3);
     QCOMPARE(m.attachments[0].fileName, QStringLiteral("SORVEXPowerResults.csv"));
     QCOMPARE(m.attachments[0].mimeType, QStringLiteral("application/octet-stream"));
     QCOMPARE(m.attachments[0].data, twoLines);
@@ -329,6 +337,9 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     QCOMPARE(m.attachments[1].mimeType, QStringLiteral("application/octet-stream"));
     QCOMPARE(m.attachments[1].data, document);
     QCOMPARE(QJsonDocument::fromJson(m.attachments[1].data).object(), *f.state().jsonFileContents);
+    QCOMPARE(m.attachments[2].fileName, QStringLiteral("SORVEXPowerCurve.png"));
+    QCOMPARE(m.attachments[2].mimeType, QStringLiteral("image/png"));
+    QCOMPARE(m.attachments[2].data, curve);
 }
 
 void ExportScreenTest::emailWithoutMailAccount() {
@@ -360,7 +371,7 @@ void ExportScreenTest::emailAfterAResetSendsTheHeaderAlone() {
     auto* composer = qobject_cast<tk::MailComposeViewController*>(screen->modalViewController());
     QVERIFY(composer);
     const tk::MailMessage m = composer->message();
-    QCOMPARE(m.attachments.size(), 2);
+    QCOMPARE(m.attachments.size(), 3); // the curve as drawn before the reset
     QCOMPARE(m.attachments[0].data, header);
     QCOMPARE(m.attachments[1].data, document); // the last calculation's document stays attached
 }
