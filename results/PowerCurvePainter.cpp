@@ -184,21 +184,19 @@ void paint(QPainter& p, const PowerCurve& curve, const QSizeF& size) {
     p.setBrush(Qt::NoBrush);
     p.drawPath(smoothLine(line));
 
-    // The table's rows, labelled with their totals; the labels alternate above and below the line so
-    // that neighbouring rows stay readable.
+    // The table's rows, labelled with their totals above and left of the point; below it near the top,
+    // right of it near the left edge.
     p.setFont(font(11, true));
-    int k = 0;
     for (const ResultRow& row : curve.rows()) {
         const QPointF c = l.at(double(row.total), row.power);
         p.setPen(QPen(Qt::white, 1.5));
         p.setBrush(markColour);
         p.drawEllipse(c, markRadius, markRadius);
-        const bool above = (k++ % 2 == 0) ? c.y() - 18 > l.plot.top() - 4 : c.y() + 20 > l.plot.bottom();
-        const QRectF label(c.x() - 60, above ? c.y() - 19 : c.y() + 5, 54, 14);
+        const bool left = c.x() - 60 >= l.plot.left();
+        const bool above = c.y() - 20 >= 0;
+        const QRectF label(left ? c.x() - 60 : c.x() + 6, above ? c.y() - 20 : c.y() + 5, 54, 14);
         p.setPen(textColour);
-        p.drawText(label.translated(label.right() < l.plot.left() + 54 ? 66 : 0, 0),
-                   (label.right() < l.plot.left() + 54 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
-                   QString::number(row.total));
+        p.drawText(label, (left ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, QString::number(row.total));
     }
     p.restore();
 }

@@ -14,7 +14,7 @@
 namespace ResultsFiles {
 
 inline const QString savedTitle = QStringLiteral("Files Saved");
-inline const QString savedMessage = QStringLiteral("The results were saved in %1");
+inline const QString savedMessage = QStringLiteral("The results were saved in %1.");
 inline const QString notSavedTitle = QStringLiteral("Files Not Saved");
 
 // Where the documents folder is, asked for at every use; the application installs where it comes from.
