@@ -99,12 +99,14 @@ QString resultsEmailBody(const QString& infoUrl, const QStringList& resultLines)
                "email. ") +
            QLatin1Char('\n') + QStringLiteral(" To learn more about power and sample size, please visit ") +
            infoUrl.toHtmlEscaped() + QLatin1Char('.');
+    // The lines follow as today's text breaks its own: with line feeds, so that the composer shows
+    // them as lines and no markup.
     if (!resultLines.isEmpty()) {
-        body += QStringLiteral("\n<br><br>\n");
+        body += QStringLiteral("\n\n");
         QStringList escaped;
         for (const QString& line : resultLines)
             escaped << line.toHtmlEscaped();
-        body += escaped.join(QStringLiteral("<br>\n"));
+        body += escaped.join(QLatin1Char('\n'));
     }
     return body;
 }

@@ -54,7 +54,7 @@ inline const QString powerCurveFileName = QStringLiteral("SORVEXPowerCurve.png")
 inline const QString powerCurveMimeType = QStringLiteral("image/png");
 
 // The body of the results e-mail (marked as HTML), ending with the information web address; then,
-// each on a line of its own, the lines that describe the results (escaped: they read as text).
+// after an empty line, the lines that describe the results, one a line (escaped: they read as text).
 QString resultsEmailBody(const QString& infoUrl, const QStringList& resultLines = {});
 
 // The results e-mail: To a list of one empty entry, the subject, the HTML body and the

@@ -327,8 +327,8 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     QCOMPARE(m.body, QStringLiteral(
                          "Thank you for using the SORVEX Lite application. Your power results are attached "
                          "to this email. \n To learn more about power and sample size, please visit ") +
-                         Settings::current().infoUrl + ".\n<br><br>\n" +
-                         screen->powerCurve->lines().join("<br>\n"));
+                         Settings::current().infoUrl + ".\n\n" +
+                         screen->powerCurve->lines().join("\n"));
     QCOMPARE(m.attachments.size(), 3);
     QCOMPARE(m.attachments[0].fileName, QStringLiteral("SORVEXPowerResults.csv"));
     QCOMPARE(m.attachments[0].mimeType, QStringLiteral("application/octet-stream"));

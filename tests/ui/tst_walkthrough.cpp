@@ -227,6 +227,8 @@ void WalkthroughTest::solveForPowerEmailSavePictureAndReset() {
     QCOMPARE(total(0), QStringLiteral("40"));
     QCOMPARE(total(1), QStringLiteral("80"));
     QVERIFY(expected[0]["actualPower"].toDouble() < expected[1]["actualPower"].toDouble());
+    // The power curve below the table comes from one further request to the built-in server.
+    QTRY_VERIFY_WITH_TIMEOUT(ui.isShown("powerCurve") && ui.isShown("powerCurveMark1"), 20000);
     picture(ui, "11-results-power");
 
     // E-mail the results: the composer with its two attachments, an address typed, sent.
@@ -419,6 +421,8 @@ void WalkthroughTest::solveForSampleSizeSwitchAndCalculateAgain() {
     QCOMPARE(total(0).toInt() % 4, 0);
     QVERIFY(total(0).toInt() < total(1).toInt());
     QVERIFY(expected[0]["actualPower"].toDouble() >= 0.8 && expected[1]["actualPower"].toDouble() >= 0.95);
+    // The power curve below the table comes from one further request to the built-in server.
+    QTRY_VERIFY_WITH_TIMEOUT(ui.isShown("powerCurve") && ui.isShown("powerCurveMark1"), 20000);
     picture(ui, "20-results-sample-size");
     QVERIFY(backToOverview(ui));
     QVERIFY(ui.find("calculateButton")->isEnabled());
@@ -454,6 +458,8 @@ void WalkthroughTest::solveForSampleSizeSwitchAndCalculateAgain() {
     progressThenResults(f, QString());
     QCOMPARE(f.state().jSONFileContents, document);
     QCOMPARE(resultsTable(ui), table);
+    // The power curve below the table comes from one further request to the built-in server.
+    QTRY_VERIFY_WITH_TIMEOUT(ui.isShown("powerCurve") && ui.isShown("powerCurveMark1"), 20000);
     picture(ui, "22-results-again");
 }
 
