@@ -87,10 +87,9 @@ void PowerCurve::setDesign(const QJsonObject& document, const QVector<ResultRow>
 void PowerCurve::request() {
     const ServiceAddress service = g_serviceProvider ? g_serviceProvider() : ServiceAddress{};
     if (m_status != Status::Waiting || service.baseAddress.isEmpty()) return setStatus(Status::Unavailable);
-    const tk::URLRequest request =
-        PowerExchange::serviceRequest(service.baseAddress, PowerCurveRequest::servicePath,
-                                      PowerCurveRequest::requestBody(m_document, m_groupSizes),
-                                      service.timeoutInterval);
+    const tk::URLRequest request = PowerExchange::serviceRequest(
+        service.baseAddress, PowerCurveRequest::servicePath,
+        PowerCurveRequest::requestBody(m_document, m_groupSizes), service.timeoutInterval);
     // Bound to this curve: when the screen closes first, no handler runs.
     auto* operation = new tk::JSONRequestOperation(
         request,
@@ -138,7 +137,8 @@ QStringList PowerCurve::lines() const {
 }
 
 QString PowerCurve::summary() const {
-    if (m_status != Status::Shown || m_points.isEmpty()) return m_status == Status::Unavailable ? notAvailableText : QString();
+    if (m_status != Status::Shown || m_points.isEmpty())
+        return m_status == Status::Unavailable ? notAvailableText : QString();
     return QStringLiteral("Power curve: power %1 at a total of %2 to power %3 at a total of %4")
         .arg(powerText(m_points.first().power))
         .arg(m_points.first().total)

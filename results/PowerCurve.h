@@ -13,10 +13,10 @@
 
 // One row of the results table as the power curve marks it and the line under the curve describes it.
 struct ResultRow {
-    int tableRow = 0;    // 1 to 4, the row of the results table
-    qint64 total = 0;    // the total sample size
-    double power = 0.0;  // the power the design reaches with it
-    QString target;      // the nominal power when solving for sample size, else empty
+    int tableRow = 0;   // 1 to 4, the row of the results table
+    qint64 total = 0;   // the total sample size
+    double power = 0.0; // the power the design reaches with it
+    QString target;     // the nominal power when solving for sample size, else empty
 };
 
 // "N = 110: 11, 22, 11, 22, 11, 33 per group, power 0.804 (target 0.80)"; without a target the part in

@@ -48,8 +48,8 @@ void PowerCurveItem::placeMarkers() {
     };
     for (const ResultRow& row : m_curve->rows()) {
         const QPointF c = layout.at(double(row.total), row.power);
-        QQuickItem* item =
-            marker(QStringLiteral("powerCurveMark%1").arg(row.tableRow), QRectF(c - QPointF(5, 5), QSizeF(10, 10)));
+        QQuickItem* item = marker(QStringLiteral("powerCurveMark%1").arg(row.tableRow),
+                                  QRectF(c - QPointF(5, 5), QSizeF(10, 10)));
         item->setProperty("total", row.total);
         item->setProperty("power", row.power);
         item->setProperty("label", QString::number(row.total));

@@ -157,23 +157,27 @@ void paint(QPainter& p, const PowerCurve& curve, const QSizeF& size) {
     // Axis titles.
     p.setFont(font(12, true));
     p.setPen(textColour);
-    p.drawText(QRectF(l.plot.left(), size.height() - 20, l.plot.width(), 18), Qt::AlignCenter, horizontalTitle);
+    p.drawText(QRectF(l.plot.left(), size.height() - 20, l.plot.width(), 18), Qt::AlignCenter,
+               horizontalTitle);
     p.save();
     p.translate(12, l.plot.center().y());
     p.rotate(-90);
     p.drawText(QRectF(-l.plot.height() / 2, -9, l.plot.height(), 18), Qt::AlignCenter, verticalTitle);
     p.restore();
 
-    // The nominal powers, dashed, labelled at the right end.
+    // The nominal powers, dashed, labelled at the right end, every other one at the left end so that
+    // close powers (0.95 and 0.975) keep readable labels.
     p.setFont(font(10));
+    int targetIndex = 0;
     for (const ResultRow& target : curve.targets()) {
         const qreal y = l.at(l.x.from, target.target.toDouble()).y();
-        QPen dashed(secondaryColour, 1.2, Qt::DashLine);
-        p.setPen(dashed);
+        p.setPen(QPen(secondaryColour, 1.2, Qt::DashLine));
         p.drawLine(QPointF(l.plot.left(), y), QPointF(l.plot.right(), y));
         p.setPen(secondaryColour);
-        p.drawText(QRectF(l.plot.right() - 60, y - 14, 58, 13), Qt::AlignRight | Qt::AlignBottom,
-                   targetText(target.target));
+        const bool right = targetIndex++ % 2 == 0;
+        p.drawText(right ? QRectF(l.plot.right() - 60, y - 14, 58, 13)
+                         : QRectF(l.plot.left() + 3, y - 14, 58, 13),
+                   (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignBottom, targetText(target.target));
     }
 
     // The curve.
@@ -184,19 +188,34 @@ void paint(QPainter& p, const PowerCurve& curve, const QSizeF& size) {
     p.setBrush(Qt::NoBrush);
     p.drawPath(smoothLine(line));
 
-    // The table's rows, labelled with their totals above and left of the point; below it near the top,
-    // right of it near the left edge.
+    // The table's rows, labelled with their totals: above and left of the point where there is room,
+    // else in the first of the other corners that stays inside the picture and clear of the labels
+    // already drawn.
     p.setFont(font(11, true));
+    QVector<QRectF> labels;
+    const QRectF inside(0, 0, size.width(), size.height());
     for (const ResultRow& row : curve.rows()) {
         const QPointF c = l.at(double(row.total), row.power);
         p.setPen(QPen(Qt::white, 1.5));
         p.setBrush(markColour);
         p.drawEllipse(c, markRadius, markRadius);
-        const bool left = c.x() - 60 >= l.plot.left();
-        const bool above = c.y() - 20 >= 0;
-        const QRectF label(left ? c.x() - 60 : c.x() + 6, above ? c.y() - 20 : c.y() + 5, 54, 14);
+        const QString text = QString::number(row.total);
+        const qreal w = p.fontMetrics().horizontalAdvance(text) + 2;
+        const QRectF corners[] = {QRectF(c.x() - 6 - w, c.y() - 19, w, 14),
+                                  QRectF(c.x() + 6, c.y() + 4, w, 14), QRectF(c.x() + 6, c.y() - 19, w, 14),
+                                  QRectF(c.x() - 6 - w, c.y() + 4, w, 14)};
+        QRectF label = corners[0];
+        for (const QRectF& candidate : corners) {
+            const bool clear = std::none_of(labels.begin(), labels.end(),
+                                            [&](const QRectF& other) { return other.intersects(candidate); });
+            if (inside.contains(candidate) && clear) {
+                label = candidate;
+                break;
+            }
+        }
+        labels << label;
         p.setPen(textColour);
-        p.drawText(label, (left ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, QString::number(row.total));
+        p.drawText(label, Qt::AlignCenter, text);
     }
     p.restore();
 }

@@ -94,11 +94,12 @@ QByteArray designDocumentData(const SorvexAppDelegate& state) {
 
 QString resultsEmailBody(const QString& infoUrl, const QStringList& resultLines) {
     // The address is a setting: it is escaped so that it reads as text in the HTML body.
-    QString body = QStringLiteral(
-               "Thank you for using the SORVEX Lite application. Your power results are attached to this "
-               "email. ") +
-           QLatin1Char('\n') + QStringLiteral(" To learn more about power and sample size, please visit ") +
-           infoUrl.toHtmlEscaped() + QLatin1Char('.');
+    QString body =
+        QStringLiteral(
+            "Thank you for using the SORVEX Lite application. Your power results are attached to this "
+            "email. ") +
+        QLatin1Char('\n') + QStringLiteral(" To learn more about power and sample size, please visit ") +
+        infoUrl.toHtmlEscaped() + QLatin1Char('.');
     // The lines follow as today's text breaks its own: with line feeds, so that the composer shows
     // them as lines and no markup.
     if (!resultLines.isEmpty()) {

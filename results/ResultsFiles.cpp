@@ -55,8 +55,9 @@ Outcome save(const QString& documents, const QDateTime& moment, const QList<tk::
             break;
         }
         if (error || attempt >= 100) {
-            out.error = QStringLiteral("The folder %1 could not be made: %2.")
-                            .arg(folder, error ? reason(error) : QStringLiteral("too many folders of that name"));
+            out.error =
+                QStringLiteral("The folder %1 could not be made: %2.")
+                    .arg(folder, error ? reason(error) : QStringLiteral("too many folders of that name"));
             return out;
         }
     }
@@ -64,8 +65,8 @@ Outcome save(const QString& documents, const QDateTime& moment, const QList<tk::
         QSaveFile out_file(QDir(out.folder).filePath(file.fileName));
         if (!out_file.open(QIODevice::WriteOnly) || out_file.write(file.data) != file.data.size() ||
             !out_file.commit()) {
-            out.error =
-                QStringLiteral("%1 could not be written: %2.").arg(out_file.fileName(), out_file.errorString());
+            out.error = QStringLiteral("%1 could not be written: %2.")
+                            .arg(out_file.fileName(), out_file.errorString());
             return out;
         }
     }

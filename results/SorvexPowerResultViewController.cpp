@@ -57,8 +57,8 @@ void SorvexPowerResultViewController::viewDidLoad() {
     tk::ViewController::viewDidLoad();
     // The table's answer is in the design state by now: the curve is asked for the same design.
     if (const SorvexAppDelegate* s = state()) {
-        powerCurve->setDesign(s->jsonFileContents ? *s->jsonFileContents : QJsonObject(), ResultsExport::resultRows(*s),
-                              s->solvingFor == QLatin1String("Sample Size"));
+        powerCurve->setDesign(s->jsonFileContents ? *s->jsonFileContents : QJsonObject(),
+                              ResultsExport::resultRows(*s), s->solvingFor == QLatin1String("Sample Size"));
         powerCurve->request();
     }
 }
@@ -149,10 +149,9 @@ void highlightSendEmailButton() {
 } // namespace
 
 void SorvexPowerResultViewController::saveResultButtonPressed() {
-    auto* sheet = new tk::ActionSheet(QStringLiteral("Save Results"), this, QStringLiteral("Cancel"),
-                                      QStringLiteral("Reset Design"),
-                                      {QStringLiteral("Email Results"), QStringLiteral("Save As Image"),
-                                       QStringLiteral("Save Files")});
+    auto* sheet = new tk::ActionSheet(
+        QStringLiteral("Save Results"), this, QStringLiteral("Cancel"), QStringLiteral("Reset Design"),
+        {QStringLiteral("Email Results"), QStringLiteral("Save As Image"), QStringLiteral("Save Files")});
     sheet->showFromTabBar(tabBarController() ? tabBarController()->tabBar() : nullptr);
     highlightSendEmailButton();
 }
@@ -206,25 +205,27 @@ void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::Action
     }
 }
 
-tk::MailMessage SorvexPowerResultViewController::resultsMail(const std::function<void(int)>& afterEachSlot) const {
+tk::MailMessage
+SorvexPowerResultViewController::resultsMail(const std::function<void(int)>& afterEachSlot) const {
     const SorvexAppDelegate& s = *state();
     const QByteArray resultsFile = ResultsExport::resultsFileText(s, afterEachSlot).toUtf8();
-    return ResultsExport::resultsEmail(resultsFile, ResultsExport::designDocumentData(s), Settings::current().infoUrl,
-                                       powerCurve ? powerCurve->png() : QByteArray(),
-                                       powerCurve ? powerCurve->lines() : QStringList());
+    return ResultsExport::resultsEmail(
+        resultsFile, ResultsExport::designDocumentData(s), Settings::current().infoUrl,
+        powerCurve ? powerCurve->png() : QByteArray(), powerCurve ? powerCurve->lines() : QStringList());
 }
 
 void SorvexPowerResultViewController::saveFiles() {
     if (!state()) return;
     // The same files the e-mail attaches, so that a desktop without a mail program keeps them too.
-    const ResultsFiles::Outcome outcome = ResultsFiles::save(ResultsFiles::documentsFolder(),
-                                                             QDateTime::currentDateTime(), resultsMail().attachments);
+    const ResultsFiles::Outcome outcome = ResultsFiles::save(
+        ResultsFiles::documentsFolder(), QDateTime::currentDateTime(), resultsMail().attachments);
     if (outcome.saved())
         (new tk::AlertView(ResultsFiles::savedTitle, ResultsFiles::savedMessage.arg(outcome.folder), nullptr,
                            QStringLiteral("OK")))
             ->show();
     else
-        (new tk::AlertView(ResultsFiles::notSavedTitle, outcome.error, nullptr, QStringLiteral("OK")))->show();
+        (new tk::AlertView(ResultsFiles::notSavedTitle, outcome.error, nullptr, QStringLiteral("OK")))
+            ->show();
 }
 
 void SorvexPowerResultViewController::alertViewClickedButtonAtIndex(tk::AlertView*, int buttonIndex) {

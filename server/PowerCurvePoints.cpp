@@ -20,7 +20,7 @@ SolveFor solvedFor(std::string_view body) {
     if (!document.is_object()) return SolveFor::Power; // the reader names what is wrong
     const auto powers = document.find("nominalPowerList");
     return powers != document.end() && powers->is_array() && !powers->empty() ? SolveFor::SampleSize
-                                                                               : SolveFor::Power;
+                                                                              : SolveFor::Power;
 }
 
 } // namespace
@@ -30,7 +30,8 @@ std::vector<CurvePoint> powerCurvePoints(std::string_view body) {
     const AnovaDesign design = StudyDesignReader::read(body, solveFor);
     OneWayAnovaPower model(design);
     const double alpha = design.alphas.front();
-    const double perGroupSize = model.noncentralityPerGroupSize(design.betaScales.front(), design.sigmaScales.front());
+    const double perGroupSize =
+        model.noncentralityPerGroupSize(design.betaScales.front(), design.sigmaScales.front());
 
     std::vector<std::int64_t> tableSizes = design.sampleSizes;
     if (solveFor == SolveFor::SampleSize) {
@@ -40,12 +41,13 @@ std::vector<CurvePoint> powerCurvePoints(std::string_view body) {
     }
     if (tableSizes.empty()) throw DesignError(400, "the document has no sample sizes and no target powers");
     const std::int64_t relativeTotal = model.relativeTotal();
-    const std::int64_t largestTableTotal = *std::max_element(tableSizes.begin(), tableSizes.end()) * relativeTotal;
+    const std::int64_t largestTableTotal =
+        *std::max_element(tableSizes.begin(), tableSizes.end()) * relativeTotal;
 
     std::vector<std::int64_t> totals;
     std::vector<double> powers;
-    for (std::int64_t n : curve::groupSizes(design.groups(), relativeTotal, tableSizes,
-                                            PowerLimits::maxTotalSampleSize)) {
+    for (std::int64_t n :
+         curve::groupSizes(design.groups(), relativeTotal, tableSizes, PowerLimits::maxTotalSampleSize)) {
         totals.push_back(n * relativeTotal);
         powers.push_back(model.power(alpha, perGroupSize, n));
     }

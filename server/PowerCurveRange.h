@@ -52,7 +52,8 @@ inline std::vector<std::int64_t> groupSizes(int groups, std::int64_t relativeTot
     } else {
         const std::size_t last = maxGroupSizes - 1;
         for (std::size_t j = 0; j <= last; ++j)
-            sizes.push_back(lowest + static_cast<std::int64_t>(static_cast<long double>(span) * j / last + 0.5L));
+            sizes.push_back(lowest +
+                            static_cast<std::int64_t>(static_cast<long double>(span) * j / last + 0.5L));
     }
     for (std::int64_t n : tableGroupSizes)
         if (n >= lowest) sizes.push_back(n);

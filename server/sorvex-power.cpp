@@ -4,8 +4,8 @@
 //   sorvex-power --curve FILE
 //
 // Prints the answer the server would send to standard output, or with --curve the points of the design's
-// power curve as CSV (total,power), the curve the application draws. For a document that is not a valid design
-// or cannot be answered, prints the error to standard error and exits with 2; exits with 1 when called
+// power curve as CSV (total,power), the curve the application draws. For a document that is not a valid
+// design or cannot be answered, prints the error to standard error and exits with 2; exits with 1 when called
 // wrongly or when FILE cannot be read.
 
 #include "AnswerWriter.h"
@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
         try {
             std::string csv = "total,power\n";
             for (const sorvex::power::CurvePoint& point : sorvex::power::powerCurvePoints(body))
-                csv += std::to_string(point.total) + "," + sorvex::power::AnswerWriter::number(point.power) + "\n";
+                csv += std::to_string(point.total) + "," + sorvex::power::AnswerWriter::number(point.power) +
+                       "\n";
             std::fwrite(csv.data(), 1, csv.size(), stdout);
         } catch (const sorvex::power::DesignError& e) {
             std::fprintf(stderr, "sorvex-power: %s (HTTP status %d)\n", e.what(), e.status());

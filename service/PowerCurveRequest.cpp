@@ -51,7 +51,8 @@ std::optional<OneWayDesign> designFromDocument(const QJsonObject& document) {
     }
     const QJsonObject beta =
         firstNamed(document.value(QStringLiteral("matrixSet")).toArray(), QStringLiteral("beta"));
-    for (const QJsonValue& row : beta.value(QStringLiteral("data")).toObject().value(QStringLiteral("data")).toArray()) {
+    for (const QJsonValue& row :
+         beta.value(QStringLiteral("data")).toObject().value(QStringLiteral("data")).toArray()) {
         const std::optional<double> mean = number(row.toArray().first());
         if (!mean) return std::nullopt;
         design.means.append(*mean);
@@ -63,8 +64,11 @@ std::optional<OneWayDesign> designFromDocument(const QJsonObject& document) {
                                                       .first()
                                                       .toObject()
                                                       .value(QStringLiteral("value")));
-    const std::optional<double> alpha = number(
-        document.value(QStringLiteral("alphaList")).toArray().first().toObject().value(QStringLiteral("alphaValue")));
+    const std::optional<double> alpha = number(document.value(QStringLiteral("alphaList"))
+                                                   .toArray()
+                                                   .first()
+                                                   .toObject()
+                                                   .value(QStringLiteral("alphaValue")));
     if (!variance || *variance <= 0 || !alpha || *alpha <= 0 || *alpha >= 1) return std::nullopt;
     design.variance = *variance;
     design.alpha = *alpha;
@@ -79,7 +83,8 @@ double cohensF(const OneWayDesign& design) {
         mean += design.means[i] * double(design.relativeSizes[i]) / total;
     double spread = 0;
     for (int i = 0; i < design.groups(); ++i)
-        spread += double(design.relativeSizes[i]) / total * (design.means[i] - mean) * (design.means[i] - mean);
+        spread +=
+            double(design.relativeSizes[i]) / total * (design.means[i] - mean) * (design.means[i] - mean);
     return std::sqrt(spread / design.variance);
 }
 

@@ -27,7 +27,8 @@ void askCurve(PowerCurve& curve, const SorvexAppDelegate& s) {
 // The server's own answer for one smallest group size of the document.
 QJsonObject serverAnswer(const QJsonObject& document, qint64 n) {
     const QByteArray body = PowerCurveRequest::requestBody(document, {n});
-    const auto answer = sorvex::power::PowerService::answer(sorvex::power::SolveFor::Power, body.toStdString());
+    const auto answer =
+        sorvex::power::PowerService::answer(sorvex::power::SolveFor::Power, body.toStdString());
     return QJsonDocument::fromJson(QByteArray::fromStdString(answer.body)).array().first().toObject();
 }
 
@@ -81,12 +82,14 @@ void PowerCurveTest::pointsAreTheServersAnswers() {
     QVERIFY(points.last().total <= largest * 3 / 2);
     for (qsizetype i = 0; i + 1 < points.size(); ++i)
         if (points[i].total >= largest) QVERIFY2(points[i].power <= 0.999, qPrintable(QString::number(i)));
-    QVERIFY(points.last().power > 0.999 || points.last().total / relativeTotal == largest / relativeTotal * 3 / 2);
+    QVERIFY(points.last().power > 0.999 ||
+            points.last().total / relativeTotal == largest / relativeTotal * 3 / 2);
 
     // Every row of the table is a point of the curve, with the power the table shows.
     QCOMPARE(curve.rows().size(), table.size());
     for (const ResultRow& row : curve.rows()) {
-        const auto at = std::find_if(points.begin(), points.end(), [&](const auto& p) { return p.total == row.total; });
+        const auto at =
+            std::find_if(points.begin(), points.end(), [&](const auto& p) { return p.total == row.total; });
         QVERIFY(at != points.end());
         QCOMPARE(at->power, row.power);
     }
@@ -137,18 +140,20 @@ void PowerCurveTest::linesDescribeEachRow() {
     QCOMPARE(curve.rowLines(), (QStringList{"N = 40: 10, 10, 20 per group, power 0.932",
                                             "N = 80: 20, 20, 40 per group, power 0.999"}));
     // sqrt((1/4 * 1.875^2 + 1/4 * 0.375^2 + 2/4 * 1.125^2) / 4) = 0.6219
-    QCOMPARE(curve.effectSizeLineText(), QStringLiteral("Cohen's f = 0.622 with the group weights 1/4, 1/4, 2/4"));
+    QCOMPARE(curve.effectSizeLineText(),
+             QStringLiteral("Cohen's f = 0.622 with the group weights 1/4, 1/4, 2/4"));
 
     calculate(f.state(), solvingForSampleSize(sixGroups(), {0}));
     curve.setDesign(*f.state().jsonFileContents, ResultsExport::resultRows(f.state()), true);
     const ResultRow row = curve.rows().value(0);
     const qint64 n = row.total / 10;
-    QCOMPARE(curve.rowLines().value(0), QStringLiteral("N = %1: %2, %3, %2, %3, %2, %4 per group, power %5 (target 0.80)")
-                                            .arg(row.total)
-                                            .arg(n)
-                                            .arg(2 * n)
-                                            .arg(3 * n)
-                                            .arg(QString::number(row.power, 'f', 3)));
+    QCOMPARE(curve.rowLines().value(0),
+             QStringLiteral("N = %1: %2, %3, %2, %3, %2, %4 per group, power %5 (target 0.80)")
+                 .arg(row.total)
+                 .arg(n)
+                 .arg(2 * n)
+                 .arg(3 * n)
+                 .arg(QString::number(row.power, 'f', 3)));
 
     QCOMPARE(powerText(0.99951), QStringLiteral("> 0.999"));
     QCOMPARE(powerText(1.0), QStringLiteral("1.000"));

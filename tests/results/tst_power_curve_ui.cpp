@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -81,6 +82,7 @@ private slots:
     void marksAndDashedLinesWhereTheCurveIsDrawn_data();
     void marksAndDashedLinesWhereTheCurveIsDrawn();
     void failedCurveRequestLeavesTheTableIntact();
+    void wheelScrollsTableAndCurveInASmallWindow();
     void emailCarriesTheCurveAtItsDrawnSize();
     void saveFilesWritesTheEmailsAttachments();
     void saveFilesIntoAnUnwritableFolderSaysWhy();
@@ -91,10 +93,12 @@ void PowerCurveUiTest::marksAndDashedLinesWhereTheCurveIsDrawn_data() {
     QTest::addColumn<QList<double>>("dashed");
     QTest::addColumn<QString>("firstLine");
     QTest::addColumn<QString>("picture");
-    QTest::newRow("power: no dashed lines") << workedExample() << QList<double>{}
-                                            << "N = 40: 10, 10, 20 per group, power 0.932" << "curve-power";
+    QTest::newRow("power: no dashed lines")
+        << workedExample() << QList<double>{} << "N = 40: 10, 10, 20 per group, power 0.932"
+        << "curve-power";
     QTest::newRow("sample size: the ticked powers dashed")
-        << solvingForSampleSize(sixGroups(), {0, 2}) << QList<double>{0.8, 0.95} << "" << "curve-sample-size";
+        << solvingForSampleSize(sixGroups(), {0, 2}) << QList<double>{0.8, 0.95} << ""
+        << "curve-sample-size";
 }
 
 void PowerCurveUiTest::marksAndDashedLinesWhereTheCurveIsDrawn() {
@@ -136,7 +140,8 @@ void PowerCurveUiTest::marksAndDashedLinesWhereTheCurveIsDrawn() {
             const QPointF left = line->mapToScene(QPointF(0, line->height() / 2));
             for (int x = 0; x < int(line->width()); ++x)
                 dark += qGray(window.pixel(int(left.x()) + x, int(left.y()))) < 200;
-            QVERIFY2(dark > line->width() / 4 && dark < line->width() * 0.9, qPrintable(QString::number(dark)));
+            QVERIFY2(dark > line->width() / 4 && dark < line->width() * 0.9,
+                     qPrintable(QString::number(dark)));
         }
     QCOMPARE(found, dashed);
 
@@ -181,6 +186,38 @@ void PowerCurveUiTest::failedCurveRequestLeavesTheTableIntact() {
     ui.screenshot("curve-not-available");
 }
 
+void PowerCurveUiTest::wheelScrollsTableAndCurveInASmallWindow() {
+    AppFixture f(AppFixture::Drawing::Quick);
+    openResults(f, solvingForSampleSize(sixGroups(), {0, 1, 2, 3}));
+    UiDriver& ui = f.ui();
+    ui.window()->resize(390, 560);
+    ui.settle();
+    QQuickItem* page = ui.find("resultsPage");
+    QQuickItem* lastLine = ui.find("effectSizeLine");
+    QVERIFY(page && lastLine);
+    const auto pageBottom = [page] { return page->mapToScene(QPointF(0, page->height())).y(); };
+    const auto lineBottom = [lastLine] { return lastLine->mapToScene(QPointF(0, lastLine->height())).y(); };
+    QVERIFY(lineBottom() > pageBottom());
+    // The wheel over the table scrolls the page: table and curve move together.
+    const QPointF over = ui.find("resultsTable")->mapToScene(QPointF(100, 100));
+    for (int i = 0; i < 12 && lineBottom() > pageBottom() + 0.5; ++i) {
+        QWheelEvent wheel(over, ui.window()->mapToGlobal(over.toPoint()), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        wheel.setTimestamp(ulong(1000 + 500 * i)); // notches half a second apart, as a hand turns it
+        QCoreApplication::sendEvent(ui.window(), &wheel);
+        QTRY_VERIFY(!page->property("moving").toBool());
+    }
+    QVERIFY(page->property("contentY").toReal() > 0);
+    QTRY_VERIFY2(lineBottom() <= pageBottom() + 0.5,
+                 qPrintable(QStringLiteral("%1 > %2, contentY %3 of %4, height %5")
+                                .arg(lineBottom())
+                                .arg(pageBottom())
+                                .arg(page->property("contentY").toReal())
+                                .arg(page->property("contentHeight").toReal())
+                                .arg(page->height())));
+    ui.screenshot("curve-small-window-scrolled");
+}
+
 void PowerCurveUiTest::emailCarriesTheCurveAtItsDrawnSize() {
     FakeSendmail program;
     Device device(program.path(), QString());
@@ -198,7 +235,8 @@ void PowerCurveUiTest::emailCarriesTheCurveAtItsDrawnSize() {
     QCOMPARE(png.size(), plot->size().toSize());
     // The picture is the curve the screen shows: its first marked row is red in both.
     QQuickItem* mark = f.ui().find("powerCurveMark1");
-    QVERIFY(isMarkRed(png.pixel(mark->mapToItem(plot, QPointF(mark->width() / 2, mark->height() / 2)).toPoint())));
+    QVERIFY(isMarkRed(
+        png.pixel(mark->mapToItem(plot, QPointF(mark->width() / 2, mark->height() / 2)).toPoint())));
     // The lines follow today's text in the body.
     QVERIFY(mail.body.startsWith("Thank you for using the SORVEX Lite application."));
     QVERIFY(mail.body.endsWith(".\n\nN = 40: 10, 10, 20 per group, power 0.932\n"
@@ -238,8 +276,9 @@ void PowerCurveUiTest::saveFilesWritesTheEmailsAttachments() {
     for (const QString& folder : folders) {
         QVERIFY2(name.match(folder).hasMatch(), qPrintable(folder));
         const QDir dir(QDir(documents).filePath(folder));
-        QCOMPARE(dir.entryList(QDir::Files, QDir::Name),
-                 (QStringList{"SORVEXLiteStudyDesign.json", "SORVEXPowerCurve.png", "SORVEXPowerResults.csv"}));
+        QCOMPARE(
+            dir.entryList(QDir::Files, QDir::Name),
+            (QStringList{"SORVEXLiteStudyDesign.json", "SORVEXPowerCurve.png", "SORVEXPowerResults.csv"}));
         for (const ParsedAttachment& a : mail.attachments) {
             QFile file(dir.filePath(a.fileName));
             QVERIFY(file.open(QIODevice::ReadOnly));
@@ -263,7 +302,8 @@ void PowerCurveUiTest::saveFilesIntoAnUnwritableFolderSaysWhy() {
     const auto alerts = tk::AlertView::visibleAlerts();
     QCOMPARE(alerts.size(), 1);
     QCOMPARE(alerts[0]->title(), QStringLiteral("Files Not Saved"));
-    QVERIFY2(alerts[0]->message().contains(home.filePath("Documents/SORVEX Lite")), qPrintable(alerts[0]->message()));
+    QVERIFY2(alerts[0]->message().contains(home.filePath("Documents/SORVEX Lite")),
+             qPrintable(alerts[0]->message()));
     QVERIFY2(alerts[0]->message().contains("Not a directory"), qPrintable(alerts[0]->message()));
     QCOMPARE(alerts[0]->buttonTitles(), QStringList{"OK"});
     ui.screenshot("save-files-not-saved");

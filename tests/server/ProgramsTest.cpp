@@ -252,8 +252,8 @@ TEST(CommandLineProgramTest, CurveOfASampleSizeDocumentRunsThroughItsSizes) {
     document.relativeSizes = {"1", "1", "2"};
     document.nominalPowers = {"0.80"};
     document.solvingForPower = false;
-    const std::string table = sorvex::power::PowerService::answer(sorvex::power::SolveFor::SampleSize,
-                                                                  document.text()).body;
+    const std::string table =
+        sorvex::power::PowerService::answer(sorvex::power::SolveFor::SampleSize, document.text()).body;
     const std::int64_t total = nlohmann::json::parse(table).at(0).at("totalSampleSize").get<std::int64_t>();
     ChildProcess program({SORVEX_POWER_PROGRAM, "--curve", "-"});
     program.writeInput(document.text());
