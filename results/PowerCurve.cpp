@@ -20,7 +20,7 @@ std::function<PowerCurve::ServiceAddress()> g_serviceProvider;
 
 QString powerText(double power) {
     const QString text = QString::number(power, 'f', 3);
-    if (power < 1 && text == QLatin1String("1.000")) return QStringLiteral("> 0.999");
+    if (power < 1 && text == QLatin1String("1.000")) return QStringLiteral("above 0.999");
     return text;
 }
 

@@ -25,7 +25,8 @@ QString resultRowLine(const ResultRow& row, const PowerCurveRequest::OneWayDesig
 // "Cohen's f = 0.354 with the group weights 1/10, 2/10, ...": the design's effect size with the weights
 // r_i / sum r of its allocation.
 QString effectSizeLine(const PowerCurveRequest::OneWayDesign& design);
-// A power as the lines show it: three decimals, "> 0.999" for a power below 1 that would round to 1.
+// A power as the lines show it: three decimals, "above 0.999" for a power below 1 that would round to
+// 1 (no sign that the HTML body of the e-mail would have to escape).
 QString powerText(double power);
 // A nominal power with at least two decimals ("0.8" gives "0.80").
 QString targetText(const QString& nominalPower);

@@ -155,7 +155,7 @@ void PowerCurveTest::linesDescribeEachRow() {
                  .arg(3 * n)
                  .arg(QString::number(row.power, 'f', 3)));
 
-    QCOMPARE(powerText(0.99951), QStringLiteral("> 0.999"));
+    QCOMPARE(powerText(0.99951), QStringLiteral("above 0.999"));
     QCOMPARE(powerText(1.0), QStringLiteral("1.000"));
     QCOMPARE(targetText("0.8"), QStringLiteral("0.80"));
     QCOMPARE(targetText("0.975"), QStringLiteral("0.975"));
