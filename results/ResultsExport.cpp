@@ -100,14 +100,13 @@ QString resultsEmailBody(const QString& infoUrl, const QStringList& resultLines)
             "email. ") +
         QLatin1Char('\n') + QStringLiteral(" To learn more about power and sample size, please visit ") +
         infoUrl.toHtmlEscaped() + QLatin1Char('.');
-    // The lines follow as today's text breaks its own: with line feeds, so that the composer shows
-    // them as lines and no markup.
+    // The lines follow after an empty line, each on a line of its own for a reader of the HTML.
     if (!resultLines.isEmpty()) {
-        body += QStringLiteral("\n\n");
+        body += QStringLiteral("<br><br>\n");
         QStringList escaped;
         for (const QString& line : resultLines)
             escaped << line.toHtmlEscaped();
-        body += escaped.join(QLatin1Char('\n'));
+        body += escaped.join(QStringLiteral("<br>\n"));
     }
     return body;
 }

@@ -239,8 +239,8 @@ void PowerCurveUiTest::emailCarriesTheCurveAtItsDrawnSize() {
         png.pixel(mark->mapToItem(plot, QPointF(mark->width() / 2, mark->height() / 2)).toPoint())));
     // The lines follow today's text in the body.
     QVERIFY(mail.body.startsWith("Thank you for using the SORVEX Lite application."));
-    QVERIFY(mail.body.endsWith(".\n\nN = 40: 10, 10, 20 per group, power 0.932\n"
-                               "N = 80: 20, 20, 40 per group, power 0.999\n"
+    QVERIFY(mail.body.endsWith(".<br><br>\nN = 40: 10, 10, 20 per group, power 0.932<br>\n"
+                               "N = 80: 20, 20, 40 per group, power 0.999<br>\n"
                                "Cohen's f = 0.622 with the group weights 1/4, 1/4, 2/4"));
 }
 
