@@ -309,7 +309,7 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     // The message area shows the body as its reader would: today's text, then the lines.
     QVERIFY(composer->bodyField->text().startsWith("Thank you for using the SORVEX Lite application."));
     QVERIFY(composer->bodyField->text().endsWith(Settings::current().infoUrl + ".\n\n" +
-                                                  screen->powerCurve->lines().join("\n")));
+                                                 screen->powerCurve->lines().join("\n")));
     QCOMPARE(composer->attachmentTitles(),
              (QStringList{QStringLiteral("SORVEXPowerResults.csv (%1 bytes)").arg(twoLines.size()),
                           QStringLiteral("SORVEXLiteStudyDesign.json (%1 bytes)").arg(document.size()),
@@ -327,11 +327,11 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     QCOMPARE(m.to, QStringList{"researcher@example.org"});
     QCOMPARE(m.subject, QStringLiteral("SORVEX Lite Power Results"));
     QCOMPARE(m.bodyType, QStringLiteral("text/html"));
-    QCOMPARE(m.body, QStringLiteral(
-                         "Thank you for using the SORVEX Lite application. Your power results are attached "
-                         "to this email. \n To learn more about power and sample size, please visit ") +
-                         Settings::current().infoUrl + ".<br><br>\n" +
-                         screen->powerCurve->lines().join("<br>\n"));
+    QCOMPARE(
+        m.body,
+        QStringLiteral("Thank you for using the SORVEX Lite application. Your power results are attached "
+                       "to this email. \n To learn more about power and sample size, please visit ") +
+            Settings::current().infoUrl + ".<br><br>\n" + screen->powerCurve->lines().join("<br>\n"));
     QCOMPARE(m.attachments.size(), 3);
     QCOMPARE(m.attachments[0].fileName, QStringLiteral("SORVEXPowerResults.csv"));
     QCOMPARE(m.attachments[0].mimeType, QStringLiteral("application/octet-stream"));
