@@ -18,6 +18,19 @@ Item {
         contentHeight: content.height
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        // Page Down and Page Up that the focused button leaves unused scroll the page, so that the
+        // curve and its lines can be brought into view from the keyboard in a small window.
+        Keys.onPressed: (event) => {
+            const step = height * 0.9
+            const bottom = Math.max(0, contentHeight - height)
+            if (event.key === Qt.Key_PageDown)
+                contentY = Math.min(bottom, contentY + step)
+            else if (event.key === Qt.Key_PageUp)
+                contentY = Math.max(0, contentY - step)
+            else
+                return
+            event.accepted = true
+        }
         Column {
             id: content
             width: page.width

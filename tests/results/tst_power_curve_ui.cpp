@@ -82,7 +82,7 @@ private slots:
     void marksAndDashedLinesWhereTheCurveIsDrawn_data();
     void marksAndDashedLinesWhereTheCurveIsDrawn();
     void failedCurveRequestLeavesTheTableIntact();
-    void wheelScrollsTableAndCurveInASmallWindow();
+    void wheelAndPageKeysScrollTableAndCurveInASmallWindow();
     void emailCarriesTheCurveAtItsDrawnSize();
     void saveFilesWritesTheEmailsAttachments();
     void saveFilesIntoAnUnwritableFolderSaysWhy();
@@ -186,7 +186,7 @@ void PowerCurveUiTest::failedCurveRequestLeavesTheTableIntact() {
     ui.screenshot("curve-not-available");
 }
 
-void PowerCurveUiTest::wheelScrollsTableAndCurveInASmallWindow() {
+void PowerCurveUiTest::wheelAndPageKeysScrollTableAndCurveInASmallWindow() {
     AppFixture f(AppFixture::Drawing::Quick);
     openResults(f, solvingForSampleSize(sixGroups(), {0, 1, 2, 3}));
     UiDriver& ui = f.ui();
@@ -216,6 +216,18 @@ void PowerCurveUiTest::wheelScrollsTableAndCurveInASmallWindow() {
                                 .arg(page->property("contentHeight").toReal())
                                 .arg(page->height())));
     ui.screenshot("curve-small-window-scrolled");
+
+    // From the keyboard: Page Up with the focus on Save Results scrolls back, Page Down down again.
+    page->setProperty("contentY", 0);
+    QVERIFY(ui.click("sendEmailButton"));
+    ui.key(Qt::Key_Escape); // the sheet closes, the button keeps the focus
+    QVERIFY(!ui.isShown("actionSheet"));
+    ui.key(Qt::Key_PageDown);
+    ui.key(Qt::Key_PageDown);
+    QVERIFY(lineBottom() <= pageBottom() + 0.5);
+    ui.key(Qt::Key_PageUp);
+    ui.key(Qt::Key_PageUp);
+    QCOMPARE(page->property("contentY").toReal(), 0.0);
 }
 
 void PowerCurveUiTest::emailCarriesTheCurveAtItsDrawnSize() {
