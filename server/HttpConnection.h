@@ -1,0 +1,107 @@
+#pragma once
+
+#include "HttpFront.h"
+#include "RequestBody.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+#include <chrono>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace sorvex::power {
+
+class HttpWorker;
+
+// One client connection: reads requests one after another (also several sent at once) and answers each in one
+// write. All of it runs on the thread of the worker that owns it; the handlers of its pending operations hold
+// it alive, so it ends when the last of them returns without starting another.
+//
+// The steps of a request, each a pair of a do… that starts an operation and an on… that continues when it
+// completes: doRead/onRead until the header is parsed, onHeader (refused, or doContinue/onContinue for a
+// client that asks before sending its body), doRead/onRead until the body is parsed, onRequest (the answer is
+// computed on this thread), doWrite/onWrite, and either the next request or doLinger/onLinger before closing.
+class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    HttpConnection(boost::asio::ip::tcp::socket socket, HttpWorker& worker, const HttpFront& front);
+    ~HttpConnection();
+    HttpConnection(const HttpConnection&) = delete;
+    HttpConnection& operator=(const HttpConnection&) = delete;
+
+    void start();
+
+    // Called by the worker's watchdog: a read or write that waits beyond its deadline ends the connection.
+    void closeIfOverdue(Clock::time_point now);
+
+private:
+    // A request answered without being computed: the status, the message of its {"error": …} body, and
+    // whether the connection closes after it.
+    struct Refusal {
+        int status;
+        std::string message;
+        bool close;
+    };
+
+    void waitAtMost(std::chrono::seconds time);
+
+    // A new request: a fresh parser, then what the buffer already holds.
+    void nextRequest();
+    // Reads more of the request.
+    void doRead();
+    void onRead(const boost::beast::error_code& ec, std::size_t size);
+    // Parses what the buffer holds; reads on while the request is not complete.
+    void parse();
+
+    // The request line and header are parsed: refuses the request, asks for the body, or reads on.
+    // Gives true when the body is to be read now.
+    bool onHeader();
+    std::optional<Refusal> refusalOfRequestLine();
+    std::optional<Refusal> refusalBeforeBody(bool hasBody, bool expectsContinue);
+    std::optional<Refusal> refusalOfEncoding(bool hasBody);
+    // 404 for another path, 405 for another method on a power path, nothing for a POST to a power path.
+    std::optional<Refusal> misdirected() const;
+    // A request that is not valid HTTP, or too large to read on.
+    Refusal refusalOfParseError(const boost::beast::error_code& ec) const;
+
+    // The client asked to be told before it sends the body: tell it to go on.
+    void doContinue();
+    void onContinue(const boost::beast::error_code& ec);
+
+    // The whole request is read: computes and sends the answer.
+    void onRequest();
+
+    void refuse(const Refusal& refusal) { answer(refusal.status, refusal.message, refusal.close); }
+    void answer(int status, const std::string& message, bool close); // {"error": message}
+    void doWrite(int status, std::string body, bool close);
+    void onWrite(const boost::beast::error_code& ec, int status, bool keepAlive);
+
+    // Closes the sending side, then reads and drops what the client still sends until it closes too or the
+    // linger time passes, so that the answer is not lost to a reset from unread data.
+    void doLinger();
+    void onLinger(const boost::beast::error_code& ec);
+
+    boost::asio::ip::tcp::socket socket_;
+    HttpWorker& worker_;
+    const HttpFront& front_;
+    std::list<HttpConnection*>::iterator registered_;
+    boost::beast::flat_buffer buffer_;
+    std::optional<boost::beast::http::request_parser<RequestBody>> parser_;
+    std::optional<boost::beast::http::response<boost::beast::http::string_body>> response_;
+    bool headerSeen_ = false;
+    std::string method_;
+    std::string path_;
+    bool head_ = false;
+    int answered_ = 0;
+    bool waiting_ = false;
+    Clock::time_point deadline_;
+    Clock::time_point start_;
+};
+
+} // namespace sorvex::power

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "HttpFront.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sorvex::power {
+
+class HttpWorker;
+
+// Accepts the connections of one listening socket on a context of its own, and deals them to the workers in
+// turn, so that a request is read, answered and written by one thread without handing it to another, and a
+// long request on a worker does not hold up new clients.
+class HttpListener {
+public:
+    // Binds host:port (port 0 = a free port) on the first address the host resolves to that can be bound;
+    // throws std::runtime_error when none can.
+    HttpListener(boost::asio::io_context& context, const std::string& host, int port,
+                 const std::vector<std::unique_ptr<HttpWorker>>& workers, const HttpFront& front);
+    HttpListener(const HttpListener&) = delete;
+    HttpListener& operator=(const HttpListener&) = delete;
+
+    int port() const { return port_; }
+    void start() { doAccept(); }
+
+private:
+    // Waits for the next connection, to be owned by the next worker.
+    void doAccept();
+    void onAccept(const boost::system::error_code& ec, boost::asio::ip::tcp::socket socket,
+                  HttpWorker& worker);
+    // Out of file descriptors, or a connection reset before it was accepted: tries again shortly, without
+    // spinning.
+    void doRetry();
+
+    const std::vector<std::unique_ptr<HttpWorker>>& workers_;
+    const HttpFront& front_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    boost::asio::steady_timer retry_;
+    std::size_t next_ = 0;
+    int port_ = 0;
+};
+
+} // namespace sorvex::power
