@@ -4,10 +4,13 @@
 #include "HttpListener.h"
 #include "HttpWorker.h"
 #include "ListenAddress.h"
+#include "PowerLimits.h"
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -20,6 +23,23 @@ namespace sorvex::power {
 namespace {
 
 constexpr int maxThreads = 256;
+
+// The open file descriptors the process may have, less room for its other files and for the sockets that are
+// accepted only to be refused.
+int connectionsFromDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+    const rlim_t cap = 1'000'000;
+    const auto descriptors =
+        static_cast<long long>(limit.rlim_cur == RLIM_INFINITY ? cap : std::min<rlim_t>(limit.rlim_cur, cap));
+    return static_cast<int>(std::max(1LL, descriptors - std::max(64LL, descriptors / 8)));
+}
+
+// Often enough for the shortest deadline to be met within a quarter of it, and at most once a second.
+std::chrono::milliseconds watchPeriod(const EmbeddedPowerServer::Options& options) {
+    const auto shortest = std::min({options.idleTimeout, options.headerTimeout, options.bodyTimeout});
+    return std::clamp(shortest / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
+}
 
 } // namespace
 
@@ -60,12 +80,28 @@ std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const Options& o
         throw std::invalid_argument("port " + std::to_string(options.port) + " is outside 0..65535");
     if (options.threads < 1 || options.threads > maxThreads)
         throw std::invalid_argument("the number of threads must be 1 to " + std::to_string(maxThreads));
+    if (options.maxConnections < 0) throw std::invalid_argument("the most connections must not be negative");
+    if (options.maxBodyMemory < PowerLimits::maxBodyBytes)
+        throw std::invalid_argument("the memory for request bodies must hold at least one body of " +
+                                    std::to_string(PowerLimits::maxBodyBytes) + " bytes");
+    using std::chrono::milliseconds;
+    if (options.maxRequestTime <= milliseconds(0) || options.headerTimeout <= milliseconds(0) ||
+        options.bodyTimeout <= milliseconds(0) || options.idleTimeout <= milliseconds(0))
+        throw std::invalid_argument("the times a request may take must be positive");
 
     auto impl = std::make_unique<Impl>();
     Impl::Serving& serving = impl->serving.emplace();
-    serving.front.accessLog = options.accessLog;
+    HttpFront& front = serving.front;
+    front.accessLog = options.accessLog;
+    front.maxConnections =
+        options.maxConnections > 0 ? options.maxConnections : connectionsFromDescriptorLimit();
+    front.bodyBudget.setLimit(options.maxBodyMemory);
+    front.maxRequestTime = options.maxRequestTime;
+    front.headerTimeout = options.headerTimeout;
+    front.bodyTimeout = options.bodyTimeout;
+    front.idleTimeout = options.idleTimeout;
     for (int i = 0; i < options.threads; ++i)
-        serving.workers.push_back(std::make_unique<HttpWorker>());
+        serving.workers.push_back(std::make_unique<HttpWorker>(watchPeriod(options)));
     HttpListener& listener = serving.listener.emplace(serving.accepting.context(), options.host, options.port,
                                                       serving.workers, serving.front);
     impl->host = options.host;

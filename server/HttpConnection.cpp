@@ -1,6 +1,7 @@
 #include "HttpConnection.h"
 
 #include "AnswerWriter.h"
+#include "ComputeBudget.h"
 #include "HttpText.h"
 #include "HttpWorker.h"
 #include "PowerService.h"
@@ -8,6 +9,9 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <limits>
 
 namespace sorvex::power {
@@ -23,8 +27,6 @@ constexpr std::string_view sampleSizePath = "/power/samplesize";
 // The request line and header fields together; a longer target than maxTargetBytes is answered with 414.
 constexpr std::uint32_t maxHeaderBytes = 16 * 1024;
 constexpr std::size_t maxTargetBytes = 8 * 1024;
-// An idle keep-alive connection closes after this time; so does one whose reads or writes stall for as long.
-constexpr std::chrono::seconds ioTimeout{5};
 // A connection closes after this many answers, so that other clients get their turn with a new connection.
 constexpr int maxRequestsPerConnection = 1000;
 // After a connection is closed for a refused body, what the client still sends is read and dropped for up to
@@ -37,6 +39,12 @@ const char* const notHttpMessage = "the request is not a valid HTTP request";
 
 std::string tooLargeMessage() {
     return "the body is larger than the limit of " + std::to_string(PowerLimits::maxBodyBytes) + " bytes";
+}
+
+// "10 s", "300 ms"
+std::string shown(std::chrono::milliseconds time) {
+    if (time.count() % 1000 == 0) return std::to_string(time.count() / 1000) + " s";
+    return std::to_string(time.count()) + " ms";
 }
 
 std::optional<SolveFor> solveForPath(std::string_view path) {
@@ -69,7 +77,7 @@ bool isHttpMethod(http::verb method) {
 
 } // namespace
 
-HttpConnection::HttpConnection(net::ip::tcp::socket socket, HttpWorker& worker, const HttpFront& front)
+HttpConnection::HttpConnection(net::ip::tcp::socket socket, HttpWorker& worker, HttpFront& front)
     : socket_(std::move(socket)), worker_(worker), front_(front) {
     buffer_.reserve(readSize);
     registered_ = worker_.add(this);
@@ -77,22 +85,32 @@ HttpConnection::HttpConnection(net::ip::tcp::socket socket, HttpWorker& worker, 
 
 HttpConnection::~HttpConnection() {
     worker_.remove(registered_);
+    front_.openConnections.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void HttpConnection::start() {
     nextRequest();
 }
 
-void HttpConnection::closeIfOverdue(Clock::time_point now) {
-    if (waiting_ && now > deadline_) {
-        beast::error_code ignored;
+void HttpConnection::checkDeadline(Clock::time_point now) {
+    if (waiting_ == Waiting::None || now <= deadline_) return;
+    beast::error_code ignored;
+    if (waiting_ == Waiting::Read && (phase_ == Phase::Header || phase_ == Phase::Body)) {
+        timedOut_ = true;
+        socket_.cancel(ignored); // the read completes at once, and onRead answers 408
+    } else {
         socket_.close(ignored); // the waiting operation completes with an error and the connection ends
     }
 }
 
-void HttpConnection::waitAtMost(std::chrono::seconds time) {
-    waiting_ = true;
-    deadline_ = Clock::now() + time;
+void HttpConnection::waitFor(Waiting what, Clock::time_point deadline) {
+    waiting_ = what;
+    deadline_ = std::min(deadline, Clock::now() + front_.idleTimeout);
+}
+
+void HttpConnection::beginHeader() {
+    phase_ = Phase::Header;
+    if (headerDeadline_ == Clock::time_point::max()) headerDeadline_ = Clock::now() + front_.headerTimeout;
 }
 
 void HttpConnection::nextRequest() {
@@ -101,15 +119,19 @@ void HttpConnection::nextRequest() {
     // Counted by RequestBody, as sent. Not boost::none: Boost 1.74 compares a content length with it as
     // larger than no limit.
     parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
+    parser_->get().body().budget = &front_.bodyBudget;
     headerSeen_ = false;
     method_.clear();
     path_.clear();
     head_ = false;
+    phase_ = Phase::Idle;
     parse();
 }
 
 void HttpConnection::doRead() {
-    waitAtMost(ioTimeout);
+    waitFor(Waiting::Read, phase_ == Phase::Header ? headerDeadline_
+                           : phase_ == Phase::Body ? bodyDeadline_
+                                                   : Clock::time_point::max());
     socket_.async_read_some(buffer_.prepare(readSize),
                             [self = shared_from_this()](const beast::error_code& ec, std::size_t size) {
                                 self->onRead(ec, size);
@@ -117,13 +139,21 @@ void HttpConnection::doRead() {
 }
 
 void HttpConnection::onRead(const beast::error_code& ec, std::size_t size) {
-    waiting_ = false;
+    waiting_ = Waiting::None;
     buffer_.commit(size);
+    if (timedOut_) {
+        if (!headerSeen_) start_ = Clock::now();
+        return refuse({408,
+                       "the request did not arrive in time: the server waits " + shown(front_.headerTimeout) +
+                           " for a request header and " + shown(front_.bodyTimeout) + " for its body",
+                       true});
+    }
     if (ec) return; // the client went away or stalled: the connection closes
     parse();
 }
 
 void HttpConnection::parse() {
+    if (phase_ == Phase::Idle && buffer_.size() > 0) beginHeader();
     while (buffer_.size() > 0) {
         beast::error_code ec;
         const std::size_t used = parser_->put(buffer_.data(), ec);
@@ -155,9 +185,13 @@ bool HttpConnection::onHeader() {
     const bool hasBody = !parser_->is_done();
     const bool expectsContinue = HttpText::equalsIgnoringCase(
         HttpText::trimmed(view(parser_->get()[http::field::expect])), "100-continue");
+    phase_ = Phase::Body;
+    bodyDeadline_ = Clock::now() + front_.bodyTimeout;
     std::optional<Refusal> refusal = refusalOfRequestLine();
+    if (!refusal) refusal = refusalOfFraming();
     if (!refusal) refusal = refusalBeforeBody(hasBody, expectsContinue);
     if (!refusal) refusal = refusalOfEncoding(hasBody);
+    if (!refusal) refusal = refusalOfBudget();
     if (refusal) {
         refuse(*refusal);
         return false;
@@ -178,7 +212,25 @@ std::optional<HttpConnection::Refusal> HttpConnection::refusalOfRequestLine() {
     const std::string_view target = view(request.target());
     if (target.size() > maxTargetBytes) // logged without its path
         return Refusal{414, "the request path is longer than the server accepts", true};
-    path_ = HttpText::decodedPath(target);
+    path_ = HttpText::decodedPath(HttpText::originPath(target));
+    return std::nullopt;
+}
+
+std::optional<HttpConnection::Refusal> HttpConnection::refusalOfFraming() const {
+    const auto& request = parser_->get();
+    // Only "chunked" is a transfer coding the server reads. A body sent with any other would be read as if it
+    // had none and then as the next request (request smuggling), so it is refused and the connection closed.
+    // A compressed body is sent with Content-Encoding.
+    const std::size_t codings = request.count(http::field::transfer_encoding);
+    if (codings > 1 ||
+        (codings == 1 && !HttpText::equalsIgnoringCase(
+                             HttpText::trimmed(view(request[http::field::transfer_encoding])), "chunked")))
+        return Refusal{400,
+                       "the server reads only the transfer coding \"chunked\"; send a compressed body with "
+                       "Content-Encoding",
+                       true};
+    if (request.version() == 11 && request.count(http::field::host) != 1)
+        return Refusal{400, "an HTTP/1.1 request must have exactly one Host header field", true};
     return std::nullopt;
 }
 
@@ -204,7 +256,11 @@ std::optional<HttpConnection::Refusal> HttpConnection::refusalBeforeBody(bool ha
 std::optional<HttpConnection::Refusal> HttpConnection::refusalOfEncoding(bool hasBody) {
     RequestBody::value_type& body = parser_->get().body();
     body.keep = !misdirected();
-    if (!body.keep) return std::nullopt;
+    if (!body.keep) {
+        body.release();
+        body.overBudget = false;
+        return std::nullopt;
+    }
     const std::string_view encoding = HttpText::trimmed(view(parser_->get()[http::field::content_encoding]));
     if (HttpText::equalsIgnoringCase(encoding, "gzip") || HttpText::equalsIgnoringCase(encoding, "x-gzip") ||
         HttpText::equalsIgnoringCase(encoding, "deflate")) {
@@ -216,6 +272,11 @@ std::optional<HttpConnection::Refusal> HttpConnection::refusalOfEncoding(bool ha
                        hasBody};
     }
     return std::nullopt;
+}
+
+std::optional<HttpConnection::Refusal> HttpConnection::refusalOfBudget() const {
+    if (!parser_->get().body().overBudget) return std::nullopt;
+    return Refusal{503, "the server holds as many request bodies as it can; try again shortly", true};
 }
 
 std::optional<HttpConnection::Refusal> HttpConnection::misdirected() const {
@@ -230,31 +291,49 @@ std::optional<HttpConnection::Refusal> HttpConnection::misdirected() const {
 
 void HttpConnection::doContinue() {
     static const char continueLine[] = "HTTP/1.1 100 Continue\r\n\r\n";
-    waitAtMost(ioTimeout);
+    waitFor(Waiting::Write, bodyDeadline_);
     net::async_write(
         socket_, net::buffer(continueLine, sizeof continueLine - 1),
         [self = shared_from_this()](const beast::error_code& ec, std::size_t) { self->onContinue(ec); });
 }
 
 void HttpConnection::onContinue(const beast::error_code& ec) {
-    waiting_ = false;
+    waiting_ = Waiting::None;
     if (!ec) parse();
 }
 
 void HttpConnection::onRequest() {
+    phase_ = Phase::Answer;
     if (const auto problem = misdirected()) return refuse(*problem);
     RequestBody::value_type& body = parser_->get().body();
+    if (const auto refusal = refusalOfBudget()) return refuse(*refusal); // a body grown past the budget
     if (body.tooLarge) return answer(413, tooLargeMessage(), false);
     if (body.inflater && body.inflater->corrupt())
         return answer(400, "the body is not valid gzip or deflate data", false);
     try {
-        PowerAnswer result = PowerService::answer(*solveForPath(path_), body.text);
+        ComputeBudget budget(front_.maxRequestTime, [this] { return clientGone(); });
+        PowerAnswer result = PowerService::answer(*solveForPath(path_), body.text, budget);
+        if (result.status == PowerAnswer::abandoned) {
+            log("-");
+            beast::error_code ignored;
+            socket_.close(ignored);
+            return;
+        }
         doWrite(result.status, std::move(result.body), false);
     } catch (const std::exception&) {
         // PowerService does not throw; should anything, it is not a server error the client could act on
         // differently.
         answer(422, "the request could not be answered", false);
     }
+}
+
+bool HttpConnection::clientGone() const {
+    // What the client sent after its request stays unread; a closed or reset connection reads as its end or
+    // an error.
+    char next;
+    const ssize_t got =
+        ::recv(const_cast<net::ip::tcp::socket&>(socket_).native_handle(), &next, 1, MSG_PEEK | MSG_DONTWAIT);
+    return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
 void HttpConnection::answer(int status, const std::string& message, bool close) {
@@ -270,12 +349,14 @@ void HttpConnection::doWrite(int status, std::string body, bool close) {
     response_->result(static_cast<unsigned>(status));
     response_->set(http::field::content_type, "application/json");
     if (status == 405) response_->set(http::field::allow, "POST");
+    if (status == 503) response_->set(http::field::retry_after, std::to_string(front_.retryAfterSeconds));
     response_->body() = std::move(body);
     response_->prepare_payload();
     if (head_) response_->body().clear(); // the length of the answer a GET would get, without it
     response_->keep_alive(keepAlive);
     parser_.reset(); // the request's body is no longer needed
-    waitAtMost(ioTimeout);
+    phase_ = Phase::Answer;
+    waitFor(Waiting::Write, Clock::time_point::max());
     http::async_write(
         socket_, *response_,
         [self = shared_from_this(), status, keepAlive](const beast::error_code& ec, std::size_t) {
@@ -284,25 +365,30 @@ void HttpConnection::doWrite(int status, std::string body, bool close) {
 }
 
 void HttpConnection::onWrite(const beast::error_code& ec, int status, bool keepAlive) {
-    waiting_ = false;
-    if (front_.accessLog) {
-        const auto micros =
-            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count();
-        front_.accessLog((method_.empty() ? std::string("-") : method_) + " " +
-                         (path_.empty() ? std::string("-") : HttpText::printable(path_)) + " " +
-                         std::to_string(status) + " " + std::to_string(micros) + "us");
-    }
+    waiting_ = Waiting::None;
+    log(std::to_string(status));
     response_.reset();
     if (ec) return;
-    if (keepAlive) return nextRequest();
-    doLinger();
+    if (!keepAlive) return doLinger();
+    headerDeadline_ = Clock::now() + front_.headerTimeout;
+    nextRequest();
+}
+
+void HttpConnection::log(const std::string& status) const {
+    if (!front_.accessLog) return;
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count();
+    front_.accessLog((method_.empty() ? std::string("-") : method_) + " " +
+                     (path_.empty() ? std::string("-") : HttpText::printable(path_)) + " " + status + " " +
+                     std::to_string(micros) + "us");
 }
 
 void HttpConnection::doLinger() {
     beast::error_code ignored;
     socket_.shutdown(net::ip::tcp::socket::shutdown_send, ignored);
     buffer_.clear();
-    waitAtMost(lingerTime);
+    phase_ = Phase::Linger;
+    waiting_ = Waiting::Read;
+    deadline_ = Clock::now() + lingerTime;
     socket_.async_read_some(
         buffer_.prepare(readSize),
         [self = shared_from_this()](const beast::error_code& ec, std::size_t) { self->onLinger(ec); });
@@ -310,7 +396,7 @@ void HttpConnection::doLinger() {
 
 void HttpConnection::onLinger(const beast::error_code& ec) {
     if (ec) {
-        waiting_ = false;
+        waiting_ = Waiting::None;
         return;
     }
     socket_.async_read_some(

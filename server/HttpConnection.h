@@ -26,19 +26,26 @@ class HttpWorker;
 // completes: doRead/onRead until the header is parsed, onHeader (refused, or doContinue/onContinue for a
 // client that asks before sending its body), doRead/onRead until the body is parsed, onRequest (the answer is
 // computed on this thread), doWrite/onWrite, and either the next request or doLinger/onLinger before closing.
+//
+// Deadlines that a trickle of bytes cannot extend: the header must be complete within headerTimeout of the
+// request's first byte (of the previous answer, on a kept-alive connection), the body within bodyTimeout of
+// the header's end, and no read or write may wait longer than idleTimeout. The worker's watchdog checks them;
+// a request that misses one is answered 408 and the connection closes.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
     using Clock = std::chrono::steady_clock;
 
-    HttpConnection(boost::asio::ip::tcp::socket socket, HttpWorker& worker, const HttpFront& front);
+    // Counted in front.openConnections from the listener's accepting it to the end of this object.
+    HttpConnection(boost::asio::ip::tcp::socket socket, HttpWorker& worker, HttpFront& front);
     ~HttpConnection();
     HttpConnection(const HttpConnection&) = delete;
     HttpConnection& operator=(const HttpConnection&) = delete;
 
     void start();
 
-    // Called by the worker's watchdog: a read or write that waits beyond its deadline ends the connection.
-    void closeIfOverdue(Clock::time_point now);
+    // Called by the worker's watchdog: a request read beyond its deadline is answered 408, any other read or
+    // write that waits beyond its deadline ends the connection.
+    void checkDeadline(Clock::time_point now);
 
 private:
     // A request answered without being computed: the status, the message of its {"error": …} body, and
@@ -49,7 +56,12 @@ private:
         bool close;
     };
 
-    void waitAtMost(std::chrono::seconds time);
+    // Where the connection is in its current request; it decides which deadline applies.
+    enum class Phase { Idle, Header, Body, Answer, Linger };
+    enum class Waiting { None, Read, Write };
+
+    void waitFor(Waiting what, Clock::time_point deadline);
+    void beginHeader();
 
     // A new request: a fresh parser, then what the buffer already holds.
     void nextRequest();
@@ -63,8 +75,11 @@ private:
     // Gives true when the body is to be read now.
     bool onHeader();
     std::optional<Refusal> refusalOfRequestLine();
+    // How the body's end is found and whom the request is for (RFC 9112 sections 3.2 and 6).
+    std::optional<Refusal> refusalOfFraming() const;
     std::optional<Refusal> refusalBeforeBody(bool hasBody, bool expectsContinue);
     std::optional<Refusal> refusalOfEncoding(bool hasBody);
+    std::optional<Refusal> refusalOfBudget() const;
     // 404 for another path, 405 for another method on a power path, nothing for a POST to a power path.
     std::optional<Refusal> misdirected() const;
     // A request that is not valid HTTP, or too large to read on.
@@ -76,6 +91,9 @@ private:
 
     // The whole request is read: computes and sends the answer.
     void onRequest();
+    // The client has closed or reset the connection while its request is computed.
+    bool clientGone() const;
+    void log(const std::string& status) const;
 
     void refuse(const Refusal& refusal) { answer(refusal.status, refusal.message, refusal.close); }
     void answer(int status, const std::string& message, bool close); // {"error": message}
@@ -89,7 +107,7 @@ private:
 
     boost::asio::ip::tcp::socket socket_;
     HttpWorker& worker_;
-    const HttpFront& front_;
+    HttpFront& front_;
     std::list<HttpConnection*>::iterator registered_;
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<RequestBody>> parser_;
@@ -99,8 +117,12 @@ private:
     std::string path_;
     bool head_ = false;
     int answered_ = 0;
-    bool waiting_ = false;
-    Clock::time_point deadline_;
+    Phase phase_ = Phase::Idle;
+    Waiting waiting_ = Waiting::None;
+    bool timedOut_ = false;                                       // the watchdog ended the read of a request
+    Clock::time_point deadline_;                                  // of what it is waiting for
+    Clock::time_point headerDeadline_ = Clock::time_point::max(); // none until the first byte
+    Clock::time_point bodyDeadline_;
     Clock::time_point start_;
 };
 

@@ -1,5 +1,6 @@
 #include "HttpListener.h"
 
+#include "AnswerWriter.h"
 #include "HttpConnection.h"
 #include "HttpWorker.h"
 #include "ListenAddress.h"
@@ -13,9 +14,22 @@ namespace sorvex::power {
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
+namespace {
+
+std::string overloadedAnswer(int retryAfterSeconds) {
+    const std::string body =
+        AnswerWriter::error("the server has as many connections open as it allows; try again shortly");
+    return "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nRetry-After: " +
+           std::to_string(retryAfterSeconds) +
+           "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+} // namespace
+
 HttpListener::HttpListener(net::io_context& context, const std::string& host, int port,
-                           const std::vector<std::unique_ptr<HttpWorker>>& workers, const HttpFront& front)
-    : workers_(workers), front_(front), acceptor_(context), retry_(context) {
+                           const std::vector<std::unique_ptr<HttpWorker>>& workers, HttpFront& front)
+    : workers_(workers), front_(front), overloaded_(overloadedAnswer(front.retryAfterSeconds)),
+      acceptor_(context), retry_(context) {
     // Only SO_REUSEADDR: with SO_REUSEPORT a second server could share a port in use instead of failing to
     // listen.
     const std::string cannotListen = "cannot listen on " + ListenAddress::url(host, port);
@@ -50,6 +64,11 @@ void HttpListener::doAccept() {
 void HttpListener::onAccept(const boost::system::error_code& ec, tcp::socket socket, HttpWorker& worker) {
     if (ec == net::error::operation_aborted) return;
     if (ec) return doRetry();
+    if (front_.openConnections.load(std::memory_order_relaxed) >= front_.maxConnections) {
+        refuse(socket);
+        return doAccept();
+    }
+    front_.openConnections.fetch_add(1, std::memory_order_relaxed);
     boost::system::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
     // Started on the worker's own thread, which owns the connection from then on.
@@ -57,6 +76,20 @@ void HttpListener::onAccept(const boost::system::error_code& ec, tcp::socket soc
         std::make_shared<HttpConnection>(std::move(socket), worker, front)->start();
     });
     doAccept();
+}
+
+void HttpListener::refuse(tcp::socket& socket) {
+    // Without waiting: a fresh connection's send buffer takes the short answer whole. What the client has
+    // sent is read first, so that closing does not reset the connection before the answer arrives.
+    boost::system::error_code ignored;
+    socket.non_blocking(true, ignored);
+    char dropped[4096];
+    while (socket.read_some(net::buffer(dropped), ignored) > 0) {
+    }
+    socket.write_some(net::buffer(overloaded_), ignored);
+    socket.shutdown(tcp::socket::shutdown_send, ignored);
+    socket.close(ignored);
+    if (front_.accessLog) front_.accessLog("- - 503 0us");
 }
 
 void HttpListener::doRetry() {

@@ -16,13 +16,14 @@ class HttpWorker;
 
 // Accepts the connections of one listening socket on a context of its own, and deals them to the workers in
 // turn, so that a request is read, answered and written by one thread without handing it to another, and a
-// long request on a worker does not hold up new clients.
+// long request on a worker does not hold up new clients. Beyond front.maxConnections open connections a new
+// one is answered 503 Service Unavailable with Retry-After and closed.
 class HttpListener {
 public:
     // Binds host:port (port 0 = a free port) on the first address the host resolves to that can be bound;
     // throws std::runtime_error when none can.
     HttpListener(boost::asio::io_context& context, const std::string& host, int port,
-                 const std::vector<std::unique_ptr<HttpWorker>>& workers, const HttpFront& front);
+                 const std::vector<std::unique_ptr<HttpWorker>>& workers, HttpFront& front);
     HttpListener(const HttpListener&) = delete;
     HttpListener& operator=(const HttpListener&) = delete;
 
@@ -34,12 +35,16 @@ private:
     void doAccept();
     void onAccept(const boost::system::error_code& ec, boost::asio::ip::tcp::socket socket,
                   HttpWorker& worker);
+    // A connection beyond the maximum: answered 503 and closed at once, so that it holds no descriptor, and
+    // the open connections go on being served.
+    void refuse(boost::asio::ip::tcp::socket& socket);
     // Out of file descriptors, or a connection reset before it was accepted: tries again shortly, without
     // spinning.
     void doRetry();
 
     const std::vector<std::unique_ptr<HttpWorker>>& workers_;
-    const HttpFront& front_;
+    HttpFront& front_;
+    const std::string overloaded_; // the whole answer to a connection beyond the maximum
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::steady_timer retry_;
     std::size_t next_ = 0;

@@ -32,6 +32,17 @@ std::string_view HttpText::trimmed(std::string_view text) {
     return text;
 }
 
+std::string_view HttpText::originPath(std::string_view target) {
+    std::size_t authority = 0;
+    for (const std::string_view scheme : {"http://", "https://"})
+        if (target.size() >= scheme.size() && equalsIgnoringCase(target.substr(0, scheme.size()), scheme))
+            authority = scheme.size();
+    if (authority == 0) return target;
+    const std::size_t path = target.find_first_of("/?", authority);
+    if (path == std::string_view::npos || target[path] == '?') return "/";
+    return target.substr(path);
+}
+
 std::string HttpText::decodedPath(std::string_view target) {
     target = target.substr(0, target.find('?'));
     std::string path;

@@ -7,7 +7,9 @@
 
 namespace sorvex::power {
 
-HttpWorker::HttpWorker() : context_(1), work_(boost::asio::make_work_guard(context_)), watchdog_(context_) {}
+HttpWorker::HttpWorker(std::chrono::milliseconds watchPeriod)
+    : context_(1), work_(boost::asio::make_work_guard(context_)), watchdog_(context_),
+      watchPeriod_(watchPeriod) {}
 
 void HttpWorker::run() {
     for (;;) {
@@ -27,7 +29,7 @@ std::list<HttpConnection*>::iterator HttpWorker::add(HttpConnection* connection)
 
 void HttpWorker::doWatch() {
     watching_ = true;
-    watchdog_.expires_after(std::chrono::seconds(1));
+    watchdog_.expires_after(watchPeriod_);
     watchdog_.async_wait([this](const boost::system::error_code& ec) { onWatch(ec); });
 }
 
@@ -36,7 +38,7 @@ void HttpWorker::onWatch(const boost::system::error_code& ec) {
     if (ec) return;
     const auto now = std::chrono::steady_clock::now();
     for (HttpConnection* connection : connections_)
-        connection->closeIfOverdue(now);
+        connection->checkDeadline(now);
     if (!connections_.empty()) doWatch();
 }
 

@@ -4,19 +4,20 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include <chrono>
 #include <list>
 
 namespace sorvex::power {
 
 class HttpConnection;
 
-// One thread's share of the server: its I/O context, the connections dealt to it, and a watchdog that once a
-// second closes those whose read or write has waited longer than its deadline. A deadline is a time kept with
-// the connection, so that the many reads and writes of a request set no timer. The watchdog runs only while
-// the worker has connections, so that an idle server does not wake up.
+// One thread's share of the server: its I/O context, the connections dealt to it, and a watchdog that every
+// period (a second, or less for shorter deadlines) ends those whose read or write has waited beyond its
+// deadline. A deadline is a time kept with the connection, so that the many reads and writes of a request set
+// no timer. The watchdog runs only while the worker has connections, so that an idle server does not wake up.
 class HttpWorker {
 public:
-    HttpWorker();
+    explicit HttpWorker(std::chrono::milliseconds watchPeriod = std::chrono::seconds(1));
     HttpWorker(const HttpWorker&) = delete;
     HttpWorker& operator=(const HttpWorker&) = delete;
 
@@ -30,7 +31,7 @@ public:
     void remove(std::list<HttpConnection*>::iterator at) { connections_.erase(at); }
 
 private:
-    // Once a second while there are connections: close the overdue ones.
+    // Every period while there are connections: the overdue ones are ended.
     void doWatch();
     void onWatch(const boost::system::error_code& ec);
 
@@ -40,6 +41,7 @@ private:
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
     boost::asio::steady_timer watchdog_;
     bool watching_ = false;
+    std::chrono::milliseconds watchPeriod_;
 };
 
 } // namespace sorvex::power

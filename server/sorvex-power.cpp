@@ -1,25 +1,29 @@
 // sorvex-power: the power server's computation for one study design document, for scripts.
 //
-//   sorvex-power --solve power|samplesize FILE     (FILE "-" reads standard input)
+//   sorvex-power --solve power|samplesize [--max-request-ms MS] FILE     (FILE "-" reads standard input)
 //
 // Prints the answer the server would send to standard output. For a document that is not a valid design
 // or cannot be answered, prints the error to standard error and exits with 2; exits with 1 when called
-// wrongly or when FILE cannot be read.
+// wrongly, when FILE cannot be read or when the answer cannot be written.
 
 #include "PowerLimits.h"
 #include "PowerService.h"
 
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
 
-const char usage[] = "usage: sorvex-power --solve power|samplesize FILE\n"
-                     "  Answers the study design document in FILE (\"-\" for standard input) as the power\n"
-                     "  server would: POST /power/power (--solve power) or /power/samplesize.\n"
-                     "  Exit status: 0 answered, 1 usage or unreadable file, 2 invalid design.\n";
+const char usage[] =
+    "usage: sorvex-power --solve power|samplesize [--max-request-ms MS] FILE\n"
+    "  Answers the study design document in FILE (\"-\" for standard input) as the power\n"
+    "  server would: POST /power/power (--solve power) or /power/samplesize, computing\n"
+    "  for at most MS milliseconds (default 250, as the server).\n"
+    "  Exit status: 0 answered, 1 usage, unreadable file or unwritable answer, 2 invalid design.\n";
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "sorvex-power: %s\n%s", message.c_str(), usage);
@@ -44,6 +48,7 @@ bool readAll(std::FILE* file, std::string& into) {
 int main(int argc, char** argv) {
     std::string solve;
     std::string file;
+    long long maxRequestMs = 250;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -53,6 +58,14 @@ int main(int argc, char** argv) {
         if (arg == "--solve") {
             if (i + 1 >= argc) return usageError("--solve needs power or samplesize");
             solve = argv[++i];
+        } else if (arg == "--max-request-ms") {
+            if (i + 1 >= argc) return usageError("--max-request-ms needs a number of milliseconds");
+            const std::string value = argv[++i];
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), maxRequestMs);
+            if (error != std::errc() || end != value.data() + value.size() || maxRequestMs < 1 ||
+                maxRequestMs > 3'600'000)
+                return usageError("--max-request-ms needs a number from 1 to 3600000, not \"" + value + "\"");
         } else if (file.empty() && (arg == "-" || arg.rfind("-", 0) != 0)) {
             file = arg;
         } else {
@@ -83,12 +96,20 @@ int main(int argc, char** argv) {
 
     const auto solveFor =
         solve == "power" ? sorvex::power::SolveFor::Power : sorvex::power::SolveFor::SampleSize;
-    const sorvex::power::PowerAnswer answer = sorvex::power::PowerService::answer(solveFor, body);
+    sorvex::power::ComputeBudget budget{std::chrono::milliseconds(maxRequestMs)};
+    const sorvex::power::PowerAnswer answer = sorvex::power::PowerService::answer(solveFor, body, budget);
     if (answer.status != 200) {
-        std::fprintf(stderr, "sorvex-power: %s (HTTP status %d)\n", answer.error.c_str(), answer.status);
+        // Written whole: the message quotes the document, which may hold a NUL.
+        std::fputs("sorvex-power: ", stderr);
+        std::fwrite(answer.error.data(), 1, answer.error.size(), stderr);
+        std::fprintf(stderr, " (HTTP status %d)\n", answer.status);
         return 2;
     }
     std::fwrite(answer.body.data(), 1, answer.body.size(), stdout);
     std::fputc('\n', stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "sorvex-power: cannot write the answer: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
 }
