@@ -356,17 +356,17 @@ void HttpConnection::doWrite(int status, std::string body, bool close) {
     response_->keep_alive(keepAlive);
     parser_.reset(); // the request's body is no longer needed
     phase_ = Phase::Answer;
+    // Logged before it is sent, so that a client that has its answer finds the request in the log.
+    log(std::to_string(status));
     waitFor(Waiting::Write, Clock::time_point::max());
-    http::async_write(
-        socket_, *response_,
-        [self = shared_from_this(), status, keepAlive](const beast::error_code& ec, std::size_t) {
-            self->onWrite(ec, status, keepAlive);
-        });
+    http::async_write(socket_, *response_,
+                      [self = shared_from_this(), keepAlive](const beast::error_code& ec, std::size_t) {
+                          self->onWrite(ec, keepAlive);
+                      });
 }
 
-void HttpConnection::onWrite(const beast::error_code& ec, int status, bool keepAlive) {
+void HttpConnection::onWrite(const beast::error_code& ec, bool keepAlive) {
     waiting_ = Waiting::None;
-    log(std::to_string(status));
     response_.reset();
     if (ec) return;
     if (!keepAlive) return doLinger();

@@ -98,7 +98,7 @@ private:
     void refuse(const Refusal& refusal) { answer(refusal.status, refusal.message, refusal.close); }
     void answer(int status, const std::string& message, bool close); // {"error": message}
     void doWrite(int status, std::string body, bool close);
-    void onWrite(const boost::beast::error_code& ec, int status, bool keepAlive);
+    void onWrite(const boost::beast::error_code& ec, bool keepAlive);
 
     // Closes the sending side, then reads and drops what the client still sends until it closes too or the
     // linger time passes, so that the answer is not lost to a reset from unread data.
