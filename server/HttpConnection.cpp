@@ -77,18 +77,23 @@ bool isHttpMethod(http::verb method) {
 
 } // namespace
 
-HttpConnection::HttpConnection(net::ip::tcp::socket socket, HttpWorker& worker, HttpFront& front)
-    : socket_(std::move(socket)), worker_(worker), front_(front) {
+HttpConnection::HttpConnection(net::ip::tcp::socket socket, HttpWorker& worker, HttpFront& front, Role role)
+    : socket_(std::move(socket)), worker_(worker), front_(front), role_(role) {
     buffer_.reserve(readSize);
     registered_ = worker_.add(this);
 }
 
 HttpConnection::~HttpConnection() {
     worker_.remove(registered_);
-    front_.openConnections.fetch_sub(1, std::memory_order_relaxed);
+    (role_ == Role::Serve ? front_.openConnections : front_.refusingConnections)
+        .fetch_sub(1, std::memory_order_relaxed);
 }
 
 void HttpConnection::start() {
+    if (role_ == Role::Refuse) {
+        start_ = Clock::now();
+        return answer(503, HttpFront::tooManyConnectionsMessage, true);
+    }
     nextRequest();
 }
 

@@ -35,8 +35,13 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Counted in front.openConnections from the listener's accepting it to the end of this object.
-    HttpConnection(boost::asio::ip::tcp::socket socket, HttpWorker& worker, HttpFront& front);
+    // Whether the connection is served, or only told that the server has as many connections as it allows.
+    enum class Role { Serve, Refuse };
+
+    // Counted in front.openConnections (front.refusingConnections for one to refuse) from the listener's
+    // accepting it to the end of this object.
+    HttpConnection(boost::asio::ip::tcp::socket socket, HttpWorker& worker, HttpFront& front,
+                   Role role = Role::Serve);
     ~HttpConnection();
     HttpConnection(const HttpConnection&) = delete;
     HttpConnection& operator=(const HttpConnection&) = delete;
@@ -108,6 +113,7 @@ private:
     boost::asio::ip::tcp::socket socket_;
     HttpWorker& worker_;
     HttpFront& front_;
+    Role role_;
     std::list<HttpConnection*>::iterator registered_;
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<RequestBody>> parser_;

@@ -34,6 +34,13 @@ struct HttpFront {
     // Open connections at most; the listener answers a new one beyond it with 503 and closes it.
     int maxConnections = 1;
     std::atomic<int> openConnections{0};
+    // Connections beyond the maximum that are being told so: each is answered 503 and kept for the linger
+    // time, so that the client reads the answer rather than a reset. Beyond maxRefusing they are closed at
+    // once, so that refusing holds few descriptors.
+    static constexpr int maxRefusing = 64;
+    static constexpr const char* tooManyConnectionsMessage =
+        "the server has as many connections open as it allows; try again shortly";
+    std::atomic<int> refusingConnections{0};
     // The bytes of request bodies all connections together hold in memory.
     BodyBudget bodyBudget;
 };

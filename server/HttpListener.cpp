@@ -17,8 +17,7 @@ using tcp = net::ip::tcp;
 namespace {
 
 std::string overloadedAnswer(int retryAfterSeconds) {
-    const std::string body =
-        AnswerWriter::error("the server has as many connections open as it allows; try again shortly");
+    const std::string body = AnswerWriter::error(HttpFront::tooManyConnectionsMessage);
     return "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nRetry-After: " +
            std::to_string(retryAfterSeconds) +
            "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -65,7 +64,7 @@ void HttpListener::onAccept(const boost::system::error_code& ec, tcp::socket soc
     if (ec == net::error::operation_aborted) return;
     if (ec) return doRetry();
     if (front_.openConnections.load(std::memory_order_relaxed) >= front_.maxConnections) {
-        refuse(socket);
+        refuse(std::move(socket), worker);
         return doAccept();
     }
     front_.openConnections.fetch_add(1, std::memory_order_relaxed);
@@ -78,7 +77,15 @@ void HttpListener::onAccept(const boost::system::error_code& ec, tcp::socket soc
     doAccept();
 }
 
-void HttpListener::refuse(tcp::socket& socket) {
+void HttpListener::refuse(tcp::socket socket, HttpWorker& worker) {
+    if (front_.refusingConnections.fetch_add(1, std::memory_order_relaxed) < HttpFront::maxRefusing) {
+        net::post(worker.context(), [&worker, socket = std::move(socket), &front = front_]() mutable {
+            std::make_shared<HttpConnection>(std::move(socket), worker, front, HttpConnection::Role::Refuse)
+                ->start();
+        });
+        return;
+    }
+    front_.refusingConnections.fetch_sub(1, std::memory_order_relaxed);
     // Without waiting: a fresh connection's send buffer takes the short answer whole. What the client has
     // sent is read first, so that closing does not reset the connection before the answer arrives.
     boost::system::error_code ignored;

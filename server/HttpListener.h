@@ -35,16 +35,16 @@ private:
     void doAccept();
     void onAccept(const boost::system::error_code& ec, boost::asio::ip::tcp::socket socket,
                   HttpWorker& worker);
-    // A connection beyond the maximum: answered 503 and closed at once, so that it holds no descriptor, and
-    // the open connections go on being served.
-    void refuse(boost::asio::ip::tcp::socket& socket);
+    // A connection beyond the maximum: answered 503 by a worker, or answered and closed at once when many are
+    // being refused already, so that it holds no descriptor; the open connections go on being served.
+    void refuse(boost::asio::ip::tcp::socket socket, HttpWorker& worker);
     // Out of file descriptors, or a connection reset before it was accepted: tries again shortly, without
     // spinning.
     void doRetry();
 
     const std::vector<std::unique_ptr<HttpWorker>>& workers_;
     HttpFront& front_;
-    const std::string overloaded_; // the whole answer to a connection beyond the maximum
+    const std::string overloaded_; // the whole answer to a connection refused at once
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::steady_timer retry_;
     std::size_t next_ = 0;
