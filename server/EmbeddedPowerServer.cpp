@@ -37,7 +37,8 @@ int connectionsFromDescriptorLimit() {
 
 // Often enough for the shortest deadline to be met within a quarter of it, and at most once a second.
 std::chrono::milliseconds watchPeriod(const EmbeddedPowerServer::Options& options) {
-    const auto shortest = std::min({options.idleTimeout, options.headerTimeout, options.bodyTimeout});
+    const auto shortest = std::min({options.idleTimeout, options.headerTimeout, options.bodyTimeout,
+                                    std::max(options.bodyGrace, std::chrono::milliseconds(40))});
     return std::clamp(shortest / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
 }
 
@@ -86,7 +87,8 @@ std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const Options& o
                                     std::to_string(PowerLimits::maxBodyBytes) + " bytes");
     using std::chrono::milliseconds;
     if (options.maxRequestTime <= milliseconds(0) || options.headerTimeout <= milliseconds(0) ||
-        options.bodyTimeout <= milliseconds(0) || options.idleTimeout <= milliseconds(0))
+        options.bodyTimeout <= milliseconds(0) || options.idleTimeout <= milliseconds(0) ||
+        options.bodyGrace < milliseconds(0) || options.bodyMinRate == 0)
         throw std::invalid_argument("the times a request may take must be positive");
 
     auto impl = std::make_unique<Impl>();
@@ -99,6 +101,8 @@ std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const Options& o
     front.maxRequestTime = options.maxRequestTime;
     front.headerTimeout = options.headerTimeout;
     front.bodyTimeout = options.bodyTimeout;
+    front.bodyGrace = options.bodyGrace;
+    front.minBodyRate = options.bodyMinRate;
     front.idleTimeout = options.idleTimeout;
     for (int i = 0; i < options.threads; ++i)
         serving.workers.push_back(std::make_unique<HttpWorker>(watchPeriod(options)));

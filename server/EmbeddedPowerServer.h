@@ -39,6 +39,9 @@ public:
         // the connection closes. A connection whose read or write waits idleTimeout closes.
         std::chrono::milliseconds headerTimeout{10'000};
         std::chrono::milliseconds bodyTimeout{30'000};
+        // After bodyGrace the body must also arrive at bodyMinRate bytes a second at least: else 408.
+        std::chrono::milliseconds bodyGrace{1'000};
+        std::uint64_t bodyMinRate = 1024;
         std::chrono::milliseconds idleTimeout{5'000};
     };
 

@@ -113,6 +113,12 @@ void HttpConnection::waitFor(Waiting what, Clock::time_point deadline) {
     deadline_ = std::min(deadline, Clock::now() + front_.idleTimeout);
 }
 
+HttpConnection::Clock::time_point HttpConnection::bodyDeadlineNow() const {
+    const std::uint64_t received = parser_->get().body().received;
+    const auto earned = std::chrono::milliseconds(received * 1000 / front_.minBodyRate);
+    return std::min(bodyDeadline_, bodyStart_ + front_.bodyGrace + earned);
+}
+
 void HttpConnection::beginHeader() {
     phase_ = Phase::Header;
     if (headerDeadline_ == Clock::time_point::max()) headerDeadline_ = Clock::now() + front_.headerTimeout;
@@ -135,7 +141,7 @@ void HttpConnection::nextRequest() {
 
 void HttpConnection::doRead() {
     waitFor(Waiting::Read, phase_ == Phase::Header ? headerDeadline_
-                           : phase_ == Phase::Body ? bodyDeadline_
+                           : phase_ == Phase::Body ? bodyDeadlineNow()
                                                    : Clock::time_point::max());
     socket_.async_read_some(buffer_.prepare(readSize),
                             [self = shared_from_this()](const beast::error_code& ec, std::size_t size) {
@@ -150,7 +156,9 @@ void HttpConnection::onRead(const beast::error_code& ec, std::size_t size) {
         if (!headerSeen_) start_ = Clock::now();
         return refuse({408,
                        "the request did not arrive in time: the server waits " + shown(front_.headerTimeout) +
-                           " for a request header and " + shown(front_.bodyTimeout) + " for its body",
+                           " for a request header, and " + shown(front_.bodyTimeout) + " for its body at " +
+                           std::to_string(front_.minBodyRate) + " bytes a second at least after the first " +
+                           shown(front_.bodyGrace),
                        true});
     }
     if (ec) return; // the client went away or stalled: the connection closes
@@ -191,7 +199,8 @@ bool HttpConnection::onHeader() {
     const bool expectsContinue = HttpText::equalsIgnoringCase(
         HttpText::trimmed(view(parser_->get()[http::field::expect])), "100-continue");
     phase_ = Phase::Body;
-    bodyDeadline_ = Clock::now() + front_.bodyTimeout;
+    bodyStart_ = Clock::now();
+    bodyDeadline_ = bodyStart_ + front_.bodyTimeout;
     std::optional<Refusal> refusal = refusalOfRequestLine();
     if (!refusal) refusal = refusalOfFraming();
     if (!refusal) refusal = refusalBeforeBody(hasBody, expectsContinue);

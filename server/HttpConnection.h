@@ -29,7 +29,8 @@ class HttpWorker;
 //
 // Deadlines that a trickle of bytes cannot extend: the header must be complete within headerTimeout of the
 // request's first byte (of the previous answer, on a kept-alive connection), the body within bodyTimeout of
-// the header's end, and no read or write may wait longer than idleTimeout. The worker's watchdog checks them;
+// the header's end and at minBodyRate after its first bodyGrace, and no read or write may wait longer than
+// idleTimeout. The worker's watchdog checks them;
 // a request that misses one is answered 408 and the connection closes.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
@@ -67,6 +68,8 @@ private:
 
     void waitFor(Waiting what, Clock::time_point deadline);
     void beginHeader();
+    // The body's whole time, or sooner when it arrives slower than the least rate the front allows.
+    Clock::time_point bodyDeadlineNow() const;
 
     // A new request: a fresh parser, then what the buffer already holds.
     void nextRequest();
@@ -128,6 +131,7 @@ private:
     bool timedOut_ = false;                                       // the watchdog ended the read of a request
     Clock::time_point deadline_;                                  // of what it is waiting for
     Clock::time_point headerDeadline_ = Clock::time_point::max(); // none until the first byte
+    Clock::time_point bodyStart_;
     Clock::time_point bodyDeadline_;
     Clock::time_point start_;
 };

@@ -26,6 +26,11 @@ struct HttpFront {
     // else 408.
     std::chrono::milliseconds headerTimeout{10000};
     std::chrono::milliseconds bodyTimeout{30000};
+    // After bodyGrace, the body must also have arrived at minBodyRate bytes a second at least, so that a
+    // client cannot hold a connection and its share of the body memory for the whole bodyTimeout with a few
+    // bytes.
+    std::chrono::milliseconds bodyGrace{1000};
+    std::uint64_t minBodyRate = 1024;
     // The computation of one request; beyond it the request is answered 422.
     std::chrono::milliseconds maxRequestTime{250};
     // What a client told to come back later (503) is asked to wait, in seconds.

@@ -117,6 +117,30 @@ TEST(ServerLimitsTest, SlowHeaderAndSlowBodyAreCutOffAtTheirDeadlinesWhileOthers
     }
 }
 
+TEST(ServerLimitsTest, BodySlowerThanTheLeastRateIsCutOffBeforeItsWholeTime) {
+    EmbeddedPowerServer::Options options;
+    options.bodyTimeout = 20s;
+    options.bodyGrace = 100ms;
+    options.bodyMinRate = 1024;
+    const auto server = EmbeddedPowerServer::start(options);
+
+    // 50 bytes a second.
+    const CutOff slow = trickle(
+        server->port(), "POST /power/power HTTP/1.1\r\nHost: t\r\nContent-Length: 100000\r\n\r\n", " ");
+    EXPECT_EQ(status(slow.answer), "HTTP/1.1 408 Request Timeout") << slow.answer;
+    EXPECT_LT(slow.afterMs, 3000);
+
+    // A body sent in parts faster than that is read to its end.
+    const std::string whole = request(StudyDesignDocument::workedExample());
+    RawConnection parts(server->port());
+    const std::size_t part = whole.size() / 4 + 1;
+    for (std::size_t at = 0; at < whole.size(); at += part) {
+        ASSERT_TRUE(parts.send(whole.substr(at, part)));
+        std::this_thread::sleep_for(30ms);
+    }
+    EXPECT_EQ(status(parts.receiveAnswer()), "HTTP/1.1 200 OK");
+}
+
 TEST(ServerLimitsTest, ConnectionsBeyondTheMostAreRefusedWhileOpenOnesAreServed) {
     EmbeddedPowerServer::Options options;
     options.maxConnections = 2;
