@@ -1,11 +1,16 @@
 // sorvex-power: the power server's computation for one study design document, for scripts.
 //
 //   sorvex-power --solve power|samplesize [--max-request-ms MS] FILE     (FILE "-" reads standard input)
+//   sorvex-power --curve FILE
 //
-// Prints the answer the server would send to standard output. For a document that is not a valid design
-// or cannot be answered, prints the error to standard error and exits with 2; exits with 1 when called
+// Prints the answer the server would send to standard output, or with --curve the points of the design's
+// power curve as CSV (total,power), the curve the application draws. For a document that is not a valid
+// design or cannot be answered, prints the error to standard error and exits with 2; exits with 1 when called
 // wrongly, when FILE cannot be read or when the answer cannot be written.
 
+#include "AnswerWriter.h"
+#include "DesignError.h"
+#include "PowerCurvePoints.h"
 #include "PowerLimits.h"
 #include "PowerService.h"
 
@@ -20,10 +25,25 @@ namespace {
 
 const char usage[] =
     "usage: sorvex-power --solve power|samplesize [--max-request-ms MS] FILE\n"
+    "       sorvex-power --curve FILE\n"
     "  Answers the study design document in FILE (\"-\" for standard input) as the power\n"
     "  server would: POST /power/power (--solve power) or /power/samplesize, computing\n"
     "  for at most MS milliseconds (default 250, as the server).\n"
+    "  --curve prints the design's power curve as CSV lines total,power instead.\n"
     "  Exit status: 0 answered, 1 usage, unreadable file or unwritable answer, 2 invalid design.\n";
+
+// Writes text whole (a message quoting the document may hold a NUL).
+void writeError(const std::string& text) {
+    std::fputs("sorvex-power: ", stderr);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+// Standard output flushed; a failed write (a full disk, /dev/full) is reported and gives exit status 1.
+int flushed() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "sorvex-power: cannot write the answer: %s\n", std::strerror(errno));
+    return 1;
+}
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "sorvex-power: %s\n%s", message.c_str(), usage);
@@ -48,6 +68,7 @@ bool readAll(std::FILE* file, std::string& into) {
 int main(int argc, char** argv) {
     std::string solve;
     std::string file;
+    bool curve = false;
     long long maxRequestMs = 250;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -58,6 +79,8 @@ int main(int argc, char** argv) {
         if (arg == "--solve") {
             if (i + 1 >= argc) return usageError("--solve needs power or samplesize");
             solve = argv[++i];
+        } else if (arg == "--curve") {
+            curve = true;
         } else if (arg == "--max-request-ms") {
             if (i + 1 >= argc) return usageError("--max-request-ms needs a number of milliseconds");
             const std::string value = argv[++i];
@@ -72,7 +95,8 @@ int main(int argc, char** argv) {
             return usageError("unknown argument \"" + arg + "\"");
         }
     }
-    if (solve != "power" && solve != "samplesize")
+    if (curve && !solve.empty()) return usageError("--curve and --solve do not go together");
+    if (!curve && solve != "power" && solve != "samplesize")
         return usageError(solve.empty() ? "--solve is missing"
                                         : "--solve needs power or samplesize, not \"" + solve + "\"");
     if (file.empty()) return usageError("FILE is missing");
@@ -94,22 +118,34 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (curve) {
+        try {
+            std::string csv = "total,power\n";
+            for (const sorvex::power::CurvePoint& point : sorvex::power::powerCurvePoints(body))
+                csv += std::to_string(point.total) + "," + sorvex::power::AnswerWriter::number(point.power) +
+                       "\n";
+            std::fwrite(csv.data(), 1, csv.size(), stdout);
+        } catch (const sorvex::power::DesignError& e) {
+            writeError(e.message());
+            std::fprintf(stderr, " (HTTP status %d)\n", e.status());
+            return 2;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "sorvex-power: the curve could not be computed: %s\n", e.what());
+            return 2;
+        }
+        return flushed();
+    }
+
     const auto solveFor =
         solve == "power" ? sorvex::power::SolveFor::Power : sorvex::power::SolveFor::SampleSize;
     sorvex::power::ComputeBudget budget{std::chrono::milliseconds(maxRequestMs)};
     const sorvex::power::PowerAnswer answer = sorvex::power::PowerService::answer(solveFor, body, budget);
     if (answer.status != 200) {
-        // Written whole: the message quotes the document, which may hold a NUL.
-        std::fputs("sorvex-power: ", stderr);
-        std::fwrite(answer.error.data(), 1, answer.error.size(), stderr);
+        writeError(answer.error);
         std::fprintf(stderr, " (HTTP status %d)\n", answer.status);
         return 2;
     }
     std::fwrite(answer.body.data(), 1, answer.body.size(), stdout);
     std::fputc('\n', stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "sorvex-power: cannot write the answer: %s\n", std::strerror(errno));
-        return 1;
-    }
-    return 0;
+    return flushed();
 }
