@@ -341,12 +341,11 @@ void HttpConnection::onRequest() {
     }
 }
 
-bool HttpConnection::clientGone() const {
+bool HttpConnection::clientGone() {
     // What the client sent after its request stays unread; a closed or reset connection reads as its end or
     // an error.
     char next;
-    const ssize_t got =
-        ::recv(const_cast<net::ip::tcp::socket&>(socket_).native_handle(), &next, 1, MSG_PEEK | MSG_DONTWAIT);
+    const ssize_t got = ::recv(socket_.native_handle(), &next, 1, MSG_PEEK | MSG_DONTWAIT);
     return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 

@@ -100,7 +100,7 @@ private:
     // The whole request is read: computes and sends the answer.
     void onRequest();
     // The client has closed or reset the connection while its request is computed.
-    bool clientGone() const;
+    bool clientGone();
     void log(const std::string& status) const;
 
     void refuse(const Refusal& refusal) { answer(refusal.status, refusal.message, refusal.close); }
