@@ -28,7 +28,7 @@ public:
         std::function<void(const std::string& line)> accessLog;
 
         // The most open connections; a new one beyond them is answered 503 and closed. 0: the limit on open
-        // file descriptors less an eighth of it (at least 64) for the rest of the process.
+        // file descriptors less an eighth of it or 64, whichever is more, for the rest of the process.
         int maxConnections = 0;
         // The request bodies held in memory by all connections together; a body beyond is answered 503.
         std::size_t maxBodyMemory = std::size_t{64} << 20;

@@ -25,7 +25,7 @@ const char usage[] =
     "  --listen HOST:PORT     address to listen on (default 127.0.0.1:8080; port 0 picks a free one)\n"
     "  --threads N            worker threads, 1 to 256 (default 4)\n"
     "  --max-connections N    open connections at most, beyond them 503 (default: the descriptor limit\n"
-    "                         less an eighth of it, at least 64)\n"
+    "                         less an eighth of it or 64, whichever is more)\n"
     "  --max-request-ms MS    computing time of one request, beyond it 422 (default 250)\n";
 
 // A whole number from first to last within the bounds.
