@@ -85,7 +85,11 @@ int main(int argc, char** argv) {
         solve == "power" ? sorvex::power::SolveFor::Power : sorvex::power::SolveFor::SampleSize;
     const sorvex::power::PowerAnswer answer = sorvex::power::PowerService::answer(solveFor, body);
     if (answer.status != 200) {
-        std::fprintf(stderr, "sorvex-power: %s (HTTP status %d)\n", answer.error.c_str(), answer.status);
+        if (answer.entry.empty())
+            std::fprintf(stderr, "sorvex-power: %s (HTTP status %d)\n", answer.error.c_str(), answer.status);
+        else
+            std::fprintf(stderr, "sorvex-power: %s: %s (HTTP status %d)\n", answer.entry.c_str(),
+                         answer.error.c_str(), answer.status);
         return 2;
     }
     std::fwrite(answer.body.data(), 1, answer.body.size(), stdout);

@@ -79,6 +79,40 @@ std::optional<tk::Error> checkAnswer(const std::optional<QJsonValue>& json, cons
     return std::nullopt;
 }
 
+std::optional<QString> refusalReason(const std::optional<QJsonValue>& body) {
+    if (!body || !body->isObject()) return std::nullopt;
+    const QString reason = body->toObject().value(QStringLiteral("error")).toString().trimmed();
+    if (reason.isEmpty()) return std::nullopt;
+    return reason;
+}
+
+FailureAlert failureAlert(const tk::Error& error, bool answerBegun, const std::optional<QJsonValue>& body) {
+    if (error.domain() == tk::Error::jsonReaderErrorDomain())
+        return {serverErrorTitle, unreadableAnswerMessage};
+    switch (error.code()) {
+    case tk::URLError::BadServerResponse:
+        return {calculationErrorTitle, refusalReason(body).value_or(refusedMessage)};
+    case tk::URLError::NotConnectedToInternet:
+        return {connectionErrorTitle, noConnectionMessage};
+    case tk::URLError::CannotDecodeContentData:
+    case tk::URLError::CannotParseResponse:
+    case tk::URLError::DataLengthExceedsMaximum:
+        return {serverErrorTitle, unreadableAnswerMessage};
+    case tk::URLError::NetworkConnectionLost:
+        return {serverErrorTitle, answerBegun ? unreadableAnswerMessage : notReachableMessage};
+    default:
+        return {serverErrorTitle, notReachableMessage};
+    }
+}
+
+FailureAlert builtInServerAlert(const QString& reason) {
+    return {
+        serverErrorTitle,
+        QStringLiteral("The built-in power server could not start: %1. Start SORVEX Lite again, or give the "
+                       "address of a power service with --service-url.")
+            .arg(reason)};
+}
+
 void fillResultSlots(SorvexAppDelegate& state, const QJsonArray& results) {
     const bool solvingForPower = state.solvingFor == power;
     if (!solvingForPower && state.solvingFor != sampleSize) return;
