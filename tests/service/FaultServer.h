@@ -20,8 +20,6 @@ public:
         CloseWithoutAnswer,
         // The first half of the answer, then the connection closes.
         CloseMidAnswer,
-        // The answer waits until the test calls release(): a slow service, without real waiting.
-        Hold,
         // A head announcing a large JSON body, then one byte of it each time the test calls trickle().
         Trickle,
     };
@@ -71,17 +69,17 @@ public:
         return QByteArray();
     }
     void close() { m_server.close(); }
-    // Hold: sends the answer to every request held so far.
+    // A slow service, without real waiting: while held, requests wait for release(), which then
+    // answers them as the mode says.
+    void hold() { m_holding = true; }
     void release() {
+        m_holding = false;
         for (const QPointer<QTcpSocket>& socket : std::exchange(m_held, {}))
-            if (socket) {
-                socket->write(m_answer);
-                socket->disconnectFromHost();
-            }
+            if (socket) respond(socket);
     }
     // Trickle: one more byte of the body to every open connection.
     void trickle() {
-        for (const QPointer<QTcpSocket>& socket : std::as_const(m_held))
+        for (const QPointer<QTcpSocket>& socket : std::as_const(m_trickling))
             if (socket) socket->write(" ");
     }
 
@@ -100,6 +98,13 @@ private:
         m_body = buffer.mid(end + 4, length);
         buffer.clear();
         ++m_requests;
+        if (m_holding)
+            m_held.append(socket);
+        else
+            respond(socket);
+    }
+
+    void respond(QTcpSocket* socket) {
         switch (m_mode) {
         case Mode::Answer:
             socket->write(m_answer);
@@ -112,13 +117,10 @@ private:
             socket->write(m_answer.left(m_answer.size() / 2));
             socket->disconnectFromHost();
             break;
-        case Mode::Hold:
-            m_held.append(socket);
-            break;
         case Mode::Trickle:
             socket->write(
                 "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000000\r\n\r\n[");
-            m_held.append(socket);
+            m_trickling.append(socket);
             break;
         case Mode::NeverAnswer:
             break;
@@ -130,6 +132,8 @@ private:
     Mode m_mode;
     QList<QPointer<QTcpSocket>> m_sockets;
     QList<QPointer<QTcpSocket>> m_held;
+    QList<QPointer<QTcpSocket>> m_trickling;
+    bool m_holding = false;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     int m_requests = 0;
     QByteArray m_head;

@@ -281,8 +281,9 @@ void AccessibilityTest::everyControlOfEveryScreenIsNamed() {
     QTRY_VERIFY(ui.isShown("calculateButton"));
     VERIFY_ACCESSIBLE(ui, "complete design overview");
     QVERIFY(ui.click("calculateButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(ui.isShown("alert"), 20000);
+    QVERIFY(ui.isShown("alert"));
     QVERIFY(!accessibleName(ui.find("alert")).isEmpty());
+    QVERIFY(f.waitForAnswer());
     f.clock().advance(5000);
     QTRY_VERIFY(ui.isShown("powerResultControllerView"));
     QTRY_VERIFY(ui.isShown("sendEmailButton"));
@@ -416,7 +417,8 @@ void AccessibilityTest::powerDesignWithTheKeyboardAlone() {
     QTRY_COMPARE(ui.text("progressIndicator"), QStringLiteral("100%  Complete"));
     QVERIFY(tabTo(ui, "calculateButton"));
     ui.key(Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(ui.isShown("alert"), 20000);
+    QVERIFY(ui.isShown("alert"));
+    QVERIFY(f.waitForAnswer());
     f.clock().advance(4000);
     ui.settle();
     f.clock().advance(1000);
@@ -459,7 +461,8 @@ void AccessibilityTest::alertsAndSheetsKeepTheKeyboard() {
     // The save sheet on the results screen, then the mail composer over it.
     QVERIFY(tabTo(ui, "calculateButton"));
     ui.key(Qt::Key_Space);
-    QTRY_VERIFY_WITH_TIMEOUT(ui.isShown("alert"), 20000);
+    QVERIFY(ui.isShown("alert"));
+    QVERIFY(f.waitForAnswer());
     f.clock().advance(5000);
     QTRY_VERIFY(ui.isShown("sendEmailButton"));
     QVERIFY(tabTo(ui, "sendEmailButton"));
