@@ -7,15 +7,18 @@
 #include <httplib.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -80,7 +83,19 @@ public:
     }
 
     std::string readAllOutput() { return readAll(out_); }
-    std::string readAllErrors() { return readAll(err_); }
+    // What the program wrote to standard error: the lines waited for so far, then the rest until it ends.
+    std::string readAllErrors() { return std::exchange(errors_, {}) + readAll(err_); }
+    // Waits until standard error holds this many lines (at most 30 s without a byte, or until the program
+    // ends); true when it does.
+    bool waitForErrorLines(std::size_t count) {
+        while (static_cast<std::size_t>(std::count(errors_.begin(), errors_.end(), '\n')) < count) {
+            pollfd ready{err_, POLLIN, 0};
+            char c;
+            if (poll(&ready, 1, 30000) != 1 || read(err_, &c, 1) != 1) return false;
+            errors_ += c;
+        }
+        return true;
+    }
 
     void signal(int number) { kill(pid_, number); }
 
@@ -104,6 +119,7 @@ private:
 
     pid_t pid_ = -1;
     bool waited_ = false;
+    std::string errors_;
     int in_ = -1, out_ = -1, err_ = -1;
 };
 
@@ -136,6 +152,9 @@ TEST(ServerProgramTest, ListensAnswersLogsAndStopsCleanlyOnSignals) {
         ASSERT_TRUE(missing) << httplib::to_string(missing.error());
         EXPECT_EQ(missing->status, 404);
 
+        // A request's line is logged once its answer has been written, which the client may see first:
+        // stop the server once both lines are there, however slowly a loaded machine runs its threads.
+        ASSERT_TRUE(server.waitForErrorLines(2));
         server.signal(stopSignal);
         EXPECT_EQ(server.wait(), 0);
         EXPECT_EQ(server.readAllOutput(), "") << "only the one line on standard output";

@@ -62,7 +62,7 @@ tk::URLRequest post(const QString& url, double timeout = 10) {
 
 // Waits for the one handler call, then lets the event loop run on to show that no second one comes.
 bool settle(const Seen& seen) {
-    for (int i = 0; i < 500 && seen.calls() == 0; ++i)
+    for (int i = 0; i < 3000 && seen.calls() == 0; ++i)
         QTest::qWait(20);
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();

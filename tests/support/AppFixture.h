@@ -40,7 +40,7 @@ public:
     // Waits (in real time, at most timeoutMs) until the power service's answer to the calculation
     // last started has been handled: the progress alert shows from the tap, so it says nothing of
     // the answer. True when it has.
-    bool waitForAnswer(int timeoutMs = 20000);
+    bool waitForAnswer(int timeoutMs = 60000);
 
 private:
     tk::TestClock* m_clock;
