@@ -81,8 +81,15 @@ std::optional<tk::Error> checkAnswer(const std::optional<QJsonValue>& json, cons
 
 std::optional<QString> refusalReason(const std::optional<QJsonValue>& body) {
     if (!body || !body->isObject()) return std::nullopt;
-    const QString reason = body->toObject().value(QStringLiteral("error")).toString().trimmed();
+    QString reason = body->toObject().value(QStringLiteral("error")).toString().trimmed();
     if (reason.isEmpty()) return std::nullopt;
+    // Any service may answer: a reason too long for an alert is cut, so that its button stays in
+    // the window.
+    if (reason.size() > maximumReasonLength) {
+        qsizetype cut = maximumReasonLength - 1;
+        if (reason.at(cut - 1).isHighSurrogate()) --cut;
+        reason = reason.left(cut) + QChar(0x2026);
+    }
     return reason;
 }
 

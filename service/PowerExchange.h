@@ -53,8 +53,10 @@ inline const QString unreadableAnswerMessage =
 inline const QString noConnectionMessage = QStringLiteral("Please check your internet connection.");
 
 // The reason a refusing service gives in its error body ({"error": "The variance must be a number above
-// 0.", ...}), or none when the body holds no such text.
+// 0.", ...}), or none when the body holds no such text. A reason longer than maximumReasonLength
+// characters is cut to that length, ending in "…".
 std::optional<QString> refusalReason(const std::optional<QJsonValue>& body);
+inline constexpr qsizetype maximumReasonLength = 300;
 
 // The alert for a failed exchange, by the error:
 // - a status outside 200 to 299 (BadServerResponse): "Calculation Error." with the service's reason, or

@@ -255,6 +255,8 @@ void PowerExchangeTest::failures_data() {
     QTest::newRow("status 400 with the service's reason")
         << "400" << -1011 << calc << "The variance must be a number above 0." << true;
     QTest::newRow("status 422 with a blank reason") << "422" << -1011 << calc << refused << true;
+    QTest::newRow("status 400 with a reason too long for an alert")
+        << "long" << -1011 << calc << QString(299, 'x') + QChar(0x2026) << true;
     QTest::newRow("text/html answer") << "html" << -1016 << server << unreadable << true;
     QTest::newRow("malformed JSON") << "malformed" << 3840 << server << unreadable << true;
     QTest::newRow("JSON that is not a list of results") << "object" << -1017 << server << unreadable << true;
@@ -286,6 +288,8 @@ void PowerExchangeTest::failures() {
         answer = FaultServer::http(
             400, "application/json",
             R"({"error":"The variance must be a number above 0.","entry":"covariance[0].standardDeviationList[0].value"})");
+    else if (kind == "long")
+        answer = FaultServer::http(400, "application/json", "{\"error\":\"" + QByteArray(5000, 'x') + "\"}");
     else if (kind == "422")
         answer = FaultServer::http(422, "application/json", R"({"error":"  "})");
     else if (kind == "html")
