@@ -98,6 +98,8 @@ FailureAlert failureAlert(const tk::Error& error, bool answerBegun, const std::o
         return {serverErrorTitle, unreadableAnswerMessage};
     switch (error.code()) {
     case tk::URLError::BadServerResponse:
+        // Without a response the answer was not HTTP at all: nothing was refused.
+        if (!answerBegun) return {serverErrorTitle, unreadableAnswerMessage};
         return {calculationErrorTitle, refusalReason(body).value_or(refusedMessage)};
     case tk::URLError::NotConnectedToInternet:
         return {connectionErrorTitle, noConnectionMessage};

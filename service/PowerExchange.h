@@ -62,8 +62,9 @@ inline constexpr qsizetype maximumReasonLength = 300;
 // - a status outside 200 to 299 (BadServerResponse): "Calculation Error." with the service's reason, or
 //   the fixed message when the body gives none;
 // - no network (NotConnectedToInternet): "Connection Error.";
-// - an answer that came but cannot be used (another content type, not JSON, not a list of results,
-//   too large, or a connection lost after the answer had begun): "Server Error.", unreadable answer;
+// - an answer that came but cannot be used (not HTTP, another content type, not JSON, not a list of
+//   results, too large, or a connection lost after the answer had begun): "Server Error.", unreadable
+//   answer;
 // - every other failure (host not found, connection refused or lost before any answer, time-out, ...):
 //   "Server Error.", not reachable.
 // answerBegun: the head of an HTTP answer had arrived.
