@@ -183,6 +183,19 @@ std::string shown(const ScreenValue& v) {
     return v.shown.empty() ? show(v.number) : v.shown;
 }
 
+// A smallest group size given as text must be written with the digits 0 to 9 alone: "1,000" or "1.0"
+// would otherwise be read as another number than the one meant (1,000 as 1).
+void requireDigitsAlone(object entry, const Where& where) {
+    const std::optional<element> value = member(entry, "value");
+    if (!value || !value->is_string()) return;
+    const std::string_view text = value->get_string().value_unsafe();
+    for (const char c : text)
+        if (c < '0' || c > '9')
+            refuse(Where(where, "value"), "The smallest group size " + quoted(text) +
+                                              " must be written with the digits 0 to 9 alone, without "
+                                              "separators, signs or blanks.");
+}
+
 // The first object of the list whose "name" is the given text, and its index. Entries before it must be
 // objects too.
 struct Named {
@@ -412,6 +425,7 @@ private:
                 !DesignNumber::isWhole(size.number))
                 refuse(valueWhere,
                        "The smallest group size " + shown(size) + " must be a whole number of 1 or more.");
+            requireDigitsAlone(entry, where);
             const double n = size.number;
             const double total = n * static_cast<double>(relativeTotal);
             if (total > maxTotal) {

@@ -223,7 +223,7 @@ void JSONRequestOperation::start() {
             if (transfer->cancelled) return;
             transfer->manager = new QNetworkAccessManager(worker);
             QNetworkRequest r(request.url());
-            for (const auto& header : request.allHTTPHeaderFields())
+            for (const auto& header : request.headerFieldsToSend())
                 r.setRawHeader(header.first.toLatin1(), header.second.toLatin1());
             r.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                            request.cachePolicy() == URLRequestCachePolicy::ReloadIgnoringLocalCacheData

@@ -211,7 +211,7 @@ const BadBody badBodies[] = {
      "1000000000.",
      "sampleSizeList[1].value"},
     {"SampleSizeHuge", power,
-     [] { return edited([](json& d) { d["sampleSizeList"][0]["value"] = "1e300"; }); }, 422,
+     [] { return edited([](json& d) { d["sampleSizeList"][0]["value"] = std::string(300, '9'); }); }, 422,
      "beyond the limit", "sampleSizeList[0].value"},
     {"RelativeSizeBeyondLimit", power,
      [] { return edited([](json& d) { d["relativeGroupSizeList"][0]["value"] = "2e9"; }); }, 422,
@@ -239,6 +239,22 @@ const BadBody badBodies[] = {
      },
      422, "All group means are equal, so no sample size reaches a power of 0.8.",
      "nominalPowerList[0].value"},
+    // A smallest group size given as text is written with digits alone: "1,000" would read as 1.
+    {"SampleSizeWithThousandsSeparator", power,
+     [] { return edited([](json& d) { d["sampleSizeList"][1]["value"] = "1,000"; }); }, 400,
+     "The smallest group size \"1,000\" must be written with the digits 0 to 9 alone, without separators, "
+     "signs or blanks.",
+     "sampleSizeList[1].value"},
+    {"SampleSizeWholeWithDecimals", power,
+     [] { return edited([](json& d) { d["sampleSizeList"][0]["value"] = "10.0"; }); }, 400,
+     "The smallest group size \"10.0\" must be written with the digits 0 to 9 alone",
+     "sampleSizeList[0].value"},
+    {"SampleSizeWithExponent", power,
+     [] { return edited([](json& d) { d["sampleSizeList"][0]["value"] = "1e1"; }); }, 400,
+     "\"1e1\" must be written with the digits 0 to 9 alone", "sampleSizeList[0].value"},
+    {"SampleSizeWithBlankOrSign", power,
+     [] { return edited([](json& d) { d["sampleSizeList"][0]["value"] = " +10"; }); }, 400,
+     "\" +10\" must be written with the digits 0 to 9 alone", "sampleSizeList[0].value"},
     {"EffectTooSmallForTheLimit", sampleSize,
      [] {
          return edit(sampleSizeExample(), [](json& d) {
