@@ -404,6 +404,8 @@ void CalculationUiTest::oneCalculationAtATime() {
     QTRY_VERIFY(ui.isShown("calculateButton"));
     QVERIFY(ui.click("calculateButton"));
     QVERIFY(!ui.isShown("alert"));
+    AppFixture::processEvents();
+    QCOMPARE(server.requestCount(), 1);
 
     f.clock().advance(1000);
     ui.settle();
@@ -411,8 +413,8 @@ void CalculationUiTest::oneCalculationAtATime() {
     // Much later, still: one calculation was sent, one results screen is open, no alert is left.
     f.clock().advance(60000);
     ui.settle();
+    // (The results screen asks the service for its power curve: that request is its own.)
     QCOMPARE(int(f.log().lines().count("POWER IT IS")), 1);
-    QCOMPARE(server.requestCount(), 1);
     QCOMPARE(f.designNavigation()->viewControllers().size(), 2);
     QVERIFY(!ui.isShown("alert"));
     QVERIFY(tk::AlertView::visibleAlerts().isEmpty());
