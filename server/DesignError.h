@@ -18,12 +18,15 @@ namespace sorvex::power {
 class DesignError : public std::runtime_error {
 public:
     DesignError(int status, const std::string& message, std::string entry = {})
-        : std::runtime_error(message), status_(status), entry_(std::move(entry)) {}
+        : std::runtime_error(message), status_(status), message_(message), entry_(std::move(entry)) {}
     int status() const { return status_; }
+    // The whole message: what() ends at a NUL, which a message quoting the request may hold.
+    const std::string& message() const { return message_; }
     const std::string& entry() const { return entry_; }
 
 private:
     int status_;
+    std::string message_;
     std::string entry_;
 };
 

@@ -3,6 +3,7 @@
 #include "AnswerWriter.h"
 #include "DesignError.h"
 #include "OneWayAnovaPower.h"
+#include "PowerLimits.h"
 #include "StudyDesignReader.h"
 
 #include <new>
@@ -19,12 +20,28 @@ template <class Compute> auto forEntry(const char* list, std::size_t index, Comp
         return compute();
     } catch (const DesignError& e) {
         if (!e.entry().empty()) throw;
-        throw DesignError(e.status(), e.what(), std::string(list) + '[' + std::to_string(index) + "].value");
+        throw DesignError(e.status(), e.message(),
+                          std::string(list) + '[' + std::to_string(index) + "].value");
     }
 }
 
-std::vector<PowerResult> solve(const AnovaDesign& design, SolveFor solveFor) {
-    OneWayAnovaPower model(design);
+// Powers are computed to about 1e-15 (and documented to 1e-12): a target closer to 1 than that cannot be told
+// from the power of a size that falls short of it.
+void checkTargets(const AnovaDesign& design) {
+    for (std::size_t i = 0; i < design.nominalPowers.size(); ++i) {
+        const double target = design.nominalPowers[i];
+        if (1.0 - target < PowerLimits::powerAccuracy)
+            throw DesignError(422,
+                              "the target power " + AnswerWriter::number(target) +
+                                  " is closer to 1 than powers can be computed in double precision (" +
+                                  AnswerWriter::number(PowerLimits::powerAccuracy) + ")",
+                              "nominalPowerList[" + std::to_string(i) + "].value");
+    }
+}
+
+std::vector<PowerResult> solve(const AnovaDesign& design, SolveFor solveFor, ComputeBudget& budget) {
+    if (solveFor == SolveFor::SampleSize) checkTargets(design);
+    OneWayAnovaPower model(design, &budget);
     std::vector<PowerResult> results;
     for (double alpha : design.alphas) {
         for (double betaScale : design.betaScales) {
@@ -64,11 +81,18 @@ std::vector<PowerResult> solve(const AnovaDesign& design, SolveFor solveFor) {
 } // namespace
 
 PowerAnswer PowerService::answer(SolveFor solveFor, std::string_view body) {
+    ComputeBudget unlimited;
+    return answer(solveFor, body, unlimited);
+}
+
+PowerAnswer PowerService::answer(SolveFor solveFor, std::string_view body, ComputeBudget& budget) {
     try {
         const AnovaDesign design = StudyDesignReader::read(body, solveFor);
-        return {200, AnswerWriter::results(solve(design, solveFor)), {}, {}};
+        return {200, AnswerWriter::results(solve(design, solveFor, budget)), {}, {}};
+    } catch (const RequestAbandoned& e) {
+        return {PowerAnswer::abandoned, {}, e.what(), {}};
     } catch (const DesignError& e) {
-        return {e.status(), AnswerWriter::error(e.what(), e.entry()), e.what(), e.entry()};
+        return {e.status(), AnswerWriter::error(e.message(), e.entry()), e.message(), e.entry()};
     } catch (const std::bad_alloc&) {
         const std::string message = "the request needs more memory than the server allows";
         return {413, AnswerWriter::error(message), message, {}};
