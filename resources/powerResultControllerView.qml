@@ -9,5 +9,6 @@ Item {
     TkTable {
         control: screen.controller.tableView
         anchors.fill: parent
+        dataSection: 0
     }
 }

@@ -18,7 +18,7 @@ Window {
         id: rootHost
         objectName: "rootHost"
         anchors.fill: parent
-        visible: !!window.tkWindow && window.tkWindow.keyAndVisible
+        visible: !!window.tkWindow && window.tkWindow.keyAndVisible && !overlayHost.coversWindow
         // Under an alert, a sheet or a modal screen nothing takes keys, as nothing takes touches.
         enabled: !overlayHost.shown
         controller: window.tkWindow ? window.tkWindow.rootViewController : null

@@ -9,6 +9,22 @@ Item {
     Loader {
         id: loader
         anchors.fill: parent
+        onLoaded: Qt.callLater(host.announceShown)
+    }
+    // Tells the navigation stack (or other host) above that the screen is drawn, so that it can
+    // place the keyboard focus; without one, the screen's first control takes the focus unless
+    // the focus is already on a control that is shown.
+    function announceShown() {
+        var screen = loader.item
+        if (!screen)
+            return
+        for (var p = host.parent; p; p = p.parent)
+            if (typeof p.screenShown === "function") {
+                p.screenShown(screen)
+                return
+            }
+        if (!Focus.holdsUsableFocus(host.Window.window) || !Focus.holds(screen, host.Window.activeFocusItem))
+            Focus.focusFirst(screen, null)
     }
     property QtObject loadedFor: null
     function reload() {

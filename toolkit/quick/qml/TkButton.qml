@@ -38,7 +38,8 @@ T.Button {
         radius: 10
         color: root.control && root.control.highlighted ? root.tint : "transparent"
         border.color: root.tint
-        border.width: root.visualFocus ? 3 : 1.5
+        border.width: 1.5
         opacity: root.down ? 0.7 : 1.0
+        FocusRing { visible: root.visualFocus; innerRadius: parent.radius }
     }
 }

@@ -18,4 +18,6 @@ Text {
     verticalAlignment: Text.AlignVCenter
     Accessible.role: Accessible.StaticText
     Accessible.name: text
+    // An empty label says nothing: left out for assistive technology.
+    Accessible.ignored: text === ""
 }

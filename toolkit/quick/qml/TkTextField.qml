@@ -25,6 +25,25 @@ T.TextField {
         }
     }
     onActiveFocusChanged: if (activeFocus && control && !control.firstResponder) control.becomeFirstResponder()
+    // Return moves to the next text field; in the last one it puts the keypad away and the focus
+    // goes back to the control before the fields (the screen's Done button).
+    function returnPressed() {
+        var next = nextItemInFocusChain(true)
+        if (Focus.isTextField(next) && next !== root) {
+            next.forceActiveFocus(Qt.TabFocusReason)
+            return
+        }
+        var before = root
+        do {
+            before = before.nextItemInFocusChain(false)
+        } while (before && before !== root && Focus.isTextField(before))
+        if (control)
+            control.resignFirstResponder()
+        if (before && before !== root)
+            before.forceActiveFocus(Qt.TabFocusReason)
+    }
+    Keys.onReturnPressed: returnPressed()
+    Keys.onEnterPressed: returnPressed()
     onTextEdited: {
         if (!control)
             return
