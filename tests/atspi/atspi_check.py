@@ -28,6 +28,10 @@ CONTROL_ROLES = {
 }
 
 
+HEADER_ROLES = {pyatspi.ROLE_COLUMN_HEADER, pyatspi.ROLE_TABLE_COLUMN_HEADER}
+CONTROL_ROLES |= HEADER_ROLES
+
+
 class Failure(Exception):
     pass
 
@@ -118,8 +122,11 @@ class App:
                 self.keys += 1
             time.sleep(0.05)
 
-    def type(self, text):
-        self.key(*list(text))
+    KEYSYMS = {".": "period", "@": "at", ",": "comma", "-": "minus", " ": "space"}
+
+    def type(self, text, count=True):
+        """Types text one key per character (a character that needs Shift is still one press)."""
+        self.key(*[self.KEYSYMS.get(c, c) for c in text], count=count)
 
     # Reading the tree
     def objects(self, showing_only=True):
@@ -185,7 +192,7 @@ def tree_faults(app, where):
         if role == pyatspi.ROLE_PUSH_BUTTON and "Press" not in actions(acc):
             faults.append("push button without Press: " + describe(acc))
         if role == pyatspi.ROLE_TABLE:
-            headers = [c.name for c in walk(acc) if c.getRole() == pyatspi.ROLE_COLUMN_HEADER]
+            headers = [c.name for c in walk(acc) if c.getRole() in HEADER_ROLES]
             try:
                 t = acc.queryTable()
                 headers = [t.getColumnHeader(i).name for i in range(t.nColumns) if t.getColumnHeader(i)] or headers
@@ -303,7 +310,7 @@ def power_design(app, faults):
 def results_table(app):
     table = wait_for(lambda: next((a for a in app.objects() if a.getRole() == pyatspi.ROLE_TABLE), None),
                      "the results table")
-    headers = [c.name for c in walk(table) if c.getRole() == pyatspi.ROLE_COLUMN_HEADER]
+    headers = [c.name for c in walk(table) if c.getRole() in HEADER_ROLES]
     rows = [[c.name for c in walk(r) if c.getRole() == pyatspi.ROLE_TABLE_CELL]
             for r in walk(table) if r.getRole() == pyatspi.ROLE_TABLE_ROW]
     return headers, [r for r in rows if r]
@@ -339,9 +346,9 @@ def keyboard(program):
             app.wait_focus("Email Results", pyatspi.ROLE_PUSH_BUTTON)
             check_tree(app, "save sheet", faults)
             app.key("Return", count=False)
-            app.wait_focus("To:", pyatspi.ROLE_TEXT, starts=True)
+            app.wait_focus("To", pyatspi.ROLE_TEXT)
             check_tree(app, "mail composer", faults)
-            app.key(*list("me@example.org"), count=False)
+            app.type("me@example.org", count=False)
             app.key("shift+Tab", count=False)
             app.wait_focus("Send", pyatspi.ROLE_PUSH_BUTTON)
             app.key("Return", count=False)
@@ -368,8 +375,10 @@ def keyboard(program):
             app.wait_focus("OK", pyatspi.ROLE_PUSH_BUTTON)
             app.key("Return", count=False)
             app.wait_focus("Save Results", pyatspi.ROLE_PUSH_BUTTON)
+            # Back with Alt+Left: Calculate, which opened the results, is gone with the design;
+            # the focus goes to the overview's first step.
             app.key("alt+Left", count=False)
-            app.wait_focus("Calculate", pyatspi.ROLE_PUSH_BUTTON)
+            app.wait_focus("Solving For", pyatspi.ROLE_PUSH_BUTTON)
             wait_for(lambda: progress(app).endswith(" 0 percent"), "the design emptied")
         finally:
             app.close()

@@ -13,7 +13,7 @@ Item {
     }
     // Tells the navigation stack (or other host) above that the screen is drawn, so that it can
     // place the keyboard focus; without one, the screen's first control takes the focus unless
-    // the focus is already on a control that is shown.
+    // the focus is already on a control that is shown (the tab button that chose the screen).
     function announceShown() {
         var screen = loader.item
         if (!screen)
@@ -23,7 +23,7 @@ Item {
                 p.screenShown(screen)
                 return
             }
-        if (!Focus.holdsUsableFocus(host.Window.window) || !Focus.holds(screen, host.Window.activeFocusItem))
+        if (!Focus.holdsUsableFocus(host.Window.window))
             Focus.focusFirst(screen, null)
     }
     property QtObject loadedFor: null

@@ -19,6 +19,9 @@ T.AbstractButton {
                      : value1 ? cell.textLabel.text + (cell.detailTextLabel.text ? ", " + cell.detailTextLabel.text : "")
                      : Theme.shownTexts(cell.contentView)
     Accessible.onPressAction: if (table) table.userSelectRow(section, row)
+    // A cell that cannot be selected is no button: only what it holds is shown to assistive
+    // technology (the Save Results button, not a second button around it).
+    Accessible.ignored: focusPolicy === Qt.NoFocus
     background: Rectangle {
         color: root.cell && root.cell.backgroundColor.valid && root.cell.backgroundColor.a > 0 ? root.cell.backgroundColor
                : (root.down && root.cell && root.cell.selectionStyle !== 0 ? "#d9e4f7" : "white")
