@@ -11,6 +11,8 @@
 #include "toolkit/AlertView.h"
 
 #include <QAccessible>
+#include <QQmlContext>
+#include <QQmlProperty>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -73,10 +75,16 @@ QStringList actionNames(QQuickItem* item) {
     return iface && iface->actionInterface() ? iface->actionInterface()->actionNames() : QStringList();
 }
 
+// An item left out for assistive technology (Accessible.ignored): its children stand in its place.
+bool ignoredForAccessibility(QQuickItem* item) {
+    return QQmlProperty(item, QStringLiteral("Accessible.ignored"), qmlContext(item)).read().toBool();
+}
+
 void controlsUnder(QQuickItem* item, QList<QQuickItem*>& out) {
     if (!item || !item->isVisible()) return;
     QAccessibleInterface* iface = accessible(item);
-    if (item->activeFocusOnTab() || (iface && isControlRole(iface->role()))) out << item;
+    if (!ignoredForAccessibility(item) && (item->activeFocusOnTab() || (iface && isControlRole(iface->role()))))
+        out << item;
     const auto children = item->childItems();
     for (QQuickItem* child : children)
         controlsUnder(child, out);

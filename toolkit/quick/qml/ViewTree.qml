@@ -40,6 +40,7 @@ Item {
                 // cannot be changed, so a plain item carries it).
                 Item {
                     objectName: "activityIndicator"
+                    readonly property bool running: sub.animating
                     width: sub.style === 0 ? 37 : 20
                     height: width
                     x: sub.center.x - width / 2 - parent.x
