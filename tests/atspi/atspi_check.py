@@ -302,6 +302,9 @@ def power_design(app, faults):
     # The progress alert holds the focus while the calculation runs; then the first result row.
     alert = app.wait_focus("", pyatspi.ROLE_ALERT, starts=True, timeout=20)
     print("progress alert: %s" % describe(alert), flush=True)
+    busy = [a for a in walk(alert) if a.getRole() == pyatspi.ROLE_PROGRESS_BAR]
+    if not busy or not busy[0].getState().contains(pyatspi.STATE_BUSY):
+        faults.append("progress alert: no busy progress bar (%s)" % [describe(b) for b in busy])
     first = app.wait_focus("", pyatspi.ROLE_TABLE_ROW, starts=True, timeout=30)
     print("first result row: %s" % describe(first), flush=True)
     return first
@@ -330,6 +333,13 @@ def keyboard(program):
             print("KEY PRESSES welcome to results: %d" % presses, flush=True)
             headers, rows = results_table(app)
             print("results: %s %s" % (headers, rows), flush=True)
+            table = next(a for a in app.objects() if a.getRole() == pyatspi.ROLE_TABLE).queryTable()
+            bus_headers = [table.getColumnHeader(i).name for i in range(table.nColumns)]
+            bus_cells = [[table.getAccessibleAt(r, c).name for c in range(table.nColumns)]
+                         for r in range(table.nRows)]
+            print("table interface: %s %s" % (bus_headers, bus_cells), flush=True)
+            if bus_headers != ["Power", "Sample Size"] or bus_cells != rows:
+                raise Failure("the table interface reports %s %s" % (bus_headers, bus_cells))
             if headers != ["Power", "Sample Size"]:
                 raise Failure("results column headers: %s" % headers)
             if [r[1] for r in rows[:3]] != ["10", "100", "1000"]:
@@ -348,6 +358,8 @@ def keyboard(program):
             app.key("Return", count=False)
             app.wait_focus("To", pyatspi.ROLE_TEXT)
             check_tree(app, "mail composer", faults)
+            if app.find("Save Results", pyatspi.ROLE_PUSH_BUTTON):
+                faults.append("mail composer: the results page under it is reported as showing")
             app.type("me@example.org", count=False)
             app.key("shift+Tab", count=False)
             app.wait_focus("Send", pyatspi.ROLE_PUSH_BUTTON)
@@ -383,10 +395,47 @@ def keyboard(program):
         finally:
             app.close()
     if faults:
-        raise Failure("%d faults in the accessible tree" % len(faults))
+        raise Failure("%d faults in the accessible tree:\n  %s" % (len(faults), "\n  ".join(faults)))
     if presses > 80:
         raise Failure("%d key presses for the power design (at most 80)" % presses)
     print("ok: %d key presses" % presses)
+
+
+def through_the_bus(app, step, faults):
+    """Values set by assistive technology go through the same rules as the user's own input."""
+    if step == "Relative Group Size":
+        sliders = [a for a in app.objects() if a.getRole() == pyatspi.ROLE_SLIDER]
+        if len(sliders) != 10:
+            faults.append("%d sliders for ten groups" % len(sliders))
+            return
+        sliders[9].queryValue().currentValue = 3
+        wait_for(lambda: sliders[9].queryValue().currentValue == 3, "the slider at 3")
+        # The row's size label follows: the labels of the last row are its caption and its size.
+        labels = [a.name for a in app.objects() if a.getRole() == pyatspi.ROLE_LABEL]
+        if "3" not in labels:
+            faults.append("the size label does not follow the slider set to 3: %s" % labels)
+    if step == "Smallest Group Size":
+        field = app.find("Smallest group size 4", pyatspi.ROLE_TEXT)
+        editable = field.queryEditableText()
+        text = field.queryText()
+        # Longer than a field takes (nine characters): refused, as typing it would be.
+        editable.setTextContents("1234567890")
+        time.sleep(0.2)
+        if text.getText(0, -1) != "":
+            faults.append("ten characters set through the bus were taken: '%s'" % text.getText(0, -1))
+        editable.setTextContents("7")
+        wait_for(lambda: text.getText(0, -1) == "7", "the size 7 taken from the bus")
+        editable.setTextContents("")
+        wait_for(lambda: text.getText(0, -1) == "", "the size emptied from the bus")
+    if step == "Means and Variances":
+        fields = [a for a in app.objects() if a.getRole() == pyatspi.ROLE_TEXT]
+        field = fields[-1]
+        field.queryEditableText().setTextContents("1234567890")
+        time.sleep(0.2)
+        if len(field.queryText().getText(0, -1)) > 9:
+            faults.append("ten characters set through the bus in a field of nine")
+        field.queryEditableText().setTextContents("2,5")
+        wait_for(lambda: field.queryText().getText(0, -1) == "2,5", "a mean with a decimal comma from the bus")
 
 
 def screens(program):
@@ -420,7 +469,10 @@ def screens(program):
                 open_step(app, step)
                 time.sleep(0.5)
                 check_tree(app, step + " (ten groups)", faults)
-                back_to_overview(app, step)
+                through_the_bus(app, step, faults)
+                row = back_to_overview(app, step)
+                if step == "Relative Group Size" and "Unequal" not in row.name:
+                    faults.append("a slider set through the bus did not change the design: " + row.name)
             # Solving for the sample size: the nominal powers.
             app.key(*["shift+Tab"] * 5, count=False)
             app.wait_focus("Solving For", pyatspi.ROLE_PUSH_BUTTON, starts=True)
@@ -464,7 +516,7 @@ def screens(program):
         finally:
             app.close()
     if faults:
-        raise Failure("%d faults in the accessible tree" % len(faults))
+        raise Failure("%d faults in the accessible tree:\n  %s" % (len(faults), "\n  ".join(faults)))
     print("ok")
 
 

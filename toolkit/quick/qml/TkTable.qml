@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as T
+import Sorvex.Toolkit.Types
 
 // A table bound to a toolkit TableView: sections with header and footer texts, and cells in the
 // value-1 style (title left, detail right) or with subviews placed by frame.
@@ -63,6 +64,7 @@ Flickable {
                     Accessible.name: text
                 }
                 Rectangle {
+                    id: sectionBox
                     x: root.grouped ? 10 : 0
                     width: parent.width - 2 * x
                     height: cells.height
@@ -74,6 +76,7 @@ Flickable {
                     Accessible.name: sectionColumn.modelData.header ? sectionColumn.modelData.header
                                      : root.control ? root.control.accessibilityLabel : ""
                     Accessible.ignored: sectionColumn.section !== root.dataSection
+                    AccessibleExtension { target: sectionBox; kind: sectionColumn.section === root.dataSection ? "table" : "" }
                     Column {
                         id: cells
                         width: parent.width

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as T
+import Sorvex.Toolkit.Types
 
 // Draws a toolkit view and its subviews at their frames (views built in code).
 Item {
@@ -39,6 +40,7 @@ Item {
                 // A progress bar without a value for assistive technology (the control's own role
                 // cannot be changed, so a plain item carries it).
                 Item {
+                    id: spinner
                     objectName: "activityIndicator"
                     readonly property bool running: sub.animating
                     width: sub.style === 0 ? 37 : 20
@@ -48,6 +50,7 @@ Item {
                     visible: sub.animating
                     Accessible.role: Accessible.ProgressBar
                     Accessible.name: "Busy"
+                    AccessibleExtension { target: spinner; kind: "busy" }
                     T.BusyIndicator {
                         anchors.fill: parent
                         running: sub.animating
