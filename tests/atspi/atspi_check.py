@@ -90,8 +90,13 @@ class App:
         self.frame = wait_for(lambda: self.app.getChildAtIndex(0) if self.app.childCount else None,
                               "its window", 30)
         self.xid = wait_for(self._window_id, "its X window", 10)
-        # No window manager runs in the session: give the window the keyboard once.
-        subprocess.run(["xdotool", "windowfocus", "--sync", self.xid], check=True)
+        # No window manager runs in the session: give the window the keyboard, until it is active.
+        def activate():
+            subprocess.run(["xdotool", "windowfocus", "--sync", self._window_id()], check=False,
+                           stderr=subprocess.DEVNULL)
+            time.sleep(0.1)
+            return self.frame.getState().contains(pyatspi.STATE_ACTIVE)
+        wait_for(activate, "the window active", 15)
 
     def _find(self):
         desktop = pyatspi.Registry.getDesktop(0)
@@ -150,6 +155,15 @@ class App:
                 pass
         return None
 
+    def dump(self):
+        """The window's tree as it is shown, for a failure's report."""
+        for acc in walk(self.frame, True):
+            try:
+                focused = " (focused)" if acc.getState().contains(pyatspi.STATE_FOCUSED) else ""
+                print("    %s%s" % (describe(acc), focused), flush=True)
+            except Exception:
+                pass
+
     def wait_focus(self, name, role=None, starts=False, timeout=10.0):
         def ok():
             f = self.focused()
@@ -157,7 +171,12 @@ class App:
                 return None
             matches = f.name.startswith(name) if starts else f.name == name
             return f if matches and (role is None or f.getRole() == role) else None
-        return wait_for(ok, "the focus on %s (now on %s)" % (name, describe(self.focused())), timeout)
+        try:
+            return wait_for(ok, "the focus on %s" % name, timeout)
+        except Failure:
+            print("focus not on %s; the window shows:" % name, flush=True)
+            self.dump()
+            raise
 
     def wait_shown(self, name, role=None, timeout=10.0):
         return wait_for(lambda: self.find(name, role), "'%s' shown" % name, timeout)

@@ -11,9 +11,10 @@ QtObject {
                 return true
         return false
     }
-    // A control that is drawn on screen: visible (with all its parents) and of some size.
+    // A control that is drawn: visible with all its parents (its size may still be on its way
+    // while a screen is being laid out).
     function isShowing(item) {
-        return !!item && item.visible && item.width > 0 && item.height > 0
+        return !!item && item.visible
     }
     // True when the window's focus is on a control the keyboard can use.
     function holdsUsableFocus(window) {

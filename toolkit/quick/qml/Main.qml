@@ -14,6 +14,25 @@ Window {
     color: Theme.background
     property QtObject tkWindow: toolkitWindow
 
+    // Nothing hidden keeps the keyboard: when the focused control is hidden or dimmed (a button
+    // that gives way to another, the back button at the root), the focus moves on to the next
+    // control shown.
+    property Item focusedControl: null
+    onActiveFocusItemChanged: if (activeFocusItem && activeFocusItem.activeFocusOnTab) focusedControl = activeFocusItem
+    readonly property bool focusedControlUsable: !focusedControl || (focusedControl.visible && focusedControl.enabled)
+    onFocusedControlUsableChanged: if (!focusedControlUsable) moveFocusOnLater()
+    function moveFocusOnLater() {
+        var item = focusedControl
+        if (item && (!item.visible || !item.enabled))
+            Qt.callLater(function() {
+                if (window.activeFocusItem !== item || (item.visible && item.enabled))
+                    return
+                var next = item.nextItemInFocusChain(true)
+                if (next && next !== item && Focus.isShowing(next) && next.enabled)
+                    next.forceActiveFocus(Qt.TabFocusReason)
+            })
+    }
+
     ControllerHost {
         id: rootHost
         objectName: "rootHost"

@@ -35,8 +35,17 @@ Item {
         return false
     }
     onShownChanged: if (!shown) Qt.callLater(function() {
-        if (!root.shown && root.focusBefore && root.focusBefore.visible && root.focusBefore.enabled)
-            root.focusBefore.forceActiveFocus(Qt.OtherFocusReason)
+        var before = root.focusBefore
+        if (root.shown || !before)
+            return
+        if (before.visible && before.enabled) {
+            before.forceActiveFocus(Qt.OtherFocusReason)
+            return
+        }
+        // It has gone meanwhile (Reset hid it): the next control shown takes the focus.
+        var next = before.nextItemInFocusChain(true)
+        if (next && next !== before && Focus.isShowing(next) && next.enabled && !root.holds(next))
+            next.forceActiveFocus(Qt.TabFocusReason)
     })
 
     Repeater {
