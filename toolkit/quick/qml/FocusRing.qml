@@ -6,15 +6,15 @@ import QtQuick
 Rectangle {
     property real innerRadius: 10
     anchors.fill: parent
-    anchors.margins: -4
-    radius: innerRadius + 4
+    anchors.margins: -6
+    radius: innerRadius + 6
     color: "transparent"
-    border.width: 2
+    border.width: 3
     border.color: Theme.focusRing
     Rectangle {
         anchors.fill: parent
-        anchors.margins: 2
-        radius: Math.max(0, parent.radius - 2)
+        anchors.margins: 3
+        radius: Math.max(0, parent.radius - 3)
         color: "transparent"
         border.width: 2
         border.color: "white"

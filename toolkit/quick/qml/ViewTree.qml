@@ -33,7 +33,7 @@ Item {
                            : sub.kind === "activityIndicator" ? spinnerComponent
                            : nestedComponent
             Component { id: labelComponent; TkLabel { control: sub; Accessible.role: root.labelRole } }
-            Component { id: buttonComponent; TkButton { control: sub } }
+            Component { id: buttonComponent; TkButton { control: sub; focusRingInside: true } }
             Component { id: imageComponent; TkImage { control: sub } }
             Component {
                 id: spinnerComponent
