@@ -4,6 +4,12 @@ import QtQuick
 // Where the keyboard focus goes when screens change: always to a control that is shown, so that
 // a keyboard or screen reader user never loses their place.
 QtObject {
+    // True while the user works with the keyboard (the last control took the focus from a key,
+    // not a click): the focus placed on a new screen is then drawn with its ring.
+    property bool keyboardInUse: true
+    // The reason to give when the application moves the focus itself: drawn as a key's would be
+    // while the keyboard is in use.
+    function reason() { return keyboardInUse ? Qt.TabFocusReason : Qt.OtherFocusReason }
     // True when item is ancestor or lies inside it.
     function holds(ancestor, item) {
         for (var p = item; p; p = p.parent)
@@ -50,7 +56,7 @@ QtObject {
         var item = target ? target : firstControl(screen)
         if (!item)
             return false
-        item.forceActiveFocus(Qt.TabFocusReason)
+        item.forceActiveFocus(reason())
         return true
     }
     // Asks the nearest navigation stack above item to go back (Alt+Left on controls that use the

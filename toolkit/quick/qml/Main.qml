@@ -18,7 +18,14 @@ Window {
     // that gives way to another, the back button at the root), the focus moves on to the next
     // control shown.
     property Item focusedControl: null
-    onActiveFocusItemChanged: if (activeFocusItem && activeFocusItem.activeFocusOnTab) focusedControl = activeFocusItem
+    onActiveFocusItemChanged: {
+        if (activeFocusItem && activeFocusItem.activeFocusOnTab) {
+            focusedControl = activeFocusItem
+            // Controls tell a key from a click; plain items (a result row) leave it as it was.
+            if (activeFocusItem.visualFocus !== undefined)
+                Focus.keyboardInUse = activeFocusItem.visualFocus
+        }
+    }
     readonly property bool focusedControlUsable: !focusedControl || (focusedControl.visible && focusedControl.enabled)
     onFocusedControlUsableChanged: if (!focusedControlUsable) moveFocusOnLater()
     function moveFocusOnLater() {
@@ -29,7 +36,7 @@ Window {
                     return
                 var next = item.nextItemInFocusChain(true)
                 if (next && next !== item && Focus.isShowing(next) && next.enabled)
-                    next.forceActiveFocus(Qt.TabFocusReason)
+                    next.forceActiveFocus(Focus.reason())
             })
     }
 

@@ -42,7 +42,7 @@ Item {
         lastFocusedName = ""
         // A screen without controls (a page of text): the back button.
         if (!Focus.focusFirst(screen, target) && back.visible)
-            back.forceActiveFocus(Qt.TabFocusReason)
+            back.forceActiveFocus(Focus.reason())
     }
     function goBack() {
         if (depth <= 1)

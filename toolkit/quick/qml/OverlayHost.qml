@@ -39,13 +39,13 @@ Item {
         if (root.shown || !before)
             return
         if (before.visible && before.enabled) {
-            before.forceActiveFocus(Qt.OtherFocusReason)
+            before.forceActiveFocus(Focus.reason())
             return
         }
         // It has gone meanwhile (Reset hid it): the next control shown takes the focus.
         var next = before.nextItemInFocusChain(true)
         if (next && next !== before && Focus.isShowing(next) && next.enabled && !root.holds(next))
-            next.forceActiveFocus(Qt.TabFocusReason)
+            next.forceActiveFocus(Focus.reason())
     })
 
     Repeater {
@@ -59,8 +59,8 @@ Item {
             enabled: topmost
             sourceComponent: overlay.kind === "alert" ? alertComponent
                            : overlay.kind === "actionSheet" ? sheetComponent : modalComponent
-            onLoaded: if (topmost) forceActiveFocus(Qt.PopupFocusReason)
-            onTopmostChanged: if (topmost && status === Loader.Ready) forceActiveFocus(Qt.PopupFocusReason)
+            onLoaded: if (topmost) forceActiveFocus(Focus.reason())
+            onTopmostChanged: if (topmost && status === Loader.Ready) forceActiveFocus(Focus.reason())
             // Escape answers an alert or a sheet as its cancel button does.
             Keys.onEscapePressed: function(event) {
                 if (overlay.kind !== "alert" && overlay.kind !== "actionSheet") {

@@ -19,8 +19,8 @@ Item {
         anchors.fill: parent
         color: root.cell && root.cell.backgroundColor.valid && root.cell.backgroundColor.a > 0
                ? root.cell.backgroundColor : "white"
-        border.color: root.activeFocus ? Theme.focusRing : "transparent"
-        border.width: root.activeFocus ? 3 : 0
+        border.color: root.activeFocus && Focus.keyboardInUse ? Theme.focusRing : "transparent"
+        border.width: root.activeFocus && Focus.keyboardInUse ? 3 : 0
         Rectangle {
             visible: !root.last
             anchors.bottom: parent.bottom

@@ -42,7 +42,7 @@ T.TextField {
     function returnPressed() {
         var next = nextItemInFocusChain(true)
         if (Focus.isTextField(next) && next !== root) {
-            next.forceActiveFocus(Qt.TabFocusReason)
+            next.forceActiveFocus(Focus.reason())
             return
         }
         var before = root
@@ -52,7 +52,7 @@ T.TextField {
         if (control)
             control.resignFirstResponder()
         if (before && before !== root)
-            before.forceActiveFocus(Qt.TabFocusReason)
+            before.forceActiveFocus(Focus.reason())
     }
     Keys.onReturnPressed: returnPressed()
     Keys.onEnterPressed: returnPressed()
