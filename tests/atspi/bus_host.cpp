@@ -12,8 +12,7 @@
 #include <cstdio>
 #include <memory>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("sorvex-lite"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("SORVEX Lite"));

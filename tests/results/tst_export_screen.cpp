@@ -3,8 +3,8 @@
 // e-mail through the composer to the mail program, the no-account alert, and the picture of the
 // table in the photo album; through the toolkit and through the real QML window.
 #include "AppFixture.h"
-#include "UiDriver.h"
 #include "MailTestSupport.h"
+#include "UiDriver.h"
 
 #include "app/Settings.h"
 #include "results/ResultsExport.h"
@@ -376,7 +376,8 @@ void ExportScreenTest::pictureOfTheTableAsShown() {
     QVERIFY(screenItem);
     // The first result row has the keyboard focus, drawn with its ring; while the picture is taken
     // the save sheet has it. Compare with the table as shown without the focus.
-    QTRY_VERIFY(ui.window()->activeFocusItem() && ui.window()->activeFocusItem()->objectName() == "resultsTableCell0_1");
+    QTRY_VERIFY(ui.window()->activeFocusItem() &&
+                ui.window()->activeFocusItem()->objectName() == "resultsTableCell0_1");
     ui.window()->activeFocusItem()->setFocus(false);
     ui.settle();
     const QImage window = ui.grab().convertToFormat(QImage::Format_ARGB32);

@@ -83,7 +83,8 @@ bool ignoredForAccessibility(QQuickItem* item) {
 void controlsUnder(QQuickItem* item, QList<QQuickItem*>& out) {
     if (!item || !item->isVisible()) return;
     QAccessibleInterface* iface = accessible(item);
-    if (!ignoredForAccessibility(item) && (item->activeFocusOnTab() || (iface && isControlRole(iface->role()))))
+    if (!ignoredForAccessibility(item) &&
+        (item->activeFocusOnTab() || (iface && isControlRole(iface->role()))))
         out << item;
     const auto children = item->childItems();
     for (QQuickItem* child : children)

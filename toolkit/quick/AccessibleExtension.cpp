@@ -13,8 +13,8 @@ QAccessibleInterface* accessibleOf(QQuickItem* item) {
 
 // The accessible objects under iface (depth first) that have the given roles, not looking inside
 // a match.
-void collect(QAccessibleInterface* iface, const QList<QAccessible::Role>& roles, QList<QAccessibleInterface*>& out,
-             int depth = 0) {
+void collect(QAccessibleInterface* iface, const QList<QAccessible::Role>& roles,
+             QList<QAccessibleInterface*>& out, int depth = 0) {
     if (!iface || depth > 12) return;
     for (int i = 0; i < iface->childCount(); ++i) {
         QAccessibleInterface* child = iface->child(i);
@@ -43,14 +43,16 @@ class EditableTextAccessible : public QAccessibleQuickItem, public QAccessibleEd
 public:
     using QAccessibleQuickItem::QAccessibleQuickItem;
 
-    void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, QString()); }
+    void deleteText(int startOffset, int endOffset) override {
+        replaceText(startOffset, endOffset, QString());
+    }
     void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
     void replaceText(int startOffset, int endOffset, const QString& text) override {
         const int length = characterCount();
         const int start = qBound(0, startOffset, length);
         const int end = qBound(start, endOffset, length);
-        QMetaObject::invokeMethod(item(), "accessibleReplace", Q_ARG(QVariant, start), Q_ARG(QVariant, end - start),
-                                  Q_ARG(QVariant, text));
+        QMetaObject::invokeMethod(item(), "accessibleReplace", Q_ARG(QVariant, start),
+                                  Q_ARG(QVariant, end - start), Q_ARG(QVariant, text));
     }
     void setText(QAccessible::Text t, const QString& text) override {
         if (t == QAccessible::Value)
@@ -61,7 +63,8 @@ public:
 
 protected:
     void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
         return QAccessibleQuickItem::interface_cast(t);
     }
 };
