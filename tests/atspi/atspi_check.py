@@ -480,8 +480,13 @@ def screens(program):
             app.key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", count=False)
             app.wait_focus("Number of Groups", pyatspi.ROLE_PUSH_BUTTON, starts=True)
             app.key("Return", count=False)
-            app.wait_focus("Number of groups", pyatspi.ROLE_SPIN_BUTTON, starts=True)
-            app.key(*["Down"] * 8, count=False)
+            wheel = app.wait_focus("Number of groups", pyatspi.ROLE_SPIN_BUTTON, starts=True)
+            # The wheel's value is the number of groups; set through the bus, it turns the wheel.
+            value = wheel.queryValue()
+            if (value.minimumValue, value.maximumValue, value.currentValue) != (2, 10, 2):
+                faults.append("groups wheel reports min %s max %s value %s" % (
+                    value.minimumValue, value.maximumValue, value.currentValue))
+            value.currentValue = 10
             wait_for(lambda: app.focused().name.endswith(": 10"), "ten groups")
             back_to_overview(app, "Number of Groups")
             for step in ["Relative Group Size", "Smallest Group Size", "Means and Variances"]:
@@ -509,8 +514,8 @@ def screens(program):
                     break
                 app.key("Tab", count=False)
             app.key("Return", count=False)
-            wait_for(lambda: app.find("Learn", pyatspi.ROLE_HEADING) or app.find("Learn More", pyatspi.ROLE_HEADING),
-                     "the Learn tab", 5) if False else time.sleep(0.5)
+            wait_for(lambda: any(a.getRole() == pyatspi.ROLE_HEADING for a in app.objects())
+                     and not app.find("Calculate", pyatspi.ROLE_PUSH_BUTTON), "the Learn tab")
             check_tree(app, "learn", faults)
             app.key("shift+Tab", count=False)
             time.sleep(0.3)
