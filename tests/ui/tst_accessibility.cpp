@@ -691,6 +691,12 @@ void AccessibilityTest::focusFollowsEveryScreenChange() {
     ui.key(Qt::Key_Escape);
     QVERIFY(focusIs("designTableCell0_4"));
     QCOMPARE(f.state().smallestGroupSize, QStringLiteral("5"));
+    // Alt+Left goes back from a text field too (and types nothing).
+    ui.key(Qt::Key_Return);
+    QVERIFY(focusIs("smallestGroupSizeTextField1"));
+    ui.key(Qt::Key_Left, Qt::AltModifier);
+    QVERIFY(focusIs("designTableCell0_4"));
+    QCOMPARE(f.state().smallestGroupSize, QStringLiteral("5"));
 
     // At the root the back button is hidden: Escape does nothing and nothing hidden has the focus.
     ui.key(Qt::Key_Escape);
