@@ -437,7 +437,12 @@ def through_the_bus(app, step, faults):
         field = app.find("Smallest group size 4", pyatspi.ROLE_TEXT)
         editable = field.queryEditableText()
         text = field.queryText()
-        # Longer than a field takes (nine characters): refused, as typing it would be.
+        # A letter in a size, or more than a field takes (nine characters): refused, as typing
+        # them would be.
+        editable.setTextContents("7x")
+        time.sleep(0.2)
+        if text.getText(0, -1) != "":
+            faults.append("a size with a letter set through the bus was taken: '%s'" % text.getText(0, -1))
         editable.setTextContents("1234567890")
         time.sleep(0.2)
         if text.getText(0, -1) != "":
@@ -453,6 +458,10 @@ def through_the_bus(app, step, faults):
         time.sleep(0.2)
         if len(field.queryText().getText(0, -1)) > 9:
             faults.append("ten characters set through the bus in a field of nine")
+        field.queryEditableText().setTextContents("2b")
+        time.sleep(0.2)
+        if field.queryText().getText(0, -1) == "2b":
+            faults.append("a mean with a letter set through the bus was taken")
         field.queryEditableText().setTextContents("2,5")
         wait_for(lambda: field.queryText().getText(0, -1) == "2,5", "a mean with a decimal comma from the bus")
 
