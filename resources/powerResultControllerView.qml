@@ -41,6 +41,7 @@ Item {
                 width: parent.width
                 height: contentHeight
                 interactive: false
+                dataSection: 0
             }
             Rectangle {
                 objectName: "powerCurveCard"

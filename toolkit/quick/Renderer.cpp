@@ -1,5 +1,7 @@
 #include "Renderer.h"
 
+#include "AccessibleExtension.h"
+
 #include "QuickViewImaging.h"
 
 #include "../ActionSheet.h"
@@ -40,6 +42,7 @@ void Renderer::prepare()
     const char* uri = "Sorvex.Toolkit.Types";
     const QString why = QStringLiteral("made by the toolkit");
     qmlRegisterUncreatableType<tk::View>(uri, 1, 0, "View", why);
+    AccessibleExtension::registerType(uri);
     qmlRegisterUncreatableType<tk::Control>(uri, 1, 0, "Control", why);
     qmlRegisterUncreatableType<tk::Label>(uri, 1, 0, "Label", why);
     qmlRegisterUncreatableType<tk::Button>(uri, 1, 0, "Button", why);

@@ -1,7 +1,9 @@
 import QtQuick
+import Sorvex.Toolkit.Types
 
 // A label bound to a toolkit Label; its text is always plain text.
 Text {
+    id: label
     property QtObject control
     objectName: Theme.controlName(control)
     visible: !!control && !control.hidden
@@ -18,4 +20,12 @@ Text {
     verticalAlignment: Text.AlignVCenter
     Accessible.role: Accessible.StaticText
     Accessible.name: text
+    // An empty label says nothing: left out for assistive technology.
+    Accessible.ignored: text === ""
+    // A cell or column header of a table reports its place in the table.
+    AccessibleExtension {
+        target: label
+        kind: label.Accessible.role === Accessible.Cell || label.Accessible.role === Accessible.ColumnHeader
+              ? "tableCell" : ""
+    }
 }

@@ -25,6 +25,7 @@ Row {
             font.pixelSize: 15
             focusPolicy: Qt.StrongFocus
             property bool chosen: root.control.selectedSegmentIndex === index
+            z: visualFocus ? 1 : 0   // the focus ring is drawn over the neighbouring segments
             onClicked: root.control.userSelect(index)
             Keys.onSpacePressed: root.control.userSelect(index)
             Keys.onReturnPressed: root.control.userSelect(index)
@@ -42,8 +43,9 @@ Row {
             background: Rectangle {
                 color: parent.chosen ? Theme.tint : "white"
                 border.color: Theme.tint
-                border.width: parent.visualFocus ? 3 : 1
+                border.width: 1
                 radius: 6
+                FocusRing { visible: parent.parent.visualFocus; innerRadius: 6; z: 1 }
             }
         }
     }

@@ -1,10 +1,13 @@
 import QtQuick
 import QtQuick.Controls.Basic as T
+import Sorvex.Toolkit.Types
 
 // Draws a toolkit view and its subviews at their frames (views built in code).
 Item {
     id: root
     property QtObject view
+    // The role its labels have for assistive technology (cells and column headers in a table).
+    property int labelRole: Accessible.StaticText
     x: view ? view.frame.x : 0
     y: view ? view.frame.y : 0
     width: view && view.frame.width > 0 ? view.frame.width : (parent ? parent.width : 0)
@@ -29,23 +32,34 @@ Item {
                            : sub.kind === "image" ? imageComponent
                            : sub.kind === "activityIndicator" ? spinnerComponent
                            : nestedComponent
-            Component { id: labelComponent; TkLabel { control: sub } }
-            Component { id: buttonComponent; TkButton { control: sub } }
+            Component { id: labelComponent; TkLabel { control: sub; Accessible.role: root.labelRole } }
+            Component { id: buttonComponent; TkButton { control: sub; focusRingInside: true } }
             Component { id: imageComponent; TkImage { control: sub } }
             Component {
                 id: spinnerComponent
-                T.BusyIndicator {
+                // A progress bar without a value for assistive technology (the control's own role
+                // cannot be changed, so a plain item carries it).
+                Item {
+                    id: spinner
                     objectName: "activityIndicator"
-                    running: sub.animating
+                    readonly property bool running: sub.animating
                     width: sub.style === 0 ? 37 : 20
                     height: width
                     x: sub.center.x - width / 2 - parent.x
                     y: sub.center.y - height / 2 - parent.y
-                    palette.dark: sub.style === 2 ? "#666666" : "white"
+                    visible: sub.animating
+                    Accessible.role: Accessible.ProgressBar
                     Accessible.name: "Busy"
+                    AccessibleExtension { target: spinner; kind: "busy" }
+                    T.BusyIndicator {
+                        anchors.fill: parent
+                        running: sub.animating
+                        palette.dark: sub.style === 2 ? "#666666" : "white"
+                        Accessible.ignored: true
+                    }
                 }
             }
-            Component { id: nestedComponent; Loader { source: "ViewTree.qml"; onLoaded: item.view = sub } }
+            Component { id: nestedComponent; Loader { source: "ViewTree.qml"; onLoaded: { item.labelRole = root.labelRole; item.view = sub } } }
         }
     }
 }
