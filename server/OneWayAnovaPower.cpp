@@ -211,9 +211,10 @@ public:
         if (std::isnan(fa) || std::isnan(fb)) return NAN;
         if (fb < 0.0) return to;
         if (fa >= 0.0) return from;
-        // Illinois' regula falsi: a stays below the target, b reaches it.
+        // Illinois' regula falsi: a stays below the target, b reaches it. The search needs only the whole n
+        // at or above the boundary, so it stops as soon as that is settled.
         int kept = 0;
-        for (int i = 0; i < 60 && b * b - a * a > 0.01; ++i) {
+        for (int i = 0; i < 60 && std::ceil(a * a) != std::ceil(b * b); ++i) {
             const double c = b - fb * (b - a) / (fb - fa);
             if (!(c > a && c < b)) break;
             const double fc = excess(c * c);
