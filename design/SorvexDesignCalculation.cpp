@@ -53,6 +53,16 @@ void exchangeFailed(SorvexDesignViewController* vc, const tk::Error& error) {
         vc->appDelegate->resultsResponse = requestFailed;
         showAlert(QStringLiteral("Server Error."), QStringLiteral("Server not reachable. Please try again."));
         break;
+    case tk::URLError::SecureConnectionFailed:
+    case tk::URLError::ServerCertificateHasBadDate:
+    case tk::URLError::ServerCertificateUntrusted:
+    case tk::URLError::ServerCertificateHasUnknownRoot:
+    case tk::URLError::ServerCertificateNotYetValid:
+        // The service's certificate did not check out, so nothing was sent: say why, since only the
+        // user can tell a wrong address from a missing --ca-certificates.
+        vc->appDelegate->resultsResponse = requestFailed;
+        showAlert(QStringLiteral("Server Error."), error.localizedDescription());
+        break;
     case tk::URLError::NotConnectedToInternet:
         vc->appDelegate->resultsResponse = requestFailed;
         showAlert(QStringLiteral("Connection Error."),
