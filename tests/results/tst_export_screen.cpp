@@ -3,8 +3,8 @@
 // e-mail through the composer to the mail program, the no-account alert, and the picture of the
 // table in the photo album; through the toolkit and through the real QML window.
 #include "AppFixture.h"
-#include "UiDriver.h"
 #include "MailTestSupport.h"
+#include "UiDriver.h"
 
 #include "app/Settings.h"
 #include "results/ResultsExport.h"
@@ -144,6 +144,7 @@ private slots:
     void emailWithoutMailAccount();
     void emailAfterAResetSendsTheHeaderAlone();
     void pictureOfTheTableAsShown();
+    void pictureThatCannotBeSavedSaysWhy();
     void emailThroughTheWindow();
 };
 
@@ -300,7 +301,8 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     QCOMPARE(composer->toField->text(), QString()); // a list of one empty entry: nothing filled in
     QVERIFY(!composer->sendButton->isInteractive());
     QCOMPARE(composer->subjectField->text(), QStringLiteral("SORVEX Lite Power Results"));
-    QCOMPARE(composer->bodyLabel->text(), ResultsExport::resultsEmailBody(Settings::current().infoUrl));
+    QVERIFY(composer->bodyField->text().startsWith("Thank you for using the SORVEX Lite application."));
+    QVERIFY(composer->bodyField->text().endsWith(Settings::current().infoUrl + "."));
     QCOMPARE(composer->attachmentTitles(),
              (QStringList{QStringLiteral("SORVEXPowerResults.csv (%1 bytes)").arg(twoLines.size()),
                           QStringLiteral("SORVEXLiteStudyDesign.json (%1 bytes)").arg(document.size())}));
@@ -401,6 +403,31 @@ void ExportScreenTest::pictureOfTheTableAsShown() {
     QCOMPARE(QColor(picture.pixel(inHeader.toPoint())), QColor(Qt::lightGray));
 }
 
+void ExportScreenTest::pictureThatCannotBeSavedSaysWhy() {
+    // The album's place is taken by a file, so the folder cannot be made (a folder without write
+    // permission fails the same way for a user, but not for root, who may run the tests).
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("Pictures"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString album = dir.filePath("Pictures/SORVEX Lite");
+    Device device(QString(), album);
+    AppFixture f(AppFixture::Drawing::Quick);
+    openResults(f);
+    UiDriver& ui = f.ui();
+    QTRY_VERIFY(ui.isShown("sendEmailButton"));
+    QVERIFY(ui.click("sendEmailButton"));
+    QVERIFY(ui.click("actionSheetButton2"));
+    QVERIFY(ui.isShown("alert"));
+    QCOMPARE(ui.text("alertTitle"), QStringLiteral("Cannot Save Picture"));
+    const QString message = ui.text("alertMessage");
+    QVERIFY2(message.contains(album) && message.contains("cannot be made"), qPrintable(message));
+    QVERIFY2(message.contains("Not a directory"), qPrintable(message)); // the system's reason
+    ui.screenshot("results-picture-not-saved");
+    QVERIFY(ui.click("alertButton0"));
+    QVERIFY(!ui.isShown("alert"));
+}
+
 void ExportScreenTest::emailThroughTheWindow() {
     FakeSendmail program;
     Device device(program.path(), QString());
@@ -419,7 +446,14 @@ void ExportScreenTest::emailThroughTheWindow() {
     QCOMPARE(ui.text("mailAttachmentTitle0"),
              QStringLiteral("SORVEXPowerResults.csv (%1 bytes)").arg(twoLines.size()));
     QVERIFY(ui.text("mailAttachmentTitle1").startsWith("SORVEXLiteStudyDesign.json ("));
-    QVERIFY(ui.text("bodyLabel").startsWith("Thank you for using the SORVEX Lite application."));
+    QVERIFY(ui.text("bodyField").startsWith("Thank you for using the SORVEX Lite application."));
+    // A note of the user's own above the text offered.
+    QVERIFY(ui.click("bodyField"));
+    ui.key(Qt::Key_Home, Qt::ControlModifier);
+    for (const QChar c : QStringLiteral("Dear Ana, see N < 40"))
+        QTest::keyClick(ui.window(), c.toLatin1());
+    ui.key(Qt::Key_Return);
+    ui.key(Qt::Key_Return);
     ui.screenshot("results-composer");
     QVERIFY(!ui.find("sendButton")->isEnabled());
     QVERIFY(ui.type("toField", "researcher@example.org"));
@@ -429,7 +463,13 @@ void ExportScreenTest::emailThroughTheWindow() {
     QVERIFY(closed.count() > 0 || closed.wait(10000));
     ui.settle();
     QVERIFY(!ui.isShown("MailComposeViewController"));
-    QCOMPARE(parseMail(program.message()).attachments.value(0).data, twoLines);
+    const ParsedMail sent = parseMail(program.message());
+    QCOMPARE(sent.attachments.value(0).data, twoLines);
+    QCOMPARE(sent.bodyType, QStringLiteral("text/html"));
+    QVERIFY2(sent.body.startsWith(
+                 "Dear Ana, see N &lt; 40<br>\n<br>\nThank you for using the SORVEX Lite application."),
+             qPrintable(sent.body));
+    QVERIFY2(sent.body.endsWith(Settings::current().infoUrl.toHtmlEscaped() + "."), qPrintable(sent.body));
 
     // The reset, confirmed in its alert, leaves the old values on screen.
     QVERIFY(ui.click("sendEmailButton"));

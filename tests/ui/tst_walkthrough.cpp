@@ -245,7 +245,7 @@ void WalkthroughTest::solveForPowerEmailSavePictureAndReset() {
     QVERIFY(ui.text("mailAttachmentTitle0").startsWith(QStringLiteral("SORVEXPowerResults.csv (")));
     QVERIFY(ui.text("mailAttachmentTitle1").startsWith(QStringLiteral("SORVEXLiteStudyDesign.json (")));
     QVERIFY(
-        ui.text("bodyLabel").startsWith(QStringLiteral("Thank you for using the SORVEX Lite application.")));
+        ui.text("bodyField").startsWith(QStringLiteral("Thank you for using the SORVEX Lite application.")));
     QVERIFY(!ui.find("sendButton")->isEnabled());
     QVERIFY(ui.type("toField", "researcher@example.org"));
     QVERIFY(ui.find("sendButton")->isEnabled());
