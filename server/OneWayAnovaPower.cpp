@@ -162,6 +162,14 @@ double OneWayAnovaPower::power(double alpha, double perGroupSize, std::int64_t n
     return result;
 }
 
+namespace {
+
+// An approximation further than this from an exact power (in probits) has nothing to say there: it is
+// where the approximation gives up for too few error degrees of freedom.
+constexpr double largestUsefulOffset = 8.0;
+
+} // namespace
+
 double OneWayAnovaPower::curvePower(Curve& curve, const PowerCurveEstimate& estimate, double alpha,
                                     double perGroupSize, std::int64_t n) {
     const double value = power(alpha, perGroupSize, n);
@@ -170,8 +178,7 @@ double OneWayAnovaPower::curvePower(Curve& curve, const PowerCurveEstimate& esti
     if (at == curve.end() || at->n != n) {
         const double offset =
             PowerCurveEstimate::normalQuantile(value) - estimate.probit(static_cast<double>(n));
-        curve.insert(at,
-                     CurvePoint{n, value, std::isfinite(offset) && std::fabs(offset) < 8.0 ? offset : NAN});
+        curve.insert(at, CurvePoint{n, value, std::fabs(offset) < largestUsefulOffset ? offset : NAN});
     }
     return value;
 }
