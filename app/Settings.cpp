@@ -17,6 +17,12 @@ QString Settings::defaultPhotoAlbum() {
     return pictures + QStringLiteral("/SORVEX Lite");
 }
 
+QString Settings::defaultDocuments() {
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty()) documents = QDir::homePath() + QStringLiteral("/Documents");
+    return documents + QStringLiteral("/SORVEX Lite");
+}
+
 Settings& Settings::current() {
     static Settings settings;
     return settings;
@@ -51,6 +57,10 @@ Settings::Parsed Settings::parse(const QStringList& arguments) {
         QStringLiteral("photo-album"),
         QStringLiteral("Folder where pictures are saved. Default: %1.").arg(photoAlbum),
         QStringLiteral("folder"));
+    const QCommandLineOption documentsOpt(
+        QStringLiteral("documents"),
+        QStringLiteral("Folder where Save Files puts its folders. Default: %1.").arg(documents),
+        QStringLiteral("folder"));
     const QCommandLineOption caOpt(
         QStringLiteral("ca-certificates"),
         QStringLiteral(
@@ -60,8 +70,8 @@ Settings::Parsed Settings::parse(const QStringList& arguments) {
     const QCommandLineOption selfTest(
         QStringLiteral("self-test"),
         QStringLiteral("Load every screen and exit; non-zero on any QML error."));
-    for (const auto& o :
-         {help, version, serviceOpt, feedbackOpt, infoOpt, sendmailOpt, albumOpt, caOpt, selfTest})
+    for (const auto& o : {help, version, serviceOpt, feedbackOpt, infoOpt, sendmailOpt, albumOpt,
+                          documentsOpt, caOpt, selfTest})
         parser.addOption(o);
 
     Parsed out;
@@ -102,6 +112,7 @@ Settings::Parsed Settings::parse(const QStringList& arguments) {
     if (parser.isSet(infoOpt)) infoUrl = parser.value(infoOpt);
     if (parser.isSet(sendmailOpt)) sendmail = parser.value(sendmailOpt);
     if (parser.isSet(albumOpt)) photoAlbum = parser.value(albumOpt);
+    if (parser.isSet(documentsOpt)) documents = parser.value(documentsOpt);
     if (parser.isSet(caOpt)) {
         const QString file = parser.value(caOpt);
         const QList<QSslCertificate> read =

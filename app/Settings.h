@@ -22,9 +22,12 @@ struct Settings {
     // system's ("" = the system's), and the certificates read from it.
     QString caCertificates;
     QList<QSslCertificate> certificateAuthorities;
+    // The folder that "Save Files" writes its folders into.
+    QString documents = defaultDocuments();
 
     static QString defaultSendmail();
     static QString defaultPhotoAlbum();
+    static QString defaultDocuments();
 
     static Settings& current();
 

@@ -64,7 +64,10 @@ SorvexPowerResultViewController* openResults(AppFixture& f) {
                    .instantiateViewControllerWithIdentifier("powerResultControllerView");
     f.designNavigation()->pushViewControllerAnimated(vc, true);
     AppFixture::processEvents();
-    return qobject_cast<SorvexPowerResultViewController*>(vc);
+    auto* screen = qobject_cast<SorvexPowerResultViewController*>(vc);
+    // The power curve's answer comes from the built-in server; the exports carry it once it is there.
+    QTest::qWaitFor([screen] { return !screen || !screen->powerCurve->isWaiting(); }, 20000);
+    return screen;
 }
 
 // Shows the action sheet with the button's own touch-down, then taps the given index.
@@ -160,9 +163,9 @@ void ExportScreenTest::saveResultsShowsTheChoices() {
     QCOMPARE(sheets.size(), 1);
     QCOMPARE(sheets[0]->title(), QStringLiteral("Save Results"));
     QCOMPARE(sheets[0]->buttonTitles(),
-             (QStringList{"Reset Design", "Email Results", "Save As Image", "Cancel"}));
+             (QStringList{"Reset Design", "Email Results", "Save As Image", "Save Files", "Cancel"}));
     QCOMPARE(sheets[0]->destructiveButtonIndex(), 0);
-    QCOMPARE(sheets[0]->cancelButtonIndex(), 3);
+    QCOMPARE(sheets[0]->cancelButtonIndex(), 4);
     QVERIFY(sendEmailButton->isHighlighted());
 }
 
@@ -175,7 +178,7 @@ void ExportScreenTest::dispatchByIndex_data() {
     QTest::newRow("0 Reset Design asks first") << 0 << "RESET Design" << false << 0 << true;
     QTest::newRow("1 Email Results opens the composer") << 1 << "" << true << 0 << true;
     QTest::newRow("2 Save As Image saves a picture") << 2 << "" << false << 1 << true;
-    QTest::newRow("3 Cancel does nothing at all") << 3 << "" << false << 0 << false;
+    QTest::newRow("4 Cancel does nothing at all") << 4 << "" << false << 0 << false;
 }
 
 void ExportScreenTest::dispatchByIndex() {
@@ -210,7 +213,7 @@ void ExportScreenTest::dispatchByIndex() {
     QCOMPARE(sendEmailButton->isHighlighted(), highlighted);
     QCOMPARE(resettable(f.state()) + kept(f.state()), stateBefore); // nothing is reset before "OK"
     QVERIFY(!program.ran());
-    if (index == 3) QCOMPARE(f.log().lines(), logBefore);
+    if (index == 4) QCOMPARE(f.log().lines(), logBefore);
 }
 
 void ExportScreenTest::resetConfirmation_data() {
@@ -301,11 +304,16 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     QCOMPARE(composer->toField->text(), QString()); // a list of one empty entry: nothing filled in
     QVERIFY(!composer->sendButton->isInteractive());
     QCOMPARE(composer->subjectField->text(), QStringLiteral("SORVEX Lite Power Results"));
+    QVERIFY(screen->powerCurve->isShown());
+    const QByteArray curve = screen->powerCurve->png();
+    // The message area shows the body as its reader would: today's text, then the lines.
     QVERIFY(composer->bodyField->text().startsWith("Thank you for using the SORVEX Lite application."));
-    QVERIFY(composer->bodyField->text().endsWith(Settings::current().infoUrl + "."));
+    QVERIFY(composer->bodyField->text().endsWith(Settings::current().infoUrl + ".\n\n" +
+                                                 screen->powerCurve->lines().join("\n")));
     QCOMPARE(composer->attachmentTitles(),
              (QStringList{QStringLiteral("SORVEXPowerResults.csv (%1 bytes)").arg(twoLines.size()),
-                          QStringLiteral("SORVEXLiteStudyDesign.json (%1 bytes)").arg(document.size())}));
+                          QStringLiteral("SORVEXLiteStudyDesign.json (%1 bytes)").arg(document.size()),
+                          QStringLiteral("SORVEXPowerCurve.png (%1 bytes)").arg(curve.size())}));
 
     composer->toField->userType("researcher@example.org");
     QSignalSpy closed(screen, &tk::ViewController::modalViewControllerChanged);
@@ -319,11 +327,12 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     QCOMPARE(m.to, QStringList{"researcher@example.org"});
     QCOMPARE(m.subject, QStringLiteral("SORVEX Lite Power Results"));
     QCOMPARE(m.bodyType, QStringLiteral("text/html"));
-    QCOMPARE(m.body, QStringLiteral(
-                         "Thank you for using the SORVEX Lite application. Your power results are attached "
-                         "to this email. \n To learn more about power and sample size, please visit ") +
-                         Settings::current().infoUrl + ".");
-    QCOMPARE(m.attachments.size(), 2);
+    QCOMPARE(
+        m.body,
+        QStringLiteral("Thank you for using the SORVEX Lite application. Your power results are attached "
+                       "to this email. \n To learn more about power and sample size, please visit ") +
+            Settings::current().infoUrl + ".<br><br>\n" + screen->powerCurve->lines().join("<br>\n"));
+    QCOMPARE(m.attachments.size(), 3);
     QCOMPARE(m.attachments[0].fileName, QStringLiteral("SORVEXPowerResults.csv"));
     QCOMPARE(m.attachments[0].mimeType, QStringLiteral("application/octet-stream"));
     QCOMPARE(m.attachments[0].data, twoLines);
@@ -331,6 +340,9 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     QCOMPARE(m.attachments[1].mimeType, QStringLiteral("application/octet-stream"));
     QCOMPARE(m.attachments[1].data, document);
     QCOMPARE(QJsonDocument::fromJson(m.attachments[1].data).object(), *f.state().jsonFileContents);
+    QCOMPARE(m.attachments[2].fileName, QStringLiteral("SORVEXPowerCurve.png"));
+    QCOMPARE(m.attachments[2].mimeType, QStringLiteral("image/png"));
+    QCOMPARE(m.attachments[2].data, curve);
 }
 
 void ExportScreenTest::emailWithoutMailAccount() {
@@ -362,7 +374,7 @@ void ExportScreenTest::emailAfterAResetSendsTheHeaderAlone() {
     auto* composer = qobject_cast<tk::MailComposeViewController*>(screen->modalViewController());
     QVERIFY(composer);
     const tk::MailMessage m = composer->message();
-    QCOMPARE(m.attachments.size(), 2);
+    QCOMPARE(m.attachments.size(), 3); // the curve as drawn before the reset
     QCOMPARE(m.attachments[0].data, header);
     QCOMPARE(m.attachments[1].data, document); // the last calculation's document stays attached
 }
@@ -469,7 +481,10 @@ void ExportScreenTest::emailThroughTheWindow() {
     QVERIFY2(sent.body.startsWith(
                  "Dear Ana, see N &lt; 40<br>\n<br>\nThank you for using the SORVEX Lite application."),
              qPrintable(sent.body));
-    QVERIFY2(sent.body.endsWith(Settings::current().infoUrl.toHtmlEscaped() + "."), qPrintable(sent.body));
+    // Today's text ends with the address; the lines under the curve follow it, one a line.
+    QVERIFY2(sent.body.contains(Settings::current().infoUrl.toHtmlEscaped() + ".<br>\n<br>\n"),
+             qPrintable(sent.body));
+    QVERIFY2(sent.body.endsWith(screen->powerCurve->lines().join("<br>\n")), qPrintable(sent.body));
 
     // The reset, confirmed in its alert, leaves the old values on screen.
     QVERIFY(ui.click("sendEmailButton"));
