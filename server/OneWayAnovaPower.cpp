@@ -201,6 +201,9 @@ public:
     // points the line says little.
     void correctBy(std::optional<Point> below, std::optional<Point> belowThat, std::optional<Point> above,
                    std::optional<Point> aboveThat) {
+        nearest_.clear();
+        for (const std::optional<Point>& point : {below, above})
+            if (point) nearest_.push_back(point->first);
         if (below && above) {
             line(*below, *above, false);
         } else if (below) {
@@ -210,6 +213,15 @@ public:
         } else {
             constant(Point{0.0, 0.0});
         }
+    }
+
+    // Whether the exact points the correction rests on are all near enough to n to say something there:
+    // within a factor of 8 (the answers for targets from 0.5 to 0.999 lie within a factor of about 5). The
+    // approximation's error changes slowly, but not over orders of magnitude, and least of all from the
+    // few error degrees of freedom of the smallest sizes.
+    static bool near(double n, double point) { return point > 0.0 && std::max(n / point, point / n) <= 8.0; }
+    bool correctedNear(double n) const {
+        return std::all_of(nearest_.begin(), nearest_.end(), [n](double point) { return near(n, point); });
     }
 
     double boundary(double from, double to) const {
@@ -264,6 +276,7 @@ private:
     double offset0_ = 0.0;
     double slope_ = 0.0;
     bool extrapolating_ = false;
+    std::vector<double> nearest_; // the n of the nearest exact point on each side used
 };
 
 } // namespace
@@ -294,7 +307,17 @@ std::int64_t OneWayAnovaPower::smallestGroupSize(double alpha, double perGroupSi
     if (firstReaching != curve.end()) hi = firstReaching->n;
     if (firstReaching != curve.begin()) lo = std::prev(firstReaching)->n;
 
+    // The power is at least alpha everywhere, so a target at or below alpha is reached at the smallest size,
+    // where the approximation is at its weakest; the smallest size is then tried first.
+    if (target <= alpha && lo < lowest && hi > lowest) {
+        if (reaching(CurvePoint{lowest, curvePower(curve, estimate, alpha, perGroupSize, lowest), 0.0}))
+            hi = lowest;
+        else
+            lo = lowest;
+    }
+
     BoundaryGuess guess(estimate, PowerCurveEstimate::normalQuantile(target));
+    int creeping = 0; // guided steps in a row that moved one end of a wide range by one
     for (int step = 0; hi - lo > 1; ++step) {
         // The nearest exact points with an offset on each side of (lo, hi), and the next ones beyond them.
         const auto split =
@@ -309,24 +332,38 @@ std::int64_t OneWayAnovaPower::smallestGroupSize(double alpha, double perGroupSi
             if (!std::isnan(it->offset)) above[found++] = std::make_pair(double(it->n), it->offset);
         guess.correctBy(below[0], below[1], above[0], above[1]);
 
-        // Guided steps while they close in; should the guide ever lead astray, every other step halves the
-        // range (or doubles it while no n is known to reach the target), so the search stays logarithmic.
+        // Guided steps while they close in. Should the guide lead astray, every other step from the seventh
+        // on, and any step after two that only crept along one end of a wide range, halves the range (or
+        // doubles it while no n is known to reach the target), so the search stays logarithmic.
         double x = NAN;
-        if (step < 6 || step % 2 == 1) {
+        if ((step < 6 || step % 2 == 1) && creeping < 2) {
             const double from =
                 lo >= lowest ? double(lo) : std::max(double(lowest - 1), estimate.lowestSize());
             const double to = hi <= highest ? double(hi) : double(highest);
             x = guess.boundary(from, to);
+            if (std::isfinite(x) && !guess.correctedNear(x)) {
+                // Points far away (an earlier target's, or the smallest sizes) would mislead: only those near
+                // where the approximation alone puts the boundary correct it, if any.
+                guess.correctBy(std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+                const double plain = guess.boundary(from, to);
+                const auto nearby = [plain](const std::optional<BoundaryGuess::Point>& point) {
+                    return point && BoundaryGuess::near(plain, point->first) ? point : std::nullopt;
+                };
+                guess.correctBy(nearby(below[0]), nearby(below[0]) ? nearby(below[1]) : std::nullopt,
+                                nearby(above[0]), nearby(above[0]) ? nearby(above[1]) : std::nullopt);
+                x = std::isfinite(plain) ? guess.boundary(from, to) : plain;
+            }
         }
         std::int64_t n;
         if (std::isfinite(x)) {
             // The answer is ceil(x); it needs power(ceil(x) - 1) below the target too.
             n = std::clamp(static_cast<std::int64_t>(std::ceil(x)), lo + 1, hi);
             if (n == hi) n = hi - 1;
-        } else if (hi > highest) {
-            n = std::min(highest, lo + std::max<std::int64_t>(1, lo - lowest + 1));
+            creeping = hi - lo > 3 && (n - lo <= 1 || hi - n <= 1) ? creeping + 1 : 0;
         } else {
-            n = lo + (hi - lo) / 2;
+            n = hi > highest ? std::min(highest, lo + std::max<std::int64_t>(1, lo - lowest + 1))
+                             : lo + (hi - lo) / 2;
+            creeping = 0;
         }
         if (reaching(CurvePoint{n, curvePower(curve, estimate, alpha, perGroupSize, n), 0.0}))
             hi = n;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace {
@@ -164,6 +165,45 @@ INSTANTIATE_TEST_SUITE_P(
                    8},
         SearchCase{"ten_groups_loose_alpha", {0, 0.3, 0, 0.3, 0, 0.3, 0, 0.3, 0, 0.3}, ones(10), 0.4, 6}),
     [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+
+// Seeded random designs over the whole range (effects from tiny to large, any alpha, targets just above alpha
+// to 0.9999, four targets per design on one model): the same answers, or the same refusal, as the bisection,
+// and never a long search.
+TEST(PowerModelTest, GuidedSearchAgreesWithBisectionOnRandomDesigns) {
+    std::mt19937 random(20261221);
+    std::uniform_real_distribution<double> exponent(-4.5, 1.0);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    long longest = 0;
+    for (int trial = 0; trial < 500; ++trial) {
+        const int k = 2 + int(random() % 9);
+        const double scale = std::pow(10.0, exponent(random));
+        std::vector<double> means;
+        std::vector<std::int64_t> sizes;
+        for (int i = 0; i < k; ++i) {
+            means.push_back(scale * unit(random));
+            sizes.push_back(1 + std::int64_t(random() % 5));
+        }
+        OneWayAnovaPower guided(design(means, sizes, 1.0));
+        OneWayAnovaPower plain(design(means, sizes, 1.0));
+        const double c = guided.noncentralityPerGroupSize(1.0, 1.0);
+        const double a = 0.0005 + 0.6 * unit(random);
+        for (int j = 0; j < 4; ++j) {
+            const double target = 0.02 + 0.9799 * unit(random);
+            SCOPED_TRACE("trial " + std::to_string(trial) + ", alpha " + std::to_string(a) + ", target " +
+                         std::to_string(target));
+            const std::int64_t expected = bisectionSearch(plain, a, c, target);
+            const long before = guided.evaluations();
+            if (expected < 0) {
+                EXPECT_THROW(guided.smallestGroupSize(a, c, target), DesignError);
+                continue;
+            }
+            EXPECT_EQ(guided.smallestGroupSize(a, c, target), expected);
+            longest = std::max(longest, guided.evaluations() - before);
+        }
+    }
+    // Two critical values and two powers per step of a bisection of 10^9 would be 120.
+    EXPECT_LE(longest, 24);
+}
 
 TEST(PowerModelTest, ExtremeEffectsGivePowerOneWithoutOverflow) {
     for (const std::vector<double>& means :
