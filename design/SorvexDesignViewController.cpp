@@ -2,8 +2,8 @@
 
 #include "DesignRows.h"
 
-#include "app/Progress.h"
-#include "app/SorvexAppDelegate.h"
+#include "state/Progress.h"
+#include "state/DesignState.h"
 
 #include "toolkit/Clock.h"
 #include "toolkit/ImageView.h"
@@ -72,15 +72,15 @@ void SorvexDesignViewController::loadView() {
 
 void SorvexDesignViewController::viewDidLoad() {
     tk::NSLog(QStringLiteral("Inside view did load"));
-    appDelegate = SorvexAppDelegate::shared();
+    appDelegate = DesignState::shared();
     setTitle(QStringLiteral("Design"));
     view()->setUserInteractionEnabled(true);
     tk::ViewController::viewDidLoad();
-    if (appDelegate->mode == 0)
+    if (appDelegate->mode == DesignState::modeNotChosen)
         tk::NSLog(QStringLiteral("Inside mode =0"));
-    else if (appDelegate->mode == 1)
+    else if (appDelegate->mode == DesignState::modePower)
         tk::NSLog(QStringLiteral("Inside mode =1"));
-    else if (appDelegate->mode == 2)
+    else if (appDelegate->mode == DesignState::modeSampleSize)
         tk::NSLog(QStringLiteral("Inside mode = 2"));
     buildRows();
     progressView->setProgress(appDelegate->progressValue);
@@ -88,7 +88,7 @@ void SorvexDesignViewController::viewDidLoad() {
 }
 
 void SorvexDesignViewController::viewWillAppear(bool) {
-    navigationItem()->setRightBarButtonItem(new tk::ImageView(productIcon));
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(DesignState::productIcon));
     tk::NSLog(QStringLiteral("Inside view will appear"));
     // Also ends the lock a successful calculation leaves on the screen.
     view()->setUserInteractionEnabled(true);
@@ -166,12 +166,12 @@ void SorvexDesignViewController::tableViewDidSelectRowAtIndexPath(tk::TableView*
     const QString value = designrows::value(step, *appDelegate);
     if (tk::TableViewCell* cell = tableView->cellForRowAtIndexPath(indexPath)) {
         cell->detailTextLabel()->setText(value);
-        const bool complete = value == QLatin1String("Complete");
+        const bool complete = value == DesignState::complete;
         if (designrows::isOpeningCounted(step))
             cell->imageView()->setImageName(designrows::completeIcon);
-        else if (step == Step::SmallestGroupSize && mode == 1 && complete)
+        else if (step == Step::SmallestGroupSize && mode == DesignState::modePower && complete)
             cell->imageView()->setImageName(designrows::completeIcon);
-        else if (step == Step::MeansAndVariances && (mode == 1 || mode == 2) && complete)
+        else if (step == Step::MeansAndVariances && (mode == DesignState::modePower || mode == DesignState::modeSampleSize) && complete)
             cell->imageView()->setImageName(designrows::completeIcon);
         else if (step == Step::Power && !value.isEmpty())
             cell->imageView()->setImageName(designrows::completeIcon);
@@ -188,7 +188,8 @@ void SorvexDesignViewController::tableViewDidSelectRowAtIndexPath(tk::TableView*
 
     progressView->setProgress(appDelegate->progressValue);
     const bool keepLabel =
-        step == Step::MeansAndVariances && ((mode == 1 && value != QLatin1String("Complete")) || mode == 2);
+        step == Step::MeansAndVariances && ((mode == DesignState::modePower && value != DesignState::complete) ||
+                                                 mode == DesignState::modeSampleSize);
     if (!keepLabel) showProgress(progressView->progress());
     if (progress::isComplete(progressView->progress())) applyCompleteLayout();
 }

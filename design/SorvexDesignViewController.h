@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QStringList>
 
-class SorvexAppDelegate;
+struct DesignState;
 
 // The design overview, root of the design tab: the six steps with their values or statuses and
 // complete/incomplete icons, the progress bar and percentage, the reset buttons and, at exactly
@@ -40,7 +40,7 @@ public:
     QPointer<tk::AlertView> baseAlert;
     // Declared; nothing sets it.
     QPointer<tk::AlertView> baseAlert2;
-    SorvexAppDelegate* appDelegate = nullptr;
+    DesignState* appDelegate = nullptr;
     tk::ProgressView* progressView = nullptr;
     tk::Label* progressIndicator = nullptr;
     tk::TableView* designTable = nullptr;
@@ -78,7 +78,6 @@ public:
     void alertViewClickedButtonAtIndex(tk::AlertView* alert, int buttonIndex) override;
 
     static inline const QString cellIdentifier = QStringLiteral("MyCell");
-    static inline const QString productIcon = QStringLiteral("SorvexIconNoBG48x48.png");
 
 private:
     void buildRows();

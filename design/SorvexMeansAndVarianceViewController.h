@@ -8,7 +8,7 @@
 
 #include <array>
 
-class SorvexAppDelegate;
+struct DesignState;
 
 // The means and variance step: one mean per group and one variance common to all groups, typed
 // on a decimal keypad. The step is complete when every shown mean and the variance hold text;
@@ -52,7 +52,7 @@ class SorvexMeansAndVarianceViewController : public tk::ViewController, public t
 public:
     using tk::ViewController::ViewController;
 
-    SorvexAppDelegate* appDelegate = nullptr;
+    DesignState* appDelegate = nullptr;
     tk::ScrollView* meansVarianceScroll = nullptr;
     tk::Label *groupLabel1 = nullptr, *groupLabel2 = nullptr, *groupLabel3 = nullptr, *groupLabel4 = nullptr,
               *groupLabel5 = nullptr, *groupLabel6 = nullptr, *groupLabel7 = nullptr, *groupLabel8 = nullptr,

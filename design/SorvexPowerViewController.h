@@ -7,7 +7,7 @@
 
 #include <array>
 
-class SorvexAppDelegate;
+struct DesignState;
 
 // The nominal power step (solving for sample size): four check boxes for the powers 0.80, 0.90,
 // 0.95 and 0.975. Leaving the screen stores which are ticked, their power texts and the step
@@ -21,7 +21,7 @@ class SorvexPowerViewController : public tk::ViewController {
 public:
     using tk::ViewController::ViewController;
 
-    SorvexAppDelegate* appDelegate = nullptr;
+    DesignState* appDelegate = nullptr;
     tk::Button* checkBox1 = nullptr;
     tk::Button* checkBox2 = nullptr;
     tk::Button* checkBox3 = nullptr;

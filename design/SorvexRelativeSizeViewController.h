@@ -7,7 +7,7 @@
 
 #include <array>
 
-class SorvexAppDelegate;
+struct DesignState;
 
 // The relative group size step: one slider per group, whose whole-number part is the group's
 // relative size. Leaving the screen stores every shown group's slider position and size and the
@@ -48,7 +48,7 @@ class SorvexRelativeSizeViewController : public tk::ViewController {
 public:
     using tk::ViewController::ViewController;
 
-    SorvexAppDelegate* appDelegate = nullptr;
+    DesignState* appDelegate = nullptr;
     tk::ScrollView* relativeScroll = nullptr;
     tk::Label *groupLabel1 = nullptr, *groupLabel2 = nullptr, *groupLabel3 = nullptr, *groupLabel4 = nullptr,
               *groupLabel5 = nullptr, *groupLabel6 = nullptr, *groupLabel7 = nullptr, *groupLabel8 = nullptr,

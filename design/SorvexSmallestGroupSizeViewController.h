@@ -5,7 +5,7 @@
 #include "toolkit/TextField.h"
 #include "toolkit/ViewController.h"
 
-class SorvexAppDelegate;
+struct DesignState;
 
 // The smallest group size step (solving for power): up to four smallest group sizes, typed on a
 // digit keypad. Leaving the screen stores the four texts and the step status, "Complete" when
@@ -22,7 +22,7 @@ class SorvexSmallestGroupSizeViewController : public tk::ViewController, public 
 public:
     using tk::ViewController::ViewController;
 
-    SorvexAppDelegate* appDelegate = nullptr;
+    DesignState* appDelegate = nullptr;
     tk::ScrollView* scrollerSmallestGroupSize = nullptr;
     tk::TextField* smallestGroupSizeTextField1 = nullptr;
     tk::TextField* smallestGroupSizeTextField2 = nullptr;

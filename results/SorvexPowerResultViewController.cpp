@@ -4,7 +4,7 @@
 #include "ResultsExport.h"
 
 #include "app/Settings.h"
-#include "app/SorvexAppDelegate.h"
+#include "state/DesignState.h"
 
 #include "toolkit/ImageContext.h"
 #include "toolkit/ImageView.h"
@@ -50,17 +50,17 @@ void SorvexPowerResultViewController::loadView() {
 }
 
 void SorvexPowerResultViewController::viewDidLoad() {
-    appDelegate = SorvexAppDelegate::shared();
+    appDelegate = DesignState::shared();
     tk::ViewController::viewDidLoad();
 }
 
 void SorvexPowerResultViewController::viewWillAppear(bool) {
-    navigationItem()->setRightBarButtonItem(new tk::ImageView(QStringLiteral("SorvexIconNoBG48x48.png")));
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(DesignState::productIcon));
 }
 
-SorvexAppDelegate* SorvexPowerResultViewController::state() const {
+DesignState* SorvexPowerResultViewController::state() const {
     // The table loads its cells while the view loads, just before viewDidLoad takes the delegate.
-    return appDelegate ? appDelegate : SorvexAppDelegate::shared();
+    return appDelegate ? appDelegate : DesignState::shared();
 }
 
 int SorvexPowerResultViewController::numberOfSectionsInTableView(tk::TableView*) {
@@ -107,7 +107,7 @@ tk::TableViewCell* SorvexPowerResultViewController::tableViewCellForRowAtIndexPa
         cell->setBackgroundColor(QColor(Qt::lightGray));
     } else if (indexPath.section == 0 && indexPath.row <= 4) {
         const size_t slot = size_t(indexPath.row - 1);
-        const SorvexAppDelegate* s = state();
+        const DesignState* s = state();
         const QString power = s ? powerCellText(s->powerResults[slot], s->solvingFor) : QString();
         const QString sampleSize = s ? sampleSizeCellText(s->sampleSizeResults[slot]) : QString();
         cellLabel(cell, QStringLiteral("powerResultLabel%1").arg(indexPath.row), tk::Rect(15, 5, 100, 25), 14,
@@ -157,7 +157,7 @@ void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::Action
         break;
     case ResultsExport::SaveChoice::EmailResults: {
         if (!state()) break;
-        const SorvexAppDelegate& s = *state();
+        const DesignState& s = *state();
         const QByteArray resultsFile =
             ResultsExport::resultsFileText(s, [](int) { highlightSendEmailButton(); }).toUtf8();
         const QByteArray designDocument = ResultsExport::designDocumentData(s);

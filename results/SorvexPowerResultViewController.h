@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QStringList>
 
-class SorvexAppDelegate;
+struct DesignState;
 
 // The "Save Results" button most recently built by a results screen. The export actions put it
 // back into its highlighted state after each action.
@@ -37,7 +37,7 @@ public:
     // Section header texts ("ANOVA Results", "") and row counts as texts ("5", "1").
     QStringList sectionArray;
     QStringList numberOfRows;
-    SorvexAppDelegate* appDelegate = nullptr;
+    DesignState* appDelegate = nullptr;
     // The screen's view: the results table.
     tk::TableView* tableView = nullptr;
 
@@ -70,5 +70,5 @@ public slots:
     void saveResultButtonPressed();
 
 private:
-    SorvexAppDelegate* state() const;
+    DesignState* state() const;
 };

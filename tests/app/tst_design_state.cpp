@@ -1,7 +1,7 @@
 // The design state: launch values, the design reset, and the progress share arithmetic.
 #include "AppFixture.h"
 
-#include "app/Progress.h"
+#include "state/Progress.h"
 
 #include <QTest>
 

@@ -9,7 +9,7 @@
 #include "design/SorvexDesignViewController.h"
 #include "design/SorvexSolvingForViewController.h"
 
-#include "app/Progress.h"
+#include "state/Progress.h"
 
 #include "toolkit/AlertView.h"
 

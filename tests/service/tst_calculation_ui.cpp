@@ -5,7 +5,7 @@
 #include "FaultServer.h"
 #include "UiDriver.h"
 
-#include "app/DesignValue.h"
+#include "state/DesignValue.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
