@@ -2,7 +2,13 @@
 
 #include "Settings.h"
 
-#include "resources/MainStoryboard.h"
+#include "MainStoryboard.h"
+
+#include "info/SorvexAboutUsViewController.h"
+#include "results/SorvexPowerResultViewController.h"
+
+#include "toolkit/MailComposeViewController.h"
+#include "toolkit/PhotoAlbum.h"
 
 #include <QCoreApplication>
 #include <QQuickWindow>
@@ -11,7 +17,26 @@
 Q_IMPORT_QML_PLUGIN(Sorvex_ToolkitPlugin)
 Q_IMPORT_QML_PLUGIN(SorvexPlugin)
 
-void SorvexSession::registerResources() { registerMainStoryboard(); }
+namespace {
+
+// The device's mail account and photo album, and the addresses the screens write into their mail,
+// are the ones the settings name; they are asked each time they are needed, so a changed setting
+// counts from the next use.
+void installSettingsProviders()
+{
+    tk::MailComposeViewController::setMailProgramProvider([] { return Settings::current().sendmail; });
+    tk::PhotoAlbum::setFolderProvider([] { return Settings::current().photoAlbum; });
+    SorvexAboutUsViewController::setFeedbackAddressProvider([] { return Settings::current().feedbackEmail; });
+    SorvexPowerResultViewController::setInfoUrlProvider([] { return Settings::current().infoUrl; });
+}
+
+} // namespace
+
+void SorvexSession::registerResources()
+{
+    registerMainStoryboard();
+    installSettingsProviders();
+}
 
 SorvexSession::SorvexSession(Drawing drawing)
     : m_delegate(std::make_unique<SorvexAppDelegate>()),

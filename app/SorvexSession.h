@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PowerServiceEndpoint.h"
+#include "service/PowerServiceEndpoint.h"
 #include "SorvexAppDelegate.h"
 
 #include "toolkit/Application.h"
@@ -27,7 +27,7 @@ public:
     // The power service calculations go to (set at launch: --service-url or the built-in server).
     PowerServiceEndpoint* powerService() const { return m_powerService.get(); }
 
-    // The storyboard "MainStoryboard" and the QML modules; safe to call more than once.
+    // The storyboard "MainStoryboard" and the providers the settings feed; safe to call more than once.
     static void registerResources();
 
 private:

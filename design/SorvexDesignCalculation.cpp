@@ -1,6 +1,6 @@
 #include "SorvexDesignViewController.h"
 
-#include "app/PowerServiceEndpoint.h"
+#include "service/PowerServiceEndpoint.h"
 #include "state/DesignState.h"
 #include "service/PowerExchange.h"
 #include "service/StudyDesignDocument.h"

@@ -112,11 +112,6 @@ void SorvexDesignViewController::viewWillAppear(bool) {
         applyIncompleteLayout();
 }
 
-void SorvexDesignViewController::viewDidUnload() {
-    // The table goes with the view; the next load makes a new one.
-    designTable = nullptr;
-}
-
 int SorvexDesignViewController::numberOfSectionsInTableView(tk::TableView*) {
     tk::NSLog(QStringLiteral("inside the sections method"));
     return 1;

@@ -53,7 +53,6 @@ public:
     void viewDidLoad() override;
     // The display refresh: icon, unlock, rows, progress, table reload, button layout.
     void viewWillAppear(bool animated) override;
-    void viewDidUnload() override;
     void didReceiveMemoryWarning() override { tk::ViewController::didReceiveMemoryWarning(); }
 
     // Table data source and delegate.

@@ -63,8 +63,3 @@ void SorvexSolvingForViewController::viewWillDisappear(bool) {
     }
     // The same choice as stored, or no segment selected: nothing changes.
 }
-
-void SorvexSolvingForViewController::viewDidUnload() {
-    // The control goes with the view; the next load makes a new one.
-    segment = nullptr;
-}

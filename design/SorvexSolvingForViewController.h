@@ -25,7 +25,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    void viewDidUnload() override;
 
     // The segmented control's value-changed action.
     void segmentChange(QObject* sender);

@@ -3,7 +3,6 @@
 #include "ResultCellText.h"
 #include "ResultsExport.h"
 
-#include "app/Settings.h"
 #include "state/DesignState.h"
 
 #include "toolkit/ImageContext.h"
@@ -17,6 +16,11 @@
 QPointer<tk::Button> sendEmailButton;
 
 namespace {
+
+std::function<QString()>& infoUrlProvider() {
+    static std::function<QString()> provider;
+    return provider;
+}
 
 const QString cellIdentifier = QStringLiteral("MyCell");
 
@@ -34,6 +38,10 @@ tk::Label* cellLabel(tk::TableViewCell* cell, const QString& name, const tk::Rec
 }
 
 } // namespace
+
+void SorvexPowerResultViewController::setInfoUrlProvider(std::function<QString()> provider) {
+    infoUrlProvider() = std::move(provider);
+}
 
 void SorvexPowerResultViewController::loadView() {
     // The view is built here rather than taken from the storyboard: a grouped table filling the
@@ -163,7 +171,7 @@ void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::Action
         const QByteArray designDocument = ResultsExport::designDocumentData(s);
         if (tk::MailComposeViewController::canSendMail()) {
             const tk::MailMessage mail =
-                ResultsExport::resultsEmail(resultsFile, designDocument, Settings::current().infoUrl);
+                ResultsExport::resultsEmail(resultsFile, designDocument, infoUrlProvider() ? infoUrlProvider()() : QString());
             auto* composer = new tk::MailComposeViewController;
             composer->setMailComposeDelegate(this);
             const QStringList toRecipients = mail.toRecipients;

@@ -8,6 +8,7 @@
 #include "toolkit/ViewController.h"
 
 #include <QPointer>
+#include <functional>
 #include <QStringList>
 
 struct DesignState;
@@ -33,6 +34,10 @@ class SorvexPowerResultViewController : public tk::ViewController,
     Q_PROPERTY(tk::TableView* tableView MEMBER tableView CONSTANT)
 public:
     using tk::ViewController::ViewController;
+
+    // The web address named at the end of the results e-mail, asked each time one is written; the
+    // application installs the one its settings name (none installed: no address).
+    static void setInfoUrlProvider(std::function<QString()> provider);
 
     // Section header texts ("ANOVA Results", "") and row counts as texts ("5", "1").
     QStringList sectionArray;

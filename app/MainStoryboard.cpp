@@ -1,6 +1,6 @@
 #include "MainStoryboard.h"
 
-#include "app/SorvexViewController.h"
+#include "SorvexViewController.h"
 #include "results/SorvexPowerResultViewController.h"
 #include "design/SorvexDesignViewController.h"
 #include "design/SorvexMeansAndVarianceViewController.h"
@@ -11,14 +11,11 @@
 #include "design/SorvexSolvingForViewController.h"
 #include "design/SorvexTypeIErrorViewController.h"
 
-#include "app/Settings.h"
 #include "info/SorvexAboutUsViewController.h"
 #include "info/SorvexTutorialPageViewController.h"
 #include "info/SorvexTutorialViewController.h"
 
-#include "toolkit/MailComposeViewController.h"
 #include "toolkit/NavigationController.h"
-#include "toolkit/PhotoAlbum.h"
 #include "toolkit/Storyboard.h"
 
 namespace {
@@ -59,10 +56,6 @@ void registerMainStoryboard()
     if (done)
         return;
     done = true;
-    // The device's mail account and photo album are the ones the settings name.
-    tk::MailComposeViewController::setMailProgramProvider([] { return Settings::current().sendmail; });
-    tk::PhotoAlbum::setFolderProvider([] { return Settings::current().photoAlbum; });
-
     screen<SorvexViewController>(QStringLiteral("SorvexViewController"), screenQml(QStringLiteral("SorvexViewController")));
     tk::Storyboard::setInitialViewController(board, QStringLiteral("SorvexViewController"));
 
