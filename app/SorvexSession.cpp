@@ -15,6 +15,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Sorvex_ToolkitPlugin)
+Q_IMPORT_QML_PLUGIN(Sorvex_Toolkit_TypesPlugin)
 Q_IMPORT_QML_PLUGIN(SorvexPlugin)
 
 namespace {

@@ -11,6 +11,7 @@
 #include "toolkit/Log.h"
 #include "toolkit/NumberFormatter.h"
 #include "toolkit/PhotoAlbum.h"
+#include "toolkit/Screen.h"
 #include "toolkit/TabBarController.h"
 
 QPointer<tk::Button> sendEmailButton;
@@ -48,7 +49,7 @@ void SorvexPowerResultViewController::loadView() {
     // screen's area and following its size.
     tableView = new tk::TableView(tk::TableViewStyle::Grouped, this);
     tableView->setObjectName(QStringLiteral("resultsTable"));
-    tableView->setFrame(tk::Rect(0, 0, 390, 844 - 48 - 58));
+    tableView->setFrame(tk::Rect(QPointF(0, 0), tk::Screen::contentSize()));
     tableView->setDataSource(this);
     tableView->setDelegate(this);
     sectionArray = {QStringLiteral("ANOVA Results"), QString()};
