@@ -17,6 +17,7 @@
 Q_IMPORT_QML_PLUGIN(Sorvex_ToolkitPlugin)
 Q_IMPORT_QML_PLUGIN(Sorvex_Toolkit_TypesPlugin)
 Q_IMPORT_QML_PLUGIN(SorvexPlugin)
+Q_IMPORT_QML_PLUGIN(Sorvex_AppPlugin)
 
 namespace {
 

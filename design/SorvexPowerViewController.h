@@ -18,8 +18,11 @@ class SorvexPowerViewController : public tk::ViewController {
     Q_PROPERTY(tk::Button* checkBox2 MEMBER checkBox2 CONSTANT)
     Q_PROPERTY(tk::Button* checkBox3 MEMBER checkBox3 CONSTANT)
     Q_PROPERTY(tk::Button* checkBox4 MEMBER checkBox4 CONSTANT)
+    Q_PROPERTY(QVariantList checkBoxList READ checkBoxList CONSTANT)
 public:
     using tk::ViewController::ViewController;
+    // The four check boxes as a list, in number order, for the QML that draws one per power.
+    QVariantList checkBoxList() const { return tk::valueList({checkBox1, checkBox2, checkBox3, checkBox4}); }
 
     DesignState* appDelegate = nullptr;
     tk::Button* checkBox1 = nullptr;

@@ -19,8 +19,14 @@ class SorvexSmallestGroupSizeViewController : public tk::ViewController, public 
     Q_PROPERTY(tk::TextField* smallestGroupSizeTextField4 MEMBER smallestGroupSizeTextField4 CONSTANT)
     Q_PROPERTY(tk::Button* doneButton MEMBER doneButton CONSTANT)
     Q_PROPERTY(tk::Button* backgroundButton MEMBER backgroundButton CONSTANT)
+    Q_PROPERTY(QVariantList smallestGroupSizeTextFieldList READ smallestGroupSizeTextFieldList CONSTANT)
 public:
     using tk::ViewController::ViewController;
+    // The four size fields as a list, in number order, for the QML that draws one per row.
+    QVariantList smallestGroupSizeTextFieldList() const {
+        return tk::valueList({smallestGroupSizeTextField1, smallestGroupSizeTextField2,
+                              smallestGroupSizeTextField3, smallestGroupSizeTextField4});
+    }
 
     DesignState* appDelegate = nullptr;
     tk::ScrollView* scrollerSmallestGroupSize = nullptr;

@@ -5,7 +5,7 @@
 namespace tk {
 
 // A slider between a minimum and a maximum. Any value given to it is clamped to that range.
-class Slider : public Control {
+class Slider : public tk::Control {
     Q_OBJECT
     Q_PROPERTY(float value READ value NOTIFY valueChanged)
     Q_PROPERTY(float minimumValue READ minimumValue NOTIFY rangeChanged)

@@ -1,11 +1,13 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 import QtQuick.Controls.Basic as T
 
 // The mail composer, shown modally over the whole window: Cancel and Send above the To and
 // subject fields, the attachments and the body. Every text is shown as plain text.
 Rectangle {
     id: screen
-    property QtObject controller
+    property Tk.MailComposeViewController controller
     objectName: "MailComposeViewController"
     color: Theme.background
     Accessible.role: Accessible.Dialog
@@ -15,7 +17,7 @@ Rectangle {
     component FieldRow: Item {
         id: row
         property string caption
-        property QtObject field
+        property Tk.TextField field
         width: parent ? parent.width : 0
         height: 54
         Text {
@@ -30,10 +32,12 @@ Rectangle {
             color: Theme.secondaryText
         }
         TkTextField {
+            id: fieldEditor
             control: row.field
             font.pixelSize: 15
             // Long addresses and subjects show from their start.
-            Component.onCompleted: Qt.callLater(function() { if (!activeFocus) cursorPosition = 0 })
+            // (once the field has its text, after the event that made it)
+            Timer { running: true; interval: 0; onTriggered: if (!fieldEditor.activeFocus) fieldEditor.cursorPosition = 0 }
             anchors.left: captionText.right
             anchors.right: parent.right
             anchors.rightMargin: 10

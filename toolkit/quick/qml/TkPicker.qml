@@ -1,11 +1,13 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 import QtQuick.Controls.Basic as T
 
 // A picker of one or more wheels bound to a toolkit PickerView. A wheel reports its row when it
 // comes to rest; a tapped row, the arrow keys and the accessibility actions select rows too.
 Row {
     id: root
-    property QtObject control
+    property Tk.PickerView control
     // Relative widths of the wheels (equal when empty).
     property var componentWidths: []
     objectName: Theme.controlName(control)

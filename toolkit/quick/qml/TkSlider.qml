@@ -1,9 +1,10 @@
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 import QtQuick.Controls.Basic as T
 
 T.Slider {
     id: root
-    property QtObject control
+    property Tk.Slider control
     objectName: Theme.controlName(control)
     visible: !!control && !control.hidden
     enabled: !!control && control.interactive

@@ -1,11 +1,13 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 import QtQuick.Controls.Basic as T
 
 // A table bound to a toolkit TableView: sections with header and footer texts, and cells in the
 // value-1 style (title left, detail right) or with subviews placed by frame.
 Flickable {
     id: root
-    property QtObject control
+    property Tk.TableView control
     readonly property bool grouped: !!control && control.style === 1
     objectName: Theme.controlName(control)
     visible: !!control && !control.hidden
@@ -74,7 +76,7 @@ Flickable {
                             model: sectionColumn.modelData.cells
                             TkTableCell {
                                 required property int index
-                                required property QtObject modelData
+                                required property Tk.TableViewCell modelData
                                 table: root.control
                                 cell: modelData
                                 section: sectionColumn.section

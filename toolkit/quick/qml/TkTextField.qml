@@ -1,11 +1,12 @@
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 import QtQuick.Controls.Basic as T
 
 // A text field bound to a toolkit TextField. Every edit goes to the toolkit as a replacement of a
 // range, which the field's delegate may refuse; the shown text always follows the toolkit's.
 T.TextField {
     id: root
-    property QtObject control
+    property Tk.TextField control
     objectName: Theme.controlName(control)
     visible: !!control && !control.hidden
     enabled: !!control && control.interactive

@@ -1,10 +1,13 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic as T
+import Sorvex.Toolkit.Types as Tk
 
 // Draws a toolkit view and its subviews at their frames (views built in code).
 Item {
     id: root
-    property QtObject view
+    property Tk.View view
+    // The name the other drawing files give the view they draw.
+    property alias control: root.view
     x: view ? view.frame.x : 0
     y: view ? view.frame.y : 0
     width: view && view.frame.width > 0 ? view.frame.width : (parent ? parent.width : 0)
@@ -18,34 +21,25 @@ Item {
     Repeater {
         model: root.view ? root.view.subviews : []
         Loader {
-            required property QtObject modelData
-            readonly property QtObject sub: modelData
+            id: entry
+            required property Tk.View modelData
+            readonly property Tk.View sub: modelData
             x: sub.frame.x
             y: sub.frame.y
             width: sub.frame.width > 0 ? sub.frame.width : root.width
             height: sub.frame.height > 0 ? sub.frame.height : root.height
-            sourceComponent: sub.kind === "label" ? labelComponent
-                           : sub.kind === "button" ? buttonComponent
-                           : sub.kind === "image" ? imageComponent
-                           : sub.kind === "activityIndicator" ? spinnerComponent
-                           : nestedComponent
-            Component { id: labelComponent; TkLabel { control: sub } }
-            Component { id: buttonComponent; TkButton { control: sub } }
-            Component { id: imageComponent; TkImage { control: sub } }
-            Component {
-                id: spinnerComponent
-                T.BusyIndicator {
-                    objectName: "activityIndicator"
-                    running: sub.animating
-                    width: sub.style === 0 ? 37 : 20
-                    height: width
-                    x: sub.center.x - width / 2 - parent.x
-                    y: sub.center.y - height / 2 - parent.y
-                    palette.dark: sub.style === 2 ? "#666666" : "white"
-                    Accessible.name: "Busy"
-                }
+            // Each kind of subview is drawn by its own file, which takes the view as "control".
+            source: sub.kind === "label" ? "TkLabel.qml"
+                  : sub.kind === "button" ? "TkButton.qml"
+                  : sub.kind === "image" ? "TkImage.qml"
+                  : sub.kind === "activityIndicator" ? "TkSpinner.qml"
+                  : "ViewTree.qml"
+            Binding {
+                target: entry.item
+                property: "control"
+                value: entry.sub
+                when: entry.item !== null
             }
-            Component { id: nestedComponent; Loader { source: "ViewTree.qml"; onLoaded: item.view = sub } }
         }
     }
 }
