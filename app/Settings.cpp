@@ -20,6 +20,14 @@ QString Settings::defaultPhotoAlbum()
     return pictures + QStringLiteral("/SORVEX Lite");
 }
 
+QString Settings::defaultDocuments()
+{
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath() + QStringLiteral("/Documents");
+    return documents + QStringLiteral("/SORVEX Lite");
+}
+
 Settings& Settings::current()
 {
     static Settings settings;
@@ -51,9 +59,13 @@ Settings::Parsed Settings::parse(const QStringList& arguments)
     const QCommandLineOption albumOpt(QStringLiteral("photo-album"),
                                       QStringLiteral("Folder where pictures are saved. Default: %1.").arg(photoAlbum),
                                       QStringLiteral("folder"));
+    const QCommandLineOption documentsOpt(
+        QStringLiteral("documents"),
+        QStringLiteral("Folder where Save Files puts its folders. Default: %1.").arg(documents),
+        QStringLiteral("folder"));
     const QCommandLineOption selfTest(QStringLiteral("self-test"),
                                       QStringLiteral("Load every screen and exit; non-zero on any QML error."));
-    for (const auto& o : {help, version, serviceOpt, feedbackOpt, infoOpt, sendmailOpt, albumOpt, selfTest})
+    for (const auto& o : {help, version, serviceOpt, feedbackOpt, infoOpt, sendmailOpt, albumOpt, documentsOpt, selfTest})
         parser.addOption(o);
 
     Parsed out;
@@ -96,6 +108,8 @@ Settings::Parsed Settings::parse(const QStringList& arguments)
         sendmail = parser.value(sendmailOpt);
     if (parser.isSet(albumOpt))
         photoAlbum = parser.value(albumOpt);
+    if (parser.isSet(documentsOpt))
+        documents = parser.value(documentsOpt);
     if (parser.isSet(selfTest))
         out.action = Action::SelfTest;
     return out;

@@ -16,9 +16,12 @@ struct Settings {
     QString sendmail = defaultSendmail();
     // The folder that serves as photo album.
     QString photoAlbum = defaultPhotoAlbum();
+    // The folder that "Save Files" writes its folders into.
+    QString documents = defaultDocuments();
 
     static QString defaultSendmail();
     static QString defaultPhotoAlbum();
+    static QString defaultDocuments();
 
     static Settings& current();
 

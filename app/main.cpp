@@ -6,42 +6,52 @@
 
 #include "toolkit/quick/Renderer.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <cstdio>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
+    // What the options ask for is known before any application object exists, so that --help,
+    // --version and a mistyped option are answered without opening the display (there may be
+    // none). Only one application object is ever made: a second one after a first has gone would
+    // come up without its accessibility bridge.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const Settings::Action action = Settings::current().parse(arguments).action;
+    if (action != Settings::Action::Run && action != Settings::Action::SelfTest) {
+        QCoreApplication options(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("sorvex-lite"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(SORVEX_VERSION));
+        // Parsed again with the application there, so that the help names the program as started.
+        const Settings::Parsed parsed = Settings::current().parse(QCoreApplication::arguments());
+        if (parsed.action == Settings::Action::Error) {
+            std::fprintf(stderr, "sorvex-lite: %s\nTry 'sorvex-lite --help'.\n",
+                         parsed.message.toLocal8Bit().constData());
+            return 2;
+        }
+        std::fputs(parsed.message.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("sorvex-lite"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("SORVEX Lite"));
     QGuiApplication::setApplicationVersion(QStringLiteral(SORVEX_VERSION));
-
-    const Settings::Parsed parsed = Settings::current().parse(QGuiApplication::arguments());
-    switch (parsed.action) {
-    case Settings::Action::Help:
-    case Settings::Action::Version:
-        std::fputs(parsed.message.toLocal8Bit().constData(), stdout);
-        return 0;
-    case Settings::Action::Error:
-        std::fprintf(stderr, "sorvex-lite: %s\nTry 'sorvex-lite --help'.\n", parsed.message.toLocal8Bit().constData());
-        return 2;
-    case Settings::Action::SelfTest:
-        return runSelfTest();
-    case Settings::Action::Run:
-        break;
-    }
+    if (action == Settings::Action::SelfTest) return runSelfTest();
 
     SorvexSession session;
     if (!session.launch()) {
         std::fputs("sorvex-lite: the user interface could not be loaded\n", stderr);
         return 1;
     }
-    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app, [&session](Qt::ApplicationState s) {
-        session.application()->setState(s == Qt::ApplicationActive     ? tk::ApplicationState::Active
-                                        : s == Qt::ApplicationSuspended ? tk::ApplicationState::Background
-                                                                        : tk::ApplicationState::Inactive);
-    });
+    QObject::connect(
+        &app, &QGuiApplication::applicationStateChanged, &app, [&session](Qt::ApplicationState s) {
+            session.application()->setState(s == Qt::ApplicationActive      ? tk::ApplicationState::Active
+                                            : s == Qt::ApplicationSuspended ? tk::ApplicationState::Background
+                                                                            : tk::ApplicationState::Inactive);
+        });
     const int result = QGuiApplication::exec();
     session.application()->terminate();
     return result;

@@ -73,8 +73,9 @@ void SorvexMeansAndVarianceViewController::viewDidLoad() {
                   meanGroup6, meanGroup7, meanGroup8, meanGroup9, meanGroup10};
     varianceArray = {varianceGroup1, varianceGroup2, varianceGroup3, varianceGroup4, varianceGroup5,
                      varianceGroup6, varianceGroup7, varianceGroup8, varianceGroup9, varianceGroup10};
-    // A decimal keypad (digits and the locale's decimal separator); the field keeps what is typed
-    // or pasted as it is, within the length rule.
+    // A decimal keypad: digits and a decimal separator, a point or a comma whatever the locale, and
+    // a minus in front of a mean (a mean may be negative, a variance cannot). The length and
+    // character rules hold for typing and pasting alike.
     for (tk::TextField* field : meansArray)
         field->setKeyboardType(tk::KeyboardType::DecimalPad);
     for (tk::TextField* field : varianceArray)
@@ -124,7 +125,9 @@ void SorvexMeansAndVarianceViewController::updateStatus(int groups) {
 
 bool SorvexMeansAndVarianceViewController::textFieldShouldChangeCharactersInRangeReplacementString(
     tk::TextField* field, tk::Range range, const QString& replacement) {
-    return entrysteps::acceptsEdit(field->text(), range, replacement);
+    const entrysteps::FieldKind kind =
+        field == varianceGroup1 ? entrysteps::FieldKind::Variance : entrysteps::FieldKind::Mean;
+    return entrysteps::acceptsEdit(field->text(), range, replacement, kind);
 }
 
 void SorvexMeansAndVarianceViewController::keyBoardDismiss(QObject*) {

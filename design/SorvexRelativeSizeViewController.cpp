@@ -36,6 +36,7 @@ void SorvexRelativeSizeViewController::loadView() {
         slider->setObjectName(QStringLiteral("slider") + number);
         slider->setRange(entrysteps::relativeSizeMinimum, entrysteps::relativeSizeMaximum);
         slider->setContinuous(true);
+        slider->setStepSize(entrysteps::relativeSizeStep);
         slider->setValue(entrysteps::relativeSizeMinimum);
         slider->setAccessibilityLabel(QStringLiteral("Relative size of group ") + number);
         relativeScroll->addSubview(slider);

@@ -40,7 +40,7 @@ void SorvexSmallestGroupSizeViewController::viewDidLoad() {
     appDelegate = DesignState::shared();
     scrollerSmallestGroupSize->setScrollEnabled(true);
     scrollerSmallestGroupSize->setContentSize(QSizeF(320, 850));
-    // A digit keypad; what a paste brings in is kept as it is, within the length rule.
+    // A digit keypad; the length and character rules hold for typing and pasting alike.
     for (tk::TextField* field : {smallestGroupSizeTextField1, smallestGroupSizeTextField2,
                                  smallestGroupSizeTextField3, smallestGroupSizeTextField4}) {
         field->setKeyboardType(tk::KeyboardType::NumberPad);
@@ -79,7 +79,7 @@ void SorvexSmallestGroupSizeViewController::viewWillDisappear(bool) {
 
 bool SorvexSmallestGroupSizeViewController::textFieldShouldChangeCharactersInRangeReplacementString(
     tk::TextField* field, tk::Range range, const QString& replacement) {
-    return entrysteps::acceptsEdit(field->text(), range, replacement);
+    return entrysteps::acceptsEdit(field->text(), range, replacement, entrysteps::FieldKind::GroupSize);
 }
 
 void SorvexSmallestGroupSizeViewController::dismissKeyboard(QObject*) {

@@ -27,8 +27,9 @@ Rectangle {
             Accessible.name: text
         }
         Text {
+            objectName: "typeIErrorCaption"
             width: parent.width
-            text: "Alpha is the chance of finding a difference between the group means when there is none. Turn the wheels to set its two decimals, from 0.01 to 0.99; 0.05 is the usual choice."
+            text: "Alpha is the chance of finding a difference between the group means when there is none. Turn the wheels to set its two decimals, from 0.01 to 0.99; 0.05 is the usual choice. The second decimal runs from 1 to 9, so round tenths (0.10, 0.20, \u2026 0.90) cannot be chosen."
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font.family: Theme.fontFamily

@@ -1,14 +1,122 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Sorvex.App
 import Sorvex.Toolkit
+import Sorvex.Results
 
-// The results screen: the grouped results table with the "Save Results" button in its last section.
+// The results screen: the grouped results table with the "Save Results" button in its last section,
+// and below it the power curve with one line per result row and the design's effect size.
 Item {
     id: screen
     property SorvexPowerResultViewController controller
+    readonly property PowerCurve curve: controller ? controller.powerCurve : null
     objectName: "powerResultControllerView"
-    TkTable {
-        control: screen.controller.tableView
+    Rectangle { anchors.fill: parent; color: Theme.groupedBackground }
+    Flickable {
+        id: page
+        objectName: "resultsPage"
         anchors.fill: parent
+        contentWidth: width
+        contentHeight: content.height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        // Page Down and Page Up that the focused button leaves unused scroll the page, so that the
+        // curve and its lines can be brought into view from the keyboard in a small window.
+        Keys.onPressed: (event) => {
+            const step = height * 0.9
+            const bottom = Math.max(0, contentHeight - height)
+            if (event.key === Qt.Key_PageDown)
+                contentY = Math.min(bottom, contentY + step)
+            else if (event.key === Qt.Key_PageUp)
+                contentY = Math.max(0, contentY - step)
+            else
+                return
+            event.accepted = true
+        }
+        Column {
+            id: content
+            width: page.width
+            bottomPadding: 12
+            // The table keeps its own layout; the page scrolls it together with the curve.
+            TkTable {
+                control: screen.controller ? screen.controller.tableView : null
+                width: parent.width
+                height: contentHeight
+                interactive: false
+            }
+            Rectangle {
+                objectName: "powerCurveCard"
+                x: 10
+                width: parent.width - 20
+                height: curveColumn.height
+                radius: 10
+                color: "white"
+                border.color: Theme.separator
+                Column {
+                    id: curveColumn
+                    width: parent.width
+                    topPadding: 6
+                    bottomPadding: 8
+                    spacing: 2
+                    Item {
+                        x: 1
+                        width: parent.width - 2
+                        height: 210
+                        PowerCurvePlot {
+                            objectName: "powerCurve"
+                            anchors.fill: parent
+                            curve: screen.curve
+                            visible: !!screen.curve && screen.curve.shown
+                            Accessible.role: Accessible.Graphic
+                            Accessible.name: screen.curve ? screen.curve.summary : ""
+                        }
+                        Text {
+                            objectName: "powerCurveUnavailableLabel"
+                            anchors.centerIn: parent
+                            visible: !!screen.curve && screen.curve.unavailable
+                            text: screen.curve ? screen.curve.unavailableText : ""
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 15
+                            color: Theme.secondaryText
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
+                    }
+                    Repeater {
+                        model: screen.curve ? screen.curve.rowLines : []
+                        Text {
+                            required property string modelData
+                            required property int index
+                            objectName: "resultLine" + (index + 1)
+                            x: 12
+                            width: curveColumn.width - 24
+                            text: modelData
+                            textFormat: Text.PlainText
+                            wrapMode: Text.WordWrap
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 12
+                            color: Theme.text
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
+                    }
+                    Text {
+                        objectName: "effectSizeLine"
+                        x: 12
+                        width: curveColumn.width - 24
+                        visible: text !== ""
+                        text: screen.curve ? screen.curve.effectSizeLine : ""
+                        textFormat: Text.PlainText
+                        wrapMode: Text.WordWrap
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 12
+                        color: Theme.secondaryText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                }
+            }
+        }
     }
 }

@@ -70,31 +70,61 @@ QString resultsFileText(const DesignState& state, const std::function<void(int s
     return text;
 }
 
+QVector<ResultRow> resultRows(const DesignState& state) {
+    QVector<ResultRow> rows;
+    for (int slot = 0; slot < 4; ++slot) {
+        if (!slotIsFilled(state, slot)) continue;
+        const size_t i = size_t(slot);
+        const bool sampleSizeMode = state.solvingFor == sampleSize;
+        bool totalOk = false, powerOk = false;
+        ResultRow row;
+        row.tableRow = slot + 1;
+        row.total = state.sampleSizeResults[i].text().toLongLong(&totalOk);
+        row.power = (sampleSizeMode ? state.nominalPowers[i] : state.powerResults[i]).toDouble(&powerOk);
+        if (sampleSizeMode) row.target = state.powerResults[i];
+        if (totalOk && powerOk && row.total > 0) rows << row;
+    }
+    return rows;
+}
+
 QByteArray designDocumentData(const DesignState& state) {
     if (!state.jsonFileContents) return QByteArray();
     return QJsonDocument(*state.jsonFileContents).toJson(QJsonDocument::Compact);
 }
 
-QString resultsEmailBody(const QString& infoUrl) {
+QString resultsEmailBody(const QString& infoUrl, const QStringList& resultLines) {
     // The address is a setting: it is escaped so that it reads as text in the HTML body.
-    return QStringLiteral(
-               "Thank you for using the SORVEX Lite application. Your power results are attached to this "
-               "email. ") +
-           QLatin1Char('\n') + QStringLiteral(" To learn more about power and sample size, please visit ") +
-           infoUrl.toHtmlEscaped() + QLatin1Char('.');
+    QString body =
+        QStringLiteral(
+            "Thank you for using the SORVEX Lite application. Your power results are attached to this "
+            "email. ") +
+        QLatin1Char('\n') + QStringLiteral(" To learn more about power and sample size, please visit ") +
+        infoUrl.toHtmlEscaped() + QLatin1Char('.');
+    // The lines follow after an empty line, each on a line of its own for a reader of the HTML.
+    if (!resultLines.isEmpty()) {
+        body += QStringLiteral("<br><br>\n");
+        QStringList escaped;
+        for (const QString& line : resultLines)
+            escaped << line.toHtmlEscaped();
+        body += escaped.join(QStringLiteral("<br>\n"));
+    }
+    return body;
 }
 
 tk::MailMessage resultsEmail(const QByteArray& resultsFile, const QByteArray& designDocument,
-                             const QString& infoUrl) {
+                             const QString& infoUrl, const QByteArray& powerCurvePng,
+                             const QStringList& resultLines) {
     tk::MailMessage mail;
     mail.toRecipients = QStringList{QString()};
     mail.subject = emailSubject;
-    mail.body = resultsEmailBody(infoUrl);
+    mail.body = resultsEmailBody(infoUrl, resultLines);
     mail.bodyIsHTML = true;
     mail.attachments.append(tk::MailAttachment{resultsFile, attachmentMimeType, resultsFileName});
     if (!designDocument.isEmpty())
         mail.attachments.append(
             tk::MailAttachment{designDocument, attachmentMimeType, designDocumentFileName});
+    if (!powerCurvePng.isEmpty())
+        mail.attachments.append(tk::MailAttachment{powerCurvePng, powerCurveMimeType, powerCurveFileName});
     return mail;
 }
 
@@ -106,6 +136,8 @@ SaveChoice saveChoiceForButtonIndex(int buttonIndex) {
         return SaveChoice::EmailResults;
     case 2:
         return SaveChoice::SaveAsImage;
+    case 3:
+        return SaveChoice::SaveFiles;
     default:
         return SaveChoice::Nothing;
     }

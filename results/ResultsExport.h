@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PowerCurve.h"
+
 #include "toolkit/MailMessage.h"
 
 #include <QByteArray>
@@ -39,20 +41,31 @@ QString resultsFileLine(const DesignState& state, int slot);
 QString resultsFileText(const DesignState& state,
                         const std::function<void(int slot)>& afterEachSlot = {});
 
+// The filled slots as rows of the results table (row = slot + 1) with their total, the power reached
+// (solving for sample size the actual power, kept in nominalPowers) and, solving for sample size, the
+// nominal power. A slot whose total or power is not a number is left out.
+QVector<ResultRow> resultRows(const DesignState& state);
+
 // The study design document of the last calculation written anew as compact JSON in UTF-8;
 // empty while there is none.
 QByteArray designDocumentData(const DesignState& state);
 
-// The body of the results e-mail (marked as HTML), ending with the information web address.
-QString resultsEmailBody(const QString& infoUrl);
+inline const QString powerCurveFileName = QStringLiteral("SORVEXPowerCurve.png");
+inline const QString powerCurveMimeType = QStringLiteral("image/png");
 
-// The results e-mail: To a list of one empty entry, the subject, the HTML body and the two
-// attachments (results file, then design document; the document is left out while there is none).
+// The body of the results e-mail (marked as HTML), ending with the information web address; then,
+// after an empty line, the lines that describe the results, one a line (escaped: they read as text).
+QString resultsEmailBody(const QString& infoUrl, const QStringList& resultLines = {});
+
+// The results e-mail: To a list of one empty entry, the subject, the HTML body and the
+// attachments: results file, design document (left out while there is none) and the picture of the
+// power curve (left out while there is none).
 tk::MailMessage resultsEmail(const QByteArray& resultsFile, const QByteArray& designDocument,
-                             const QString& infoUrl);
+                             const QString& infoUrl, const QByteArray& powerCurvePng = {},
+                             const QStringList& resultLines = {});
 
 // What a button of the "Save Results" action sheet does.
-enum class SaveChoice { ResetDesign, EmailResults, SaveAsImage, Nothing };
+enum class SaveChoice { ResetDesign, EmailResults, SaveAsImage, SaveFiles, Nothing };
 SaveChoice saveChoiceForButtonIndex(int buttonIndex);
 
 // What a button of the reset confirmation does: "OK" resets, then both it and "Cancel" put the

@@ -2,9 +2,11 @@
 
 #include "ResultCellText.h"
 #include "ResultsExport.h"
+#include "ResultsFiles.h"
 
 #include "state/DesignState.h"
 
+#include "toolkit/AlertView.h"
 #include "toolkit/ImageContext.h"
 #include "toolkit/ImageView.h"
 #include "toolkit/Label.h"
@@ -56,11 +58,18 @@ void SorvexPowerResultViewController::loadView() {
     numberOfRows = {QStringLiteral("5"), QStringLiteral("1")};
     tableView->reloadData();
     setView(tableView);
+    powerCurve = new PowerCurve(this);
 }
 
 void SorvexPowerResultViewController::viewDidLoad() {
     appDelegate = DesignState::shared();
     tk::ViewController::viewDidLoad();
+    // The table's answer is in the design state by now: the curve is asked for the same design.
+    if (const DesignState* s = state()) {
+        powerCurve->setDesign(s->jsonFileContents ? *s->jsonFileContents : QJsonObject(),
+                              ResultsExport::resultRows(*s), s->solvingFor == QLatin1String("Sample Size"));
+        powerCurve->request();
+    }
 }
 
 void SorvexPowerResultViewController::viewWillAppear(bool) {
@@ -149,9 +158,9 @@ void highlightSendEmailButton() {
 } // namespace
 
 void SorvexPowerResultViewController::saveResultButtonPressed() {
-    auto* sheet = new tk::ActionSheet(QStringLiteral("Save Results"), this, QStringLiteral("Cancel"),
-                                      QStringLiteral("Reset Design"),
-                                      {QStringLiteral("Email Results"), QStringLiteral("Save As Image")});
+    auto* sheet = new tk::ActionSheet(
+        QStringLiteral("Save Results"), this, QStringLiteral("Cancel"), QStringLiteral("Reset Design"),
+        {QStringLiteral("Email Results"), QStringLiteral("Save As Image"), QStringLiteral("Save Files")});
     sheet->showFromTabBar(tabBarController() ? tabBarController()->tabBar() : nullptr);
     highlightSendEmailButton();
 }
@@ -166,13 +175,8 @@ void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::Action
         break;
     case ResultsExport::SaveChoice::EmailResults: {
         if (!state()) break;
-        const DesignState& s = *state();
-        const QByteArray resultsFile =
-            ResultsExport::resultsFileText(s, [](int) { highlightSendEmailButton(); }).toUtf8();
-        const QByteArray designDocument = ResultsExport::designDocumentData(s);
+        const tk::MailMessage mail = resultsMail([](int) { highlightSendEmailButton(); });
         if (tk::MailComposeViewController::canSendMail()) {
-            const tk::MailMessage mail =
-                ResultsExport::resultsEmail(resultsFile, designDocument, infoUrlProvider() ? infoUrlProvider()() : QString());
             auto* composer = new tk::MailComposeViewController;
             composer->setMailComposeDelegate(this);
             const QStringList toRecipients = mail.toRecipients;
@@ -201,9 +205,36 @@ void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::Action
         highlightSendEmailButton();
         break;
     }
+    case ResultsExport::SaveChoice::SaveFiles:
+        saveFiles();
+        highlightSendEmailButton();
+        break;
     case ResultsExport::SaveChoice::Nothing:
         break;
     }
+}
+
+tk::MailMessage
+SorvexPowerResultViewController::resultsMail(const std::function<void(int)>& afterEachSlot) const {
+    const DesignState& s = *state();
+    const QByteArray resultsFile = ResultsExport::resultsFileText(s, afterEachSlot).toUtf8();
+    return ResultsExport::resultsEmail(
+        resultsFile, ResultsExport::designDocumentData(s), infoUrlProvider() ? infoUrlProvider()() : QString(),
+        powerCurve ? powerCurve->png() : QByteArray(), powerCurve ? powerCurve->lines() : QStringList());
+}
+
+void SorvexPowerResultViewController::saveFiles() {
+    if (!state()) return;
+    // The same files the e-mail attaches, so that a desktop without a mail program keeps them too.
+    const ResultsFiles::Outcome outcome = ResultsFiles::save(
+        ResultsFiles::documentsFolder(), QDateTime::currentDateTime(), resultsMail().attachments);
+    if (outcome.saved())
+        (new tk::AlertView(ResultsFiles::savedTitle, ResultsFiles::savedMessage.arg(outcome.folder), nullptr,
+                           QStringLiteral("OK")))
+            ->show();
+    else
+        (new tk::AlertView(ResultsFiles::notSavedTitle, outcome.error, nullptr, QStringLiteral("OK")))
+            ->show();
 }
 
 void SorvexPowerResultViewController::alertViewClickedButtonAtIndex(tk::AlertView*, int buttonIndex) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PowerCurve.h"
+
 #include "toolkit/ActionSheet.h"
 #include "toolkit/AlertView.h"
 #include "toolkit/Button.h"
@@ -32,6 +34,7 @@ class SorvexPowerResultViewController : public tk::ViewController,
                                         public tk::MailComposeViewControllerDelegate {
     Q_OBJECT
     Q_PROPERTY(tk::TableView* tableView MEMBER tableView CONSTANT)
+    Q_PROPERTY(PowerCurve* powerCurve MEMBER powerCurve CONSTANT)
 public:
     using tk::ViewController::ViewController;
 
@@ -45,6 +48,8 @@ public:
     DesignState* appDelegate = nullptr;
     // The screen's view: the results table.
     tk::TableView* tableView = nullptr;
+    // The power curve below the table, asked of the power service when the view has loaded.
+    PowerCurve* powerCurve = nullptr;
 
     void loadView() override;
     void viewDidLoad() override;
@@ -59,7 +64,8 @@ public:
     tk::TableViewCell* tableViewCellForRowAtIndexPath(tk::TableView* table, tk::IndexPath indexPath) override;
 
     // The "Save Results" choices by index: 0 reset (after confirmation), 1 e-mail the results,
-    // 2 save a picture of the table, 3 "Cancel" does nothing at all.
+    // 2 save a picture of the screen, 3 save the e-mail's files into a new folder, 4 "Cancel" does
+    // nothing at all.
     void actionSheetClickedButtonAtIndex(tk::ActionSheet* actionSheet, int buttonIndex) override;
     // The reset confirmation: "OK" (1) resets the design, then both it and "Cancel" (0) put the
     // product icon back; the table is not reloaded.
@@ -76,4 +82,8 @@ public slots:
 
 private:
     DesignState* state() const;
+    // The results e-mail with the files it carries; after each slot of the results file,
+    // afterEachSlot runs.
+    tk::MailMessage resultsMail(const std::function<void(int)>& afterEachSlot = {}) const;
+    void saveFiles();
 };

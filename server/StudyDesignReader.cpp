@@ -146,6 +146,17 @@ double positiveWholeMember(object entry, const char* key, const Where& where) {
     return v;
 }
 
+// A smallest group size given as text must be written with the digits 0 to 9 alone: "1,000" or "1.0"
+// would otherwise be read as another number than the one meant (1,000 as 1).
+void requireDigitsAlone(object entry, const Where& where) {
+    const std::optional<element> value = member(entry, "value");
+    if (!value || !value->is_string()) return;
+    const std::string_view text = value->get_string().value_unsafe();
+    for (const char c : text)
+        if (c < '0' || c > '9')
+            invalid(Where(where, "value").text() + ": " + quoted(text) + " is not written with digits alone");
+}
+
 // The first object of the list whose "name" is the given text, and its index. Entries before it must be
 // objects too.
 struct Named {
@@ -346,6 +357,7 @@ private:
         const double maxTotal = static_cast<double>(PowerLimits::maxTotalSampleSize);
         forEachEntry(SampleSizes, true, [&](object entry, const Where& where) {
             const double n = positiveWholeMember(entry, "value", where);
+            requireDigitsAlone(entry, where);
             const double total = n * static_cast<double>(relativeTotal);
             if (total > maxTotal) {
                 beyondLimit(Where(where, "value").text() + ": a smallest group size of " + show(n) +

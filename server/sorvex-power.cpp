@@ -1,11 +1,16 @@
 // sorvex-power: the power server's computation for one study design document, for scripts.
 //
 //   sorvex-power --solve power|samplesize FILE     (FILE "-" reads standard input)
+//   sorvex-power --curve FILE
 //
-// Prints the answer the server would send to standard output. For a document that is not a valid design
-// or cannot be answered, prints the error to standard error and exits with 2; exits with 1 when called
+// Prints the answer the server would send to standard output, or with --curve the points of the design's
+// power curve as CSV (total,power), the curve the application draws. For a document that is not a valid
+// design or cannot be answered, prints the error to standard error and exits with 2; exits with 1 when called
 // wrongly or when FILE cannot be read.
 
+#include "AnswerWriter.h"
+#include "DesignError.h"
+#include "PowerCurvePoints.h"
 #include "PowerLimits.h"
 #include "PowerService.h"
 
@@ -17,8 +22,10 @@
 namespace {
 
 const char usage[] = "usage: sorvex-power --solve power|samplesize FILE\n"
+                     "       sorvex-power --curve FILE\n"
                      "  Answers the study design document in FILE (\"-\" for standard input) as the power\n"
                      "  server would: POST /power/power (--solve power) or /power/samplesize.\n"
+                     "  --curve prints the design's power curve as CSV lines total,power instead.\n"
                      "  Exit status: 0 answered, 1 usage or unreadable file, 2 invalid design.\n";
 
 int usageError(const std::string& message) {
@@ -44,6 +51,7 @@ bool readAll(std::FILE* file, std::string& into) {
 int main(int argc, char** argv) {
     std::string solve;
     std::string file;
+    bool curve = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -53,13 +61,16 @@ int main(int argc, char** argv) {
         if (arg == "--solve") {
             if (i + 1 >= argc) return usageError("--solve needs power or samplesize");
             solve = argv[++i];
+        } else if (arg == "--curve") {
+            curve = true;
         } else if (file.empty() && (arg == "-" || arg.rfind("-", 0) != 0)) {
             file = arg;
         } else {
             return usageError("unknown argument \"" + arg + "\"");
         }
     }
-    if (solve != "power" && solve != "samplesize")
+    if (curve && !solve.empty()) return usageError("--curve and --solve do not go together");
+    if (!curve && solve != "power" && solve != "samplesize")
         return usageError(solve.empty() ? "--solve is missing"
                                         : "--solve needs power or samplesize, not \"" + solve + "\"");
     if (file.empty()) return usageError("FILE is missing");
@@ -79,6 +90,23 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "sorvex-power: cannot read %s\n", file.c_str());
             return 1;
         }
+    }
+
+    if (curve) {
+        try {
+            std::string csv = "total,power\n";
+            for (const sorvex::power::CurvePoint& point : sorvex::power::powerCurvePoints(body))
+                csv += std::to_string(point.total) + "," + sorvex::power::AnswerWriter::number(point.power) +
+                       "\n";
+            std::fwrite(csv.data(), 1, csv.size(), stdout);
+        } catch (const sorvex::power::DesignError& e) {
+            std::fprintf(stderr, "sorvex-power: %s (HTTP status %d)\n", e.what(), e.status());
+            return 2;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "sorvex-power: the curve could not be computed: %s\n", e.what());
+            return 2;
+        }
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
 
     const auto solveFor =

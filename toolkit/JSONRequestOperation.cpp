@@ -211,7 +211,7 @@ void JSONRequestOperation::start() {
             if (transfer->cancelled) return;
             transfer->manager = new QNetworkAccessManager(worker);
             QNetworkRequest r(request.url());
-            for (const auto& header : request.allHTTPHeaderFields())
+            for (const auto& header : request.headerFieldsToSend())
                 r.setRawHeader(header.first.toLatin1(), header.second.toLatin1());
             r.setTransferTimeout(int(std::lround(std::max(0.001, request.timeoutInterval()) * 1000)));
             r.setAttribute(QNetworkRequest::CacheLoadControlAttribute,

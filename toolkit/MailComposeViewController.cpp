@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTextDocumentFragment>
 
 namespace tk {
 
@@ -70,7 +71,20 @@ void MailComposeViewController::setSubject(const QString& subject) {
 void MailComposeViewController::setMessageBodyIsHTML(const QString& body, bool isHTML) {
     m_message.body = body;
     m_message.bodyIsHTML = isHTML;
-    if (bodyLabel) bodyLabel->setText(body);
+    m_offeredBodyText = editableBodyText(body, isHTML);
+    if (bodyField) bodyField->setText(m_offeredBodyText);
+}
+
+QString MailComposeViewController::editableBodyText(const QString& body, bool isHTML) {
+    if (!isHTML) return body;
+    // What a reader of the HTML sees: markup read, entities resolved, blanks run together.
+    return QTextDocumentFragment::fromHtml(body).toPlainText();
+}
+
+QString MailComposeViewController::htmlBodyFromText(const QString& text) {
+    QString html = text.toHtmlEscaped();
+    html.replace(QLatin1Char('\n'), QStringLiteral("<br>\n"));
+    return html;
 }
 
 void MailComposeViewController::setToRecipients(const QStringList& recipients) {
@@ -90,6 +104,8 @@ MailMessage MailComposeViewController::message() const {
     MailMessage out = m_message;
     if (toField) out.toRecipients = splitRecipients(toField->text());
     if (subjectField) out.subject = subjectField->text();
+    if (bodyField && bodyField->text() != m_offeredBodyText)
+        out.body = out.bodyIsHTML ? htmlBodyFromText(bodyField->text()) : bodyField->text();
     return out;
 }
 
@@ -128,11 +144,9 @@ void MailComposeViewController::loadView() {
     subjectField = new TextField(root);
     subjectField->setObjectName(QStringLiteral("subjectField"));
     subjectField->setAccessibilityLabel(QStringLiteral("Subject"));
-    bodyLabel = new Label(root);
-    bodyLabel->setObjectName(QStringLiteral("bodyLabel"));
-    bodyLabel->setNumberOfLines(0);
-    bodyLabel->setFont(16, false);
-    bodyLabel->setAccessibilityLabel(QStringLiteral("Message"));
+    bodyField = new TextField(root);
+    bodyField->setObjectName(QStringLiteral("bodyField"));
+    bodyField->setAccessibilityLabel(QStringLiteral("Message"));
     statusLabel = new Label(root);
     statusLabel->setObjectName(QStringLiteral("statusLabel"));
     statusLabel->setFont(14, false);
@@ -145,13 +159,14 @@ void MailComposeViewController::loadView() {
     cancelButton->setTitleForState(QStringLiteral("Cancel"));
     cancelButton->setTitleFont(17, false);
     for (View* v :
-         {static_cast<View*>(toField), static_cast<View*>(subjectField), static_cast<View*>(bodyLabel),
+         {static_cast<View*>(toField), static_cast<View*>(subjectField), static_cast<View*>(bodyField),
           static_cast<View*>(statusLabel), static_cast<View*>(sendButton), static_cast<View*>(cancelButton)})
         root->addSubview(v);
 
     toField->setText(m_message.recipients().join(QStringLiteral(", ")));
     subjectField->setText(m_message.subject);
-    bodyLabel->setText(m_message.body);
+    m_offeredBodyText = editableBodyText(m_message.body, m_message.bodyIsHTML);
+    bodyField->setText(m_offeredBodyText);
     toField->addTarget(this, ControlEvent::EditingChanged, [this](Control*) { updateSendButton(); });
     sendButton->addTarget(this, ControlEvent::TouchUpInside, [this](Control*) { send(); });
     cancelButton->addTarget(this, ControlEvent::TouchUpInside,
@@ -177,6 +192,7 @@ void MailComposeViewController::send() {
     });
     toField->setUserInteractionEnabled(false);
     subjectField->setUserInteractionEnabled(false);
+    bodyField->setUserInteractionEnabled(false);
     cancelButton->setUserInteractionEnabled(false);
     statusLabel->setText(QStringLiteral("Sending..."));
     m_delivery->start(mailProgram(), mime);

@@ -24,16 +24,16 @@ public:
                                                                const QString& error) = 0;
 };
 
-// The mail composer, shown modally: To (editable), subject (editable), the body shown as plain
-// text, the attachments listed, Cancel and Send. Send can be tapped once the To field holds at
-// least one recipient and every recipient is an address. Sending builds a MIME message and hands
-// it to the device's mail account, a sendmail-compatible program; the delegate then learns
-// whether the message went out.
+// The mail composer, shown modally: To, subject and body (all editable; the body as plain text
+// over several lines), the attachments listed, Cancel and Send. Send can be tapped once the To
+// field holds at least one recipient and every recipient is an address. Sending builds a MIME
+// message and hands it to the device's mail account, a sendmail-compatible program; the delegate
+// then learns whether the message went out.
 class MailComposeViewController : public tk::ViewController {
     Q_OBJECT
     Q_PROPERTY(tk::TextField* toField MEMBER toField CONSTANT)
     Q_PROPERTY(tk::TextField* subjectField MEMBER subjectField CONSTANT)
-    Q_PROPERTY(tk::Label* bodyLabel MEMBER bodyLabel CONSTANT)
+    Q_PROPERTY(tk::TextField* bodyField MEMBER bodyField CONSTANT)
     Q_PROPERTY(tk::Label* statusLabel MEMBER statusLabel CONSTANT)
     Q_PROPERTY(tk::Button* sendButton MEMBER sendButton CONSTANT)
     Q_PROPERTY(tk::Button* cancelButton MEMBER cancelButton CONSTANT)
@@ -57,8 +57,15 @@ public:
     void addAttachmentDataMimeTypeFileName(const QByteArray& data, const QString& mimeType,
                                            const QString& fileName);
 
-    // The message as composed at the moment, with the To and subject fields as edited.
+    // The message as composed at the moment, with the To, subject and body fields as edited. A body
+    // the user has not changed is the one that was set; an edited one is the typed text, escaped
+    // and with its line breaks kept when the body is HTML.
     MailMessage message() const;
+    // The body as the body field offers it for editing: the text of an HTML body, a plain body as
+    // it is.
+    static QString editableBodyText(const QString& body, bool isHTML);
+    // Typed text as an HTML body: the characters that mean markup escaped, each line break kept.
+    static QString htmlBodyFromText(const QString& text);
     // "name.csv (120 bytes)" for each attachment, in order.
     QStringList attachmentTitles() const;
     // A recipient is typed and every recipient is an address.
@@ -67,7 +74,7 @@ public:
 
     TextField* toField = nullptr;
     TextField* subjectField = nullptr;
-    Label* bodyLabel = nullptr;
+    TextField* bodyField = nullptr;
     Label* statusLabel = nullptr;
     Button* sendButton = nullptr;
     Button* cancelButton = nullptr;
@@ -85,6 +92,8 @@ private:
     void updateSendButton();
 
     MailMessage m_message;
+    // The text the body field was given, to tell an edited body from the one that was set.
+    QString m_offeredBodyText;
     MailComposeViewControllerDelegate* m_delegate = nullptr;
     QPointer<QObject> m_delegateGuard;
     MailDelivery* m_delivery = nullptr;

@@ -1,11 +1,16 @@
 #include "PhotoAlbum.h"
 
+#include "AlertView.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+
+#include <filesystem>
+#include <system_error>
 
 namespace tk {
 
@@ -41,8 +46,12 @@ QString PhotoAlbum::saveImage(const QImage& image, QString* error) {
     const QString dirPath = folder();
     if (dirPath.isEmpty()) return fail(QStringLiteral("no photo album folder is set up"));
     QDir dir(dirPath);
-    if (!dir.mkpath(QStringLiteral(".")))
-        return fail(QStringLiteral("the photo album folder %1 cannot be made").arg(dirPath));
+    std::error_code made;
+    std::filesystem::create_directories(QFile::encodeName(dirPath).toStdString(), made);
+    if (made || !dir.exists())
+        return fail(
+            QStringLiteral("the folder cannot be made (%1)")
+                .arg(made ? QString::fromLocal8Bit(made.message().c_str()) : QStringLiteral("not a folder")));
 
     // A name from the moment the picture was taken; a number is added while that name is taken.
     // The file is created exclusively, so two pictures never share a file.
@@ -55,28 +64,35 @@ QString PhotoAlbum::saveImage(const QImage& image, QString* error) {
         QFile file(dir.filePath(name));
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (file.exists()) continue;
-            return fail(QStringLiteral("%1 cannot be written: %2").arg(file.fileName(), file.errorString()));
+            return fail(QStringLiteral("the file \"%1\" cannot be made (%2)").arg(name, file.errorString()));
         }
         QImageWriter writer(&file, "png");
         if (!writer.write(image)) {
             const QString why = writer.errorString();
             file.remove();
-            return fail(QStringLiteral("%1 cannot be written: %2").arg(file.fileName(), why));
+            return fail(QStringLiteral("the file \"%1\" cannot be written (%2)").arg(name, why));
         }
         file.close();
         if (file.error() != QFile::NoError) {
+            const QString why = file.errorString();
             file.remove();
-            return fail(QStringLiteral("%1 cannot be written: %2").arg(file.fileName(), file.errorString()));
+            return fail(QStringLiteral("the file \"%1\" cannot be written (%2)").arg(name, why));
         }
         return file.fileName();
     }
-    return fail(QStringLiteral("no free file name in %1").arg(dirPath));
+    return fail(QStringLiteral("no file name is free"));
 }
 
 void imageWriteToSavedPhotosAlbum(const QImage& image) {
     QString error;
-    if (PhotoAlbum::saveImage(image, &error).isEmpty())
-        qCWarning(lcPhotoAlbum).noquote() << "The picture was not saved:" << error;
+    if (!PhotoAlbum::saveImage(image, &error).isEmpty()) return;
+    const QString folder = PhotoAlbum::folder();
+    const QString where = folder.isEmpty() ? QString() : QStringLiteral(" in the folder %1").arg(folder);
+    qCWarning(lcPhotoAlbum).noquote() << QStringLiteral("The picture was not saved%1: %2").arg(where, error);
+    (new AlertView(pictureNotSavedTitle,
+                   QStringLiteral("The picture could not be saved%1: %2.").arg(where, error), nullptr,
+                   QStringLiteral("OK")))
+        ->show();
 }
 
 } // namespace tk

@@ -1,5 +1,7 @@
 #include "URLRequest.h"
 
+#include <QCoreApplication>
+
 namespace tk {
 
 namespace {
@@ -24,6 +26,22 @@ void URLRequest::setValueForHTTPHeaderField(const QString& value, const QString&
 
 QString URLRequest::valueForHTTPHeaderField(const QString& field) const {
     return headerValue(m_headers, field);
+}
+
+QList<QPair<QString, QString>> URLRequest::headerFieldsToSend() const {
+    QList<QPair<QString, QString>> out = m_headers;
+    const auto addUnlessSet = [&out](const QString& field, const QString& value) {
+        if (headerValue(out, field).isNull()) out.append({field, value});
+    };
+    addUnlessSet(QStringLiteral("User-Agent"), userAgent());
+    addUnlessSet(QStringLiteral("Accept-Language"), QStringLiteral("*"));
+    return out;
+}
+
+QString URLRequest::userAgent() {
+    const QString name = QCoreApplication::applicationName();
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? name : name + QLatin1Char('/') + version;
 }
 
 QString HTTPURLResponse::valueForHTTPHeaderField(const QString& field) const {

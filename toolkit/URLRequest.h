@@ -40,6 +40,13 @@ public:
     QString valueForHTTPHeaderField(const QString& field) const;
     // Every header field set, in the order first set.
     const QList<QPair<QString, QString>>& allHTTPHeaderFields() const { return m_headers; }
+    // The header fields as they go out: those set, then the device's own where they are not set.
+    // The request names the application and its version as User-Agent (not a browser) and asks for
+    // no language in particular: Accept-Language "*", since the HTTP layer would otherwise send the
+    // user's locale, and it always sends the field.
+    QList<QPair<QString, QString>> headerFieldsToSend() const;
+    // "sorvex-lite/1.2.0": the application's name and version.
+    static QString userAgent();
 
 private:
     QUrl m_url;

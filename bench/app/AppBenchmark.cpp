@@ -6,10 +6,16 @@
 //   sorvex-app-bench calculate K  runs K calculations of a complete power design against the
 //                                 built-in power server; prints the exchange time of each (from
 //                                 the calculate tap to the results being stored) and the peak
-//                                 resident memory after the first one.
+//                                 resident memory after the first one; then the time from the
+//                                 end of the progress pause to the results screen drawn with its
+//                                 power curve ("results-screen-us"; with --no-curve the curve is
+//                                 not asked for, which gives the screen without it).
 #include "app/SorvexSession.h"
 #include "app/Settings.h"
 #include "design/SorvexDesignViewController.h"
+#include "results/PowerCurve.h"
+#include "results/PowerCurvePainter.h"
+#include "results/SorvexPowerResultViewController.h"
 
 #include "toolkit/AlertView.h"
 #include "toolkit/Clock.h"
@@ -88,7 +94,7 @@ int startup()
     return QGuiApplication::exec();
 }
 
-int calculate(int rounds)
+int calculate(int rounds, bool withCurve)
 {
     tk::LogCapture quiet(true);
     auto& clock = static_cast<tk::TestClock&>(tk::Clock::instance());
@@ -97,6 +103,8 @@ int calculate(int rounds)
     if (!session.launch())
         return 1;
     session.renderer()->quickWindow()->show();
+    if (!withCurve)
+        PowerCurve::setServiceProvider({}); // no service: the curve is not asked for
     SorvexAppDelegate& state = *session.delegate();
     state.initAllControllers();
     state.tabBarController->setSelectedIndex(1);
@@ -124,12 +132,32 @@ int calculate(int rounds)
             return 1;
         }
         std::printf("exchange-us %lld\n", static_cast<long long>(us));
+        // From the end of the pause to the results screen drawn, with the curve's answer and its
+        // drawing when it is asked for.
+        QElapsedTimer screenTimer;
+        screenTimer.start();
         clock.advance(5000); // the progress alert and the timer, by design
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
-        if (nav->depth() < 2) {
+        auto* results = qobject_cast<SorvexPowerResultViewController*>(nav->topViewController());
+        if (nav->depth() < 2 || !results) {
             std::fputs("the results screen did not open\n", stderr);
             return 1;
+        }
+        while (results->powerCurve->isWaiting() && screenTimer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (withCurve && !results->powerCurve->isShown()) {
+            std::fputs("the power curve did not arrive\n", stderr);
+            return 1;
+        }
+        (void)session.renderer()->quickWindow()->grabWindow(); // one frame of the screen as it is now
+        std::printf("results-screen-us %lld\n", static_cast<long long>(screenTimer.nsecsElapsed() / 1000));
+        if (withCurve) {
+            QElapsedTimer paintTimer;
+            paintTimer.start();
+            const QImage picture = PowerCurvePainter::image(*results->powerCurve, results->powerCurve->drawnSize());
+            std::printf("curve-paint-us %lld (%dx%d)\n", static_cast<long long>(paintTimer.nsecsElapsed() / 1000),
+                        picture.width(), picture.height());
         }
         nav->backTapped();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -150,7 +178,8 @@ int main(int argc, char* argv[])
     if (args.value(1) == QLatin1String("startup"))
         return startup();
     if (args.value(1) == QLatin1String("calculate"))
-        return calculate(std::max(1, args.value(2, QStringLiteral("20")).toInt()));
-    std::fputs("usage: sorvex-app-bench startup | calculate [ROUNDS]\n", stderr);
+        return calculate(std::max(1, args.value(2, QStringLiteral("20")).toInt()),
+                         !args.contains(QStringLiteral("--no-curve")));
+    std::fputs("usage: sorvex-app-bench startup | calculate [ROUNDS] [--no-curve]\n", stderr);
     return 2;
 }

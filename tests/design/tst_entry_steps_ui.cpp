@@ -11,7 +11,11 @@
 #include "toolkit/Storyboard.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -67,6 +71,7 @@ private slots:
     void relativeSizesSlide();
     void smallestGroupSizesTypeAndDismiss();
     void meansAndVarianceScrollAndType();
+    void typedCharactersFollowTheKeypad();
     void completePowerDesignFromTheOverview();
     void completeSampleSizeDesignFromTheOverview();
 };
@@ -124,12 +129,48 @@ void EntryStepsUiTest::relativeSizesSlide() {
     ui.settle();
     const float v = screen->slider10->value();
     QVERIFY2(v > 6.0f && v < 9.5f, qPrintable(QString::number(v)));
+    QCOMPARE(v, std::round(v)); // on a whole number
     QCOMPARE(ui.text("relSizeLabel10"), QString::number(int(v)));
     ui.screenshot("entry-relative-bottom");
+
+    // A drag of the handle ends on a whole number, under the label that says it.
+    QQuickItem* slider9 = ui.find("slider9");
+    ui.scrollIntoView(slider9);
+    QQuickItem* handle = slider9->property("handle").value<QQuickItem*>();
+    QVERIFY(handle);
+    const QPointF grip = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2));
+    const qreal track = slider9->width() - handle->width();
+    QTest::mousePress(ui.window(), Qt::LeftButton, Qt::NoModifier, grip.toPoint());
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(ui.window(), (grip + QPointF(track * 0.043 * step, 0)).toPoint());
+    QTest::mouseRelease(ui.window(), Qt::LeftButton, Qt::NoModifier,
+                        (grip + QPointF(track * 0.43, 0)).toPoint());
+    ui.settle();
+    const float dragged = screen->slider9->value();
+    QVERIFY2(dragged > 3.0f && dragged < 6.0f, qPrintable(QString::number(dragged)));
+    QCOMPARE(dragged, std::round(dragged));
+    QCOMPARE(ui.text("relSizeLabel9"), QString::number(int(dragged)));
+    QCOMPARE(slider9->property("value").toReal(), qreal(dragged)); // the handle stands on it too
+
+    // A value set through the accessibility interface moves the label and the design as well.
+    QQuickItem* slider8 = ui.find("slider8");
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(slider8);
+    QVERIFY(iface && iface->valueInterface());
+    QCOMPARE(iface->valueInterface()->minimumValue().toDouble(), 1.0);
+    QCOMPARE(iface->valueInterface()->maximumValue().toDouble(), 10.0);
+    iface->valueInterface()->setCurrentValue(4.4);
+    ui.settle();
+    QCOMPARE(screen->slider8->value(), 4.0f);
+    QCOMPARE(ui.text("relSizeLabel8"), QStringLiteral("4"));
+    QCOMPARE(slider8->property("value").toReal(), 4.0);
 
     QVERIFY(ui.click("backButton"));
     QCOMPARE(f.state().relSizeLabels[2], QStringLiteral("3"));
     QCOMPARE(f.state().relSizeSliders[2], QStringLiteral("3.000000"));
+    QCOMPARE(f.state().relSizeLabels[8], QString::number(int(dragged)));
+    QCOMPARE(f.state().relSizeSliders[8], QStringLiteral("%1.000000").arg(int(dragged)));
+    QCOMPARE(f.state().relSizeLabels[7], QStringLiteral("4"));
+    QCOMPARE(f.state().relSizeSliders[7], QStringLiteral("4.000000"));
     QCOMPARE(f.state().relativeGroupSize, QStringLiteral("Unequal"));
 }
 
@@ -200,6 +241,61 @@ void EntryStepsUiTest::meansAndVarianceScrollAndType() {
     QCOMPARE(f.state().varianceOfGroups[0], QStringLiteral("2.25"));
     QCOMPARE(f.state().meansAndVariance, QStringLiteral("Complete"));
     QCOMPARE(f.state().progressValue, 0.17f);
+}
+
+// Keys a desktop keyboard offers that the fields' keypads do not: each field keeps the characters
+// of its keypad only, whatever is typed, and a paste holding others is refused whole.
+void EntryStepsUiTest::typedCharactersFollowTheKeypad() {
+    AppFixture f(AppFixture::Drawing::Quick);
+    f.start();
+    f.state().numberOfGroups = QStringLiteral("3");
+    UiDriver& ui = f.ui();
+    auto* sizes = push<SorvexSmallestGroupSizeViewController>(f, QStringLiteral("designSmallestGroupSize"));
+    QVERIFY(ui.type("smallestGroupSizeTextField1", "1,000")); // meant as a thousand
+    QVERIFY(ui.type("smallestGroupSizeTextField2", "abc"));
+    QVERIFY(ui.type("smallestGroupSizeTextField3", "1,5x"));
+    QVERIFY(ui.type("smallestGroupSizeTextField4", "-4"));
+    QCOMPARE(ui.text("smallestGroupSizeTextField1"), QStringLiteral("1000"));
+    QCOMPARE(ui.text("smallestGroupSizeTextField2"), QString());
+    QCOMPARE(ui.text("smallestGroupSizeTextField3"), QStringLiteral("15"));
+    QCOMPARE(ui.text("smallestGroupSizeTextField4"), QStringLiteral("4"));
+    QCOMPARE(sizes->smallestGroupSizeTextField1->text(), QStringLiteral("1000"));
+    QVERIFY(ui.click("backButton"));
+    QCOMPARE(f.state().smallestGroupSize, QStringLiteral("1000"));
+    QCOMPARE(f.state().sampleSizeResult2, QString());
+    QCOMPARE(f.state().sampleSizeResult3, QStringLiteral("15"));
+    QCOMPARE(f.state().sampleSizeResult4, QStringLiteral("4"));
+
+    push<SorvexMeansAndVarianceViewController>(f, QStringLiteral("designMeansAndVariance"));
+    QVERIFY(ui.type("meanGroup1", "1,000"));
+    QVERIFY(ui.type("meanGroup2", "abc"));
+    QVERIFY(ui.type("meanGroup3", "1,5x"));
+    QVERIFY(ui.type("varianceGroup1", "-4"));
+    QCOMPARE(ui.text("meanGroup1"), QStringLiteral("1,000"));
+    QCOMPARE(ui.text("meanGroup2"), QString());
+    QCOMPARE(ui.text("meanGroup3"), QStringLiteral("1,5"));
+    QCOMPARE(ui.text("varianceGroup1"), QStringLiteral("4")); // a variance cannot be negative
+    // A mean may be negative; a second separator is refused.
+    QVERIFY(ui.type("meanGroup2", "-4.2.5"));
+    QCOMPARE(ui.text("meanGroup2"), QStringLiteral("-4.25"));
+    ui.screenshot("entry-keypad-characters");
+
+    // Pasting with the keyboard: a text with a character of another keypad is refused whole.
+    QGuiApplication::clipboard()->setText(QStringLiteral("2,5x"));
+    QVERIFY(ui.click("meanGroup1"));
+    ui.key(Qt::Key_A, Qt::ControlModifier);
+    ui.key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(ui.text("meanGroup1"), QStringLiteral("1,000"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("-2,5"));
+    ui.key(Qt::Key_A, Qt::ControlModifier);
+    ui.key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(ui.text("meanGroup1"), QStringLiteral("-2,5"));
+
+    QVERIFY(ui.click("backButton"));
+    QCOMPARE(f.state().meanOfGroups[0], QStringLiteral("-2,5"));
+    QCOMPARE(f.state().meanOfGroups[1], QStringLiteral("-4.25"));
+    QCOMPARE(f.state().meanOfGroups[2], QStringLiteral("1,5"));
+    QCOMPARE(f.state().varianceOfGroups[0], QStringLiteral("4"));
 }
 
 // Opens the overview's row, checks the step screen came up, and returns to the overview later.

@@ -38,6 +38,8 @@ private slots:
     void hiddenFields_data();
     void hiddenFields();
     void tenthCharacterRefusedInEveryField();
+    void keypadCharacters_data();
+    void keypadCharacters();
 };
 
 void MeansAndVarianceTest::appearingAndLeaving_data() {
@@ -77,7 +79,7 @@ void MeansAndVarianceTest::appearingAndLeaving_data() {
         << "Complete" << QStringList{"10", "12.5", ""} << "4" << QStringList{"10", "12.5", ""} << "4"
         << "Incomplete" << -1 << "Incomplete" << 0;
     QTest::newRow("texts kept as typed in the user's locale")
-        << "" << none << "" << QStringList{"12,5", "-3", "1e2"} << "0,25"
+        << "" << none << "" << QStringList{"12,5", "-3", ".5"} << "0,25"
         << "Incomplete" << 0 << "Complete" << 1;
 }
 
@@ -226,6 +228,63 @@ void MeansAndVarianceTest::tenthCharacterRefusedInEveryField() {
         QVERIFY(field->userReplace(0, 2, QStringLiteral("9")));
         QCOMPARE(field->text(), QStringLiteral("9345.789"));
     }
+}
+
+void MeansAndVarianceTest::keypadCharacters_data() {
+    QTest::addColumn<QString>("field"); // "meanGroup2" or "varianceGroup1"
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("location");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("after");
+
+    const QString mean = "meanGroup2", variance = "varianceGroup1";
+    QTest::newRow("mean: point") << mean << "1" << 1 << 0 << "." << true << "1.";
+    QTest::newRow("mean: comma") << mean << "1" << 1 << 0 << "," << true << "1,";
+    QTest::newRow("mean: second separator refused") << mean << "1,5" << 3 << 0 << "." << false << "1,5";
+    QTest::newRow("mean: separator before another refused")
+        << mean << "1.5" << 0 << 0 << "," << false << "1.5";
+    QTest::newRow("mean: minus in front") << mean << "4" << 0 << 0 << "-" << true << "-4";
+    QTest::newRow("mean: minus after a digit refused") << mean << "4" << 1 << 0 << "-" << false << "4";
+    QTest::newRow("mean: second minus refused") << mean << "-4" << 0 << 0 << "-" << false << "-4";
+    QTest::newRow("mean: digit before the minus refused") << mean << "-4" << 0 << 0 << "1" << false << "-4";
+    QTest::newRow("mean: letter refused") << mean << "1,5" << 3 << 0 << "x" << false << "1,5";
+    QTest::newRow("mean: exponent refused") << mean << "1" << 1 << 0 << "e" << false << "1";
+    QTest::newRow("mean: blank refused") << mean << "1" << 0 << 0 << " " << false << "1";
+    QTest::newRow("mean: paste of a number") << mean << "" << 0 << 0 << "-12,75" << true << "-12,75";
+    QTest::newRow("mean: paste with a thousands separator refused whole")
+        << mean << "" << 0 << 0 << "1,000.5" << false << "";
+    QTest::newRow("mean: paste with a letter refused whole") << mean << "" << 0 << 0 << "1.5x" << false << "";
+    QTest::newRow("mean: paste over the separator") << mean << "1.5" << 1 << 1 << ",25" << true << "1,255";
+    QTest::newRow("mean: deleting always accepted") << mean << "-1.5" << 1 << 1 << "" << true << "-.5";
+    QTest::newRow("variance: separator") << variance << "2" << 1 << 0 << "," << true << "2,";
+    QTest::newRow("variance: minus refused") << variance << "4" << 0 << 0 << "-" << false << "4";
+    QTest::newRow("variance: paste of a negative number refused whole")
+        << variance << "" << 0 << 0 << "-4" << false << "";
+    QTest::newRow("variance: second separator refused")
+        << variance << "0.2" << 1 << 0 << "," << false << "0.2";
+}
+
+void MeansAndVarianceTest::keypadCharacters() {
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(int, location);
+    QFETCH(int, length);
+    QFETCH(QString, replacement);
+    QFETCH(bool, accepted);
+    QFETCH(QString, after);
+
+    AppFixture f;
+    f.start();
+    f.state().numberOfGroups = QStringLiteral("3");
+    f.state().meanOfGroups[1] = before;
+    f.state().varianceOfGroups[0] = before;
+    auto* screen = open(f);
+    tk::TextField* edited =
+        field == QLatin1String("varianceGroup1") ? screen->varianceGroup1 : screen->meanGroup2;
+    QCOMPARE(edited->userReplace(location, length, replacement), accepted);
+    QCOMPARE(edited->text(), after);
 }
 
 QTEST_MAIN(MeansAndVarianceTest)

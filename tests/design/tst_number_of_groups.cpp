@@ -8,7 +8,9 @@
 
 #include "design/SorvexNumberOfGroupsViewController.h"
 
+#include <QCoreApplication>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace overviewsteps;
 
@@ -134,6 +136,28 @@ void NumberOfGroupsTest::realScreen() {
     QCOMPARE(screenlayout::problems(ui, {"numberOfGroupsPickerComponent0"}), QString());
     QVERIFY(ui.click("numberOfGroupsPickerComponent0Row2"));
     ui.screenshot("number-of-groups");
+
+    // The mouse wheel: one notch turns the wheel by one row (down for the next), so every number
+    // can be reached; a touchpad's half notches add up to one.
+    auto* step = f.designTopAs<SorvexNumberOfGroupsViewController>();
+    QQuickItem* wheel = ui.find("numberOfGroupsPickerComponent0");
+    QVERIFY(wheel);
+    const auto turn = [&](int angle) {
+        const QPointF at = wheel->mapToScene(QPointF(wheel->width() / 2, wheel->height() / 2));
+        QWheelEvent event(at, ui.window()->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(ui.window(), &event);
+        ui.settle();
+        return step->numberOfGroupsPicker->selectedRowInComponent(0);
+    };
+    QCOMPARE(turn(-120), 3);
+    QCOMPARE(ui.text("numberOfGroupsPickerComponent0Row3"), QString("5"));
+    QCOMPARE(turn(-120), 4);
+    QCOMPARE(turn(120), 3);
+    QCOMPARE(turn(-60), 3);
+    QCOMPARE(turn(-60), 4);
+    QCOMPARE(turn(120), 3);
+    QCOMPARE(turn(120), 2);
     QVERIFY(ui.click("backButton"));
     QCOMPARE(ui.text("designTableCell0_2Detail"), QString("4"));
     QCOMPARE(ui.text("progressIndicator"), QString("17%  Complete"));

@@ -53,18 +53,22 @@ void RelativeSizeTest::movesAndLeaving_data() {
     QTest::newRow("two groups, nothing moved")
         << 2 << Moves{} << QStringList{"1", "1"} << "Equal" << QStringList{"1.000000", "1.000000"}
         << QStringList{"1", "1"} << "Equal";
-    QTest::newRow("slider 2 to 3.4: size 3, position kept")
-        << 2 << Moves{{1, 3.4f}} << QStringList{"1", "3"} << "Unequal" << QStringList{"1.000000", "3.400000"}
+    // A move lands on the nearest whole number, so the position kept is the size the label shows.
+    QTest::newRow("slider 2 to 3.4 lands on 3")
+        << 2 << Moves{{1, 3.4f}} << QStringList{"1", "3"} << "Unequal" << QStringList{"1.000000", "3.000000"}
         << QStringList{"1", "3"} << "Unequal";
-    QTest::newRow("1.6 shows 1 but stands above 1")
-        << 3 << Moves{{0, 1.6f}} << QStringList{"1", "1", "1"} << "Equal"
-        << QStringList{"1.600000", "1.000000", "1.000000"} << QStringList{"1", "1", "1"} << "Unequal";
+    QTest::newRow("1.4 lands on 1: equal, as the label says")
+        << 3 << Moves{{0, 1.4f}} << QStringList{"1", "1", "1"} << "Equal"
+        << QStringList{"1.000000", "1.000000", "1.000000"} << QStringList{"1", "1", "1"} << "Equal";
+    QTest::newRow("1.6 lands on 2") << 3 << Moves{{0, 1.6f}} << QStringList{"2", "1", "1"} << "Unequal"
+                                    << QStringList{"2.000000", "1.000000", "1.000000"}
+                                    << QStringList{"2", "1", "1"} << "Unequal";
     QTest::newRow("up to 4 and back to 1")
         << 3 << Moves{{2, 4.0f}, {2, 1.0f}} << QStringList{"1", "1", "1"} << "Equal"
         << QStringList{"1.000000", "1.000000", "1.000000"} << QStringList{"1", "1", "1"} << "Equal";
-    QTest::newRow("2.9 truncates to 2; a later equal move does not hide it")
-        << 2 << Moves{{0, 2.9f}, {1, 1.2f}} << QStringList{"2", "1"} << "Equal"
-        << QStringList{"2.900000", "1.200000"} << QStringList{"2", "1"} << "Unequal";
+    QTest::newRow("2.9 lands on 3; a later equal move does not hide it")
+        << 2 << Moves{{0, 2.9f}, {1, 1.2f}} << QStringList{"3", "1"} << "Equal"
+        << QStringList{"3.000000", "1.000000"} << QStringList{"3", "1"} << "Unequal";
     QTest::newRow("ten groups, last slider to the maximum")
         << 10 << Moves{{9, 10.0f}} << QStringList{"1", "1", "1", "1", "1", "1", "1", "1", "1", "10"}
         << "Unequal" << QStringList{"1.000000", "1.000000", "1.000000", "1.000000", "1.000000",
@@ -122,7 +126,7 @@ void RelativeSizeTest::fewerGroupsKeepLaterEntries() {
     f.state().numberOfGroups = QStringLiteral("6");
     auto* screen = open(f);
     for (int i = 3; i < 6; ++i)
-        QVERIFY(screen->groupSliders[i]->userMove(float(i) + 0.5f));
+        QVERIFY(screen->groupSliders[i]->userMove(float(i + 1)));
     QVERIFY(overviewsteps::back(f));
     QCOMPARE(f.state().relativeGroupSize, QStringLiteral("Unequal"));
 
@@ -134,21 +138,22 @@ void RelativeSizeTest::fewerGroupsKeepLaterEntries() {
     // Judged on the first three sliders only; entries 3 to 5 keep what the six-group visit stored.
     QCOMPARE(f.state().relativeGroupSize, QStringLiteral("Equal"));
     QCOMPARE(firstEntries(f.state().relSizeSliders, 6),
-             QStringList({"1.000000", "1.000000", "1.000000", "3.500000", "4.500000", "5.500000"}));
-    QCOMPARE(firstEntries(f.state().relSizeLabels, 6), QStringList({"1", "1", "1", "3", "4", "5"}));
+             QStringList({"1.000000", "1.000000", "1.000000", "4.000000", "5.000000", "6.000000"}));
+    QCOMPARE(firstEntries(f.state().relSizeLabels, 6), QStringList({"1", "1", "1", "4", "5", "6"}));
 
     // Back to six groups: the kept entries put the sliders back where they were.
     f.state().numberOfGroups = QStringLiteral("6");
     screen = open(f);
-    QCOMPARE(screen->slider5->value(), 4.5f);
-    QCOMPARE(screen->relSizeLabel5->text(), QStringLiteral("4"));
+    QCOMPARE(screen->slider5->value(), 5.0f);
+    QCOMPARE(screen->relSizeLabel5->text(), QStringLiteral("5"));
     QVERIFY(overviewsteps::back(f));
     QCOMPARE(f.state().relativeGroupSize, QStringLiteral("Unequal"));
 }
 
 void RelativeSizeTest::positionsComeBackInACommaLocale() {
     // Positions are stored with a point; a locale with a decimal comma must still read them back,
-    // or the slider would return to 1 beside a label of 3 and the summary turn "Equal".
+    // or the slider would stand elsewhere than its label of 3 ("3.000000" read with a point as the
+    // thousands separator is far beyond the range).
     struct LocaleGuard {
         QLocale saved;
         ~LocaleGuard() { QLocale::setDefault(saved); }
@@ -158,15 +163,15 @@ void RelativeSizeTest::positionsComeBackInACommaLocale() {
     f.start();
     f.state().numberOfGroups = QStringLiteral("2");
     auto* screen = open(f);
-    QVERIFY(screen->slider2->userMove(3.4f));
+    QVERIFY(screen->slider2->userMove(3.0f));
     QVERIFY(overviewsteps::back(f));
-    QCOMPARE(f.state().relSizeSliders[1], QStringLiteral("3.400000"));
+    QCOMPARE(f.state().relSizeSliders[1], QStringLiteral("3.000000"));
 
     screen = open(f);
-    QCOMPARE(screen->slider2->value(), 3.4f);
+    QCOMPARE(screen->slider2->value(), 3.0f);
     QCOMPARE(screen->relSizeLabel2->text(), QStringLiteral("3"));
     QVERIFY(overviewsteps::back(f));
-    QCOMPARE(f.state().relSizeSliders[1], QStringLiteral("3.400000"));
+    QCOMPARE(f.state().relSizeSliders[1], QStringLiteral("3.000000"));
     QCOMPARE(f.state().relativeGroupSize, QStringLiteral("Unequal"));
 }
 

@@ -146,7 +146,16 @@ void SmallestGroupSizeTest::lengthRule_data() {
     QTest::newRow("replacement growing past 9 refused")
         << "123456789" << 0 << 1 << "12" << false << "123456789";
     QTest::newRow("deleting from a full field") << "123456789" << 8 << 1 << "" << true << "12345678";
-    QTest::newRow("pasted characters are not filtered") << "" << 0 << 0 << "1e3 x" << true << "1e3 x";
+    // Only digits: "1,000" or "1.5" would be read by the power service as another number.
+    QTest::newRow("typed comma refused") << "1" << 1 << 0 << "," << false << "1";
+    QTest::newRow("typed point refused") << "1" << 1 << 0 << "." << false << "1";
+    QTest::newRow("typed minus refused") << "" << 0 << 0 << "-" << false << "";
+    QTest::newRow("typed letter refused") << "12" << 1 << 0 << "a" << false << "12";
+    QTest::newRow("typed blank refused") << "12" << 2 << 0 << " " << false << "12";
+    QTest::newRow("other digits than 0 to 9 refused")
+        << "" << 0 << 0 << QString(QChar(0x0663)) /* Arabic-Indic three */ << false << "";
+    QTest::newRow("paste with another character refused whole") << "" << 0 << 0 << "1e3" << false << "";
+    QTest::newRow("paste of digits accepted") << "1" << 1 << 0 << "000" << true << "1000";
 }
 
 void SmallestGroupSizeTest::lengthRule() {

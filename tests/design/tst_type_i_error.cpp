@@ -142,6 +142,9 @@ void TypeIErrorTest::realScreen() {
                                          "typeIErrorPickerComponent2"}),
              QString());
     QCOMPARE(ui.text("typeIErrorPickerComponent0Row0"), QString("0."));
+    // The caption says which rates the wheels cannot make.
+    QVERIFY(ui.text("typeIErrorCaption").contains("round tenths (0.10, 0.20,"));
+    QVERIFY(ui.text("typeIErrorCaption").contains("cannot be chosen"));
 
     // Tap the third row of the last wheel: the second decimal 3.
     QVERIFY(ui.click("typeIErrorPickerComponent2Row2"));

@@ -2,8 +2,8 @@
 // e-mail handed to the mail program, and the alert when there is no mail account; through the
 // toolkit and through the real QML window.
 #include "AppFixture.h"
-#include "UiDriver.h"
 #include "MailTestSupport.h"
+#include "UiDriver.h"
 
 #include "app/Settings.h"
 #include "info/SorvexAboutUsViewController.h"
@@ -94,7 +94,7 @@ void AboutTest::contactSendsTheFeedbackEmail() {
     QCOMPARE(composer->mailComposeDelegate(), static_cast<tk::MailComposeViewControllerDelegate*>(about));
     QCOMPARE(composer->toField->text(), Settings::current().feedbackEmail);
     QCOMPARE(composer->subjectField->text(), QStringLiteral("Enquiry Regarding SORVEX Lite"));
-    QCOMPARE(composer->bodyLabel->text(), QStringLiteral(" "));
+    QVERIFY(composer->bodyField->text().trimmed().isEmpty()); // the blank body, ready to be written
     QVERIFY(composer->attachmentTitles().isEmpty());
 
     about->contactButton->setHighlighted(false); // the closing composer highlights it again
@@ -134,6 +134,41 @@ void AboutTest::contactButtonThroughTheWindow() {
     QVERIFY(ui.click("cancelButton"));
     QVERIFY(!ui.isShown("MailComposeViewController"));
     QVERIFY(!program.ran());
+
+    // What the user writes in the body is what is sent: escaped for HTML, its line breaks kept.
+    QVERIFY(ui.click(contact));
+    QVERIFY(ui.isShown("MailComposeViewController"));
+    QVERIFY(ui.click("bodyField"));
+    // A long message scrolls within its area and keeps the line being typed in view.
+    for (int line = 0; line < 40; ++line) {
+        QTest::keyClick(ui.window(), 'x');
+        ui.key(Qt::Key_Return);
+    }
+    ui.settle();
+    QQuickItem* body = ui.find("bodyField");
+    QQuickItem* area = ui.find("bodyScroll");
+    const QRectF cursor = body->property("cursorRectangle").toRectF();
+    const QRectF cursorInArea = body->mapRectToItem(area, cursor);
+    QVERIFY2(
+        cursorInArea.top() >= 0 && cursorInArea.bottom() <= area->height(),
+        qPrintable(
+            QStringLiteral("cursor at %1 in an area %2 high").arg(cursorInArea.top()).arg(area->height())));
+    QVERIFY(body->height() > area->height()); // there is more to scroll to
+    ui.screenshot("about-composer-long");
+    ui.key(Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : QStringLiteral("Hello <team> & co,"))
+        QTest::keyClick(ui.window(), c.toLatin1());
+    ui.key(Qt::Key_Return);
+    for (const QChar c : QStringLiteral("the wheel skips a row."))
+        QTest::keyClick(ui.window(), c.toLatin1());
+    ui.settle();
+    QCOMPARE(ui.text("bodyField"), QStringLiteral("Hello <team> & co,\nthe wheel skips a row."));
+    ui.screenshot("about-composer-written");
+    QVERIFY(ui.click("sendButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(!ui.isShown("MailComposeViewController"), 20000);
+    const ParsedMail m = parseMail(program.message());
+    QCOMPARE(m.bodyType, QStringLiteral("text/html"));
+    QCOMPARE(m.body, QStringLiteral("Hello &lt;team&gt; &amp; co,<br>\nthe wheel skips a row."));
 
     // Without a mail account: the alert, drawn over the page.
     Settings::current().sendmail.clear();

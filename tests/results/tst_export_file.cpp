@@ -252,7 +252,8 @@ void ExportFileTest::saveChoices_data() {
     QTest::newRow("0 Reset Design") << 0 << int(C::ResetDesign);
     QTest::newRow("1 Email Results") << 1 << int(C::EmailResults);
     QTest::newRow("2 Save As Image") << 2 << int(C::SaveAsImage);
-    QTest::newRow("3 Cancel") << 3 << int(C::Nothing);
+    QTest::newRow("3 Save Files") << 3 << int(C::SaveFiles);
+    QTest::newRow("4 Cancel") << 4 << int(C::Nothing);
     QTest::newRow("out of range") << 7 << int(C::Nothing);
     QTest::newRow("negative") << -1 << int(C::Nothing);
 }

@@ -170,7 +170,7 @@ void ExportMailTest::sendWaitsForARecipient() {
     QVERIFY(c->isViewLoaded());
     QCOMPARE(c->toField->text(), QString());
     QCOMPARE(c->subjectField->text(), QStringLiteral("Results"));
-    QCOMPARE(c->bodyLabel->text(), QStringLiteral("<p>Hello</p>"));
+    QCOMPARE(c->bodyField->text(), QStringLiteral("Hello")); // the HTML body as it reads
     QCOMPARE(c->attachmentTitles(), QStringList{QStringLiteral("data.bin (279 bytes)")});
     QVERIFY(!c->sendButton->isInteractive());
     QVERIFY(!c->sendButton->tap());

@@ -86,7 +86,9 @@ void ExportPictureTest::albumThatCannotBeMadeSavesNothing() {
     QVERIFY(error.contains("cannot be made"));
     QCOMPARE(tk::PhotoAlbum::saveImage(QImage(), &error), QString());
     QVERIFY(error.contains("empty"));
-    tk::imageWriteToSavedPhotosAlbum(QImage(4, 4, QImage::Format_ARGB32)); // nothing to see, nothing thrown
+    // Without a window nothing can be shown; nothing is thrown either (the alert is tested on the
+    // results screen).
+    tk::imageWriteToSavedPhotosAlbum(QImage(4, 4, QImage::Format_ARGB32));
 }
 
 void ExportPictureTest::pictureOfAViewTreeWithoutAWindow() {

@@ -3,8 +3,8 @@
 // e-mail through the composer to the mail program, the no-account alert, and the picture of the
 // table in the photo album; through the toolkit and through the real QML window.
 #include "AppFixture.h"
-#include "UiDriver.h"
 #include "MailTestSupport.h"
+#include "UiDriver.h"
 
 #include "app/Settings.h"
 #include "results/ResultsExport.h"
@@ -64,7 +64,10 @@ SorvexPowerResultViewController* openResults(AppFixture& f) {
                    .instantiateViewControllerWithIdentifier("powerResultControllerView");
     f.designNavigation()->pushViewControllerAnimated(vc, true);
     AppFixture::processEvents();
-    return qobject_cast<SorvexPowerResultViewController*>(vc);
+    auto* screen = qobject_cast<SorvexPowerResultViewController*>(vc);
+    // The power curve's answer comes from the built-in server; the exports carry it once it is there.
+    QTest::qWaitFor([screen] { return !screen || !screen->powerCurve->isWaiting(); }, 20000);
+    return screen;
 }
 
 // Shows the action sheet with the button's own touch-down, then taps the given index.
@@ -144,6 +147,7 @@ private slots:
     void emailWithoutMailAccount();
     void emailAfterAResetSendsTheHeaderAlone();
     void pictureOfTheTableAsShown();
+    void pictureThatCannotBeSavedSaysWhy();
     void emailThroughTheWindow();
 };
 
@@ -159,9 +163,9 @@ void ExportScreenTest::saveResultsShowsTheChoices() {
     QCOMPARE(sheets.size(), 1);
     QCOMPARE(sheets[0]->title(), QStringLiteral("Save Results"));
     QCOMPARE(sheets[0]->buttonTitles(),
-             (QStringList{"Reset Design", "Email Results", "Save As Image", "Cancel"}));
+             (QStringList{"Reset Design", "Email Results", "Save As Image", "Save Files", "Cancel"}));
     QCOMPARE(sheets[0]->destructiveButtonIndex(), 0);
-    QCOMPARE(sheets[0]->cancelButtonIndex(), 3);
+    QCOMPARE(sheets[0]->cancelButtonIndex(), 4);
     QVERIFY(sendEmailButton->isHighlighted());
 }
 
@@ -174,7 +178,7 @@ void ExportScreenTest::dispatchByIndex_data() {
     QTest::newRow("0 Reset Design asks first") << 0 << "RESET Design" << false << 0 << true;
     QTest::newRow("1 Email Results opens the composer") << 1 << "" << true << 0 << true;
     QTest::newRow("2 Save As Image saves a picture") << 2 << "" << false << 1 << true;
-    QTest::newRow("3 Cancel does nothing at all") << 3 << "" << false << 0 << false;
+    QTest::newRow("4 Cancel does nothing at all") << 4 << "" << false << 0 << false;
 }
 
 void ExportScreenTest::dispatchByIndex() {
@@ -209,7 +213,7 @@ void ExportScreenTest::dispatchByIndex() {
     QCOMPARE(sendEmailButton->isHighlighted(), highlighted);
     QCOMPARE(resettable(f.state()) + kept(f.state()), stateBefore); // nothing is reset before "OK"
     QVERIFY(!program.ran());
-    if (index == 3) QCOMPARE(f.log().lines(), logBefore);
+    if (index == 4) QCOMPARE(f.log().lines(), logBefore);
 }
 
 void ExportScreenTest::resetConfirmation_data() {
@@ -300,10 +304,16 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     QCOMPARE(composer->toField->text(), QString()); // a list of one empty entry: nothing filled in
     QVERIFY(!composer->sendButton->isInteractive());
     QCOMPARE(composer->subjectField->text(), QStringLiteral("SORVEX Lite Power Results"));
-    QCOMPARE(composer->bodyLabel->text(), ResultsExport::resultsEmailBody(Settings::current().infoUrl));
+    QVERIFY(screen->powerCurve->isShown());
+    const QByteArray curve = screen->powerCurve->png();
+    // The message area shows the body as its reader would: today's text, then the lines.
+    QVERIFY(composer->bodyField->text().startsWith("Thank you for using the SORVEX Lite application."));
+    QVERIFY(composer->bodyField->text().endsWith(Settings::current().infoUrl + ".\n\n" +
+                                                 screen->powerCurve->lines().join("\n")));
     QCOMPARE(composer->attachmentTitles(),
              (QStringList{QStringLiteral("SORVEXPowerResults.csv (%1 bytes)").arg(twoLines.size()),
-                          QStringLiteral("SORVEXLiteStudyDesign.json (%1 bytes)").arg(document.size())}));
+                          QStringLiteral("SORVEXLiteStudyDesign.json (%1 bytes)").arg(document.size()),
+                          QStringLiteral("SORVEXPowerCurve.png (%1 bytes)").arg(curve.size())}));
 
     composer->toField->userType("researcher@example.org");
     QSignalSpy closed(screen, &tk::ViewController::modalViewControllerChanged);
@@ -317,11 +327,12 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     QCOMPARE(m.to, QStringList{"researcher@example.org"});
     QCOMPARE(m.subject, QStringLiteral("SORVEX Lite Power Results"));
     QCOMPARE(m.bodyType, QStringLiteral("text/html"));
-    QCOMPARE(m.body, QStringLiteral(
-                         "Thank you for using the SORVEX Lite application. Your power results are attached "
-                         "to this email. \n To learn more about power and sample size, please visit ") +
-                         Settings::current().infoUrl + ".");
-    QCOMPARE(m.attachments.size(), 2);
+    QCOMPARE(
+        m.body,
+        QStringLiteral("Thank you for using the SORVEX Lite application. Your power results are attached "
+                       "to this email. \n To learn more about power and sample size, please visit ") +
+            Settings::current().infoUrl + ".<br><br>\n" + screen->powerCurve->lines().join("<br>\n"));
+    QCOMPARE(m.attachments.size(), 3);
     QCOMPARE(m.attachments[0].fileName, QStringLiteral("SORVEXPowerResults.csv"));
     QCOMPARE(m.attachments[0].mimeType, QStringLiteral("application/octet-stream"));
     QCOMPARE(m.attachments[0].data, twoLines);
@@ -329,6 +340,9 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     QCOMPARE(m.attachments[1].mimeType, QStringLiteral("application/octet-stream"));
     QCOMPARE(m.attachments[1].data, document);
     QCOMPARE(QJsonDocument::fromJson(m.attachments[1].data).object(), *f.state().jsonFileContents);
+    QCOMPARE(m.attachments[2].fileName, QStringLiteral("SORVEXPowerCurve.png"));
+    QCOMPARE(m.attachments[2].mimeType, QStringLiteral("image/png"));
+    QCOMPARE(m.attachments[2].data, curve);
 }
 
 void ExportScreenTest::emailWithoutMailAccount() {
@@ -360,7 +374,7 @@ void ExportScreenTest::emailAfterAResetSendsTheHeaderAlone() {
     auto* composer = qobject_cast<tk::MailComposeViewController*>(screen->modalViewController());
     QVERIFY(composer);
     const tk::MailMessage m = composer->message();
-    QCOMPARE(m.attachments.size(), 2);
+    QCOMPARE(m.attachments.size(), 3); // the curve as drawn before the reset
     QCOMPARE(m.attachments[0].data, header);
     QCOMPARE(m.attachments[1].data, document); // the last calculation's document stays attached
 }
@@ -401,6 +415,31 @@ void ExportScreenTest::pictureOfTheTableAsShown() {
     QCOMPARE(QColor(picture.pixel(inHeader.toPoint())), QColor(Qt::lightGray));
 }
 
+void ExportScreenTest::pictureThatCannotBeSavedSaysWhy() {
+    // The album's place is taken by a file, so the folder cannot be made (a folder without write
+    // permission fails the same way for a user, but not for root, who may run the tests).
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("Pictures"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString album = dir.filePath("Pictures/SORVEX Lite");
+    Device device(QString(), album);
+    AppFixture f(AppFixture::Drawing::Quick);
+    openResults(f);
+    UiDriver& ui = f.ui();
+    QTRY_VERIFY(ui.isShown("sendEmailButton"));
+    QVERIFY(ui.click("sendEmailButton"));
+    QVERIFY(ui.click("actionSheetButton2"));
+    QVERIFY(ui.isShown("alert"));
+    QCOMPARE(ui.text("alertTitle"), QStringLiteral("Cannot Save Picture"));
+    const QString message = ui.text("alertMessage");
+    QVERIFY2(message.contains(album) && message.contains("cannot be made"), qPrintable(message));
+    QVERIFY2(message.contains("Not a directory"), qPrintable(message)); // the system's reason
+    ui.screenshot("results-picture-not-saved");
+    QVERIFY(ui.click("alertButton0"));
+    QVERIFY(!ui.isShown("alert"));
+}
+
 void ExportScreenTest::emailThroughTheWindow() {
     FakeSendmail program;
     Device device(program.path(), QString());
@@ -419,7 +458,14 @@ void ExportScreenTest::emailThroughTheWindow() {
     QCOMPARE(ui.text("mailAttachmentTitle0"),
              QStringLiteral("SORVEXPowerResults.csv (%1 bytes)").arg(twoLines.size()));
     QVERIFY(ui.text("mailAttachmentTitle1").startsWith("SORVEXLiteStudyDesign.json ("));
-    QVERIFY(ui.text("bodyLabel").startsWith("Thank you for using the SORVEX Lite application."));
+    QVERIFY(ui.text("bodyField").startsWith("Thank you for using the SORVEX Lite application."));
+    // A note of the user's own above the text offered.
+    QVERIFY(ui.click("bodyField"));
+    ui.key(Qt::Key_Home, Qt::ControlModifier);
+    for (const QChar c : QStringLiteral("Dear Ana, see N < 40"))
+        QTest::keyClick(ui.window(), c.toLatin1());
+    ui.key(Qt::Key_Return);
+    ui.key(Qt::Key_Return);
     ui.screenshot("results-composer");
     QVERIFY(!ui.find("sendButton")->isEnabled());
     QVERIFY(ui.type("toField", "researcher@example.org"));
@@ -429,7 +475,16 @@ void ExportScreenTest::emailThroughTheWindow() {
     QVERIFY(closed.count() > 0 || closed.wait(10000));
     ui.settle();
     QVERIFY(!ui.isShown("MailComposeViewController"));
-    QCOMPARE(parseMail(program.message()).attachments.value(0).data, twoLines);
+    const ParsedMail sent = parseMail(program.message());
+    QCOMPARE(sent.attachments.value(0).data, twoLines);
+    QCOMPARE(sent.bodyType, QStringLiteral("text/html"));
+    QVERIFY2(sent.body.startsWith(
+                 "Dear Ana, see N &lt; 40<br>\n<br>\nThank you for using the SORVEX Lite application."),
+             qPrintable(sent.body));
+    // Today's text ends with the address; the lines under the curve follow it, one a line.
+    QVERIFY2(sent.body.contains(Settings::current().infoUrl.toHtmlEscaped() + ".<br>\n<br>\n"),
+             qPrintable(sent.body));
+    QVERIFY2(sent.body.endsWith(screen->powerCurve->lines().join("<br>\n")), qPrintable(sent.body));
 
     // The reset, confirmed in its alert, leaves the old values on screen.
     QVERIFY(ui.click("sendEmailButton"));

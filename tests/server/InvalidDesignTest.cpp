@@ -192,7 +192,7 @@ const BadBody badBodies[] = {
      "sampleSizeList[1].value: a smallest group size of 250000001 gives a total sample size of 1000000004, "
      "beyond the limit of 1000000000"},
     {"SampleSizeHuge", power,
-     [] { return edited([](json& d) { d["sampleSizeList"][0]["value"] = "1e300"; }); }, 422,
+     [] { return edited([](json& d) { d["sampleSizeList"][0]["value"] = std::string(300, '9'); }); }, 422,
      "beyond the limit"},
     {"RelativeSizeBeyondLimit", power,
      [] { return edited([](json& d) { d["relativeGroupSizeList"][0]["value"] = "2e9"; }); }, 422,
@@ -220,6 +220,19 @@ const BadBody badBodies[] = {
      422,
      "the group means are all equal, so the power is alpha = 0.05 at every sample size and never reaches the "
      "target power 0.8"},
+    // A smallest group size given as text is written with digits alone: "1,000" would read as 1.
+    {"SampleSizeWithThousandsSeparator", power,
+     [] { return edited([](json& d) { d["sampleSizeList"][1]["value"] = "1,000"; }); }, 400,
+     "sampleSizeList[1].value: \"1,000\" is not written with digits alone"},
+    {"SampleSizeWholeWithDecimals", power,
+     [] { return edited([](json& d) { d["sampleSizeList"][0]["value"] = "10.0"; }); }, 400,
+     "sampleSizeList[0].value: \"10.0\" is not written with digits alone"},
+    {"SampleSizeWithExponent", power,
+     [] { return edited([](json& d) { d["sampleSizeList"][0]["value"] = "1e1"; }); }, 400,
+     "\"1e1\" is not written with digits alone"},
+    {"SampleSizeWithBlankOrSign", power,
+     [] { return edited([](json& d) { d["sampleSizeList"][0]["value"] = " +10"; }); }, 400,
+     "\" +10\" is not written with digits alone"},
     {"EffectTooSmallForTheLimit", sampleSize,
      [] {
          return edit(sampleSizeExample(), [](json& d) {

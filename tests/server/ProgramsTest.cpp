@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -202,6 +203,67 @@ TEST(CommandLineProgramTest, InvalidDesignPrintsTheErrorAndExitsWithTwo) {
     EXPECT_EQ(output, "");
     EXPECT_NE(errors.find("nominalPowerList: must be a list, not null"), std::string::npos) << errors;
     std::remove(file.c_str());
+}
+
+// The power the server answers for one smallest group size of the worked example, as it writes it.
+std::string workedExamplePower(int n, std::int64_t* total) {
+    StudyDesignDocument document;
+    document.means = {"0", "1.5", "3"};
+    document.variance = "4";
+    document.relativeSizes = {"1", "1", "2"};
+    document.sampleSizes = {std::to_string(n)};
+    const auto answer = nlohmann::json::parse(
+        sorvex::power::PowerService::answer(sorvex::power::SolveFor::Power, document.text()).body);
+    *total = answer.at(0).at("totalSampleSize").get<std::int64_t>();
+    return answer.at(0).at("actualPower").dump();
+}
+
+TEST(CommandLineProgramTest, CurvePrintsTheShownPointsOfTheWorkedExampleAsCsv) {
+    // Sizes 10 and 20 of the groups 1:1:2 give the totals 40 and 80; the curve starts at the smallest
+    // total, 4, and goes on in steps of 4 to 1.5 times 80 or to the first power above 0.999.
+    const std::string file = temporaryFile(StudyDesignDocument::workedExample());
+    ChildProcess program({SORVEX_POWER_PROGRAM, "--curve", file});
+    const std::string output = program.readAllOutput();
+    EXPECT_EQ(program.wait(), 0);
+    std::remove(file.c_str());
+
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, next; (next = output.find('\n', at)) != std::string::npos; at = next + 1)
+        lines.push_back(output.substr(at, next - at));
+    // The header and the totals 4 to 80: at 80 (power 0.99916) the power first exceeds 0.999.
+    ASSERT_EQ(lines.size(), 21u) << output;
+    EXPECT_EQ(lines[0], "total,power");
+    std::string lastPower;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::int64_t total = 0;
+        const std::string power = workedExamplePower(static_cast<int>(i), &total);
+        EXPECT_EQ(lines[i], std::to_string(total) + "," + power);
+        EXPECT_EQ(total, static_cast<std::int64_t>(4 * i));
+        if (i + 1 < lines.size()) EXPECT_LE(std::stod(power), 0.999) << lines[i];
+        lastPower = power;
+    }
+    EXPECT_GT(std::stod(lastPower), 0.999) << output;
+}
+
+TEST(CommandLineProgramTest, CurveOfASampleSizeDocumentRunsThroughItsSizes) {
+    StudyDesignDocument document;
+    document.means = {"0", "1.5", "3"};
+    document.variance = "4";
+    document.relativeSizes = {"1", "1", "2"};
+    document.nominalPowers = {"0.80"};
+    document.solvingForPower = false;
+    const std::string table =
+        sorvex::power::PowerService::answer(sorvex::power::SolveFor::SampleSize, document.text()).body;
+    const std::int64_t total = nlohmann::json::parse(table).at(0).at("totalSampleSize").get<std::int64_t>();
+    ChildProcess program({SORVEX_POWER_PROGRAM, "--curve", "-"});
+    program.writeInput(document.text());
+    const std::string output = program.readAllOutput();
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_NE(output.find("\n" + std::to_string(total) + ","), std::string::npos) << output;
+
+    ChildProcess both({SORVEX_POWER_PROGRAM, "--curve", "--solve", "power", "-"});
+    EXPECT_NE(both.readAllErrors().find("do not go together"), std::string::npos);
+    EXPECT_EQ(both.wait(), 1);
 }
 
 TEST(CommandLineProgramTest, WrongUseExitsWithOne) {

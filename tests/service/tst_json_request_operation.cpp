@@ -208,6 +208,8 @@ void JSONRequestOperationTest::noNetworkConnection() {
 }
 
 void JSONRequestOperationTest::sendsTheRequestAsBuilt() {
+    QCoreApplication::setApplicationName("sorvex-lite");
+    QCoreApplication::setApplicationVersion("9.8.7");
     FaultServer server(FaultServer::http(200, "application/json", "[]"));
     tk::URLRequest r = post(server.baseAddress() + "/power/samplesize");
     const QByteArray body = "{\n    \"name\": \"gr\xc3\xbcn\"\n}\n";
@@ -225,6 +227,11 @@ void JSONRequestOperationTest::sendsTheRequestAsBuilt() {
     QCOMPARE(server.lastHead().toLower().count("\r\ncontent-length:"), 1); // given once, not twice
     QCOMPARE(server.lastBody(), body);
     QVERIFY(server.lastHeader("Authorization").isNull());
+    // No browser's header fields: the application names itself and its version, and no language is
+    // asked for (the user's locale would otherwise go out with every request).
+    QCOMPARE(server.lastHeader("User-Agent"), QByteArray("sorvex-lite/9.8.7"));
+    QVERIFY(!server.lastHead().contains("Mozilla"));
+    QCOMPARE(server.lastHeader("Accept-Language"), QByteArray("*"));
 }
 
 void JSONRequestOperationTest::cancelCallsNoHandler() {

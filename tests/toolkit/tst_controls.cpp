@@ -24,8 +24,7 @@ struct AlertRecorder : QObject, tk::AlertViewDelegate, tk::ActionSheetDelegate {
 
 struct MaxLength : tk::TextFieldDelegate {
     bool textFieldShouldChangeCharactersInRangeReplacementString(tk::TextField* f, tk::Range r,
-                                                                 const QString& s) override
-    {
+                                                                 const QString& s) override {
         return f->text().size() - r.length + s.size() < 4;
     }
 };
@@ -48,8 +47,7 @@ private slots:
     void logIsCaptured();
 };
 
-void ControlsTest::alertButtonIndicesAndDismissal()
-{
+void ControlsTest::alertButtonIndicesAndDismissal() {
     tk::Window window;
     AlertRecorder delegate;
     auto* alert = new tk::AlertView("RESET", "Sure?", &delegate, "Cancel", {"OK"});
@@ -62,7 +60,8 @@ void ControlsTest::alertButtonIndicesAndDismissal()
     QVERIFY(tk::AlertView::visibleAlerts().isEmpty());
 
     // Dismissed from code: closed, and the delegate hears nothing.
-    QPointer<tk::AlertView> progress = new tk::AlertView("Please wait,\ncalculating power....", {}, &delegate, QString());
+    QPointer<tk::AlertView> progress =
+        new tk::AlertView("Please wait,\ncalculating power....", {}, &delegate, QString());
     progress->show();
     QCOMPARE(progress->numberOfButtons(), 0);
     progress->dismissWithClickedButtonIndexAnimated(0, false);
@@ -77,12 +76,13 @@ void ControlsTest::alertButtonIndicesAndDismissal()
     QVERIFY(tk::AlertView::visibleAlerts().isEmpty());
 }
 
-void ControlsTest::actionSheetIndices()
-{
+void ControlsTest::actionSheetIndices() {
     tk::Window window;
     AlertRecorder delegate;
-    auto* sheet = new tk::ActionSheet("Save Results", &delegate, "Cancel", "Reset Design", {"Email Results", "Save As Image"});
-    QCOMPARE(sheet->buttonTitles(), QStringList({"Reset Design", "Email Results", "Save As Image", "Cancel"}));
+    auto* sheet = new tk::ActionSheet("Save Results", &delegate, "Cancel", "Reset Design",
+                                      {"Email Results", "Save As Image"});
+    QCOMPARE(sheet->buttonTitles(),
+             QStringList({"Reset Design", "Email Results", "Save As Image", "Cancel"}));
     QCOMPARE(sheet->destructiveButtonIndex(), 0);
     QCOMPARE(sheet->cancelButtonIndex(), 3);
     sheet->showFromTabBar(nullptr);
@@ -91,8 +91,7 @@ void ControlsTest::actionSheetIndices()
     QVERIFY(tk::ActionSheet::visibleSheets().isEmpty());
 }
 
-void ControlsTest::lockedViewsTakeNoTouches()
-{
+void ControlsTest::lockedViewsTakeNoTouches() {
     tk::View root;
     auto* button = new tk::Button;
     root.addSubview(button);
@@ -112,8 +111,7 @@ void ControlsTest::lockedViewsTakeNoTouches()
     QVERIFY(button->isHighlighted());
 }
 
-void ControlsTest::sliderAndProgressClamp()
-{
+void ControlsTest::sliderAndProgressClamp() {
     tk::Slider slider;
     slider.setRange(1, 10);
     slider.setValue(0);
@@ -123,6 +121,18 @@ void ControlsTest::sliderAndProgressClamp()
     QVERIFY(slider.userMove(12.5f));
     QCOMPARE(slider.value(), 10.0f);
     QCOMPARE(moves, 1);
+    // With a step, a move lands on the nearest step counted from the minimum; a value set from code
+    // is only clamped.
+    slider.setRange(1, 10);
+    slider.setStepSize(1.5f);
+    QVERIFY(slider.userMove(3.1f));
+    QCOMPARE(slider.value(), 2.5f);
+    QVERIFY(slider.userMove(3.3f));
+    QCOMPARE(slider.value(), 4.0f);
+    QVERIFY(slider.userMove(-7.0f));
+    QCOMPARE(slider.value(), 1.0f);
+    slider.setValue(3.3f);
+    QCOMPARE(slider.value(), 3.3f);
 
     tk::ProgressView bar;
     bar.setProgress(1.02f);
@@ -133,15 +143,14 @@ void ControlsTest::sliderAndProgressClamp()
     QCOMPARE(bar.progress(), 0.17f);
 }
 
-void ControlsTest::textFieldAsksItsDelegate()
-{
+void ControlsTest::textFieldAsksItsDelegate() {
     tk::TextField field;
     MaxLength rule;
     field.setDelegate(&rule);
     QCOMPARE(field.userType("12345"), 3); // the fourth character is refused
     QCOMPARE(field.text(), QStringLiteral("123"));
     QVERIFY(!field.userReplace(3, 0, "45")); // a paste is refused whole
-    QVERIFY(field.userReplace(0, 3, "9")); // replacing a selection
+    QVERIFY(field.userReplace(0, 3, "9"));   // replacing a selection
     QCOMPARE(field.text(), QStringLiteral("9"));
     QVERIFY(!field.userReplace(5, 0, "1")); // outside the text
 }
@@ -150,15 +159,13 @@ namespace {
 struct Wheels : tk::PickerViewDataSource, tk::PickerViewDelegate {
     int numberOfComponentsInPickerView(tk::PickerView*) override { return 2; }
     int pickerViewNumberOfRowsInComponent(tk::PickerView*, int c) override { return c == 0 ? 1 : 9; }
-    QString pickerViewTitleForRowForComponent(tk::PickerView*, int r, int c) override
-    {
+    QString pickerViewTitleForRowForComponent(tk::PickerView*, int r, int c) override {
         return c == 0 ? QStringLiteral("0.") : QString::number(r + 1);
     }
 };
 } // namespace
 
-void ControlsTest::pickerSelectionStaysInRange()
-{
+void ControlsTest::pickerSelectionStaysInRange() {
     tk::PickerView picker;
     Wheels wheels;
     picker.setDataSource(&wheels);
@@ -177,8 +184,7 @@ namespace {
 struct Rows : tk::TableViewDataSource {
     int created = 0;
     int tableViewNumberOfRowsInSection(tk::TableView*, int) override { return 3; }
-    tk::TableViewCell* tableViewCellForRowAtIndexPath(tk::TableView* t, tk::IndexPath ip) override
-    {
+    tk::TableViewCell* tableViewCellForRowAtIndexPath(tk::TableView* t, tk::IndexPath ip) override {
         tk::TableViewCell* cell = t->dequeueReusableCellWithIdentifier("MyCell");
         if (!cell) {
             cell = new tk::TableViewCell(tk::TableViewCellStyle::Value1, "MyCell");
@@ -190,8 +196,7 @@ struct Rows : tk::TableViewDataSource {
 };
 } // namespace
 
-void ControlsTest::tableReusesCells()
-{
+void ControlsTest::tableReusesCells() {
     tk::TableView table;
     Rows rows;
     table.setDataSource(&rows);
@@ -203,8 +208,7 @@ void ControlsTest::tableReusesCells()
     QCOMPARE(table.rowHeight({0, 1}), tk::TableView::DefaultRowHeight);
 }
 
-void ControlsTest::testClockRunsCallsInTimeOrder()
-{
+void ControlsTest::testClockRunsCallsInTimeOrder() {
     auto previous = tk::Clock::install(std::make_unique<tk::TestClock>());
     auto& clock = static_cast<tk::TestClock&>(tk::Clock::instance());
     QStringList ran;
@@ -232,22 +236,26 @@ void ControlsTest::testClockRunsCallsInTimeOrder()
     tk::Clock::install(std::move(previous));
 }
 
-void ControlsTest::numberReadingInTheCurrentLocale_data()
-{
+void ControlsTest::numberReadingInTheCurrentLocale_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("whole");
-    QTest::newRow("whole number") << "en_US" << "10" << 10.0 << 10;
-    QTest::newRow("point decimal") << "en_US" << "3.400000" << 3.4 << 3;
-    QTest::newRow("empty is 0") << "en_US" << "" << 0.0 << 0;
-    QTest::newRow("not a number is 0") << "en_US" << "abc" << 0.0 << 0;
-    QTest::newRow("comma decimal in German") << "de_DE" << "1,5" << 1.5 << 1;
-    QTest::newRow("negative truncates toward zero") << "en_US" << "-2.9" << -2.9 << -2;
+    QTest::newRow("whole number") << "en_US"
+                                  << "10" << 10.0 << 10;
+    QTest::newRow("point decimal") << "en_US"
+                                   << "3.400000" << 3.4 << 3;
+    QTest::newRow("empty is 0") << "en_US"
+                                << "" << 0.0 << 0;
+    QTest::newRow("not a number is 0") << "en_US"
+                                       << "abc" << 0.0 << 0;
+    QTest::newRow("comma decimal in German") << "de_DE"
+                                             << "1,5" << 1.5 << 1;
+    QTest::newRow("negative truncates toward zero") << "en_US"
+                                                    << "-2.9" << -2.9 << -2;
 }
 
-void ControlsTest::numberReadingInTheCurrentLocale()
-{
+void ControlsTest::numberReadingInTheCurrentLocale() {
     QFETCH(QString, locale);
     QFETCH(QString, text);
     QFETCH(double, value);
@@ -257,8 +265,7 @@ void ControlsTest::numberReadingInTheCurrentLocale()
     QCOMPARE(formatter.intValue(text), whole);
 }
 
-void ControlsTest::logIsCaptured()
-{
+void ControlsTest::logIsCaptured() {
     tk::LogCapture capture;
     tk::NSLog("table reloaded");
     QCOMPARE(capture.lines(), QStringList({"table reloaded"}));

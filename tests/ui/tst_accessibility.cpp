@@ -467,7 +467,8 @@ void AccessibilityTest::alertsAndSheetsKeepTheKeyboard() {
     QVERIFY(ui.isShown("actionSheet"));
     QCOMPARE(focusedName(ui), QStringLiteral("actionSheetButton1"));
     ui.screenshot("keyboard-save-sheet");
-    QCOMPARE(tabRound(ui), (QStringList{"actionSheetButton2", "actionSheetButton3", "actionSheetButton0"}));
+    QCOMPARE(tabRound(ui), (QStringList{"actionSheetButton2", "actionSheetButton3", "actionSheetButton4",
+                                        "actionSheetButton0"}));
     ui.key(Qt::Key_Space);
     QVERIFY(!ui.isShown("actionSheet"));
     QTRY_VERIFY(ui.isShown("MailComposeViewController"));
@@ -475,8 +476,12 @@ void AccessibilityTest::alertsAndSheetsKeepTheKeyboard() {
     QVERIFY(tabTo(ui, "toField"));
     typeKeys(ui, "me@example.org");
     QCOMPARE(ui.text("toField"), QStringLiteral("me@example.org"));
-    for (const QString& name : tabRound(ui))
-        QVERIFY2(QStringList({"cancelButton", "sendButton", "toField", "subjectField"}).contains(name),
+    // The message area is in the round, and Tab leaves it again rather than typing a tab.
+    const QStringList round = tabRound(ui);
+    QVERIFY2(round.contains("bodyField") && round.size() < 10, qPrintable(round.join(' ')));
+    for (const QString& name : round)
+        QVERIFY2(QStringList({"cancelButton", "sendButton", "toField", "subjectField", "bodyField"})
+                     .contains(name),
                  qPrintable(name));
     QVERIFY(tabTo(ui, "cancelButton"));
     ui.key(Qt::Key_Space);

@@ -227,6 +227,8 @@ void WalkthroughTest::solveForPowerEmailSavePictureAndReset() {
     QCOMPARE(total(0), QStringLiteral("40"));
     QCOMPARE(total(1), QStringLiteral("80"));
     QVERIFY(expected[0]["actualPower"].toDouble() < expected[1]["actualPower"].toDouble());
+    // The power curve below the table comes from one further request to the built-in server.
+    QTRY_VERIFY_WITH_TIMEOUT(ui.isShown("powerCurve") && ui.isShown("powerCurveMark1"), 20000);
     picture(ui, "11-results-power");
 
     // E-mail the results: the composer with its two attachments, an address typed, sent.
@@ -234,8 +236,9 @@ void WalkthroughTest::solveForPowerEmailSavePictureAndReset() {
     QVERIFY(ui.isShown("actionSheet"));
     QCOMPARE(ui.text("actionSheetTitle"), QStringLiteral("Save Results"));
     QCOMPARE((QStringList{ui.text("actionSheetButton0"), ui.text("actionSheetButton1"),
-                          ui.text("actionSheetButton2"), ui.text("actionSheetButton3")}),
-             (QStringList{"Reset Design", "Email Results", "Save As Image", "Cancel"}));
+                          ui.text("actionSheetButton2"), ui.text("actionSheetButton3"),
+                          ui.text("actionSheetButton4")}),
+             (QStringList{"Reset Design", "Email Results", "Save As Image", "Save Files", "Cancel"}));
     picture(ui, "12-save-results");
     QVERIFY(ui.click("actionSheetButton1"));
     QVERIFY(!ui.isShown("actionSheet"));
@@ -245,7 +248,7 @@ void WalkthroughTest::solveForPowerEmailSavePictureAndReset() {
     QVERIFY(ui.text("mailAttachmentTitle0").startsWith(QStringLiteral("SORVEXPowerResults.csv (")));
     QVERIFY(ui.text("mailAttachmentTitle1").startsWith(QStringLiteral("SORVEXLiteStudyDesign.json (")));
     QVERIFY(
-        ui.text("bodyLabel").startsWith(QStringLiteral("Thank you for using the SORVEX Lite application.")));
+        ui.text("bodyField").startsWith(QStringLiteral("Thank you for using the SORVEX Lite application.")));
     QVERIFY(!ui.find("sendButton")->isEnabled());
     QVERIFY(ui.type("toField", "researcher@example.org"));
     QVERIFY(ui.find("sendButton")->isEnabled());
@@ -261,7 +264,8 @@ void WalkthroughTest::solveForPowerEmailSavePictureAndReset() {
     QCOMPARE(sent.to, QStringList{"researcher@example.org"});
     QCOMPARE(sent.subject, QStringLiteral("SORVEX Lite Power Results"));
     QVERIFY(sent.body.contains(Settings::current().infoUrl));
-    QCOMPARE(sent.attachments.size(), 2);
+    QCOMPARE(sent.attachments.size(), 3);
+    QCOMPARE(sent.attachments[2].fileName, QStringLiteral("SORVEXPowerCurve.png"));
     QCOMPARE(sent.attachments[0].fileName, QStringLiteral("SORVEXPowerResults.csv"));
     const auto csvLine = [&](int i) {
         return QStringLiteral("UNIREP,%1,%2,1.0,1.0,0.05,%1,CONDITIONAL,null,null,null\n")
@@ -417,6 +421,8 @@ void WalkthroughTest::solveForSampleSizeSwitchAndCalculateAgain() {
     QCOMPARE(total(0).toInt() % 4, 0);
     QVERIFY(total(0).toInt() < total(1).toInt());
     QVERIFY(expected[0]["actualPower"].toDouble() >= 0.8 && expected[1]["actualPower"].toDouble() >= 0.95);
+    // The power curve below the table comes from one further request to the built-in server.
+    QTRY_VERIFY_WITH_TIMEOUT(ui.isShown("powerCurve") && ui.isShown("powerCurveMark1"), 20000);
     picture(ui, "20-results-sample-size");
     QVERIFY(backToOverview(ui));
     QVERIFY(ui.find("calculateButton")->isEnabled());
@@ -452,6 +458,8 @@ void WalkthroughTest::solveForSampleSizeSwitchAndCalculateAgain() {
     progressThenResults(f, QString());
     QCOMPARE(f.state().jSONFileContents, document);
     QCOMPARE(resultsTable(ui), table);
+    // The power curve below the table comes from one further request to the built-in server.
+    QTRY_VERIFY_WITH_TIMEOUT(ui.isShown("powerCurve") && ui.isShown("powerCurveMark1"), 20000);
     picture(ui, "22-results-again");
 }
 

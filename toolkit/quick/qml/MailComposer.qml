@@ -4,7 +4,8 @@ import Sorvex.Toolkit.Types as Tk
 import QtQuick.Controls.Basic as T
 
 // The mail composer, shown modally over the whole window: Cancel and Send above the To and
-// subject fields, the attachments and the body. Every text is shown as plain text.
+// subject fields, the attachments and the body, which the user can write. Every text is shown as
+// plain text.
 Rectangle {
     id: screen
     property Tk.MailComposeViewController controller
@@ -149,11 +150,58 @@ Rectangle {
             }
 
             Item { width: 1; height: 14 }
-            TkLabel {
-                control: screen.controller ? screen.controller.bodyLabel : null
+            // The body: plain text over several lines, scrolled within its own area, which takes the
+            // rest of the screen below the fields and the attachments.
+            T.ScrollView {
+                id: bodyScroll
+                objectName: "bodyScroll"
                 x: 16
                 width: form.width - 32
-                verticalAlignment: Text.AlignTop
+                height: Math.max(160, page.height - y - 44)
+                T.TextArea {
+                    id: bodyArea
+                    readonly property Tk.TextField control: screen.controller ? screen.controller.bodyField : null
+                    objectName: "bodyField"
+                    enabled: !!control && control.interactive
+                    textFormat: TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 16
+                    color: Theme.text
+                    padding: 8
+                    Accessible.name: control ? control.accessibilityLabel : "Message"
+                    // Tab leaves the body as it leaves every other field.
+                    Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                    Component.onCompleted: text = control ? control.text : ""
+                    Connections {
+                        target: bodyArea.control
+                        function onTextChanged() { if (bodyArea.text !== bodyArea.control.text) bodyArea.text = bodyArea.control.text }
+                    }
+                    onActiveFocusChanged: if (activeFocus && control && !control.firstResponder) control.becomeFirstResponder()
+                    // Every edit goes to the toolkit as a replacement of the range that changed.
+                    onTextChanged: {
+                        if (!control || text === control.text)
+                            return
+                        var before = control.text
+                        var after = text
+                        var start = 0
+                        while (start < before.length && start < after.length && before[start] === after[start])
+                            ++start
+                        var endBefore = before.length, endAfter = after.length
+                        while (endBefore > start && endAfter > start && before[endBefore - 1] === after[endAfter - 1]) {
+                            --endBefore; --endAfter
+                        }
+                        if (!control.userReplace(start, endBefore - start, after.substring(start, endAfter)))
+                            text = control.text
+                    }
+                    background: Rectangle {
+                        radius: 6
+                        color: "white"
+                        border.color: bodyArea.activeFocus ? Theme.tint : Theme.separator
+                        border.width: bodyArea.activeFocus ? 2 : 1
+                    }
+                }
             }
             Item { width: 1; height: 10 }
             TkLabel {

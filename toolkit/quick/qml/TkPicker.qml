@@ -4,7 +4,8 @@ import Sorvex.Toolkit.Types as Tk
 import QtQuick.Controls.Basic as T
 
 // A picker of one or more wheels bound to a toolkit PickerView. A wheel reports its row when it
-// comes to rest; a tapped row, the arrow keys and the accessibility actions select rows too.
+// comes to rest; a tapped row, a notch of the mouse wheel (one row), the arrow keys and the
+// accessibility actions select rows too.
 Row {
     id: root
     property Tk.PickerView control
@@ -91,6 +92,28 @@ Row {
                             wheelBox.choose(parent.index)
                         }
                     }
+                }
+            }
+            // One notch of a mouse wheel (120 eighths of a degree) turns the wheel by one row, up
+            // for the row above; a touchpad's finer steps add up to a notch. The Tumbler's own
+            // handling would flick it on by more than one row.
+            MouseArea {
+                objectName: wheel.objectName + "WheelArea"
+                anchors.fill: parent
+                acceptedButtons: Qt.NoButton
+                enabled: root.control.interactive
+                property int pendingDelta: 0
+                onWheel: function(event) {
+                    pendingDelta += event.angleDelta.y !== 0 ? event.angleDelta.y : event.angleDelta.x
+                    while (pendingDelta >= 120) {
+                        pendingDelta -= 120
+                        wheelBox.choose(wheelBox.selectedRow - 1)
+                    }
+                    while (pendingDelta <= -120) {
+                        pendingDelta += 120
+                        wheelBox.choose(wheelBox.selectedRow + 1)
+                    }
+                    event.accepted = true
                 }
             }
         }

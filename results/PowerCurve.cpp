@@ -1,0 +1,162 @@
+#include "PowerCurve.h"
+
+#include "PowerCurvePainter.h"
+
+#include "service/PowerExchange.h"
+
+#include "toolkit/JSONRequestOperation.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::function<PowerCurve::ServiceAddress()> g_serviceProvider;
+
+} // namespace
+
+QString powerText(double power) {
+    const QString text = QString::number(power, 'f', 3);
+    if (power < 1 && text == QLatin1String("1.000")) return QStringLiteral("above 0.999");
+    return text;
+}
+
+QString targetText(const QString& nominalPower) {
+    const qsizetype point = nominalPower.indexOf(QLatin1Char('.'));
+    const qsizetype decimals = point < 0 ? 0 : nominalPower.size() - point - 1;
+    bool ok = false;
+    const double value = nominalPower.toDouble(&ok);
+    if (!ok || decimals >= 2) return nominalPower;
+    return QString::number(value, 'f', 2);
+}
+
+QString resultRowLine(const ResultRow& row, const PowerCurveRequest::OneWayDesign& design) {
+    const qint64 relativeTotal = std::max<qint64>(1, design.relativeTotal());
+    const qint64 n = row.total / relativeTotal;
+    QStringList groups;
+    for (qint64 r : design.relativeSizes)
+        groups << QString::number(n * r);
+    QString line = QStringLiteral("N = %1: %2 per group, power %3")
+                       .arg(row.total)
+                       .arg(groups.join(QStringLiteral(", ")), powerText(row.power));
+    if (!row.target.isEmpty()) line += QStringLiteral(" (target %1)").arg(targetText(row.target));
+    return line;
+}
+
+QString effectSizeLine(const PowerCurveRequest::OneWayDesign& design) {
+    const qint64 total = design.relativeTotal();
+    QStringList weights;
+    for (qint64 r : design.relativeSizes)
+        weights << QStringLiteral("%1/%2").arg(r).arg(total);
+    return QStringLiteral("Cohen's f = %1 with the group weights %2")
+        .arg(QString::number(PowerCurveRequest::cohensF(design), 'g', 3), weights.join(QStringLiteral(", ")));
+}
+
+void PowerCurve::setServiceProvider(std::function<ServiceAddress()> provider) {
+    g_serviceProvider = std::move(provider);
+}
+
+PowerCurve::PowerCurve(QObject* parent) : QObject(parent) {}
+
+void PowerCurve::setDesign(const QJsonObject& document, const QVector<ResultRow>& rows,
+                           bool solvingForSampleSize) {
+    m_document = document;
+    m_rows = rows;
+    m_solvingForSampleSize = solvingForSampleSize;
+    m_design = PowerCurveRequest::designFromDocument(document);
+    m_rowLines.clear();
+    m_effectSizeLine.clear();
+    m_groupSizes.clear();
+    m_points.clear();
+    if (m_design) {
+        QVector<qint64> totals;
+        for (const ResultRow& row : rows) {
+            m_rowLines << resultRowLine(row, *m_design);
+            totals << row.total;
+        }
+        m_effectSizeLine = effectSizeLine(*m_design);
+        if (!rows.isEmpty()) m_groupSizes = PowerCurveRequest::groupSizes(*m_design, totals);
+    }
+    m_status = m_groupSizes.isEmpty() ? Status::Unavailable : Status::Waiting;
+    emit changed();
+}
+
+void PowerCurve::request() {
+    const ServiceAddress service = g_serviceProvider ? g_serviceProvider() : ServiceAddress{};
+    if (m_status != Status::Waiting || service.baseAddress.isEmpty()) return setStatus(Status::Unavailable);
+    const tk::URLRequest request = PowerExchange::serviceRequest(
+        service.baseAddress, PowerCurveRequest::servicePath,
+        PowerCurveRequest::requestBody(m_document, m_groupSizes), service.timeoutInterval);
+    // Bound to this curve: when the screen closes first, no handler runs.
+    auto* operation = new tk::JSONRequestOperation(
+        request,
+        [this](const tk::URLRequest&, const tk::HTTPURLResponse&, const std::optional<QJsonValue>& json) {
+            answered(json);
+        },
+        [this](const tk::URLRequest&, const std::optional<tk::HTTPURLResponse>&, const tk::Error&,
+               const std::optional<QJsonValue>&) { failed(); },
+        this);
+    operation->start();
+}
+
+void PowerCurve::answered(const std::optional<QJsonValue>& json) {
+    const auto points = PowerCurveRequest::pointsFromAnswer(json, m_groupSizes.size());
+    if (!points || points->isEmpty()) return failed();
+    qint64 largest = 0;
+    for (const ResultRow& row : m_rows)
+        largest = std::max(largest, row.total);
+    m_points = PowerCurveRequest::shownPoints(*points, largest);
+    setStatus(Status::Shown);
+}
+
+void PowerCurve::failed() {
+    m_points.clear();
+    setStatus(Status::Unavailable);
+}
+
+void PowerCurve::setStatus(Status status) {
+    m_status = status;
+    emit changed();
+}
+
+QVector<ResultRow> PowerCurve::targets() const {
+    QVector<ResultRow> out;
+    if (!m_solvingForSampleSize) return out;
+    for (const ResultRow& row : m_rows)
+        if (!row.target.isEmpty()) out << row;
+    return out;
+}
+
+QStringList PowerCurve::lines() const {
+    QStringList out = m_rowLines;
+    if (!m_effectSizeLine.isEmpty()) out << m_effectSizeLine;
+    return out;
+}
+
+QString PowerCurve::summary() const {
+    if (m_status != Status::Shown || m_points.isEmpty())
+        return m_status == Status::Unavailable ? notAvailableText : QString();
+    return QStringLiteral("Power curve: power %1 at a total of %2 to power %3 at a total of %4")
+        .arg(powerText(m_points.first().power))
+        .arg(m_points.first().total)
+        .arg(powerText(m_points.last().power))
+        .arg(m_points.last().total);
+}
+
+void PowerCurve::setDrawnSize(const QSizeF& size) {
+    if (size.isEmpty() || size == m_drawnSize) return;
+    m_drawnSize = size;
+}
+
+QByteArray PowerCurve::png() const {
+    if (m_status != Status::Shown) return QByteArray();
+    const QImage image = PowerCurvePainter::image(*this, m_drawnSize);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(image);
+    return bytes;
+}

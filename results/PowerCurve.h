@@ -1,0 +1,115 @@
+#pragma once
+
+#include "service/PowerCurveRequest.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QSizeF>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// One row of the results table as the power curve marks it and the line under the curve describes it.
+struct ResultRow {
+    int tableRow = 0;   // 1 to 4, the row of the results table
+    qint64 total = 0;   // the total sample size
+    double power = 0.0; // the power the design reaches with it
+    QString target;     // the nominal power when solving for sample size, else empty
+};
+
+// "N = 110: 11, 22, 11, 22, 11, 33 per group, power 0.804 (target 0.80)"; without a target the part in
+// brackets is left out. Each group gets its share n * r_i of the total.
+QString resultRowLine(const ResultRow& row, const PowerCurveRequest::OneWayDesign& design);
+// "Cohen's f = 0.354 with the group weights 1/10, 2/10, ...": the design's effect size with the weights
+// r_i / sum r of its allocation.
+QString effectSizeLine(const PowerCurveRequest::OneWayDesign& design);
+// A power as the lines show it: three decimals, "above 0.999" for a power below 1 that would round to
+// 1 (no sign that the HTML body of the e-mail would have to escape).
+QString powerText(double power);
+// A nominal power with at least two decimals ("0.8" gives "0.80").
+QString targetText(const QString& nominalPower);
+
+// The power curve of the results screen: the design's power against the total sample size, asked of the
+// power service once the table's answer is there, with the table's rows marked on it and, when solving for
+// sample size, the nominal powers as dashed lines. Until the answer arrives the curve is waiting; when the
+// request fails, or the answer is not the curve's, it is unavailable and the screen says so in its place.
+class PowerCurve : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool waiting READ isWaiting NOTIFY changed)
+    Q_PROPERTY(bool shown READ isShown NOTIFY changed)
+    Q_PROPERTY(bool unavailable READ isUnavailable NOTIFY changed)
+    Q_PROPERTY(QString unavailableText READ unavailableText CONSTANT)
+    Q_PROPERTY(QStringList rowLines READ rowLines NOTIFY changed)
+    Q_PROPERTY(QString effectSizeLine READ effectSizeLineText NOTIFY changed)
+    Q_PROPERTY(QString summary READ summary NOTIFY changed)
+public:
+    static inline const QString notAvailableText = QStringLiteral("Power curve not available");
+    // The size the curve is drawn at until the screen lays it out.
+    static constexpr QSizeF defaultSize{370, 260};
+
+    // Where the curve is asked for: the power service's base address and time-out, installed by the
+    // application.
+    struct ServiceAddress {
+        QString baseAddress;
+        double timeoutInterval = 60.0;
+    };
+    static void setServiceProvider(std::function<ServiceAddress()> provider);
+
+    enum class Status { Waiting, Shown, Unavailable };
+
+    explicit PowerCurve(QObject* parent = nullptr);
+
+    // The calculated design (its study design document) and the table's filled rows. Builds the lines;
+    // a document without a one-way design leaves the curve unavailable.
+    void setDesign(const QJsonObject& document, const QVector<ResultRow>& rows, bool solvingForSampleSize);
+    // Posts the curve's sizes to the power service; the answer arrives later on the main thread.
+    void request();
+
+    Status status() const { return m_status; }
+    bool isWaiting() const { return m_status == Status::Waiting; }
+    bool isShown() const { return m_status == Status::Shown; }
+    bool isUnavailable() const { return m_status == Status::Unavailable; }
+    QString unavailableText() const { return notAvailableText; }
+    const QVector<PowerCurveRequest::Point>& points() const { return m_points; }
+    const QVector<ResultRow>& rows() const { return m_rows; }
+    bool solvingForSampleSize() const { return m_solvingForSampleSize; }
+    // The nominal powers drawn as dashed lines (solving for sample size), with their table rows.
+    QVector<ResultRow> targets() const;
+    const QVector<qint64>& requestedGroupSizes() const { return m_groupSizes; }
+
+    QStringList rowLines() const { return m_rowLines; }
+    QString effectSizeLineText() const { return m_effectSizeLine; }
+    // The row lines and the effect size line, as the e-mail carries them.
+    QStringList lines() const;
+    // What the curve shows, in words, for assistive technology.
+    QString summary() const;
+
+    // The size the screen draws the curve at; the picture for the e-mail and the files has it too.
+    QSizeF drawnSize() const { return m_drawnSize; }
+    void setDrawnSize(const QSizeF& size);
+    // The curve as a PNG at its drawn size; empty unless it is shown.
+    QByteArray png() const;
+
+    // The service's answer, or a failed exchange.
+    void answered(const std::optional<QJsonValue>& json);
+    void failed();
+
+signals:
+    void changed();
+
+private:
+    void setStatus(Status status);
+
+    Status m_status = Status::Waiting;
+    QJsonObject m_document;
+    std::optional<PowerCurveRequest::OneWayDesign> m_design;
+    QVector<ResultRow> m_rows;
+    bool m_solvingForSampleSize = false;
+    QVector<qint64> m_groupSizes;
+    QVector<PowerCurveRequest::Point> m_points;
+    QStringList m_rowLines;
+    QString m_effectSizeLine;
+    QSizeF m_drawnSize = defaultSize;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The sizes of a power curve and the part of it that is shown, shared by the application (which asks the
+// power server for the curve's points) and by `sorvex-power --curve`, so that both draw the same curve.
+//
+// A curve keeps the design's relative group sizes r_i: its points lie at the smallest group sizes n, the
+// total being n * sum(r_i). It runs from the smallest n that leaves df2 = N - k >= 1 to about 1.5 times the
+// largest smallest group size of the results table, and is shown up to the first point whose power exceeds
+// 0.999 or to its end, whichever comes first, but never short of the table's largest total.
+namespace sorvex::power::curve {
+
+// Most group sizes asked for in one request. Two thirds of them (the shown part is at least the table's
+// range, two thirds of the asked-for range) still give a smooth line of 60 points.
+constexpr std::size_t maxGroupSizes = 90;
+// The curve ends about this many times the table's largest size.
+constexpr double rangeFactor = 1.5;
+// Powers above this are as good as 1: the shown curve stops at the first of them.
+constexpr double saturatedPower = 0.999;
+
+// The smallest n with n * relativeTotal - groups >= 1.
+inline std::int64_t minimumGroupSize(int groups, std::int64_t relativeTotal) {
+    const std::int64_t needed = static_cast<std::int64_t>(groups) + 1;
+    return std::max<std::int64_t>(1, (needed + relativeTotal - 1) / relativeTotal);
+}
+
+// The smallest group sizes to ask for, ascending and without repeats: every size of the range when it holds
+// at most maxGroupSizes, else maxGroupSizes evenly spread over it, and the table's own sizes in any case so
+// that its rows lie on the curve. maxTotal is the largest total the server computes; the range ends below
+// it (the table's sizes, which the server has already answered, stay).
+inline std::vector<std::int64_t> groupSizes(int groups, std::int64_t relativeTotal,
+                                            const std::vector<std::int64_t>& tableGroupSizes,
+                                            std::int64_t maxTotal) {
+    std::vector<std::int64_t> sizes;
+    if (groups < 2 || relativeTotal < 1) return sizes;
+    const std::int64_t lowest = minimumGroupSize(groups, relativeTotal);
+    std::int64_t largestInTable = lowest;
+    for (std::int64_t n : tableGroupSizes)
+        largestInTable = std::max(largestInTable, n);
+    std::int64_t highest = static_cast<std::int64_t>(static_cast<double>(largestInTable) * rangeFactor);
+    highest = std::min(highest, maxTotal / relativeTotal);
+    highest = std::max(highest, largestInTable);
+
+    const std::int64_t span = highest - lowest;
+    if (span + 1 <= static_cast<std::int64_t>(maxGroupSizes)) {
+        for (std::int64_t n = lowest; n <= highest; ++n)
+            sizes.push_back(n);
+    } else {
+        const std::size_t last = maxGroupSizes - 1;
+        for (std::size_t j = 0; j <= last; ++j)
+            sizes.push_back(lowest +
+                            static_cast<std::int64_t>(static_cast<long double>(span) * j / last + 0.5L));
+    }
+    for (std::int64_t n : tableGroupSizes)
+        if (n >= lowest) sizes.push_back(n);
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    return sizes;
+}
+
+// How many of the curve's points (totals ascending, with their powers) are shown: up to and with the first
+// whose power exceeds saturatedPower, or all, and at least all up to the table's largest total.
+inline std::size_t shownPoints(const std::vector<std::int64_t>& totals, const std::vector<double>& powers,
+                               std::int64_t largestTableTotal) {
+    const std::size_t count = std::min(totals.size(), powers.size());
+    std::size_t shown = count;
+    for (std::size_t i = 0; i < count; ++i)
+        if (powers[i] > saturatedPower) {
+            shown = i + 1;
+            break;
+        }
+    while (shown < count && totals[shown] <= largestTableTotal)
+        ++shown;
+    return shown;
+}
+
+} // namespace sorvex::power::curve

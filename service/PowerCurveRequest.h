@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+// The further exchange with the power service that gives the results screen its power curve: the study
+// design document of the calculation, asked at "/power/power" for the curve's smallest group sizes, and the
+// answer read back as points. The sizes and the shown range follow the rule the power server's own
+// `sorvex-power --curve` uses (server/PowerCurveRange.h).
+namespace PowerCurveRequest {
+
+// The path the curve is asked at, whatever the calculation solved for.
+inline const QString servicePath = QStringLiteral("/power/power");
+
+// What the curve and the lines under it need of the design, read from its study design document.
+struct OneWayDesign {
+    QVector<qint64> relativeSizes; // r_i, whole numbers >= 1
+    QVector<double> means;         // mu_i
+    double variance = 0.0;         // the common variance sigma^2
+    double alpha = 0.0;
+    qint64 relativeTotal() const;
+    int groups() const { return int(means.size()); }
+};
+
+// The design of a document, or none when the document does not hold a one-way design that the power
+// service could answer (mismatched counts, sizes that are not whole, a variance that is not positive).
+// Numbers may be JSON numbers or texts with a decimal point or comma, as the service reads them.
+std::optional<OneWayDesign> designFromDocument(const QJsonObject& document);
+
+// Cohen's f = sqrt(sum w_i (mu_i - mu)^2 / sigma^2), with w_i = r_i / sum r and mu = sum w_i mu_i.
+double cohensF(const OneWayDesign& design);
+
+// The smallest group sizes to ask for, given the totals of the table's rows.
+QVector<qint64> groupSizes(const OneWayDesign& design, const QVector<qint64>& tableTotals);
+
+// The document with the curve's sizes as its sampleSizeList (texts, as the application sends sizes) and no
+// nominal powers, pretty-printed as the calculation's own request.
+QByteArray requestBody(const QJsonObject& document, const QVector<qint64>& groupSizes);
+
+struct Point {
+    qint64 total = 0;
+    double power = 0.0;
+};
+
+// The points of a successful answer, one per size asked for, in order; none when the answer is not a list
+// of that many results with a whole total and a power between 0 and 1.
+std::optional<QVector<Point>> pointsFromAnswer(const std::optional<QJsonValue>& answer, qsizetype expected);
+
+// The points that are shown: up to the first power above 0.999, and at least up to the table's largest total.
+QVector<Point> shownPoints(const QVector<Point>& points, qint64 largestTableTotal);
+
+} // namespace PowerCurveRequest

@@ -1,0 +1,74 @@
+#pragma once
+
+// Designs calculated as the overview leaves them: the design state filled, the study design document
+// built and the power server's own answer spread over the result slots.
+
+#include "app/SorvexAppDelegate.h"
+#include "service/PowerExchange.h"
+#include "service/StudyDesignDocument.h"
+
+#include "PowerService.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMetaType>
+#include <QStringList>
+
+struct CalculatedDesign {
+    QStringList means;
+    QString variance;
+    QStringList relativeSizes;
+    QStringList smallestGroupSizes; // solving for power, one per size field (empty: not used)
+    QList<int> nominalPowerSlots;   // solving for sample size: the ticked boxes 0 to 3 (0.80 ... 0.975)
+    QString alpha = QStringLiteral("0.05");
+};
+Q_DECLARE_METATYPE(CalculatedDesign)
+
+// The worked example: three groups 1:1:2, means 0, 1.5, 3, variance 4.
+inline CalculatedDesign workedExample() {
+    return {{"0", "1.5", "3"}, "4", {"1", "1", "2"}, {"10", "20"}, {}};
+}
+
+// Six groups 1:2:1:2:1:3 with two levels of means.
+inline CalculatedDesign sixGroups() {
+    return {{"10", "10", "10", "11", "11", "11"}, "2,5", {"1", "2", "1", "2", "1", "3"}, {"5", "", "12"}, {}};
+}
+
+inline CalculatedDesign solvingForSampleSize(CalculatedDesign d, QList<int> ticked) {
+    d.smallestGroupSizes.clear();
+    d.nominalPowerSlots = std::move(ticked);
+    return d;
+}
+
+// Fills the design state, builds the document and answers it with the power server's computation.
+// Returns the server's answer.
+inline QJsonArray calculate(SorvexAppDelegate& s, const CalculatedDesign& d) {
+    const bool power = d.nominalPowerSlots.isEmpty();
+    s.solvingFor = power ? "Power" : "Sample Size";
+    s.mode = power ? 1 : 2;
+    s.typeIError = d.alpha;
+    s.numberOfGroups = QString::number(d.means.size());
+    s.relativeGroupSize = "Unequal";
+    for (qsizetype i = 0; i < d.means.size(); ++i) {
+        s.meanOfGroups[size_t(i)] = d.means[i];
+        s.relSizeLabels[size_t(i)] = d.relativeSizes[i];
+    }
+    s.varianceOfGroups[0] = d.variance;
+    s.meansAndVariance = "Complete";
+    const QStringList sizes = d.smallestGroupSizes + QStringList{"", "", "", ""};
+    s.smallestGroupSize = sizes[0];
+    s.sampleSizeResult2 = sizes[1];
+    s.sampleSizeResult3 = sizes[2];
+    s.sampleSizeResult4 = sizes[3];
+    for (int i = 0; i < 4; ++i) {
+        s.sampleSizeResults[size_t(i)] = DesignValue(power ? sizes[i] : QString());
+        s.powerButtonsStatus[size_t(i)] = d.nominalPowerSlots.contains(i) ? "Selected" : "NotSelected";
+    }
+    const QByteArray body = createStudyDesignDocument(s);
+    const auto answer = sorvex::power::PowerService::answer(
+        power ? sorvex::power::SolveFor::Power : sorvex::power::SolveFor::SampleSize, body.toStdString());
+    const QJsonArray results = QJsonDocument::fromJson(QByteArray::fromStdString(answer.body)).array();
+    PowerExchange::fillResultSlots(s, results);
+    s.resultsResponse = "Request succeeded";
+    return results;
+}
