@@ -2,6 +2,7 @@
 // design filled in through its screen, calculate tapped, the progress alert seen, the clock moved
 // on, and the results table read with the built-in power server's numbers.
 #include "AppFixture.h"
+#include "DesignFixtures.h"
 #include "FaultServer.h"
 #include "UiDriver.h"
 
@@ -153,19 +154,7 @@ void CalculationUiTest::failedCalculationShowsItsAlert() {
     f.start();
     f.session().powerService()->setBaseAddress(server.baseAddress());
     // A complete design set directly; the overview shows it once it is shown again.
-    SorvexAppDelegate& s = f.state();
-    s.solvingFor = "Power";
-    s.mode = 1;
-    s.typeIError = "0.05";
-    s.numberOfGroups = "2";
-    s.relativeGroupSize = "Equal";
-    s.smallestGroupSize = "10";
-    s.sampleSizeResults[0] = DesignValue("10");
-    s.smallestGroupSizeStatus = "Complete";
-    s.meanOfGroups = {"1", "2"};
-    s.varianceOfGroups[0] = "1";
-    s.meansAndVariance = "Complete";
-    s.progressValue = 1.02f;
+    completePowerDesign(f.state());
     UiDriver& ui = f.ui();
     QVERIFY(ui.click("tabBarButton2"));
     QVERIFY(ui.click("tabBarButton1"));
