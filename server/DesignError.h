@@ -10,11 +10,15 @@ namespace sorvex::power {
 // over the size limit.
 class DesignError : public std::runtime_error {
 public:
-    DesignError(int status, const std::string& message) : std::runtime_error(message), status_(status) {}
+    DesignError(int status, const std::string& message)
+        : std::runtime_error(message), status_(status), message_(message) {}
     int status() const { return status_; }
+    // The whole message: what() ends at a NUL, which a message quoting the request may hold.
+    const std::string& message() const { return message_; }
 
 private:
     int status_;
+    std::string message_;
 };
 
 } // namespace sorvex::power

@@ -27,7 +27,10 @@ namespace {
 
 // Double precision throughout: Boost's default promotion to long double is about ten times slower, and the
 // double results agree with high-precision references to about 1e-15. Errors throw, and are answered as 422.
-using Policy = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
+// The series of one evaluation stop after Boost's default of a million terms (an error, answered 422): that
+// bounds the time between two checks of the request's time budget to a few milliseconds.
+using Policy = boost::math::policies::policy<boost::math::policies::promote_double<false>,
+                                             boost::math::policies::max_series_iterations<1000000>>;
 
 std::string show(double value) {
     return AnswerWriter::number(value);
@@ -35,9 +38,9 @@ std::string show(double value) {
 
 } // namespace
 
-OneWayAnovaPower::OneWayAnovaPower(const AnovaDesign& design)
+OneWayAnovaPower::OneWayAnovaPower(const AnovaDesign& design, ComputeBudget* budget)
     : groups_(design.groups()), relativeTotal_(0), variance_(design.variance), scaledSpread_(0.0),
-      meanExponent_(0) {
+      meanExponent_(0), budget_(budget) {
     for (std::int64_t r : design.relativeSizes)
         relativeTotal_ += r;
 
@@ -84,7 +87,9 @@ std::int64_t OneWayAnovaPower::minimumGroupSize() const {
     return std::max<std::int64_t>(1, (needed + relativeTotal_ - 1) / relativeTotal_);
 }
 
+// Every evaluation of a distribution goes through here.
 void OneWayAnovaPower::count() {
+    if (budget_) budget_->check();
     if (++evaluations_ > PowerLimits::maxEvaluations)
         throw DesignError(422, "the request needs more than " + std::to_string(PowerLimits::maxEvaluations) +
                                    " evaluations of the F distribution; ask for fewer results");

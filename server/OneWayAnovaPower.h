@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnovaDesign.h"
+#include "ComputeBudget.h"
 
 #include <cstdint>
 #include <map>
@@ -18,10 +19,11 @@ namespace sorvex::power {
 // F_crit being the upper-alpha quantile of the central F(df1, df2). Both distributions are Boost.Math's.
 //
 // One object answers one request: it keeps the critical values and powers it has computed, and counts the
-// distribution evaluations against the request's budget.
+// distribution evaluations against the request's budget; every evaluation also checks the time budget, when
+// one is given.
 class OneWayAnovaPower {
 public:
-    explicit OneWayAnovaPower(const AnovaDesign& design);
+    explicit OneWayAnovaPower(const AnovaDesign& design, ComputeBudget* budget = nullptr);
 
     int groups() const { return groups_; }
     std::int64_t relativeTotal() const { return relativeTotal_; }
@@ -55,6 +57,7 @@ private:
     double scaledSpread_; // sum(r_i * (m_i - m)^2) for the means scaled by 2^-meanExponent_
     int meanExponent_;
     long evaluations_ = 0;
+    ComputeBudget* budget_;
     std::map<std::pair<double, std::int64_t>, double> criticalValues_;
     std::map<std::tuple<double, double, std::int64_t>, double> powers_;
 };

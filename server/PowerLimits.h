@@ -25,6 +25,9 @@ struct PowerLimits {
     static constexpr double saturatingNoncentrality = 1e6;
     // Largest noncentrality that is computed; beyond it a power that is not yet 1 cannot be answered.
     static constexpr double maxNoncentrality = 1e9;
+    // The accuracy of the computed powers (they agree with high-precision references to about 1e-15): a
+    // target power closer to 1 than this cannot be reached decidably.
+    static constexpr double powerAccuracy = 1e-12;
     // Noncentralities below this value change the power by less than half of it (< 1e-20): such a design
     // has the power alpha, as one with equal means.
     static constexpr double negligibleNoncentrality = 1e-20;

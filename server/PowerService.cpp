@@ -3,6 +3,7 @@
 #include "AnswerWriter.h"
 #include "DesignError.h"
 #include "OneWayAnovaPower.h"
+#include "PowerLimits.h"
 #include "StudyDesignReader.h"
 
 #include <new>
@@ -12,8 +13,19 @@ namespace sorvex::power {
 
 namespace {
 
-std::vector<PowerResult> solve(const AnovaDesign& design, SolveFor solveFor) {
-    OneWayAnovaPower model(design);
+// Powers are computed to about 1e-15 (and documented to 1e-12): a target closer to 1 than that cannot be told
+// from the power of a size that falls short of it.
+void checkTargets(const AnovaDesign& design) {
+    for (double target : design.nominalPowers)
+        if (1.0 - target < PowerLimits::powerAccuracy)
+            throw DesignError(422, "the target power " + AnswerWriter::number(target) +
+                                       " is closer to 1 than powers can be computed in double precision (" +
+                                       AnswerWriter::number(PowerLimits::powerAccuracy) + ")");
+}
+
+std::vector<PowerResult> solve(const AnovaDesign& design, SolveFor solveFor, ComputeBudget& budget) {
+    if (solveFor == SolveFor::SampleSize) checkTargets(design);
+    OneWayAnovaPower model(design, &budget);
     std::vector<PowerResult> results;
     for (double alpha : design.alphas) {
         for (double betaScale : design.betaScales) {
@@ -47,11 +59,18 @@ std::vector<PowerResult> solve(const AnovaDesign& design, SolveFor solveFor) {
 } // namespace
 
 PowerAnswer PowerService::answer(SolveFor solveFor, std::string_view body) {
+    ComputeBudget unlimited;
+    return answer(solveFor, body, unlimited);
+}
+
+PowerAnswer PowerService::answer(SolveFor solveFor, std::string_view body, ComputeBudget& budget) {
     try {
         const AnovaDesign design = StudyDesignReader::read(body, solveFor);
-        return {200, AnswerWriter::results(solve(design, solveFor)), {}};
+        return {200, AnswerWriter::results(solve(design, solveFor, budget)), {}};
+    } catch (const RequestAbandoned& e) {
+        return {PowerAnswer::abandoned, {}, e.what()};
     } catch (const DesignError& e) {
-        return {e.status(), AnswerWriter::error(e.what()), e.what()};
+        return {e.status(), AnswerWriter::error(e.message()), e.message()};
     } catch (const std::bad_alloc&) {
         const std::string message = "the request needs more memory than the server allows";
         return {413, AnswerWriter::error(message), message};

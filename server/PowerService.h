@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnovaDesign.h"
+#include "ComputeBudget.h"
 
 #include <string>
 #include <string_view>
@@ -9,20 +10,26 @@ namespace sorvex::power {
 
 // An answer of the power service: the HTTP status and the JSON body.
 struct PowerAnswer {
+    // The status when the client went away before the answer was computed: nothing is to be sent.
+    static constexpr int abandoned = 0;
+
     int status = 200;
     std::string body;  // the JSON text sent to the client
     std::string error; // the error message in the body, empty for status 200
 };
 
 // Answers one study design document: the list of results with status 200, or {"error": ...} with 400
-// (not a valid design), 413 (body over the size limit) or 422 (a valid design that cannot be answered).
-// Safe to call from several threads at once; it never throws.
+// (not a valid design), 413 (body over the size limit) or 422 (a valid design that cannot be answered, also
+// one that needs more computing than the budget allows). Safe to call from several threads at once; it never
+// throws.
 //
 // Results: one per combination of alpha, beta scale, sigma scale and sample size (solving for power) or
 // nominal power (solving for sample size), in this nesting order, the last varying fastest.
 class PowerService {
 public:
     static PowerAnswer answer(SolveFor solveFor, std::string_view body);
+    // Within the budget; PowerAnswer::abandoned when the budget tells that the client has gone.
+    static PowerAnswer answer(SolveFor solveFor, std::string_view body, ComputeBudget& budget);
 };
 
 } // namespace sorvex::power

@@ -5,6 +5,9 @@
 #include "DesignNumber.h"
 #include "PowerLimits.h"
 
+// Two JSON libraries, for two jobs: simdjson reads every body (it validates and parses a document in about
+// two microseconds); nlohmann-json is asked only about a body simdjson has refused, because it tells where
+// the fault lies ("at line 3, column 7") and simdjson gives only the kind of fault.
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 

@@ -1,6 +1,6 @@
 // sorvex-power-server: the power server as a program.
 //
-//   sorvex-power-server [--listen HOST:PORT] [--threads N]
+//   sorvex-power-server [--listen HOST:PORT] [--threads N] [--max-connections N] [--max-request-ms MS]
 //
 // Prints "listening on http://HOST:PORT" on standard output once it accepts connections, one access-log line
 // per request on standard error, and stops cleanly on SIGINT or SIGTERM.
@@ -20,9 +20,19 @@
 namespace {
 
 const char usage[] =
-    "usage: sorvex-power-server [--listen HOST:PORT] [--threads N]\n"
-    "  --listen HOST:PORT  address to listen on (default 127.0.0.1:8080; port 0 picks a free one)\n"
-    "  --threads N         worker threads, 1 to 256 (default 4)\n";
+    "usage: sorvex-power-server [--listen HOST:PORT] [--threads N] [--max-connections N] [--max-request-ms "
+    "MS]\n"
+    "  --listen HOST:PORT     address to listen on (default 127.0.0.1:8080; port 0 picks a free one)\n"
+    "  --threads N            worker threads, 1 to 256 (default 4)\n"
+    "  --max-connections N    open connections at most, beyond them 503 (default: the descriptor limit\n"
+    "                         less an eighth of it or 64, whichever is more)\n"
+    "  --max-request-ms MS    computing time of one request, beyond it 422 (default 250)\n";
+
+// A whole number from first to last within the bounds.
+bool parseNumber(const std::string& value, long long first, long long last, long long& into) {
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), into);
+    return error == std::errc() && end == value.data() + value.size() && into >= first && into <= last;
+}
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "sorvex-power-server: %s\n%s", message.c_str(), usage);
@@ -42,7 +52,8 @@ int main(int argc, char** argv) {
             std::fputs(usage, stdout);
             return 0;
         }
-        if (arg == "--listen" || arg == "--threads") {
+        if (arg == "--listen" || arg == "--threads" || arg == "--max-connections" ||
+            arg == "--max-request-ms") {
             if (i + 1 >= argc) return usageError(arg + " needs a value");
             const std::string value = argv[++i];
             if (arg == "--listen") {
@@ -52,13 +63,23 @@ int main(int argc, char** argv) {
                                       "\"");
                 options.host = address->host;
                 options.port = address->port;
-            } else {
-                int threads = 0;
-                const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), threads);
-                if (error != std::errc() || end != value.data() + value.size() || threads < 1 ||
-                    threads > 256)
+            } else if (arg == "--threads") {
+                long long threads = 0;
+                if (!parseNumber(value, 1, 256, threads))
                     return usageError("--threads needs a number from 1 to 256, not \"" + value + "\"");
-                options.threads = threads;
+                options.threads = static_cast<int>(threads);
+            } else if (arg == "--max-connections") {
+                long long connections = 0;
+                if (!parseNumber(value, 1, 1'000'000, connections))
+                    return usageError("--max-connections needs a number from 1 to 1000000, not \"" + value +
+                                      "\"");
+                options.maxConnections = static_cast<int>(connections);
+            } else {
+                long long milliseconds = 0;
+                if (!parseNumber(value, 1, 3'600'000, milliseconds))
+                    return usageError("--max-request-ms needs a number from 1 to 3600000, not \"" + value +
+                                      "\"");
+                options.maxRequestTime = std::chrono::milliseconds(milliseconds);
             }
             continue;
         }

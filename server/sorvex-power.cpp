@@ -1,12 +1,12 @@
 // sorvex-power: the power server's computation for one study design document, for scripts.
 //
-//   sorvex-power --solve power|samplesize FILE     (FILE "-" reads standard input)
+//   sorvex-power --solve power|samplesize [--max-request-ms MS] FILE     (FILE "-" reads standard input)
 //   sorvex-power --curve FILE
 //
 // Prints the answer the server would send to standard output, or with --curve the points of the design's
 // power curve as CSV (total,power), the curve the application draws. For a document that is not a valid
 // design or cannot be answered, prints the error to standard error and exits with 2; exits with 1 when called
-// wrongly or when FILE cannot be read.
+// wrongly, when FILE cannot be read or when the answer cannot be written.
 
 #include "AnswerWriter.h"
 #include "DesignError.h"
@@ -15,18 +15,35 @@
 #include "PowerService.h"
 
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
 
-const char usage[] = "usage: sorvex-power --solve power|samplesize FILE\n"
-                     "       sorvex-power --curve FILE\n"
-                     "  Answers the study design document in FILE (\"-\" for standard input) as the power\n"
-                     "  server would: POST /power/power (--solve power) or /power/samplesize.\n"
-                     "  --curve prints the design's power curve as CSV lines total,power instead.\n"
-                     "  Exit status: 0 answered, 1 usage or unreadable file, 2 invalid design.\n";
+const char usage[] =
+    "usage: sorvex-power --solve power|samplesize [--max-request-ms MS] FILE\n"
+    "       sorvex-power --curve FILE\n"
+    "  Answers the study design document in FILE (\"-\" for standard input) as the power\n"
+    "  server would: POST /power/power (--solve power) or /power/samplesize, computing\n"
+    "  for at most MS milliseconds (default 250, as the server).\n"
+    "  --curve prints the design's power curve as CSV lines total,power instead.\n"
+    "  Exit status: 0 answered, 1 usage, unreadable file or unwritable answer, 2 invalid design.\n";
+
+// Writes text whole (a message quoting the document may hold a NUL).
+void writeError(const std::string& text) {
+    std::fputs("sorvex-power: ", stderr);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+// Standard output flushed; a failed write (a full disk, /dev/full) is reported and gives exit status 1.
+int flushed() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "sorvex-power: cannot write the answer: %s\n", std::strerror(errno));
+    return 1;
+}
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "sorvex-power: %s\n%s", message.c_str(), usage);
@@ -52,6 +69,7 @@ int main(int argc, char** argv) {
     std::string solve;
     std::string file;
     bool curve = false;
+    long long maxRequestMs = 250;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -63,6 +81,14 @@ int main(int argc, char** argv) {
             solve = argv[++i];
         } else if (arg == "--curve") {
             curve = true;
+        } else if (arg == "--max-request-ms") {
+            if (i + 1 >= argc) return usageError("--max-request-ms needs a number of milliseconds");
+            const std::string value = argv[++i];
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), maxRequestMs);
+            if (error != std::errc() || end != value.data() + value.size() || maxRequestMs < 1 ||
+                maxRequestMs > 3'600'000)
+                return usageError("--max-request-ms needs a number from 1 to 3600000, not \"" + value + "\"");
         } else if (file.empty() && (arg == "-" || arg.rfind("-", 0) != 0)) {
             file = arg;
         } else {
@@ -100,23 +126,26 @@ int main(int argc, char** argv) {
                        "\n";
             std::fwrite(csv.data(), 1, csv.size(), stdout);
         } catch (const sorvex::power::DesignError& e) {
-            std::fprintf(stderr, "sorvex-power: %s (HTTP status %d)\n", e.what(), e.status());
+            writeError(e.message());
+            std::fprintf(stderr, " (HTTP status %d)\n", e.status());
             return 2;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "sorvex-power: the curve could not be computed: %s\n", e.what());
             return 2;
         }
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return flushed();
     }
 
     const auto solveFor =
         solve == "power" ? sorvex::power::SolveFor::Power : sorvex::power::SolveFor::SampleSize;
-    const sorvex::power::PowerAnswer answer = sorvex::power::PowerService::answer(solveFor, body);
+    sorvex::power::ComputeBudget budget{std::chrono::milliseconds(maxRequestMs)};
+    const sorvex::power::PowerAnswer answer = sorvex::power::PowerService::answer(solveFor, body, budget);
     if (answer.status != 200) {
-        std::fprintf(stderr, "sorvex-power: %s (HTTP status %d)\n", answer.error.c_str(), answer.status);
+        writeError(answer.error);
+        std::fprintf(stderr, " (HTTP status %d)\n", answer.status);
         return 2;
     }
     std::fwrite(answer.body.data(), 1, answer.body.size(), stdout);
     std::fputc('\n', stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return flushed();
 }

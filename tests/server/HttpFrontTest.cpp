@@ -2,16 +2,12 @@
 
 #include "PowerLimits.h"
 #include "PowerServerFixture.h"
+#include "RawConnection.h"
 #include "StudyDesignDocument.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <zlib.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using nlohmann::json;
 using sorvex::power::PowerLimits;
@@ -161,47 +157,6 @@ TEST_F(HttpFrontTest, ConnectionServesFurtherRequestsAfterErrors) {
     }
 }
 
-// A connection of our own to the server, for requests that an HTTP client library would not send.
-class RawConnection {
-public:
-    explicit RawConnection(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        // A bound on a read that gets nothing: the test fails instead of hanging.
-        timeval timeout{5, 0};
-        setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    }
-    ~RawConnection() { close(socket_); }
-
-    bool send(const std::string& bytes) {
-        return connected_ && ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
-                                 static_cast<ssize_t>(bytes.size());
-    }
-
-    // What the server sent until complete(received) holds or the server stops sending.
-    template <class Complete> std::string receive(Complete complete) {
-        std::string answer;
-        char buffer[4096];
-        while (!complete(answer)) {
-            const ssize_t n = recv(socket_, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            answer.append(buffer, static_cast<std::size_t>(n));
-        }
-        return answer;
-    }
-    // Until the server closes the connection.
-    std::string receiveAll() {
-        return receive([](const std::string&) { return false; });
-    }
-
-private:
-    int socket_;
-    bool connected_ = false;
-};
-
 // Sends raw bytes on a new connection and gives what the server answered: an interim "100 Continue", or an
 // answer up to the end of its JSON body.
 std::string exchange(int port, const std::string& request) {
@@ -213,16 +168,42 @@ std::string exchange(int port, const std::string& request) {
     });
 }
 
-int portOf(const std::string& baseAddress) {
-    return std::stoi(baseAddress.substr(baseAddress.rfind(':') + 1));
+// A request hidden in the body of another: answered only when the server reads a body as the next request.
+const std::string hiddenRequest = "GET /hidden HTTP/1.1\r\nHost: t\r\n\r\n";
+
+// A POST whose header ends with the given fields, followed by the hidden request.
+std::string withHiddenRequest(const std::string& fields) {
+    return "POST /power/power HTTP/1.1\r\nHost: t\r\n" + fields + "\r\n" + hiddenRequest;
 }
 
 TEST_F(HttpFrontTest, MalformedRequestsAreAnsweredAsJsonAndClosed) {
+    const std::string length = "Content-Length: " + std::to_string(hiddenRequest.size()) + "\r\n";
     const struct {
         const char* name;
         std::string request;
         int status;
     } requests[] = {
+        // Only "chunked" tells where a body ends; with any other transfer coding the body must not be read as
+        // a
+        // request of its own (request smuggling), with or without a length.
+        {"transfer coding gzip", withHiddenRequest("Transfer-Encoding: gzip\r\n"), 400},
+        {"transfer coding gzip with a length", withHiddenRequest("Transfer-Encoding: gzip\r\n" + length),
+         400},
+        {"transfer codings chunked, identity", withHiddenRequest("Transfer-Encoding: chunked, identity\r\n"),
+         400},
+        {"transfer codings chunked, identity with a length",
+         withHiddenRequest("Transfer-Encoding: chunked, identity\r\n" + length), 400},
+        {"transfer coding x", withHiddenRequest("Transfer-Encoding: x\r\n"), 400},
+        {"transfer coding x with a length", withHiddenRequest("Transfer-Encoding: x\r\n" + length), 400},
+        {"transfer coding identity", withHiddenRequest("Transfer-Encoding: identity\r\n"), 400},
+        {"transfer coding identity with a length",
+         withHiddenRequest("Transfer-Encoding: identity\r\n" + length), 400},
+        {"empty transfer coding", withHiddenRequest("Transfer-Encoding: \r\n"), 400},
+        {"empty transfer coding with a length", withHiddenRequest("Transfer-Encoding: \r\n" + length), 400},
+        {"chunked given twice",
+         withHiddenRequest("Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n"), 400},
+        {"HTTP/1.1 without Host", "POST /power/power HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}", 400},
+        {"two Hosts", "GET /power/power HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", 400},
         {"unknown method", "FOO /power/power HTTP/1.1\r\nHost: t\r\n\r\n", 400},
         {"not a request line", "garbage\r\n\r\n", 400},
         {"another HTTP version", "POST /power/power HTTP/2.0\r\nHost: t\r\n\r\n", 400},
@@ -248,6 +229,25 @@ TEST_F(HttpFrontTest, MalformedRequestsAreAnsweredAsJsonAndClosed) {
         EXPECT_NE(answer.find("Content-Type: application/json\r\n"), std::string::npos) << answer;
         EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << answer;
         EXPECT_EQ(answer.find("{\"error\":"), answer.find("\r\n\r\n") + 4) << answer;
+        EXPECT_EQ(answer.find("}HTTP/"), std::string::npos) << "a second answer: " << answer;
+    }
+}
+
+TEST_F(HttpFrontTest, AbsoluteFormTargetsAndHttp10WithoutHostAreServed) {
+    const std::string document = StudyDesignDocument::workedExample();
+    const std::string expected = post("/power/power", document).body;
+    const std::string withLength =
+        "Content-Length: " + std::to_string(document.size()) + "\r\n\r\n" + document;
+    for (const std::string& request :
+         {"POST " + baseAddress() + "/power/power?from=proxy HTTP/1.1\r\nHost: t\r\n" + withLength,
+          "POST HTTP://LOCALHOST/power/power HTTP/1.1\r\nHost: t\r\n" + withLength,
+          "POST /power/power HTTP/1.0\r\n" + withLength}) {
+        SCOPED_TRACE(request.substr(0, request.find('\r')));
+        RawConnection connection(portOf(baseAddress()));
+        ASSERT_TRUE(connection.send(request));
+        const std::string answer = connection.receiveAnswer();
+        EXPECT_EQ(answer.substr(answer.find(' ') + 1, 4), "200 ") << answer.substr(0, 200);
+        EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), expected);
     }
 }
 

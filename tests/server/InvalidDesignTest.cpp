@@ -13,6 +13,11 @@ using nlohmann::json;
 
 namespace {
 
+// A number in a text, with a NUL inside it.
+const std::string textWithNul("0.0\0"
+                              "5",
+                              5);
+
 json workedExample() {
     return json::parse(StudyDesignDocument::workedExample());
 }
@@ -187,6 +192,10 @@ const BadBody badBodies[] = {
     {"NominalPowerAboveOne", sampleSize, [] { return edit(sampleSizeExample("1,5"), [](json&) {}); }, 400,
      "is not between 0 and 1"},
     // Valid designs beyond what can be answered.
+    // Powers are computed to about 1e-15: a size found for this target could have a power just below it.
+    {"NominalPowerTooCloseToOne", sampleSize,
+     [] { return edit(sampleSizeExample("0.9999999999999999"), [](json&) {}); }, 422,
+     "the target power 0.9999999999999999 is closer to 1 than powers can be computed"},
     {"SampleSizeBeyondLimit", power,
      [] { return edited([](json& d) { d["sampleSizeList"][1]["value"] = "250000001"; }); }, 422,
      "sampleSizeList[1].value: a smallest group size of 250000001 gives a total sample size of 1000000004, "
@@ -253,6 +262,21 @@ TEST_P(InvalidDesignTest, IsAnsweredWithItsStatusAndANamedError) {
     ASSERT_TRUE(error.is_object() && error.size() == 1 && error["error"].is_string()) << answer.body;
     EXPECT_NE(error["error"].get<std::string>().find(bad.mentions), std::string::npos)
         << "error: " << error["error"].get<std::string>() << "\nexpected to mention: " << bad.mentions;
+}
+
+// The message quotes the text whole, also what follows a NUL in it.
+TEST_F(PowerServerTest, ErrorQuotingATextWithANulGoesOnAfterIt) {
+    const HttpAnswer answer =
+        post(power, edited([](json& d) { d["alphaList"][0]["alphaValue"] = textWithNul; }));
+    EXPECT_EQ(answer.status, 400);
+    const std::string error = answer.json()["error"].get<std::string>();
+    const std::size_t nul = error.find('\0');
+    ASSERT_NE(nul, std::string::npos) << answer.body;
+    EXPECT_EQ(error.substr(nul, 3), std::string("\0"
+                                                "5\"",
+                                                3))
+        << answer.body;
+    EXPECT_GT(error.size(), nul + 3) << "the message ends at the quoted text: " << answer.body;
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, InvalidDesignTest, ::testing::ValuesIn(badBodies),

@@ -23,6 +23,11 @@ extern char** environ;
 
 namespace {
 
+// A number in a text, with a NUL inside it.
+const std::string textWithNul("0.0\0"
+                              "5",
+                              5);
+
 // A program started with pipes for its standard input, output and error.
 class ChildProcess {
 public:
@@ -155,6 +160,8 @@ TEST(ServerProgramTest, RefusesBadArgumentsAndBusyPorts) {
                                                {"--listen", "127.0.0.1:99999"},
                                                {"--threads", "0"},
                                                {"--threads", "x"},
+                                               {"--max-connections", "0"},
+                                               {"--max-request-ms", "250ms"},
                                                {"--listen"},
                                                {"--verbose"}}) {
         std::vector<std::string> argv{SORVEX_POWER_SERVER_PROGRAM};
@@ -271,6 +278,7 @@ TEST(CommandLineProgramTest, WrongUseExitsWithOne) {
          std::vector<std::vector<std::string>>{{},
                                                {"--solve", "power"},
                                                {"--solve", "variance", "-"},
+                                               {"--solve", "power", "--max-request-ms", "0", "-"},
                                                {"--solve", "power", "/nonexistent/design.json"}}) {
         std::vector<std::string> argv{SORVEX_POWER_PROGRAM};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -279,6 +287,58 @@ TEST(CommandLineProgramTest, WrongUseExitsWithOne) {
         EXPECT_EQ(program.wait(), 1) << errors;
         EXPECT_NE(errors.find("sorvex-power:"), std::string::npos) << errors;
     }
+}
+
+TEST(CommandLineProgramTest, AnswerThatCannotBeWrittenExitsWithOne) {
+    const std::string file = temporaryFile(StudyDesignDocument::workedExample());
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    // Standard output on /dev/full: every write fails with "No space left on device".
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, full, 1);
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    std::vector<std::string> argv{SORVEX_POWER_PROGRAM, "--solve", "power", file};
+    std::vector<char*> args;
+    for (std::string& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(full);
+    close(err[1]);
+    std::string errors;
+    char buffer[512];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
+        errors.append(buffer, static_cast<std::size_t>(n));
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << errors;
+    EXPECT_NE(errors.find("sorvex-power: cannot write the answer: No space left on device"),
+              std::string::npos)
+        << errors;
+    std::remove(file.c_str());
+}
+
+TEST(CommandLineProgramTest, ErrorIsPrintedWholeAlsoAfterANul) {
+    nlohmann::json doc = nlohmann::json::parse(StudyDesignDocument::workedExample());
+    doc["alphaList"][0]["alphaValue"] = textWithNul;
+    const std::string file = temporaryFile(doc.dump());
+    ChildProcess program({SORVEX_POWER_PROGRAM, "--solve", "power", file});
+    const std::string errors = program.readAllErrors();
+    EXPECT_EQ(program.wait(), 2);
+    EXPECT_NE(errors.find(std::string("\0"
+                                      "5\"",
+                                      3)),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("(HTTP status 400)"), std::string::npos) << errors;
+    std::remove(file.c_str());
 }
 
 } // namespace

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "HttpFront.h"
+#include "RequestBody.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+#include <chrono>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace sorvex::power {
+
+class HttpWorker;
+
+// One client connection: reads requests one after another (also several sent at once) and answers each in one
+// write. All of it runs on the thread of the worker that owns it; the handlers of its pending operations hold
+// it alive, so it ends when the last of them returns without starting another.
+//
+// The steps of a request, each a pair of a do… that starts an operation and an on… that continues when it
+// completes: doRead/onRead until the header is parsed, onHeader (refused, or doContinue/onContinue for a
+// client that asks before sending its body), doRead/onRead until the body is parsed, onRequest (the answer is
+// computed on this thread), doWrite/onWrite, and either the next request or doLinger/onLinger before closing.
+//
+// Deadlines that a trickle of bytes cannot extend: the header must be complete within headerTimeout of the
+// request's first byte (of the previous answer, on a kept-alive connection), the body within bodyTimeout of
+// the header's end and at minBodyRate after its first bodyGrace, and no read or write may wait longer than
+// idleTimeout. The worker's watchdog checks them;
+// a request that misses one is answered 408 and the connection closes.
+class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Whether the connection is served, or only told that the server has as many connections as it allows.
+    enum class Role { Serve, Refuse };
+
+    // Counted in front.openConnections (front.refusingConnections for one to refuse) from the listener's
+    // accepting it to the end of this object.
+    HttpConnection(boost::asio::ip::tcp::socket socket, HttpWorker& worker, HttpFront& front,
+                   Role role = Role::Serve);
+    ~HttpConnection();
+    HttpConnection(const HttpConnection&) = delete;
+    HttpConnection& operator=(const HttpConnection&) = delete;
+
+    void start();
+
+    // Called by the worker's watchdog: a request read beyond its deadline is answered 408, any other read or
+    // write that waits beyond its deadline ends the connection.
+    void checkDeadline(Clock::time_point now);
+
+private:
+    // A request answered without being computed: the status, the message of its {"error": …} body, and
+    // whether the connection closes after it.
+    struct Refusal {
+        int status;
+        std::string message;
+        bool close;
+    };
+
+    // Where the connection is in its current request; it decides which deadline applies.
+    enum class Phase { Idle, Header, Body, Answer, Linger };
+    enum class Waiting { None, Read, Write };
+
+    void waitFor(Waiting what, Clock::time_point deadline);
+    void beginHeader();
+    // The body's whole time, or sooner when it arrives slower than the least rate the front allows.
+    Clock::time_point bodyDeadlineNow() const;
+
+    // A new request: a fresh parser, then what the buffer already holds.
+    void nextRequest();
+    // Reads more of the request.
+    void doRead();
+    void onRead(const boost::beast::error_code& ec, std::size_t size);
+    // Parses what the buffer holds; reads on while the request is not complete.
+    void parse();
+
+    // The request line and header are parsed: refuses the request, asks for the body, or reads on.
+    // Gives true when the body is to be read now.
+    bool onHeader();
+    std::optional<Refusal> refusalOfRequestLine();
+    // How the body's end is found and whom the request is for (RFC 9112 sections 3.2 and 6).
+    std::optional<Refusal> refusalOfFraming() const;
+    std::optional<Refusal> refusalBeforeBody(bool hasBody, bool expectsContinue);
+    std::optional<Refusal> refusalOfEncoding(bool hasBody);
+    std::optional<Refusal> refusalOfBudget() const;
+    // 404 for another path, 405 for another method on a power path, nothing for a POST to a power path.
+    std::optional<Refusal> misdirected() const;
+    // A request that is not valid HTTP, or too large to read on.
+    Refusal refusalOfParseError(const boost::beast::error_code& ec) const;
+
+    // The client asked to be told before it sends the body: tell it to go on.
+    void doContinue();
+    void onContinue(const boost::beast::error_code& ec);
+
+    // The whole request is read: computes and sends the answer.
+    void onRequest();
+    // The client has closed or reset the connection while its request is computed.
+    bool clientGone();
+    void log(const std::string& status) const;
+
+    void refuse(const Refusal& refusal) { answer(refusal.status, refusal.message, refusal.close); }
+    void answer(int status, const std::string& message, bool close); // {"error": message}
+    void doWrite(int status, std::string body, bool close);
+    void onWrite(const boost::beast::error_code& ec, bool keepAlive);
+
+    // Closes the sending side, then reads and drops what the client still sends until it closes too or the
+    // linger time passes, so that the answer is not lost to a reset from unread data.
+    void doLinger();
+    void onLinger(const boost::beast::error_code& ec);
+
+    boost::asio::ip::tcp::socket socket_;
+    HttpWorker& worker_;
+    HttpFront& front_;
+    Role role_;
+    std::list<HttpConnection*>::iterator registered_;
+    boost::beast::flat_buffer buffer_;
+    std::optional<boost::beast::http::request_parser<RequestBody>> parser_;
+    std::optional<boost::beast::http::response<boost::beast::http::string_body>> response_;
+    bool headerSeen_ = false;
+    std::string method_;
+    std::string path_;
+    bool head_ = false;
+    int answered_ = 0;
+    Phase phase_ = Phase::Idle;
+    Waiting waiting_ = Waiting::None;
+    bool timedOut_ = false;                                       // the watchdog ended the read of a request
+    Clock::time_point deadline_;                                  // of what it is waiting for
+    Clock::time_point headerDeadline_ = Clock::time_point::max(); // none until the first byte
+    Clock::time_point bodyStart_;
+    Clock::time_point bodyDeadline_;
+    Clock::time_point start_;
+};
+
+} // namespace sorvex::power

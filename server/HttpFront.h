@@ -1,0 +1,53 @@
+#pragma once
+
+#include "RequestBody.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace sorvex::power {
+
+// What the listener and every connection of one server share: the settings they keep to, and the counts by
+// which the server bounds what all connections together may hold.
+struct HttpFront {
+    using AccessLog = std::function<void(const std::string& line)>;
+
+    // Called once per request with "METHOD PATH STATUS MICROSECONDSus", from the server's threads; may be
+    // empty.
+    AccessLog accessLog;
+
+    // A connection that has not sent a byte of its next request for this long closes; so does one whose read
+    // or write waits this long.
+    std::chrono::milliseconds idleTimeout{5000};
+    // The whole request header must arrive within this time of the connection's first byte (or of the
+    // previous answer on a kept-alive connection), the whole body within bodyTimeout of the header's end;
+    // else 408.
+    std::chrono::milliseconds headerTimeout{10000};
+    std::chrono::milliseconds bodyTimeout{30000};
+    // After bodyGrace, the body must also have arrived at minBodyRate bytes a second at least, so that a
+    // client cannot hold a connection and its share of the body memory for the whole bodyTimeout with a few
+    // bytes.
+    std::chrono::milliseconds bodyGrace{1000};
+    std::uint64_t minBodyRate = 1024;
+    // The computation of one request; beyond it the request is answered 422.
+    std::chrono::milliseconds maxRequestTime{250};
+    // What a client told to come back later (503) is asked to wait, in seconds.
+    int retryAfterSeconds = 1;
+
+    // Open connections at most; the listener answers a new one beyond it with 503 and closes it.
+    int maxConnections = 1;
+    std::atomic<int> openConnections{0};
+    // Connections beyond the maximum that are being told so: each is answered 503 and kept for the linger
+    // time, so that the client reads the answer rather than a reset. Beyond maxRefusing they are closed at
+    // once, so that refusing holds few descriptors.
+    static constexpr int maxRefusing = 64;
+    static constexpr const char* tooManyConnectionsMessage =
+        "the server has as many connections open as it allows; try again shortly";
+    std::atomic<int> refusingConnections{0};
+    // The bytes of request bodies all connections together hold in memory.
+    BodyBudget bodyBudget;
+};
+
+} // namespace sorvex::power

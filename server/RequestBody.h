@@ -1,0 +1,152 @@
+#pragma once
+
+#include "BodyInflater.h"
+#include "PowerLimits.h"
+
+#include <boost/beast/core/buffers_range.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/optional.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace sorvex::power {
+
+// The memory that the request bodies of all connections together may hold, in bytes. A body takes its share
+// before it grows, and gives it back when the request ends.
+class BodyBudget {
+public:
+    void setLimit(std::size_t bytes) { limit_ = bytes; }
+
+    // Gives false, taking nothing, when fewer than bytes are left.
+    bool take(std::size_t bytes) {
+        std::size_t used = used_.load(std::memory_order_relaxed);
+        do {
+            if (bytes > limit_ - used) return false;
+        } while (!used_.compare_exchange_weak(used, used + bytes, std::memory_order_relaxed));
+        return true;
+    }
+    void give(std::size_t bytes) { used_.fetch_sub(bytes, std::memory_order_relaxed); }
+
+private:
+    std::size_t limit_ = 0;
+    std::atomic<std::size_t> used_{0};
+};
+
+// The body of a request as a connection reads it (a Boost.Beast body type): the first maxBodyBytes (unpacked,
+// for a compressed body) are kept, the rest is counted and dropped. Reading fails only beyond maxDrainedBytes
+// as sent.
+struct RequestBody {
+    // A body over the limit is still read to its end, up to this many bytes as sent (compressed or not),
+    // before it is answered with 413, so that a client which sends its whole body before reading gets the
+    // answer; beyond it the connection closes.
+    static constexpr std::uint64_t maxDrainedBytes = 64 * PowerLimits::maxBodyBytes;
+
+    // The part of a body kept in memory grows in steps of at least this size (or to the length the header
+    // gives), each taken from the budget first.
+    static constexpr std::size_t growthStep = 16 * 1024;
+
+    struct value_type {
+        std::string text;
+        bool keep = true;        // false: the body is read only to reach the next request
+        bool tooLarge = false;   // more than maxBodyBytes
+        bool overBudget = false; // the budget had no room for it: not kept, answered 503
+        std::unique_ptr<BodyInflater> inflater;
+        std::uint64_t received = 0;
+        BodyBudget* budget = nullptr;                     // set before the body is read; none: no bound
+        std::size_t held = 0;                             // taken from the budget for text
+        std::size_t expected = PowerLimits::maxBodyBytes; // the length the header gives, if any
+
+        value_type() = default;
+        value_type(const value_type&) = delete;
+        value_type& operator=(const value_type&) = delete;
+        ~value_type() { release(); }
+
+        // Takes from the budget what text needs to hold bytes. Gives false, taking nothing, when it has no
+        // room.
+        bool grow(std::size_t bytes) {
+            if (bytes <= held) return true;
+            if (budget && !budget->take(bytes - held)) return false;
+            held = bytes;
+            return true;
+        }
+        // The budget had no room: the body is not kept, and the request is answered 503.
+        void refuseOverBudget() {
+            overBudget = true;
+            release();
+        }
+        // Drops the text and gives its share back.
+        void release() {
+            std::string().swap(text);
+            if (budget) budget->give(held);
+            held = 0;
+        }
+    };
+
+    class reader {
+    public:
+        template <bool isRequest, class Fields>
+        reader(boost::beast::http::header<isRequest, Fields>&, value_type& body) : body_(body) {}
+
+        void init(const boost::optional<std::uint64_t>& length, boost::beast::error_code& ec) {
+            ec = {};
+            if (!body_.keep || body_.inflater) return;
+            if (length && *length > PowerLimits::maxBodyBytes)
+                body_.tooLarge = true;
+            else if (length)
+                body_.expected = static_cast<std::size_t>(*length);
+        }
+
+        template <class ConstBufferSequence>
+        std::size_t put(const ConstBufferSequence& buffers, boost::beast::error_code& ec) {
+            ec = {};
+            std::size_t size = 0;
+            for (const auto buffer : boost::beast::buffers_range_ref(buffers)) {
+                size += buffer.size();
+                add(static_cast<const char*>(buffer.data()), buffer.size());
+            }
+            body_.received += size;
+            if (body_.received > maxDrainedBytes) ec = boost::beast::http::error::body_limit;
+            return size;
+        }
+
+        void finish(boost::beast::error_code& ec) {
+            ec = {};
+            if (body_.keep && !body_.tooLarge && body_.inflater) body_.inflater->finish();
+        }
+
+    private:
+        void add(const char* data, std::size_t size) {
+            if (!body_.keep || body_.tooLarge || body_.overBudget) return;
+            if (body_.inflater) {
+                // How much a part unpacks to is known only afterwards: it is taken from the budget then, so
+                // that the budget is passed for a moment by at most one part's growth on each thread.
+                if (!body_.inflater->inflate(data, size, body_.text, PowerLimits::maxBodyBytes))
+                    body_.tooLarge = body_.inflater->overLimit();
+                if (!body_.tooLarge && !body_.grow(body_.text.capacity())) return body_.refuseOverBudget();
+            } else if (body_.text.size() + size <= PowerLimits::maxBodyBytes) {
+                // The kept text grows with what has arrived, doubling up to the length the header gives, so
+                // that a client that announces a large body but sends it slowly holds only what it has sent.
+                const std::size_t needed = body_.text.size() + size;
+                if (needed > body_.held) {
+                    const std::size_t wanted =
+                        std::max(needed, std::min(std::max(2 * body_.held, growthStep), body_.expected));
+                    if (!body_.grow(wanted) && !body_.grow(needed)) return body_.refuseOverBudget();
+                    body_.text.reserve(body_.held);
+                }
+                body_.text.append(data, size);
+            } else {
+                body_.tooLarge = true;
+            }
+            if (body_.tooLarge) body_.release();
+        }
+
+        value_type& body_;
+    };
+};
+
+} // namespace sorvex::power

@@ -1,0 +1,259 @@
+// The limits that keep the server available to everyone: deadlines for slow clients, the most open
+// connections, the memory for request bodies and the computing time of one request. Each test starts a server
+// of its own with limits small enough to be reached in well under a second; the timing checks allow for a
+// loaded machine, bounding from both sides only where the bound shows the limit at work.
+
+#include "EmbeddedPowerServer.h"
+#include "PowerLimits.h"
+#include "RawConnection.h"
+#include "StudyDesignDocument.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+using sorvex::power::EmbeddedPowerServer;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::string status(const std::string& answer) {
+    return answer.substr(0, answer.find("\r\n"));
+}
+
+std::string request(const std::string& document) {
+    return "POST /power/power HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\nContent-Length: " +
+           std::to_string(document.size()) + "\r\n\r\n" + document;
+}
+
+// The worked example padded with blanks to the given size.
+std::string paddedDocument(std::size_t size) {
+    std::string document = StudyDesignDocument::workedExample();
+    return document + std::string(size - document.size(), ' ');
+}
+
+// A small valid design that costs much computing: df2 = 1 (3 participants in 2 groups), a noncentrality just
+// under 1e9, alpha 1e-10 and 1,000 beta scales, each its own evaluation of a long series (about 2 s in all on
+// an unloaded machine).
+std::string costlyDocument() {
+    StudyDesignDocument doc;
+    doc.means = {"0", "38729"};
+    doc.relativeSizes = {"1", "2"};
+    doc.alphas = {"1e-10"};
+    doc.betaScales.clear();
+    for (int i = 0; i < 1000; ++i)
+        doc.betaScales.push_back(std::to_string(1.0 - i * 1e-6));
+    doc.sampleSizes = {"1"};
+    return doc.text();
+}
+
+// A normal client: one request on a new connection, answered 200.
+bool answered(const EmbeddedPowerServer& server) {
+    httplib::Client client(server.baseAddress());
+    client.set_read_timeout(10, 0);
+    const auto result = client.Post("/power/power", StudyDesignDocument::workedExample(), "application/json");
+    return result && result->status == 200;
+}
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct CutOff {
+    std::string answer;
+    double afterMs = 0; // from the first byte sent to the server's answer
+};
+
+// Sends the head at once and then the trickle one byte every 20 ms, until the server answers or 5 s pass.
+CutOff trickle(int port, const std::string& head, const std::string& trickled) {
+    RawConnection connection(port);
+    CutOff result;
+    const Clock::time_point start = Clock::now();
+    if (!connection.send(head)) return result;
+    for (std::size_t i = 0; millisecondsSince(start) < 5000; ++i) {
+        if (connection.readable(20ms)) break;
+        if (!connection.send(std::string(1, trickled[i % trickled.size()]))) break;
+    }
+    result.afterMs = millisecondsSince(start);
+    result.answer = connection.receiveAll();
+    return result;
+}
+
+TEST(ServerLimitsTest, SlowHeaderAndSlowBodyAreCutOffAtTheirDeadlinesWhileOthersAreServed) {
+    EmbeddedPowerServer::Options options;
+    options.threads = 1;
+    options.headerTimeout = 300ms;
+    options.bodyTimeout = 300ms;
+    options.idleTimeout = 2s; // longer than the trickle's pauses: only the deadlines can end it
+    const auto server = EmbeddedPowerServer::start(options);
+
+    CutOff slowHeader, slowBody;
+    std::thread header(
+        [&] { slowHeader = trickle(server->port(), "POST /power/power HTTP/1.1\r\nX-Slow: ", "a"); });
+    std::thread body([&] {
+        slowBody = trickle(server->port(),
+                           "POST /power/power HTTP/1.1\r\nHost: t\r\nContent-Length: 100000\r\n\r\n", " ");
+    });
+    for (int normal = 1; normal <= 5; ++normal) // the one thread still serves a normal client meanwhile
+        EXPECT_TRUE(answered(*server)) << "normal request " << normal;
+    header.join();
+    body.join();
+
+    for (const CutOff* cut : {&slowHeader, &slowBody}) {
+        SCOPED_TRACE(cut == &slowHeader ? "slow header" : "slow body");
+        EXPECT_EQ(status(cut->answer), "HTTP/1.1 408 Request Timeout") << cut->answer;
+        EXPECT_NE(cut->answer.find("Connection: close"), std::string::npos);
+        EXPECT_NE(cut->answer.find("did not arrive in time"), std::string::npos) << cut->answer;
+        EXPECT_GE(cut->afterMs, 250); // not before the deadline (the trickle keeps each read short)
+        EXPECT_LT(cut->afterMs, 3000);
+    }
+}
+
+TEST(ServerLimitsTest, BodySlowerThanTheLeastRateIsCutOffBeforeItsWholeTime) {
+    EmbeddedPowerServer::Options options;
+    options.bodyTimeout = 20s;
+    options.bodyGrace = 100ms;
+    options.bodyMinRate = 1024;
+    const auto server = EmbeddedPowerServer::start(options);
+
+    // 50 bytes a second.
+    const CutOff slow = trickle(
+        server->port(), "POST /power/power HTTP/1.1\r\nHost: t\r\nContent-Length: 100000\r\n\r\n", " ");
+    EXPECT_EQ(status(slow.answer), "HTTP/1.1 408 Request Timeout") << slow.answer;
+    EXPECT_LT(slow.afterMs, 3000);
+
+    // A body sent in parts faster than that is read to its end.
+    const std::string whole = request(StudyDesignDocument::workedExample());
+    RawConnection parts(server->port());
+    const std::size_t part = whole.size() / 4 + 1;
+    for (std::size_t at = 0; at < whole.size(); at += part) {
+        ASSERT_TRUE(parts.send(whole.substr(at, part)));
+        std::this_thread::sleep_for(30ms);
+    }
+    EXPECT_EQ(status(parts.receiveAnswer()), "HTTP/1.1 200 OK");
+}
+
+TEST(ServerLimitsTest, ConnectionsBeyondTheMostAreRefusedWhileOpenOnesAreServed) {
+    EmbeddedPowerServer::Options options;
+    options.maxConnections = 2;
+    const auto server = EmbeddedPowerServer::start(options);
+    const std::string document = StudyDesignDocument::workedExample();
+
+    RawConnection first(server->port()), second(server->port());
+    for (RawConnection* open : {&first, &second}) {
+        ASSERT_TRUE(open->send(request(document)));
+        ASSERT_EQ(status(open->receiveAnswer()), "HTTP/1.1 200 OK");
+    }
+    RawConnection third(server->port());
+    const std::string refused = third.receiveAll(); // answered and closed without a request
+    EXPECT_EQ(status(refused), "HTTP/1.1 503 Service Unavailable") << refused;
+    EXPECT_NE(refused.find("Retry-After: 1\r\n"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("Content-Type: application/json\r\n"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("{\"error\":\"the server has as many connections open"), std::string::npos)
+        << refused;
+
+    ASSERT_TRUE(first.send(request(document)));
+    EXPECT_EQ(status(first.receiveAnswer()), "HTTP/1.1 200 OK");
+
+    // A connection that ends makes room for a new one, as soon as the server has seen it end.
+    second.reset();
+    bool served = false;
+    for (const Clock::time_point start = Clock::now(); !served && millisecondsSince(start) < 5000;)
+        served = answered(*server);
+    EXPECT_TRUE(served);
+}
+
+TEST(ServerLimitsTest, BodiesBeyondTheMemoryBudgetAreRefusedUntilItFrees) {
+    EmbeddedPowerServer::Options options;
+    options.threads = 1;
+    options.maxBodyMemory = sorvex::power::PowerLimits::maxBodyBytes; // 1 MiB for all bodies together
+    const auto server = EmbeddedPowerServer::start(options);
+    const std::string large = paddedDocument(700'000);
+
+    // Two bodies of 700,000 bytes do not fit in the budget together: while one client still sends the last
+    // part of its body, one of the two is refused (which one depends on which grows first).
+    RawConnection holding(server->port());
+    const std::string whole = request(large);
+    ASSERT_TRUE(holding.send(whole.substr(0, whole.size() - 100'000)));
+    RawConnection other(server->port());
+    ASSERT_TRUE(other.send(whole));
+    const std::string otherAnswer = other.receiveAnswer();
+    ASSERT_TRUE(holding.send(whole.substr(whole.size() - 100'000)));
+    const std::string holdingAnswer = holding.receiveAnswer();
+    const std::string& refused = status(otherAnswer) == "HTTP/1.1 200 OK" ? holdingAnswer : otherAnswer;
+    const std::string& served = &refused == &otherAnswer ? holdingAnswer : otherAnswer;
+    EXPECT_EQ(status(served), "HTTP/1.1 200 OK") << served.substr(0, 300);
+    EXPECT_EQ(status(refused), "HTTP/1.1 503 Service Unavailable") << refused.substr(0, 300);
+    EXPECT_NE(refused.find("Retry-After: 1\r\n"), std::string::npos);
+    EXPECT_NE(refused.find("request bodies"), std::string::npos) << refused.substr(0, 300);
+
+    // The memory is given back with the answers: a body of that size fits again.
+    RawConnection after(server->port());
+    ASSERT_TRUE(after.send(whole));
+    EXPECT_EQ(status(after.receiveAnswer()), "HTTP/1.1 200 OK");
+}
+
+TEST(ServerLimitsTest, CostlyDesignIsAnswered422WhenItsComputingTimeIsSpent) {
+    EmbeddedPowerServer::Options options;
+    options.maxRequestTime = 100ms;
+    const auto server = EmbeddedPowerServer::start(options);
+    httplib::Client client(server->baseAddress());
+    client.set_read_timeout(30, 0);
+    const Clock::time_point start = Clock::now();
+    const auto result = client.Post("/power/power", costlyDocument(), "application/json");
+    const double tookMs = millisecondsSince(start);
+    ASSERT_TRUE(result) << httplib::to_string(result.error());
+    EXPECT_EQ(result->status, 422) << result->body;
+    EXPECT_NE(result->body.find("the design needs more computing than one request may take (100 ms)"),
+              std::string::npos)
+        << result->body;
+    EXPECT_LT(tookMs, 1500); // the whole computation takes about 2 s
+}
+
+TEST(ServerLimitsTest, ClientThatResetsDuringAComputationFreesItsWorker) {
+    std::mutex mutex;
+    std::vector<std::string> log;
+    EmbeddedPowerServer::Options options;
+    options.threads = 1;
+    options.maxRequestTime = 60s; // only the client's going can stop the computation early
+    options.accessLog = [&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex);
+        log.push_back(line);
+    };
+    const auto server = EmbeddedPowerServer::start(options);
+
+    RawConnection leaving(server->port());
+    ASSERT_TRUE(leaving.send(request(costlyDocument())));
+    std::this_thread::sleep_for(100ms); // the request is read and its computation begun
+    leaving.reset();
+    const Clock::time_point start = Clock::now();
+    EXPECT_TRUE(answered(*server));
+    EXPECT_LT(millisecondsSince(start), 1000); // not after the 2 s the costly computation would take
+
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front().rfind("POST /power/power - ", 0), 0u) << log.front(); // no status: nothing sent
+}
+
+TEST(ServerLimitsTest, OptionsOutsideTheirRangeAreRefused) {
+    for (const auto& change : std::vector<void (*)(EmbeddedPowerServer::Options&)>{
+             [](EmbeddedPowerServer::Options& o) { o.maxConnections = -1; },
+             [](EmbeddedPowerServer::Options& o) { o.maxBodyMemory = 1000; },
+             [](EmbeddedPowerServer::Options& o) { o.maxRequestTime = 0ms; },
+             [](EmbeddedPowerServer::Options& o) { o.headerTimeout = -1ms; },
+         }) {
+        EmbeddedPowerServer::Options options;
+        change(options);
+        EXPECT_THROW(EmbeddedPowerServer::start(options), std::invalid_argument);
+    }
+}
+
+} // namespace
