@@ -38,8 +38,8 @@ struct DesignState {
     static inline const QString notApplicable = QStringLiteral("N/A");
     static inline const QString noSelection = QStringLiteral("NoSelection");
     // The four nominal powers a sample size design can aim for, in check box order.
-    static inline const std::array<QString, 4> nominalPowerTexts = {QStringLiteral("0.80"), QStringLiteral("0.90"),
-                                                                    QStringLiteral("0.95"), QStringLiteral("0.975")};
+    static inline const std::array<QString, 4> nominalPowerTexts = {
+        QStringLiteral("0.80"), QStringLiteral("0.90"), QStringLiteral("0.95"), QStringLiteral("0.975")};
     // What switching back to sample size writes into powerResults for the boxes still ticked:
     // shorter texts than the boxes' own for the first two, as the released application does.
     static inline const std::array<QString, 4> nominalPowerRefillTexts = {
@@ -74,8 +74,8 @@ struct DesignState {
     QString powerButtonStatus1, powerButtonStatus2, powerButtonStatus3, powerButtonStatus4;
     QString relSizeSlider1, relSizeSlider2, relSizeSlider3, relSizeSlider4, relSizeSlider5, relSizeSlider6,
         relSizeSlider7, relSizeSlider8, relSizeSlider9, relSizeSlider10;
-    QString relSizeLabel1, relSizeLabel2, relSizeLabel3, relSizeLabel4, relSizeLabel5, relSizeLabel6, relSizeLabel7,
-        relSizeLabel8, relSizeLabel9, relSizeLabel10;
+    QString relSizeLabel1, relSizeLabel2, relSizeLabel3, relSizeLabel4, relSizeLabel5, relSizeLabel6,
+        relSizeLabel7, relSizeLabel8, relSizeLabel9, relSizeLabel10;
     QString meanGroup1, meanGroup2, meanGroup3, meanGroup4, meanGroup5, meanGroup6, meanGroup7, meanGroup8,
         meanGroup9, meanGroup10;
     QString varianceGroup1, varianceGroup2, varianceGroup3, varianceGroup4, varianceGroup5, varianceGroup6,

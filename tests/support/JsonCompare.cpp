@@ -8,7 +8,9 @@
 
 namespace jsoncompare {
 
-QString dataPath(const QString& name) { return QStringLiteral(SORVEX_TEST_DATA_DIR "/") + name; }
+QString dataPath(const QString& name) {
+    return QStringLiteral(SORVEX_TEST_DATA_DIR "/") + name;
+}
 
 QByteArray dataFile(const QString& name) {
     QFile file(dataPath(name));
@@ -35,14 +37,13 @@ bool matchesDataFile(const QJsonDocument& actual, const QString& name) {
     QTemporaryDir dir;
     const QString expectedPath = dir.filePath(name);
     QFile normalized(expectedPath);
-    if (normalized.open(QIODevice::WriteOnly))
-        normalized.write(expected.toJson(QJsonDocument::Indented));
+    if (normalized.open(QIODevice::WriteOnly)) normalized.write(expected.toJson(QJsonDocument::Indented));
     normalized.close();
     QProcess diff;
     diff.start(QStringLiteral("diff"), {QStringLiteral("-u"), expectedPath, failPath});
     diff.waitForFinished();
-    qWarning("%s differs from %s; the actual document is in %s:\n%s", qPrintable(name), qPrintable(dataPath(name)),
-             qPrintable(failPath), diff.readAllStandardOutput().constData());
+    qWarning("%s differs from %s; the actual document is in %s:\n%s", qPrintable(name),
+             qPrintable(dataPath(name)), qPrintable(failPath), diff.readAllStandardOutput().constData());
     return false;
 }
 
