@@ -67,7 +67,8 @@ void SorvexPowerResultViewController::viewDidLoad() {
     // The table's answer is in the design state by now: the curve is asked for the same design.
     if (const DesignState* s = state()) {
         powerCurve->setDesign(s->jsonFileContents ? *s->jsonFileContents : QJsonObject(),
-                              ResultsExport::resultRows(*s), s->solvingFor == QLatin1String("Sample Size"));
+                              ResultsExport::resultRows(*s),
+                              s->solvingFor == DesignState::solvingForSampleSizeText);
         powerCurve->request();
     }
 }
