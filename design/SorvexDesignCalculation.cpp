@@ -21,6 +21,7 @@ const QString requestFailed = QStringLiteral("Request failed");
 
 // Unlocks the screen after a failed exchange; the design can be sent again at once.
 void unlock(SorvexDesignViewController* vc) {
+    vc->calculationRunning = false;
     vc->calculateButton->setUserInteractionEnabled(true);
     vc->calculateButton->setHighlighted(true);
     vc->reset2Button->setUserInteractionEnabled(true);
@@ -35,52 +36,9 @@ tk::AlertView* plainAlert(const QString& title, const QString& message, tk::Aler
     return alert;
 }
 
-void showAlert(const QString& title, const QString& message) {
-    plainAlert(title, message, nullptr, QStringLiteral("OK"))->show();
-}
-
-void exchangeFailed(SorvexDesignViewController* vc, const tk::Error& error) {
-    tk::NSLog(QStringLiteral("Request failed: %1").arg(error.localizedDescription()));
-    tk::NSLog(QStringLiteral("code:%1").arg(error.code()));
-    switch (error.code()) {
-    case tk::URLError::BadServerResponse:
-        tk::NSLog(QStringLiteral("sample size too large"));
-        vc->appDelegate->resultsResponse = requestFailed;
-        showAlert(QStringLiteral("Calculation Error."),
-                  QStringLiteral("Smallest group size too large. Please try another value."));
-        break;
-    case tk::URLError::CannotFindHost:
-        vc->appDelegate->resultsResponse = requestFailed;
-        showAlert(QStringLiteral("Server Error."), QStringLiteral("Server not reachable. Please try again."));
-        break;
-    case tk::URLError::NotConnectedToInternet:
-        vc->appDelegate->resultsResponse = requestFailed;
-        showAlert(QStringLiteral("Connection Error."),
-                  QStringLiteral("Please check your internet connection."));
-        break;
-    default:
-        break;
-    }
-    unlock(vc);
-}
-
-void exchangeSucceeded(SorvexDesignViewController* vc, const std::optional<QJsonValue>& json) {
-    DesignState& state = *vc->appDelegate;
-    // An answer that is not a list of results must not pass for results: it fails instead, and the
-    // result slots keep what they held.
-    if (const std::optional<tk::Error> error = PowerExchange::checkAnswer(json, state.solvingFor)) {
-        exchangeFailed(vc, *error);
-        return;
-    }
-    tk::NSLog(QStringLiteral("Request succeeded"));
-    tk::NSLog(QStringLiteral("Returned JSON is: %1").arg(json ? logText(*json) : logText(QJsonValue::Null)));
-    state.resultsResponse = QStringLiteral("Request succeeded");
-    // An empty body is an empty list: every slot is marked not used.
-    PowerExchange::fillResultSlots(state, json ? json->toArray() : QJsonArray());
-    tk::NSLog(QStringLiteral("out from JSON"));
-
-    // A fixed pause under a progress alert without buttons; dismissing it from code reaches no
-    // delegate call.
+// The progress alert, shown from the tap until the results screen is about to open: no buttons, a
+// large white spinner; dismissing it from code reaches no delegate call.
+void showProgressAlert(SorvexDesignViewController* vc) {
     tk::AlertView* alert =
         plainAlert(QStringLiteral("Please wait,\ncalculating power...."), QString(), vc, QString());
     vc->baseAlert = alert;
@@ -94,21 +52,67 @@ void exchangeSucceeded(SorvexDesignViewController* vc, const std::optional<QJson
     spinner->setFrame(QRectF(centre - QPointF(18.5, 18.5), QSizeF(37, 37)));
     alert->addSubview(spinner);
     spinner->startAnimating();
+}
+
+void closeProgressAlert(SorvexDesignViewController* vc) {
+    if (vc->baseAlert) vc->baseAlert->dismissWithClickedButtonIndexAnimated(0, false);
+    vc->baseAlert.clear();
+}
+
+// Every failure ends the calculation the same way: the progress alert goes, the failure's alert
+// comes, and the screen takes touches again.
+void failWithAlert(SorvexDesignViewController* vc, const PowerExchange::FailureAlert& failure) {
+    vc->appDelegate->resultsResponse = requestFailed;
+    closeProgressAlert(vc);
+    plainAlert(failure.title, failure.message, nullptr, QStringLiteral("OK"))->show();
+    unlock(vc);
+}
+
+void exchangeFailed(SorvexDesignViewController* vc, const tk::Error& error, bool answerBegun,
+                    const std::optional<QJsonValue>& body) {
+    tk::NSLog(QStringLiteral("Request failed: %1").arg(error.localizedDescription()));
+    tk::NSLog(QStringLiteral("code:%1").arg(error.code()));
+    if (error.domain() == tk::Error::urlErrorDomain() && error.code() == tk::URLError::BadServerResponse)
+        tk::NSLog(QStringLiteral("sample size too large"));
+    failWithAlert(vc, PowerExchange::failureAlert(error, answerBegun, body));
+}
+
+void exchangeSucceeded(SorvexDesignViewController* vc, const std::optional<QJsonValue>& json) {
+    DesignState& state = *vc->appDelegate;
+    // An answer that is not a list of results must not pass for results: it fails instead, and the
+    // result slots keep what they held.
+    if (const std::optional<tk::Error> error = PowerExchange::checkAnswer(json, state.solvingFor)) {
+        exchangeFailed(vc, *error, true, json);
+        return;
+    }
+    tk::NSLog(QStringLiteral("Request succeeded"));
+    tk::NSLog(QStringLiteral("Returned JSON is: %1").arg(json ? logText(*json) : logText(QJsonValue::Null)));
+    state.resultsResponse = QStringLiteral("Request succeeded");
+    // An empty body is an empty list: every slot is marked not used.
+    PowerExchange::fillResultSlots(state, json ? json->toArray() : QJsonArray());
+    tk::NSLog(QStringLiteral("out from JSON"));
+
+    // A fixed pause from the answer on, under the progress alert shown since the tap.
+    if (!vc->baseAlert) showProgressAlert(vc);
     tk::performAfterDelay(vc, 4.0, [vc] { vc->showProgressDismiss(); });
 }
 
 } // namespace
 
 void SorvexDesignViewController::createJSON() {
+    // One calculation at a time: until this one has ended, another tap changes nothing.
+    if (calculationRunning) return;
     // The calculate button is offered only once "Power" or "Sample Size" is chosen; without a
     // service path there is nothing to send, and the screen stays as it is.
     const QString path = PowerExchange::servicePath(appDelegate->solvingFor);
     if (path.isNull()) return;
 
-    // 1. No second calculation and no reset while this one runs.
-    calculateButton->setUserInteractionEnabled(false);
-    reset2Button->setUserInteractionEnabled(false);
-    view()->setUserInteractionEnabled(false);
+    // 1. No second calculation and no reset while this one runs, whatever appears or disappears,
+    // until the results screen is pushed or the failure's alert is shown; the progress alert shows
+    // from now on.
+    calculationRunning = true;
+    lockForCalculation();
+    showProgressAlert(this);
 
     // 2. The path by what is solved for.
     tk::NSLog(PowerExchange::pathLogLine(appDelegate->solvingFor));
@@ -116,11 +120,21 @@ void SorvexDesignViewController::createJSON() {
     // 3. The document, kept in the design state; its bytes are the body.
     const QByteArray body = createStudyDesignDocument(*appDelegate);
 
-    // 4. The request.
+    // Without a base address there is no service to ask: the built-in server did not start.
     const PowerServiceEndpoint* service = PowerServiceEndpoint::current();
-    const tk::URLRequest request = PowerExchange::serviceRequest(
-        service ? service->baseAddress() : QString(), path, body,
-        service ? service->timeoutInterval() : tk::URLRequest::DefaultTimeoutInterval);
+    if (!service || service->baseAddress().isEmpty()) {
+        const QString reason = service && !service->startError().isEmpty()
+                                   ? service->startError()
+                                   : QStringLiteral("no power service is set up");
+        tk::NSLog(QStringLiteral("Request failed: the built-in power server did not start: %1").arg(reason));
+        tk::NSLog(QStringLiteral("code:%1").arg(int(tk::URLError::CannotConnectToHost)));
+        failWithAlert(this, PowerExchange::builtInServerAlert(reason));
+        return;
+    }
+
+    // 4. The request.
+    const tk::URLRequest request =
+        PowerExchange::serviceRequest(service->baseAddress(), path, body, service->timeoutInterval());
 
     // 5. Sent off the main thread; one of the handlers follows on the main thread. The operation
     // is bound to this screen: should the screen go first, no handler runs.
@@ -129,8 +143,16 @@ void SorvexDesignViewController::createJSON() {
         [this](const tk::URLRequest&, const tk::HTTPURLResponse&, const std::optional<QJsonValue>& json) {
             exchangeSucceeded(this, json);
         },
-        [this](const tk::URLRequest&, const std::optional<tk::HTTPURLResponse>&, const tk::Error& error,
-               const std::optional<QJsonValue>&) { exchangeFailed(this, error); },
+        [this](const tk::URLRequest&, const std::optional<tk::HTTPURLResponse>& response,
+               const tk::Error& error, const std::optional<QJsonValue>& json) {
+            exchangeFailed(this, error, response.has_value(), json);
+        },
         this);
     operation->start();
+}
+
+void SorvexDesignViewController::lockForCalculation() {
+    calculateButton->setUserInteractionEnabled(false);
+    reset2Button->setUserInteractionEnabled(false);
+    view()->setUserInteractionEnabled(false);
 }

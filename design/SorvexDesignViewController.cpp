@@ -20,6 +20,10 @@ tk::ViewController* instantiate(const QString& identifier) {
 
 } // namespace
 
+SorvexDesignViewController::~SorvexDesignViewController() {
+    if (baseAlert) baseAlert->dismissWithClickedButtonIndexAnimated(0, false);
+}
+
 void SorvexDesignViewController::loadView() {
     auto* root = new tk::View(this);
     setView(root);
@@ -90,8 +94,9 @@ void SorvexDesignViewController::viewDidLoad() {
 void SorvexDesignViewController::viewWillAppear(bool) {
     navigationItem()->setRightBarButtonItem(new tk::ImageView(DesignState::productIcon));
     tk::NSLog(QStringLiteral("Inside view will appear"));
-    // Also ends the lock a successful calculation leaves on the screen.
-    view()->setUserInteractionEnabled(true);
+    // Also ends the lock a successful calculation leaves on the screen, once its results screen has
+    // been pushed; while a calculation runs the screen stays locked.
+    view()->setUserInteractionEnabled(!calculationRunning);
 
     buildRows();
     showProgress(appDelegate->progressValue);
@@ -110,6 +115,7 @@ void SorvexDesignViewController::viewWillAppear(bool) {
         applyCompleteLayout();
     else
         applyIncompleteLayout();
+    if (calculationRunning) lockForCalculation();
 }
 
 int SorvexDesignViewController::numberOfSectionsInTableView(tk::TableView*) {
@@ -190,20 +196,27 @@ void SorvexDesignViewController::tableViewDidSelectRowAtIndexPath(tk::TableView*
 }
 
 void SorvexDesignViewController::calculatePressed(QObject*) {
+    // A tap that reaches the button while a calculation runs (by the keyboard or assistive
+    // technology) starts no second one.
+    if (calculationRunning) return;
     createJSON();
 }
 
 void SorvexDesignViewController::showProgressDismiss() {
     if (baseAlert) baseAlert->dismissWithClickedButtonIndexAnimated(0, false);
+    baseAlert.clear();
     calculateButton->setHighlighted(false);
     tk::Timer::scheduledOneShot(1.0, this, [this] { openResultsController(); });
 }
 
 void SorvexDesignViewController::openResultsController() {
+    // The calculation ends here; the screen stays locked until it is shown again.
+    calculationRunning = false;
     tk::ViewController* results = instantiate(QStringLiteral("powerResultControllerView"));
     tk::NavigationController* navigation = navigationController();
     if (!results || !navigation) {
         delete results;
+        view()->setUserInteractionEnabled(true);
         return;
     }
     navigation->pushViewControllerAnimated(results, true);

@@ -29,6 +29,8 @@ class SorvexDesignViewController : public tk::ViewController,
     Q_PROPERTY(tk::Button* resetButton MEMBER resetButton CONSTANT)
 public:
     using tk::ViewController::ViewController;
+    // A progress alert still shown goes with the screen.
+    ~SorvexDesignViewController() override;
 
     // The row titles and the row detail texts, in row order.
     QStringList items;
@@ -36,7 +38,7 @@ public:
     tk::TableView* table = nullptr;
     QStringList data;
     tk::Button* calculateButton = nullptr;
-    // The progress alert a successful calculation shows (set by the exchange).
+    // The progress alert a calculation shows from the tap until the results screen is about to open.
     QPointer<tk::AlertView> baseAlert;
     // Declared; nothing sets it.
     QPointer<tk::AlertView> baseAlert2;
@@ -48,6 +50,9 @@ public:
     tk::Button* reset2Button = nullptr;
     // Offered while the design is incomplete.
     tk::Button* resetButton = nullptr;
+    // From the calculate tap until the results screen is pushed or the failure's alert is shown:
+    // the screen stays locked, whatever appears or disappears, and calculate does nothing.
+    bool calculationRunning = false;
 
     void loadView() override;
     void viewDidLoad() override;
@@ -65,8 +70,11 @@ public:
 
     // The calculate button's action.
     void calculatePressed(QObject* sender);
-    // Locks the screen, builds the study design document and posts it to the power service.
+    // Locks the screen, shows the progress alert, builds the study design document and posts it to
+    // the power service.
     void createJSON();
+    // Calculate, the second reset button and the whole view take no touches.
+    void lockForCalculation();
     // After a successful calculation: closes the progress alert, then opens the results 1.0 s later.
     void showProgressDismiss();
     void openResultsController();

@@ -29,7 +29,10 @@ void checkAnswer(const PowerAnswer& answer, bool isJson) {
     const json body = json::parse(answer.body, nullptr, false);
     check(!body.is_discarded());
     if (answer.status != 200) {
-        check(body.is_object() && body.size() == 1 && body["error"].is_string() && !answer.error.empty());
+        check(body.is_object() && body["error"].is_string() && !answer.error.empty());
+        // A second member names the entry at fault, when there is one.
+        check(body.size() == (answer.entry.empty() ? 1u : 2u));
+        if (!answer.entry.empty()) check(body["entry"] == answer.entry);
         return;
     }
     check(body.is_array());

@@ -44,16 +44,17 @@ Rectangle {
                 control: screen.controller.aboutTitleLabel
                 width: parent.width
                 color: "#0d2a52"
+                Accessible.role: Accessible.Heading
             }
             TkLabel { control: screen.controller.purposeLabel; width: parent.width; lineHeight: 1.15 }
             Item { width: 1; height: 4 }
-            TkLabel { control: screen.controller.designHeadingLabel; width: parent.width; color: "#0d2a52" }
+            TkLabel { control: screen.controller.designHeadingLabel; width: parent.width; color: "#0d2a52"; Accessible.role: Accessible.Heading }
             TkLabel { control: screen.controller.designLabel; width: parent.width; lineHeight: 1.15 }
             Item { width: 1; height: 4 }
-            TkLabel { control: screen.controller.serverHeadingLabel; width: parent.width; color: "#0d2a52" }
+            TkLabel { control: screen.controller.serverHeadingLabel; width: parent.width; color: "#0d2a52"; Accessible.role: Accessible.Heading }
             TkLabel { control: screen.controller.serverLabel; width: parent.width; lineHeight: 1.15 }
             Item { width: 1; height: 4 }
-            TkLabel { control: screen.controller.contactHeadingLabel; width: parent.width; color: "#0d2a52" }
+            TkLabel { control: screen.controller.contactHeadingLabel; width: parent.width; color: "#0d2a52"; Accessible.role: Accessible.Heading }
             TkLabel { control: screen.controller.contactLabel; width: parent.width; lineHeight: 1.15 }
             Item { width: 1; height: 8 }
             TkButton {

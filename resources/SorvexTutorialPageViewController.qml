@@ -16,7 +16,7 @@ Rectangle {
             y: 20
             width: parent.width - 44
             spacing: 16
-            TkLabel { control: screen.controller.topicTitleLabel; width: parent.width; color: "#0d2a52" }
+            TkLabel { control: screen.controller.topicTitleLabel; width: parent.width; color: "#0d2a52"; Accessible.role: Accessible.Heading }
             TkLabel { control: screen.controller.topicTextLabel; width: parent.width; lineHeight: 1.2 }
         }
     }

@@ -11,6 +11,8 @@ import Sorvex.Toolkit.Types as Tk
 Rectangle {
     id: screen
     property SorvexMeansAndVarianceViewController controller
+    // The keyboard starts in the first field (set by its row).
+    property Item firstControl: null
     objectName: "designMeansAndVariance"
     color: Theme.groupedBackground
 
@@ -30,9 +32,9 @@ Rectangle {
             focusPolicy: Qt.NoFocus
             onPressed: control.touchDown()
             onClicked: control.touchUpInside()
-            Accessible.role: Accessible.Button
-            Accessible.name: control.accessibilityLabel
-            Accessible.onPressAction: { control.touchDown(); control.touchUpInside() }
+            // The whole page behind the fields: not a button for assistive technology (the Done
+            // button puts the keypad away for it, as Return in the last field does).
+            Accessible.ignored: true
         }
 
         Column {
@@ -106,6 +108,7 @@ Rectangle {
                         x: 128
                         width: parent.width - 128 - 14
                         anchors.verticalCenter: parent.verticalCenter
+                        Component.onCompleted: if (row.index === 0) screen.firstControl = mean
                         Connections {
                             target: mean
                             function onActiveFocusChanged() { if (mean.activeFocus) scroll.ensureVisible(row) }

@@ -10,6 +10,8 @@ import Sorvex.Toolkit.Types as Tk
 Rectangle {
     id: screen
     property SorvexSmallestGroupSizeViewController controller
+    // The keyboard starts in the first field (set by its row).
+    property Item firstControl: null
     objectName: "designSmallestGroupSize"
     color: Theme.groupedBackground
 
@@ -29,9 +31,9 @@ Rectangle {
             focusPolicy: Qt.NoFocus
             onPressed: control.touchDown()
             onClicked: control.touchUpInside()
-            Accessible.role: Accessible.Button
-            Accessible.name: control.accessibilityLabel
-            Accessible.onPressAction: { control.touchDown(); control.touchUpInside() }
+            // The whole page behind the fields: not a button for assistive technology (the Done
+            // button puts the keypad away for it, as Return in the last field does).
+            Accessible.ignored: true
         }
 
         Column {
@@ -108,6 +110,7 @@ Rectangle {
                         x: 134
                         width: parent.width - 134 - 14
                         anchors.verticalCenter: parent.verticalCenter
+                        Component.onCompleted: if (row.index === 0) screen.firstControl = field
                         Connections {
                             target: field
                             function onActiveFocusChanged() { if (field.activeFocus) scroll.ensureVisible(row) }

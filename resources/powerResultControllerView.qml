@@ -43,6 +43,7 @@ Item {
                 width: parent.width
                 height: contentHeight
                 interactive: false
+                dataSection: 0
             }
             Rectangle {
                 objectName: "powerCurveCard"

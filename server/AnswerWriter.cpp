@@ -67,9 +67,11 @@ std::string AnswerWriter::results(const std::vector<PowerResult>& results) {
     return out;
 }
 
-std::string AnswerWriter::error(const std::string& message) {
+std::string AnswerWriter::error(const std::string& message, const std::string& entry) {
     // Messages quote parts of the request; replace anything that is not valid UTF-8.
-    return nlohmann::json{{"error", message}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    nlohmann::json body{{"error", message}};
+    if (!entry.empty()) body["entry"] = entry;
+    return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace sorvex::power

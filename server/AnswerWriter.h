@@ -23,8 +23,9 @@ class AnswerWriter {
 public:
     // The list of result objects, in the order given.
     static std::string results(const std::vector<PowerResult>& results);
-    // {"error": message}
-    static std::string error(const std::string& message);
+    // {"error": message}, and {"error": message, "entry": entry} when the fault lies in one entry of the
+    // request (entry is its path, e.g. "matrixSet[0].data.data[2][0]").
+    static std::string error(const std::string& message, const std::string& entry = {});
     // The shortest decimal text that reads back to the same double; value must be finite.
     static std::string number(double value);
 };

@@ -91,8 +91,8 @@ std::int64_t OneWayAnovaPower::minimumGroupSize() const {
 void OneWayAnovaPower::count() {
     if (budget_) budget_->check();
     if (++evaluations_ > PowerLimits::maxEvaluations)
-        throw DesignError(422, "the request needs more than " + std::to_string(PowerLimits::maxEvaluations) +
-                                   " evaluations of the F distribution; ask for fewer results");
+        throw DesignError(422, "The request needs more than " + std::to_string(PowerLimits::maxEvaluations) +
+                                   " evaluations of the F distribution; ask for fewer results.");
 }
 
 double OneWayAnovaPower::criticalValue(double alpha, std::int64_t df2) {
@@ -109,9 +109,9 @@ double OneWayAnovaPower::criticalValue(double alpha, std::int64_t df2) {
         computed = false;
     }
     if (!computed || !std::isfinite(value) || value < 0.0)
-        throw DesignError(422, "the critical value of F(" + std::to_string(groups_ - 1) + ", " +
-                                   std::to_string(df2) + ") for alpha = " + show(alpha) +
-                                   " cannot be computed in double precision");
+        throw DesignError(422, "The critical value of F(" + std::to_string(groups_ - 1) + ", " +
+                                   std::to_string(df2) + ") for a type I error of " + show(alpha) +
+                                   " cannot be computed in double precision.");
     criticalValues_.emplace(key, value);
     return value;
 }
@@ -126,9 +126,9 @@ double OneWayAnovaPower::upperTail(double df2, double noncentrality, double crit
         value = -1.0;
     }
     if (!(value >= 0.0 && value <= 1.0))
-        throw DesignError(422, "the power at a total sample size of " + std::to_string(total) +
+        throw DesignError(422, "The power at a total sample size of " + std::to_string(total) +
                                    " (noncentrality " + show(noncentrality) +
-                                   ") cannot be computed in double precision");
+                                   ") cannot be computed in double precision.");
     return value;
 }
 
@@ -154,9 +154,10 @@ double OneWayAnovaPower::power(double alpha, double perGroupSize, std::int64_t n
                 1.0)
                 result = 1.0;
             else if (noncentrality > PowerLimits::maxNoncentrality)
-                throw DesignError(422, "the power at a total sample size of " + std::to_string(total) +
+                throw DesignError(422, "The power at a total sample size of " + std::to_string(total) +
                                            " needs a noncentrality of " + show(noncentrality) +
-                                           ", beyond the limit of " + show(PowerLimits::maxNoncentrality));
+                                           ", beyond the limit of " + show(PowerLimits::maxNoncentrality) +
+                                           ".");
         }
         if (result < 0.0) result = upperTail(static_cast<double>(df2), noncentrality, critical, total);
     }
@@ -169,14 +170,13 @@ std::int64_t OneWayAnovaPower::smallestGroupSize(double alpha, double perGroupSi
     const std::int64_t highest = PowerLimits::maxTotalSampleSize / relativeTotal_;
     const std::string limit = std::to_string(PowerLimits::maxTotalSampleSize);
     if (lowest > highest)
-        throw DesignError(422, "even a smallest group size of " + std::to_string(lowest) +
-                                   " gives a total sample size beyond the limit of " + limit);
+        throw DesignError(422, "Even a smallest group size of " + std::to_string(lowest) +
+                                   " gives a total sample size beyond the limit of " + limit + ".");
     const auto reaches = [&](std::int64_t n) { return power(alpha, perGroupSize, n) >= target; };
     if (reaches(lowest)) return lowest;
     if (meansEqual())
-        throw DesignError(422, "the group means are all equal, so the power is alpha = " + show(alpha) +
-                                   " at every sample size and never reaches the target power " +
-                                   show(target));
+        throw DesignError(422, "All group means are equal, so no sample size reaches a power of " +
+                                   show(target) + ".");
 
     // Exponential bracket: lo never reaches the target, hi does.
     std::int64_t lo = lowest;
@@ -185,10 +185,10 @@ std::int64_t OneWayAnovaPower::smallestGroupSize(double alpha, double perGroupSi
         hi = highest - lo > step ? lo + step : highest;
         if (reaches(hi)) break;
         if (hi == highest)
-            throw DesignError(422, "no total sample size up to the limit of " + limit +
-                                       " reaches the target power " + show(target) + " (the power at " +
-                                       std::to_string(highest * relativeTotal_) + " is " +
-                                       show(power(alpha, perGroupSize, highest)) + ")");
+            throw DesignError(422, "No total sample size up to the limit of " + limit +
+                                       " reaches a power of " + show(target) + " (at " +
+                                       std::to_string(highest * relativeTotal_) + " the power is " +
+                                       show(power(alpha, perGroupSize, highest)) + ").");
         lo = hi;
     }
     // Bisection keeps power(lo) < target <= power(hi) until they are neighbours.

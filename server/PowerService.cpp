@@ -7,20 +7,36 @@
 #include "StudyDesignReader.h"
 
 #include <new>
+#include <string>
 #include <vector>
 
 namespace sorvex::power {
 
 namespace {
 
+// The computation for one sample size or target power fails with the path of the entry that asked for it.
+template <class Compute> auto forEntry(const char* list, std::size_t index, Compute compute) {
+    try {
+        return compute();
+    } catch (const DesignError& e) {
+        if (!e.entry().empty()) throw;
+        throw DesignError(e.status(), e.message(),
+                          std::string(list) + '[' + std::to_string(index) + "].value");
+    }
+}
+
 // Powers are computed to about 1e-15 (and documented to 1e-12): a target closer to 1 than that cannot be told
 // from the power of a size that falls short of it.
 void checkTargets(const AnovaDesign& design) {
-    for (double target : design.nominalPowers)
+    for (std::size_t i = 0; i < design.nominalPowers.size(); ++i) {
+        const double target = design.nominalPowers[i];
         if (1.0 - target < PowerLimits::powerAccuracy)
-            throw DesignError(422, "the target power " + AnswerWriter::number(target) +
-                                       " is closer to 1 than powers can be computed in double precision (" +
-                                       AnswerWriter::number(PowerLimits::powerAccuracy) + ")");
+            throw DesignError(422,
+                              "the target power " + AnswerWriter::number(target) +
+                                  " is closer to 1 than powers can be computed in double precision (" +
+                                  AnswerWriter::number(PowerLimits::powerAccuracy) + ")",
+                              "nominalPowerList[" + std::to_string(i) + "].value");
+    }
 }
 
 std::vector<PowerResult> solve(const AnovaDesign& design, SolveFor solveFor, ComputeBudget& budget) {
@@ -36,16 +52,22 @@ std::vector<PowerResult> solve(const AnovaDesign& design, SolveFor solveFor, Com
                 result.betaScale = betaScale;
                 result.sigmaScale = sigmaScale;
                 if (solveFor == SolveFor::Power) {
-                    for (std::int64_t n : design.sampleSizes) {
-                        result.actualPower = model.power(alpha, perGroupSize, n);
+                    for (std::size_t i = 0; i < design.sampleSizes.size(); ++i) {
+                        const std::int64_t n = design.sampleSizes[i];
+                        result.actualPower = forEntry("sampleSizeList", i,
+                                                      [&] { return model.power(alpha, perGroupSize, n); });
                         result.totalSampleSize = n * model.relativeTotal();
                         results.push_back(result);
                     }
                 } else {
-                    for (double target : design.nominalPowers) {
-                        const std::int64_t n = model.smallestGroupSize(alpha, perGroupSize, target);
+                    for (std::size_t i = 0; i < design.nominalPowers.size(); ++i) {
+                        const double target = design.nominalPowers[i];
+                        const std::int64_t n = forEntry("nominalPowerList", i, [&] {
+                            return model.smallestGroupSize(alpha, perGroupSize, target);
+                        });
                         result.nominalPower = target;
-                        result.actualPower = model.power(alpha, perGroupSize, n);
+                        result.actualPower = forEntry("nominalPowerList", i,
+                                                      [&] { return model.power(alpha, perGroupSize, n); });
                         result.totalSampleSize = n * model.relativeTotal();
                         results.push_back(result);
                     }
@@ -66,17 +88,17 @@ PowerAnswer PowerService::answer(SolveFor solveFor, std::string_view body) {
 PowerAnswer PowerService::answer(SolveFor solveFor, std::string_view body, ComputeBudget& budget) {
     try {
         const AnovaDesign design = StudyDesignReader::read(body, solveFor);
-        return {200, AnswerWriter::results(solve(design, solveFor, budget)), {}};
+        return {200, AnswerWriter::results(solve(design, solveFor, budget)), {}, {}};
     } catch (const RequestAbandoned& e) {
-        return {PowerAnswer::abandoned, {}, e.what()};
+        return {PowerAnswer::abandoned, {}, e.what(), {}};
     } catch (const DesignError& e) {
-        return {e.status(), AnswerWriter::error(e.message()), e.message()};
+        return {e.status(), AnswerWriter::error(e.message(), e.entry()), e.message(), e.entry()};
     } catch (const std::bad_alloc&) {
         const std::string message = "the request needs more memory than the server allows";
-        return {413, AnswerWriter::error(message), message};
+        return {413, AnswerWriter::error(message), message, {}};
     } catch (const std::exception& e) {
         const std::string message = std::string("the request could not be answered: ") + e.what();
-        return {422, AnswerWriter::error(message), message};
+        return {422, AnswerWriter::error(message), message, {}};
     }
 }
 

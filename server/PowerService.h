@@ -16,12 +16,13 @@ struct PowerAnswer {
     int status = 200;
     std::string body;  // the JSON text sent to the client
     std::string error; // the error message in the body, empty for status 200
+    std::string entry; // the path of the entry at fault, when the error names one
 };
 
-// Answers one study design document: the list of results with status 200, or {"error": ...} with 400
-// (not a valid design), 413 (body over the size limit) or 422 (a valid design that cannot be answered, also
-// one that needs more computing than the budget allows). Safe to call from several threads at once; it never
-// throws.
+// Answers one study design document: the list of results with status 200, or {"error": ..., "entry": ...}
+// (see DesignError) with 400 (not a valid design), 413 (body over the size limit) or 422 (a valid design that
+// cannot be answered, also one that needs more computing than the budget allows). Safe to call from several
+// threads at once; it never throws.
 //
 // Results: one per combination of alpha, beta scale, sigma scale and sample size (solving for power) or
 // nominal power (solving for sample size), in this nesting order, the last varying fastest.

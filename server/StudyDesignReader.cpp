@@ -84,6 +84,26 @@ private:
     std::size_t index_ = 0;
 };
 
+// A fault in the document's structure, which only a hand-made document can have: the message names the entry
+// in the document's terms ("alphaList[0]: must be an object, not a list").
+[[noreturn]] void invalid(const Where& where, const std::string& detail) {
+    const std::string entry = where.text();
+    throw DesignError(400, entry.empty() ? detail : entry + ": " + detail, entry);
+}
+
+// A fault in a value that the application's screens set: the message says it in the screens' words.
+[[noreturn]] void refuse(const Where& where, const std::string& message) {
+    throw DesignError(400, message, where.text());
+}
+
+// A value that the screens set, as the document holds it: a number, missing (null, or a text that is empty
+// or blank) or not a number.
+struct ScreenValue {
+    enum Kind { Number, Missing, NotANumber } kind = Missing;
+    double number = 0.0;
+    std::string shown; // the value as sent, quoted when it is a text
+};
+
 // The entries of an object under the given keys, found in one pass over it. A key that appears more than once
 // counts with its last value, as when the object is read into a map.
 template <std::size_t N>
@@ -101,52 +121,69 @@ std::optional<element> member(object entry, std::string_view key) {
 }
 
 element required(const std::optional<element>& value, const char* key, const Where& where) {
-    if (!value) invalid(Where(where, key).text() + ": missing");
+    if (!value) invalid(Where(where, key), "missing");
     return *value;
 }
 
 array asList(element value, const char* key, const Where& where) {
-    if (!value.is_array()) invalid(Where(where, key).text() + ": must be a list, not " + describe(value));
+    if (!value.is_array()) invalid(Where(where, key), "must be a list, not " + describe(value));
     return value.get_array().value_unsafe();
 }
 
 object asObject(element value, const Where& where) {
-    if (!value.is_object()) invalid(where.text() + ": must be an object, not " + describe(value));
+    if (!value.is_object()) invalid(where, "must be an object, not " + describe(value));
     return value.get_object().value_unsafe();
 }
 
-double number(element value, const Where& where) {
+bool isBlank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+ScreenValue screenValue(element value, const Where& where) {
     switch (value.type()) {
     case element_type::INT64:
-        return static_cast<double>(value.get_int64().value_unsafe());
+        return {ScreenValue::Number, static_cast<double>(value.get_int64().value_unsafe()), {}};
     case element_type::UINT64:
-        return static_cast<double>(value.get_uint64().value_unsafe());
+        return {ScreenValue::Number, static_cast<double>(value.get_uint64().value_unsafe()), {}};
     case element_type::DOUBLE: {
         const double v = value.get_double().value_unsafe();
-        if (!std::isfinite(v)) invalid(where.text() + ": is not a finite number");
-        return v;
+        if (!std::isfinite(v)) return {ScreenValue::NotANumber, 0.0, "a number that is not finite"};
+        return {ScreenValue::Number, v, {}};
     }
     case element_type::STRING: {
         const std::string_view text = value.get_string().value_unsafe();
+        if (isBlank(text)) return {ScreenValue::Missing, 0.0, quoted(text)};
         const std::optional<double> v = DesignNumber::parse(text);
-        if (!v) invalid(where.text() + ": " + quoted(text) + " is not a number");
-        return *v;
+        return {v ? ScreenValue::Number : ScreenValue::NotANumber, v.value_or(0.0), quoted(text)};
     }
+    case element_type::NULL_VALUE:
+        return {ScreenValue::Missing, 0.0, "null"};
     default:
-        invalid(where.text() + ": must be a number (a JSON number or a text holding one), not " +
-                describe(value));
+        invalid(where, "must be a number (a JSON number or a text holding one), not " + describe(value));
     }
+}
+
+ScreenValue screenValueMember(object entry, const char* key, const Where& where) {
+    const std::optional<element> value = member(entry, key);
+    if (!value) return {ScreenValue::Missing, 0.0, {}};
+    return screenValue(*value, Where(where, key));
+}
+
+// A number the screens do not set (the scales): any fault is named in the document's terms.
+double number(element value, const Where& where) {
+    const ScreenValue v = screenValue(value, where);
+    if (v.kind == ScreenValue::Number) return v.number;
+    if (!v.shown.empty() && v.shown.front() == '"') invalid(where, v.shown + " is not a number");
+    invalid(where, "must be a number (a JSON number or a text holding one), not " + v.shown);
 }
 
 double numberMember(object entry, const char* key, const Where& where) {
     return number(required(member(entry, key), key, where), Where(where, key));
 }
 
-double positiveWholeMember(object entry, const char* key, const Where& where) {
-    const double v = numberMember(entry, key, where);
-    if (!(v >= 1.0) || !DesignNumber::isWhole(v))
-        invalid(Where(where, key).text() + ": " + show(v) + " is not a positive whole number");
-    return v;
+// The value as it is shown in a message: the text as sent, or the number.
+std::string shown(const ScreenValue& v) {
+    return v.shown.empty() ? show(v.number) : v.shown;
 }
 
 // A smallest group size given as text must be written with the digits 0 to 9 alone: "1,000" or "1.0"
@@ -157,7 +194,9 @@ void requireDigitsAlone(object entry, const Where& where) {
     const std::string_view text = value->get_string().value_unsafe();
     for (const char c : text)
         if (c < '0' || c > '9')
-            invalid(Where(where, "value").text() + ": " + quoted(text) + " is not written with digits alone");
+            refuse(Where(where, "value"), "The smallest group size " + quoted(text) +
+                                              " must be written with the digits 0 to 9 alone, without "
+                                              "separators, signs or blanks.");
 }
 
 // The first object of the list whose "name" is the given text, and its index. Entries before it must be
@@ -211,10 +250,12 @@ public:
         readMeans(k);
         readVariance();
         forEachEntry(Alphas, false, [&](object entry, const Where& where) {
-            const double alpha = numberMember(entry, "alphaValue", where);
-            if (!(alpha > 0.0 && alpha < 1.0))
-                invalid(Where(where, "alphaValue").text() + ": " + show(alpha) + " is not between 0 and 1");
-            design_.alphas.push_back(alpha);
+            const Where valueWhere(where, "alphaValue");
+            const ScreenValue alpha = screenValueMember(entry, "alphaValue", where);
+            if (alpha.kind == ScreenValue::Missing) refuse(valueWhere, "The type I error is missing.");
+            if (alpha.kind != ScreenValue::Number || !(alpha.number > 0.0 && alpha.number < 1.0))
+                refuse(valueWhere, "The type I error must be a number between 0 and 1.");
+            design_.alphas.push_back(alpha.number);
         });
         readScales(BetaScales, design_.betaScales);
         readScales(SigmaScales, design_.sigmaScales);
@@ -229,8 +270,8 @@ public:
 
 private:
     // A design beyond the documented limits. Reading goes on so that a 400 found later still wins.
-    void beyondLimit(const std::string& message) {
-        if (!limitError_) limitError_ = DesignError(422, message);
+    void beyondLimit(const Where& where, const std::string& message) {
+        if (!limitError_) limitError_ = DesignError(422, message, where.text());
     }
 
     const char* key(Entry which) const { return entryKeys[which].data(); }
@@ -243,8 +284,7 @@ private:
     template <class Read> void forEachEntry(Entry which, bool mayBeEmpty, Read read) const {
         const Where listWhere(document_, key(which));
         const array entries = list(which);
-        if (entries.size() == 0 && !mayBeEmpty)
-            invalid(std::string(key(which)) + ": must hold at least one entry");
+        if (entries.size() == 0 && !mayBeEmpty) invalid(listWhere, "must hold at least one entry");
         std::size_t index = 0;
         for (const element value : entries) {
             const Where where(listWhere, index++);
@@ -256,19 +296,22 @@ private:
         const Where factorsWhere(document_, key(BetweenParticipantFactors));
         const array factors = list(BetweenParticipantFactors);
         if (factors.size() != 1)
-            invalid("betweenParticipantFactorList: holds " + std::to_string(factors.size()) +
-                    " factors; a one-way design has exactly one, whose categories are the groups");
+            invalid(factorsWhere,
+                    "holds " + std::to_string(factors.size()) +
+                        " factors; a one-way design has exactly one, whose categories are the groups");
         const Where factorWhere(factorsWhere, std::size_t{0});
         const object factor = asObject(factors.at(0).value_unsafe(), factorWhere);
         const array categories = asList(required(member(factor, "categoryList"), "categoryList", factorWhere),
                                         "categoryList", factorWhere);
+        const Where categoriesWhere(factorWhere, "categoryList");
         const std::size_t k = categories.size();
         if (k < 2)
-            invalid("betweenParticipantFactorList[0].categoryList: holds " + std::to_string(k) +
-                    " categories; a design needs at least 2 groups");
+            refuse(categoriesWhere, "The design has " + std::to_string(k) + (k == 1 ? " group" : " groups") +
+                                        "; it needs at least 2 groups.");
         if (k > static_cast<std::size_t>(PowerLimits::maxGroups))
-            beyondLimit("betweenParticipantFactorList[0].categoryList: holds " + std::to_string(k) +
-                        " groups, more than the limit of " + std::to_string(PowerLimits::maxGroups));
+            beyondLimit(categoriesWhere, "The design has " + std::to_string(k) +
+                                             " groups, more than the limit of " +
+                                             std::to_string(PowerLimits::maxGroups) + ".");
         return k;
     }
 
@@ -276,19 +319,27 @@ private:
         const Where listWhere(document_, key(RelativeGroupSizes));
         const array sizes = list(RelativeGroupSizes);
         if (sizes.size() != k)
-            invalid("relativeGroupSizeList: holds " + std::to_string(sizes.size()) + " entries for " +
-                    std::to_string(k) + " groups");
+            invalid(listWhere, "holds " + std::to_string(sizes.size()) + " entries for " + std::to_string(k) +
+                                   " groups");
         design_.relativeSizes.reserve(k);
         std::size_t index = 0;
         for (const element value : sizes) {
             const Where where(listWhere, index++);
-            const double r = positiveWholeMember(asObject(value, where), "value", where);
-            if (r > static_cast<double>(PowerLimits::maxTotalSampleSize)) {
-                beyondLimit(Where(where, "value").text() + ": " + show(r) + " is beyond the limit of " +
-                            std::to_string(PowerLimits::maxTotalSampleSize) + " for a total sample size");
+            const Where valueWhere(where, "value");
+            const std::string group = "group " + std::to_string(index);
+            const ScreenValue r = screenValueMember(asObject(value, where), "value", where);
+            if (r.kind == ScreenValue::Missing)
+                refuse(valueWhere, "The relative size of " + group + " is missing.");
+            if (r.kind != ScreenValue::Number || !(r.number >= 1.0) || !DesignNumber::isWhole(r.number))
+                refuse(valueWhere, "The relative size of " + group + " must be a whole number of 1 or more.");
+            if (r.number > static_cast<double>(PowerLimits::maxTotalSampleSize)) {
+                beyondLimit(valueWhere, "The relative size of " + group + ", " + show(r.number) +
+                                            ", is beyond the limit of " +
+                                            std::to_string(PowerLimits::maxTotalSampleSize) +
+                                            " for a total sample size.");
                 design_.relativeSizes.push_back(PowerLimits::maxTotalSampleSize);
             } else {
-                design_.relativeSizes.push_back(static_cast<std::int64_t>(r));
+                design_.relativeSizes.push_back(static_cast<std::int64_t>(r.number));
             }
         }
     }
@@ -296,29 +347,36 @@ private:
     void readMeans(std::size_t k) {
         const Where matricesWhere(document_, key(Matrices));
         const std::optional<Named> beta = named(list(Matrices), "beta", matricesWhere);
-        if (!beta) invalid("matrixSet: holds no matrix named \"beta\" (the group means)");
+        if (!beta) invalid(matricesWhere, "holds no matrix named \"beta\" (the group means)");
         const Where betaWhere(matricesWhere, beta->index);
         const Where dataWhere(betaWhere, "data");
         const element data = required(member(beta->entry, "data"), "data", betaWhere);
         if (!data.is_object())
-            invalid(dataWhere.text() + ": must be an object holding the rows under \"data\", not " +
-                    describe(data));
+            invalid(dataWhere, "must be an object holding the rows under \"data\", not " + describe(data));
         const Where rowsWhere(dataWhere, "data");
         const array rows = asList(
             required(member(data.get_object().value_unsafe(), "data"), "data", dataWhere), "data", dataWhere);
         if (rows.size() != k)
-            invalid(rowsWhere.text() + ": holds " + std::to_string(rows.size()) + " rows of means for " +
-                    std::to_string(k) + " groups");
+            invalid(rowsWhere, "holds " + std::to_string(rows.size()) + " rows of means for " +
+                                   std::to_string(k) + " groups");
         design_.means.reserve(k);
         std::size_t index = 0;
         for (const element row : rows) {
             const Where rowWhere(rowsWhere, index++);
             if (!row.is_array() || row.get_array().value_unsafe().size() != 1)
-                invalid(rowWhere.text() + ": must be a list of one mean (one response), not " +
-                        (row.is_array() ? "a list of " + std::to_string(row.get_array().value_unsafe().size())
-                                        : describe(row)));
-            design_.means.push_back(
-                number(row.get_array().value_unsafe().at(0).value_unsafe(), Where(rowWhere, std::size_t{0})));
+                invalid(rowWhere,
+                        "must be a list of one mean (one response), not " +
+                            (row.is_array()
+                                 ? "a list of " + std::to_string(row.get_array().value_unsafe().size())
+                                 : describe(row)));
+            const Where meanWhere(rowWhere, std::size_t{0});
+            const std::string group = "group " + std::to_string(index);
+            const ScreenValue mean =
+                screenValue(row.get_array().value_unsafe().at(0).value_unsafe(), meanWhere);
+            if (mean.kind == ScreenValue::Missing) refuse(meanWhere, "The mean of " + group + " is missing.");
+            if (mean.kind != ScreenValue::Number)
+                refuse(meanWhere, "The mean of " + group + " must be a number.");
+            design_.means.push_back(mean.number);
         }
     }
 
@@ -326,28 +384,32 @@ private:
         const Where covariancesWhere(document_, key(Covariances));
         const std::optional<Named> response =
             named(list(Covariances), "__RESPONSE_COVARIANCE__", covariancesWhere);
-        if (!response) invalid("covariance: holds no entry named \"__RESPONSE_COVARIANCE__\" (the variance)");
+        if (!response)
+            invalid(covariancesWhere, "holds no entry named \"__RESPONSE_COVARIANCE__\" (the variance)");
         const Where responseWhere(covariancesWhere, response->index);
         const Where valuesWhere(responseWhere, "standardDeviationList");
         const array values = asList(required(member(response->entry, "standardDeviationList"),
                                              "standardDeviationList", responseWhere),
                                     "standardDeviationList", responseWhere);
         if (values.size() != 1)
-            invalid(valuesWhere.text() + ": holds " + std::to_string(values.size()) +
-                    " entries; a design with one response has exactly one, the common variance");
+            invalid(valuesWhere,
+                    "holds " + std::to_string(values.size()) +
+                        " entries; a design with one response has exactly one, the common variance");
         const Where valueWhere(valuesWhere, std::size_t{0});
-        const double variance =
-            numberMember(asObject(values.at(0).value_unsafe(), valueWhere), "value", valueWhere);
-        if (!(variance > 0.0))
-            invalid(valueWhere.text() + ".value: the variance " + show(variance) + " is not positive");
-        design_.variance = variance;
+        const ScreenValue variance =
+            screenValueMember(asObject(values.at(0).value_unsafe(), valueWhere), "value", valueWhere);
+        const Where varianceWhere(valueWhere, "value");
+        if (variance.kind == ScreenValue::Missing) refuse(varianceWhere, "The variance is missing.");
+        if (variance.kind != ScreenValue::Number || !(variance.number > 0.0))
+            refuse(varianceWhere, "The variance must be a number above 0.");
+        design_.variance = variance.number;
     }
 
     void readScales(Entry which, std::vector<double>& into) {
         forEachEntry(which, false, [&](object entry, const Where& where) {
             const double scale = numberMember(entry, "value", where);
             if (!(scale > 0.0))
-                invalid(Where(where, "value").text() + ": the scale " + show(scale) + " is not positive");
+                invalid(Where(where, "value"), "the scale " + show(scale) + " is not positive");
             into.push_back(scale);
         });
     }
@@ -359,32 +421,46 @@ private:
         const auto k = static_cast<std::int64_t>(design_.means.size());
         const double maxTotal = static_cast<double>(PowerLimits::maxTotalSampleSize);
         forEachEntry(SampleSizes, true, [&](object entry, const Where& where) {
-            const double n = positiveWholeMember(entry, "value", where);
+            const Where valueWhere(where, "value");
+            const ScreenValue size = screenValueMember(entry, "value", where);
+            if (size.kind == ScreenValue::Missing) refuse(valueWhere, "A smallest group size is missing.");
+            if (size.kind != ScreenValue::Number || !(size.number >= 1.0) ||
+                !DesignNumber::isWhole(size.number))
+                refuse(valueWhere,
+                       "The smallest group size " + shown(size) + " must be a whole number of 1 or more.");
             requireDigitsAlone(entry, where);
+            const double n = size.number;
             const double total = n * static_cast<double>(relativeTotal);
             if (total > maxTotal) {
-                beyondLimit(Where(where, "value").text() + ": a smallest group size of " + show(n) +
-                            " gives a total sample size of " + show(total) + ", beyond the limit of " +
-                            std::to_string(PowerLimits::maxTotalSampleSize));
+                beyondLimit(valueWhere, "A smallest group size of " + show(n) +
+                                            " gives a total sample size of " + show(total) +
+                                            ", beyond the limit of " +
+                                            std::to_string(PowerLimits::maxTotalSampleSize) + ".");
                 design_.sampleSizes.push_back(1);
                 return;
             }
             const auto whole = static_cast<std::int64_t>(n);
-            if (whole * relativeTotal - k < 1)
-                invalid(Where(where, "value").text() + ": a smallest group size of " + std::to_string(whole) +
-                        " gives " + std::to_string(whole * relativeTotal) + " participants in " +
-                        std::to_string(k) + " groups, which leaves no error degrees of freedom");
+            if (whole * relativeTotal - k < 1) {
+                // df2 = n * R - k must be at least 1.
+                const std::int64_t least = (k + 1 + relativeTotal - 1) / relativeTotal;
+                refuse(valueWhere, "A smallest group size of " + std::to_string(whole) + " gives " +
+                                       std::to_string(whole * relativeTotal) + " participants in " +
+                                       std::to_string(k) +
+                                       " groups, too few to estimate the variance; it must be " +
+                                       std::to_string(least) + " or more.");
+            }
             design_.sampleSizes.push_back(whole);
         });
     }
 
     void readNominalPowers() {
         forEachEntry(NominalPowers, true, [&](object entry, const Where& where) {
-            const double p = numberMember(entry, "value", where);
-            if (!(p > 0.0 && p < 1.0))
-                invalid(Where(where, "value").text() + ": the target power " + show(p) +
-                        " is not between 0 and 1");
-            design_.nominalPowers.push_back(p);
+            const Where valueWhere(where, "value");
+            const ScreenValue p = screenValueMember(entry, "value", where);
+            if (p.kind == ScreenValue::Missing) refuse(valueWhere, "A nominal power is missing.");
+            if (p.kind != ScreenValue::Number || !(p.number > 0.0 && p.number < 1.0))
+                refuse(valueWhere, "The nominal power " + shown(p) + " must be a number between 0 and 1.");
+            design_.nominalPowers.push_back(p.number);
         });
     }
 
@@ -396,10 +472,11 @@ private:
                                static_cast<double>(design_.betaScales.size()) *
                                static_cast<double>(design_.sigmaScales.size()) * static_cast<double>(targets);
         if (results > static_cast<double>(PowerLimits::maxResults))
-            beyondLimit("the request asks for " + show(results) +
-                        " results (alphas x beta scales x sigma scales x " +
-                        (solveFor_ == SolveFor::Power ? "sample sizes" : "nominal powers") +
-                        "), more than the limit of " + std::to_string(PowerLimits::maxResults));
+            beyondLimit(document_, "The request asks for " + show(results) +
+                                       " results (alphas x beta scales x sigma scales x " +
+                                       (solveFor_ == SolveFor::Power ? "sample sizes" : "nominal powers") +
+                                       "), more than the limit of " +
+                                       std::to_string(PowerLimits::maxResults) + ".");
     }
 
     const std::array<std::optional<element>, EntryCount> root_;

@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     sorvex::power::ComputeBudget budget{std::chrono::milliseconds(maxRequestMs)};
     const sorvex::power::PowerAnswer answer = sorvex::power::PowerService::answer(solveFor, body, budget);
     if (answer.status != 200) {
-        writeError(answer.error);
+        writeError(answer.entry.empty() ? answer.error : answer.entry + ": " + answer.error);
         std::fprintf(stderr, " (HTTP status %d)\n", answer.status);
         return 2;
     }

@@ -79,6 +79,49 @@ std::optional<tk::Error> checkAnswer(const std::optional<QJsonValue>& json, cons
     return std::nullopt;
 }
 
+std::optional<QString> refusalReason(const std::optional<QJsonValue>& body) {
+    if (!body || !body->isObject()) return std::nullopt;
+    QString reason = body->toObject().value(QStringLiteral("error")).toString().trimmed();
+    if (reason.isEmpty()) return std::nullopt;
+    // Any service may answer: a reason too long for an alert is cut, so that its button stays in
+    // the window.
+    if (reason.size() > maximumReasonLength) {
+        qsizetype cut = maximumReasonLength - 1;
+        if (reason.at(cut - 1).isHighSurrogate()) --cut;
+        reason = reason.left(cut) + QChar(0x2026);
+    }
+    return reason;
+}
+
+FailureAlert failureAlert(const tk::Error& error, bool answerBegun, const std::optional<QJsonValue>& body) {
+    if (error.domain() == tk::Error::jsonReaderErrorDomain())
+        return {serverErrorTitle, unreadableAnswerMessage};
+    switch (error.code()) {
+    case tk::URLError::BadServerResponse:
+        // Without a response the answer was not HTTP at all: nothing was refused.
+        if (!answerBegun) return {serverErrorTitle, unreadableAnswerMessage};
+        return {calculationErrorTitle, refusalReason(body).value_or(refusedMessage)};
+    case tk::URLError::NotConnectedToInternet:
+        return {connectionErrorTitle, noConnectionMessage};
+    case tk::URLError::CannotDecodeContentData:
+    case tk::URLError::CannotParseResponse:
+    case tk::URLError::DataLengthExceedsMaximum:
+        return {serverErrorTitle, unreadableAnswerMessage};
+    case tk::URLError::NetworkConnectionLost:
+        return {serverErrorTitle, answerBegun ? unreadableAnswerMessage : notReachableMessage};
+    default:
+        return {serverErrorTitle, notReachableMessage};
+    }
+}
+
+FailureAlert builtInServerAlert(const QString& reason) {
+    return {
+        serverErrorTitle,
+        QStringLiteral("The built-in power server could not start: %1. Start SORVEX Lite again, or give the "
+                       "address of a power service with --service-url.")
+            .arg(reason)};
+}
+
 void fillResultSlots(DesignState& state, const QJsonArray& results) {
     const bool solvingForPower = state.solvingFor == power;
     if (!solvingForPower && state.solvingFor != sampleSize) return;

@@ -35,6 +35,44 @@ std::optional<QString> textForm(const QJsonValue& value);
 // numbers. Anything else is not used: the error (URL-loading code CannotParseResponse) says why.
 std::optional<tk::Error> checkAnswer(const std::optional<QJsonValue>& json, const QString& solvingFor);
 
+// What a failed exchange tells the user: an alert with a title, a message and the single button "OK".
+struct FailureAlert {
+    QString title;
+    QString message;
+};
+
+inline const QString calculationErrorTitle = QStringLiteral("Calculation Error.");
+inline const QString serverErrorTitle = QStringLiteral("Server Error.");
+inline const QString connectionErrorTitle = QStringLiteral("Connection Error.");
+// A refusal whose body gives no reason.
+inline const QString refusedMessage =
+    QStringLiteral("Smallest group size too large. Please try another value.");
+inline const QString notReachableMessage = QStringLiteral("Server not reachable. Please try again.");
+inline const QString unreadableAnswerMessage =
+    QStringLiteral("The power service sent an answer that could not be read. Please try again later.");
+inline const QString noConnectionMessage = QStringLiteral("Please check your internet connection.");
+
+// The reason a refusing service gives in its error body ({"error": "The variance must be a number above
+// 0.", ...}), or none when the body holds no such text. A reason longer than maximumReasonLength
+// characters is cut to that length, ending in "…".
+std::optional<QString> refusalReason(const std::optional<QJsonValue>& body);
+inline constexpr qsizetype maximumReasonLength = 300;
+
+// The alert for a failed exchange, by the error:
+// - a status outside 200 to 299 (BadServerResponse): "Calculation Error." with the service's reason, or
+//   the fixed message when the body gives none;
+// - no network (NotConnectedToInternet): "Connection Error.";
+// - an answer that came but cannot be used (not HTTP, another content type, not JSON, not a list of
+//   results, too large, or a connection lost after the answer had begun): "Server Error.", unreadable
+//   answer;
+// - every other failure (host not found, connection refused or lost before any answer, time-out, ...):
+//   "Server Error.", not reachable.
+// answerBegun: the head of an HTTP answer had arrived.
+FailureAlert failureAlert(const tk::Error& error, bool answerBegun, const std::optional<QJsonValue>& body);
+
+// The alert when the built-in power server did not start, with the reason it gave.
+FailureAlert builtInServerAlert(const QString& reason);
+
 // Spreads the result objects over the result slots 0 to 3 by order: a slot takes the next result
 // when it is in use (a non-empty group size text when solving for power, a selected nominal power
 // when solving for sample size) and is marked not used otherwise; slots left over are marked not

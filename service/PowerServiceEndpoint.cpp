@@ -18,20 +18,21 @@ struct PowerServiceEndpoint::BuiltInServer {
 #endif
 };
 
-PowerServiceEndpoint::PowerServiceEndpoint(const QString& configuredBaseAddress)
+PowerServiceEndpoint::PowerServiceEndpoint(const QString& configuredBaseAddress, const QString& builtInHost)
     : m_baseAddress(configuredBaseAddress), m_previous(g_current) {
     g_current = this;
     if (!configuredBaseAddress.isEmpty()) return;
 #ifdef SORVEX_HAS_BUILT_IN_SERVER
     try {
         auto server = std::make_unique<BuiltInServer>();
-        server->server = sorvex::power::EmbeddedPowerServer::start("127.0.0.1", 0, 4);
+        server->server = sorvex::power::EmbeddedPowerServer::start(builtInHost.toStdString(), 0, 4);
         m_baseAddress = QString::fromStdString(server->server->baseAddress());
         m_server = std::move(server);
     } catch (const std::exception& e) {
         m_startError = QString::fromLocal8Bit(e.what());
     }
 #else
+    Q_UNUSED(builtInHost);
     m_startError = QStringLiteral("this build has no built-in power server; give --service-url");
 #endif
     if (!m_startError.isEmpty())

@@ -10,8 +10,9 @@
 class PowerServiceEndpoint {
 public:
     // A configured base address ("http://..." or "https://...", no trailing slash) is used as given;
-    // an empty one starts the built-in power server.
-    explicit PowerServiceEndpoint(const QString& configuredBaseAddress);
+    // an empty one starts the built-in power server, listening on builtInHost (a free port).
+    explicit PowerServiceEndpoint(const QString& configuredBaseAddress,
+                                  const QString& builtInHost = QStringLiteral("127.0.0.1"));
     ~PowerServiceEndpoint();
     PowerServiceEndpoint(const PowerServiceEndpoint&) = delete;
     PowerServiceEndpoint& operator=(const PowerServiceEndpoint&) = delete;
@@ -20,7 +21,7 @@ public:
     QString baseAddress() const { return m_baseAddress; }
     // Points later calculations at another service (tests use their own servers).
     void setBaseAddress(const QString& baseAddress) { m_baseAddress = baseAddress; }
-    // Seconds a request may go without progress before it fails as timed out.
+    // Seconds a whole exchange may take before it fails as timed out.
     double timeoutInterval() const { return m_timeoutInterval; }
     void setTimeoutInterval(double seconds) { m_timeoutInterval = seconds; }
     bool runsBuiltInServer() const;

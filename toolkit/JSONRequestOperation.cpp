@@ -1,5 +1,6 @@
 #include "JSONRequestOperation.h"
 
+#include "Clock.h"
 #include "NetworkStatus.h"
 
 #include <QJsonArray>
@@ -49,7 +50,7 @@ int transportCode(QNetworkReply::NetworkError error, bool cancelled) {
     case QNetworkReply::ProxyTimeoutError:
         return URLError::TimedOut;
     case QNetworkReply::OperationCanceledError:
-        // The transfer time-out and an abort both end here; only a cancel sets the flag.
+        // An abort ends here; the time-out is the operation's own and never reaches the reply.
         return cancelled ? URLError::Cancelled : URLError::TimedOut;
     case QNetworkReply::SslHandshakeFailedError:
         return URLError::SecureConnectionFailed;
@@ -93,6 +94,12 @@ std::optional<QJsonValue> readJSON(const QByteArray& body, QJsonParseError* erro
 }
 
 // Runs on the worker thread once the reply has finished: the whole evaluation of the answer.
+Error timeoutError(double timeoutSeconds) {
+    return urlError(
+        URLError::TimedOut,
+        QStringLiteral("The request timed out: no complete answer within %1 seconds.").arg(timeoutSeconds));
+}
+
 Outcome evaluate(QNetworkReply* reply, bool tooLarge, bool cancelled, double timeoutSeconds) {
     Outcome out;
     const QNetworkReply::NetworkError error = reply->error();
@@ -110,13 +117,13 @@ Outcome evaluate(QNetworkReply* reply, bool tooLarge, bool cancelled, double tim
             error == QNetworkReply::NoError ? URLError::BadServerResponse : transportCode(error, cancelled);
         QString description = reply->errorString();
         if (code == URLError::TimedOut)
-            description = QStringLiteral("The request timed out after %1 seconds without an answer.")
-                              .arg(timeoutSeconds);
+            description = timeoutError(timeoutSeconds).localizedDescription();
         else if (code == URLError::Cancelled)
             description = QStringLiteral("The request was cancelled.");
         else if (!status.isValid() && error == QNetworkReply::NoError)
             description = QStringLiteral("The server's answer is not an HTTP response.");
-        out.response.reset();
+        // A response whose head arrived stays, so that an answer cut off midway can be told from a
+        // connection that ended before any answer.
         out.error = urlError(code, description);
         return out;
     }
@@ -195,6 +202,11 @@ void JSONRequestOperation::start() {
         return;
     }
 
+    // The whole exchange, name lookup included, is bounded by the time-out.
+    m_deadlineClock = &Clock::instance();
+    m_deadline = Clock::instance().schedule(std::lround(std::max(0.001, m_request.timeoutInterval()) * 1000),
+                                            this, [this] { timedOut(); });
+
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("JSONRequestOperation"));
     m_worker = new QObject;
@@ -213,7 +225,6 @@ void JSONRequestOperation::start() {
             QNetworkRequest r(request.url());
             for (const auto& header : request.headerFieldsToSend())
                 r.setRawHeader(header.first.toLatin1(), header.second.toLatin1());
-            r.setTransferTimeout(int(std::lround(std::max(0.001, request.timeoutInterval()) * 1000)));
             r.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                            request.cachePolicy() == URLRequestCachePolicy::ReloadIgnoringLocalCacheData
                                ? QNetworkRequest::AlwaysNetwork
@@ -255,9 +266,23 @@ void JSONRequestOperation::deliverLater(const Outcome& outcome) {
         Qt::QueuedConnection);
 }
 
+void JSONRequestOperation::timedOut() {
+    m_deadline = 0;
+    if (m_finished || m_cancelled) return;
+    // Whatever the transfer still brings is not delivered.
+    m_transfer->cancelled = true;
+    deliver({std::nullopt, timeoutError(m_request.timeoutInterval()), std::nullopt});
+}
+
+void JSONRequestOperation::cancelDeadline() {
+    if (m_deadline && m_deadlineClock == &Clock::instance()) Clock::instance().cancel(m_deadline);
+    m_deadline = 0;
+}
+
 void JSONRequestOperation::deliver(const Outcome& outcome) {
     if (m_finished || m_cancelled) return;
     m_finished = true;
+    cancelDeadline();
     if (!m_hasContext || m_context) {
         if (outcome.error) {
             if (m_failure) m_failure(m_request, outcome.response, *outcome.error, outcome.json);
@@ -274,6 +299,7 @@ void JSONRequestOperation::cancel() {
     if (m_finished || m_cancelled) return;
     m_cancelled = true;
     m_transfer->cancelled = true;
+    cancelDeadline();
     m_success = nullptr;
     m_failure = nullptr;
     stopTransfer();

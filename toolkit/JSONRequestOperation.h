@@ -25,13 +25,15 @@ namespace tk {
 //   (the JSON value is absent for an empty body);
 // - failure otherwise, with an error of the URL-loading domain (URLError: BadServerResponse for a
 //   status outside 200 to 299, CannotDecodeContentData for another content type, NotConnectedToInternet
-//   without a connection, TimedOut when the request's time-out passes without progress, and the
+//   without a connection, TimedOut when the whole exchange has not ended within the request's time-out
+//   (an answer that trickles in is cut off like a silent one), and the
 //   platform's other codes for the transport) or of the JSON reader's domain for a body that is not
 //   valid JSON. The response is absent when none arrived; the JSON value is there when the body
 //   could be read as JSON all the same.
 //
 // The operation keeps both handlers until then and deletes itself afterwards. When a context object
-// is given and it is destroyed first, the operation is cancelled: no handler runs.
+// is given and it is destroyed first, the operation is cancelled: no handler runs. The time-out runs
+// on the toolkit's clock (Clock), so tests decide when it passes.
 class JSONRequestOperation : public QObject {
     Q_OBJECT
 public:
@@ -69,7 +71,9 @@ public:
 private:
     void deliver(const Outcome& outcome);
     void deliverLater(const Outcome& outcome);
+    void timedOut();
     void stopTransfer();
+    void cancelDeadline();
 
     URLRequest m_request;
     SuccessHandler m_success;
@@ -84,6 +88,9 @@ private:
     std::shared_ptr<Transfer> m_transfer;
     QThread* m_thread = nullptr;
     QObject* m_worker = nullptr;
+    // The time-out's call on the clock it was scheduled on.
+    const void* m_deadlineClock = nullptr;
+    quint64 m_deadline = 0;
 };
 
 } // namespace tk

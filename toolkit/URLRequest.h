@@ -29,6 +29,7 @@ public:
     QByteArray httpBody() const { return m_body; }
     void setHTTPBody(const QByteArray& body) { m_body = body; }
     // Seconds without progress after which the request fails with URLError::TimedOut.
+    // Seconds the whole exchange may take, from the start of the request to the end of the answer.
     double timeoutInterval() const { return m_timeoutInterval; }
     void setTimeoutInterval(double seconds) { m_timeoutInterval = seconds; }
     URLRequestCachePolicy cachePolicy() const { return m_cachePolicy; }

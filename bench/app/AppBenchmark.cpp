@@ -118,13 +118,15 @@ int calculate(int rounds, bool withCurve)
     for (int round = 0; round < rounds; ++round) {
         fillPowerDesign(state);
         overview->viewWillAppear(false);
+        // Either handler sets it: the answer has been handled (the progress alert shows from the tap).
+        state.resultsResponse.clear();
         if (!overview->calculateButton->tap()) {
             std::fputs("the calculate button did not answer\n", stderr);
             return 1;
         }
         QElapsedTimer timer;
         timer.start();
-        while (tk::AlertView::visibleAlerts().isEmpty() && timer.elapsed() < 10000)
+        while (state.resultsResponse.isEmpty() && timer.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         const qint64 us = timer.nsecsElapsed() / 1000;
         if (state.resultsResponse != QLatin1String("Request succeeded")) {

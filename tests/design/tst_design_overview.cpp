@@ -479,6 +479,18 @@ void DesignOverviewTest::calculateLocksTheScreen() {
     QVERIFY(!ov->calculateButton->tap());
     QVERIFY(!ov->reset2Button->tap());
     QVERIFY(!ov->designTable->userSelectRow(0, 1));
+    // Shown again while the calculation runs (a tab switch), it stays locked, and the calculate
+    // action, however it is reached, starts no second calculation. (No event is processed here: the
+    // service's answer, a refusal of this design without means, would end the calculation.)
+    const qsizetype appearsBefore = f.log().lines().count("Inside view will appear");
+    f.tabs()->userSelect(2);
+    f.tabs()->userSelect(1);
+    QCOMPARE(f.log().lines().count("Inside view will appear"), appearsBefore + 1);
+    QVERIFY(!ov->calculateButton->isInteractive());
+    QVERIFY(!ov->reset2Button->isInteractive());
+    QVERIFY(!ov->view()->isUserInteractionEnabled());
+    ov->calculatePressed(nullptr);
+    QCOMPARE(int(f.log().lines().count("POWER IT IS")), 1);
 }
 
 void DesignOverviewTest::resultsOpenASecondAfterTheProgressAlert() {

@@ -388,6 +388,12 @@ void ExportScreenTest::pictureOfTheTableAsShown() {
     QTRY_VERIFY(ui.isShown("sendEmailButton"));
     QQuickItem* screenItem = ui.find("powerResultControllerView");
     QVERIFY(screenItem);
+    // The first result row has the keyboard focus, drawn with its ring; while the picture is taken
+    // the save sheet has it. Compare with the table as shown without the focus.
+    QTRY_VERIFY(ui.window()->activeFocusItem() &&
+                ui.window()->activeFocusItem()->objectName() == "resultsTableCell0_1");
+    ui.window()->activeFocusItem()->setFocus(false);
+    ui.settle();
     const QImage window = ui.grab().convertToFormat(QImage::Format_ARGB32);
     QVERIFY(choose(2));
     QVERIFY(choose(2));

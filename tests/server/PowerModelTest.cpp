@@ -116,7 +116,7 @@ TEST(PowerModelTest, AlphaTooSmallForDoublePrecisionIsUnanswerable) {
     doc.sampleSizes = {"1"};
     const PowerAnswer answer = PowerService::answer(SolveFor::Power, doc.text());
     EXPECT_EQ(answer.status, 422) << answer.body;
-    EXPECT_NE(answer.error.find("critical value of F(1, 1) for alpha = 1e-300"), std::string::npos)
+    EXPECT_NE(answer.error.find("critical value of F(1, 1) for a type I error of 1e-300"), std::string::npos)
         << answer.error;
 }
 

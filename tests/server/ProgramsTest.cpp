@@ -7,16 +7,19 @@
 #include <httplib.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -86,7 +89,19 @@ public:
     }
 
     std::string readAllOutput() { return readAll(out_); }
-    std::string readAllErrors() { return readAll(err_); }
+    // What the program wrote to standard error: the lines waited for so far, then the rest until it ends.
+    std::string readAllErrors() { return std::exchange(errors_, {}) + readAll(err_); }
+    // Waits until standard error holds this many lines (at most 30 s without a byte, or until the program
+    // ends); true when it does.
+    bool waitForErrorLines(std::size_t count) {
+        while (static_cast<std::size_t>(std::count(errors_.begin(), errors_.end(), '\n')) < count) {
+            pollfd ready{err_, POLLIN, 0};
+            char c;
+            if (poll(&ready, 1, 30000) != 1 || read(err_, &c, 1) != 1) return false;
+            errors_ += c;
+        }
+        return true;
+    }
 
     void signal(int number) { kill(pid_, number); }
 
@@ -110,6 +125,7 @@ private:
 
     pid_t pid_ = -1;
     bool waited_ = false;
+    std::string errors_;
     int in_ = -1, out_ = -1, err_ = -1;
 };
 
@@ -142,6 +158,9 @@ TEST(ServerProgramTest, ListensAnswersLogsAndStopsCleanlyOnSignals) {
         ASSERT_TRUE(missing) << httplib::to_string(missing.error());
         EXPECT_EQ(missing->status, 404);
 
+        // A request's line is logged once its answer has been written, which the client may see first:
+        // stop the server once both lines are there, however slowly a loaded machine runs its threads.
+        ASSERT_TRUE(server.waitForErrorLines(2));
         server.signal(stopSignal);
         EXPECT_EQ(server.wait(), 0);
         EXPECT_EQ(server.readAllOutput(), "") << "only the one line on standard output";
@@ -327,7 +346,7 @@ TEST(CommandLineProgramTest, AnswerThatCannotBeWrittenExitsWithOne) {
 
 TEST(CommandLineProgramTest, ErrorIsPrintedWholeAlsoAfterANul) {
     nlohmann::json doc = nlohmann::json::parse(StudyDesignDocument::workedExample());
-    doc["alphaList"][0]["alphaValue"] = textWithNul;
+    doc["sampleSizeList"][0]["value"] = textWithNul;
     const std::string file = temporaryFile(doc.dump());
     ChildProcess program({SORVEX_POWER_PROGRAM, "--solve", "power", file});
     const std::string errors = program.readAllErrors();

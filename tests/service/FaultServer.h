@@ -7,12 +7,22 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <utility>
+
 // A small HTTP server on 127.0.0.1 for tests of what goes wrong: every request gets the same raw
 // answer, or no answer at all, or the connection closed. It runs on the test's main thread, so a
 // test waits for the client (which works on its own thread) with QTRY_VERIFY.
 class FaultServer : public QObject {
 public:
-    enum class Mode { Answer, NeverAnswer, CloseWithoutAnswer };
+    enum class Mode {
+        Answer,
+        NeverAnswer,
+        CloseWithoutAnswer,
+        // The first half of the answer, then the connection closes.
+        CloseMidAnswer,
+        // A head announcing a large JSON body, then one byte of it each time the test calls trickle().
+        Trickle,
+    };
 
     explicit FaultServer(const QByteArray& rawAnswer, Mode mode = Mode::Answer)
         : m_answer(rawAnswer), m_mode(mode) {
@@ -26,6 +36,13 @@ public:
         });
     }
     static FaultServer never() { return FaultServer({}, Mode::NeverAnswer); }
+
+    // A host name that cannot be found, refused by the resolver at once: longer than the 253
+    // characters a DNS name may have, so no name server is asked and no test waits for one.
+    static QString unresolvableHost() {
+        const QString label(63, QLatin1Char('x'));
+        return label + '.' + label + '.' + label + '.' + label + QStringLiteral(".invalid");
+    }
 
     // An HTTP/1.1 answer with a Content-Length; no Content-Type line when contentType is null.
     static QByteArray http(int status, const QByteArray& contentType, const QByteArray& body,
@@ -52,6 +69,19 @@ public:
         return QByteArray();
     }
     void close() { m_server.close(); }
+    // A slow service, without real waiting: while held, requests wait for release(), which then
+    // answers them as the mode says.
+    void hold() { m_holding = true; }
+    void release() {
+        m_holding = false;
+        for (const QPointer<QTcpSocket>& socket : std::exchange(m_held, {}))
+            if (socket) respond(socket);
+    }
+    // Trickle: one more byte of the body to every open connection.
+    void trickle() {
+        for (const QPointer<QTcpSocket>& socket : std::as_const(m_trickling))
+            if (socket) socket->write(" ");
+    }
 
 private:
     void read(QTcpSocket* socket) {
@@ -68,6 +98,13 @@ private:
         m_body = buffer.mid(end + 4, length);
         buffer.clear();
         ++m_requests;
+        if (m_holding)
+            m_held.append(socket);
+        else
+            respond(socket);
+    }
+
+    void respond(QTcpSocket* socket) {
         switch (m_mode) {
         case Mode::Answer:
             socket->write(m_answer);
@@ -75,6 +112,15 @@ private:
             break;
         case Mode::CloseWithoutAnswer:
             socket->disconnectFromHost();
+            break;
+        case Mode::CloseMidAnswer:
+            socket->write(m_answer.left(m_answer.size() / 2));
+            socket->disconnectFromHost();
+            break;
+        case Mode::Trickle:
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000000\r\n\r\n[");
+            m_trickling.append(socket);
             break;
         case Mode::NeverAnswer:
             break;
@@ -85,6 +131,9 @@ private:
     QByteArray m_answer;
     Mode m_mode;
     QList<QPointer<QTcpSocket>> m_sockets;
+    QList<QPointer<QTcpSocket>> m_held;
+    QList<QPointer<QTcpSocket>> m_trickling;
+    bool m_holding = false;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     int m_requests = 0;
     QByteArray m_head;

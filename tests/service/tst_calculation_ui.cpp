@@ -1,12 +1,19 @@
 // A whole calculation in the real QML window, offscreen, as a person does it: every step of the
 // design filled in through its screen, calculate tapped, the progress alert seen, the clock moved
-// on, and the results table read with the built-in power server's numbers.
+// on, and the results table read with the built-in power server's numbers. Then what goes wrong:
+// each failure's alert, the reason a refusal gives, and one calculation at a time.
 #include "AppFixture.h"
 #include "DesignFixtures.h"
 #include "FaultServer.h"
 #include "UiDriver.h"
 
 #include "state/DesignValue.h"
+#include "service/PowerServiceEndpoint.h"
+
+#include "toolkit/AlertView.h"
+#include "toolkit/JSONRequestOperation.h"
+
+#include <QAccessible>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,13 +51,63 @@ bool back(UiDriver& ui) {
            QTest::qWaitFor([&] { return ui.isShown(QStringLiteral("SorvexDesignViewController")); }, 5000);
 }
 
+// A complete power design of two groups (sizes 10, means 1 and 2, variance 4), set directly and
+// shown by the overview after a tab switch.
+bool showCompleteDesign(AppFixture& f) {
+    SorvexAppDelegate& s = f.state();
+    s.solvingFor = "Power";
+    s.mode = 1;
+    s.typeIError = "0.05";
+    s.numberOfGroups = "2";
+    s.numberOfGroupsSelected = 0;
+    s.relativeGroupSize = "Equal";
+    s.smallestGroupSize = "10";
+    s.sampleSizeResults[0] = DesignValue("10");
+    s.smallestGroupSizeStatus = "Complete";
+    s.meanOfGroups[0] = "1";
+    s.meanOfGroups[1] = "2";
+    s.varianceOfGroups[0] = "4";
+    s.meansAndVariance = "Complete";
+    s.progressValue = 1.02f;
+    UiDriver& ui = f.ui();
+    if (!ui.click("tabBarButton2") || !ui.click("tabBarButton1")) return false;
+    ui.settle();
+    return QTest::qWaitFor([&] { return ui.isShown("calculateButton"); }, 5000);
+}
+
+// The Press action of assistive technology, which reaches a control also under an alert.
+bool pressAccessibly(UiDriver& ui, const QString& objectName) {
+    QQuickItem* item = ui.find(objectName);
+    QAccessibleInterface* iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    if (!iface || !iface->actionInterface()) return false;
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ui.settle();
+    return true;
+}
+
+QString alertTitle(UiDriver& ui) {
+    QQuickItem* title = ui.find("alertTitle");
+    return title ? title->property("text").toString() : QString();
+}
+
+QString alertMessage(UiDriver& ui) {
+    QQuickItem* message = ui.find("alertMessage");
+    return message ? message->property("text").toString() : QString();
+}
+
+const QString progressTitle = QStringLiteral("Please wait,\ncalculating power....");
+
 } // namespace
 
 class CalculationUiTest : public QObject {
     Q_OBJECT
 private slots:
     void completeDesignCalculateAndSeeTheResults();
-    void failedCalculationShowsItsAlert();
+    void failuresShowTheirAlert_data();
+    void failuresShowTheirAlert();
+    void refusalShowsTheServiceReason_data();
+    void refusalShowsTheServiceReason();
+    void oneCalculationAtATime();
 };
 
 void CalculationUiTest::completeDesignCalculateAndSeeTheResults() {
@@ -95,8 +152,10 @@ void CalculationUiTest::completeDesignCalculateAndSeeTheResults() {
     QCOMPARE(f.state().solvingFor, QStringLiteral("Power"));
     QVERIFY(!f.designTop()->view()->isUserInteractionEnabled());
 
-    // The answer of the built-in server brings the progress alert with its spinner.
-    QTRY_VERIFY_WITH_TIMEOUT(ui.isShown("alert"), 20000);
+    // The progress alert with its spinner shows from the tap; the answer of the built-in server
+    // follows under it.
+    QVERIFY(ui.isShown("alert"));
+    QVERIFY(f.waitForAnswer());
     ui.settle();
     QCOMPARE(ui.find("alertTitle")->property("text").toString(),
              QStringLiteral("Please wait,\ncalculating power...."));
@@ -148,33 +207,225 @@ void CalculationUiTest::completeDesignCalculateAndSeeTheResults() {
     QVERIFY(f.designTop()->view()->isUserInteractionEnabled());
 }
 
-void CalculationUiTest::failedCalculationShowsItsAlert() {
-    FaultServer server(FaultServer::http(500, "application/json", R"({"error":"internal"})"));
+void CalculationUiTest::failuresShowTheirAlert_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    const QString unreachable = "Server not reachable. Please try again.",
+                  unreadable =
+                      "The power service sent an answer that could not be read. Please try again later.";
+    QTest::newRow("refused connection") << "refused"
+                                        << "Server Error." << unreachable;
+    QTest::newRow("time-out") << "never"
+                              << "Server Error." << unreachable;
+    QTest::newRow("text/html answer") << "html"
+                                      << "Server Error." << unreadable;
+    QTest::newRow("malformed JSON") << "malformed"
+                                    << "Server Error." << unreadable;
+    QTest::newRow("JSON that is not a list of results") << "object"
+                                                        << "Server Error." << unreadable;
+    QTest::newRow("answer over the size limit") << "huge"
+                                                << "Server Error." << unreadable;
+    QTest::newRow("connection closed in the middle of the answer") << "mid"
+                                                                   << "Server Error." << unreadable;
+    QTest::newRow("built-in power server did not start") << "no server"
+                                                         << "Server Error."
+                                                         << "";
+    QTest::newRow("refusal without a reason") << "500"
+                                              << "Calculation Error."
+                                              << "Smallest group size too large. Please try another value.";
+}
+
+// Each failure closes the progress alert and shows its own alert; "OK" closes it, and calculate
+// can be tapped again at once.
+void CalculationUiTest::failuresShowTheirAlert() {
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+
+    QByteArray answer;
+    FaultServer::Mode mode = FaultServer::Mode::Answer;
+    if (kind == "html") answer = FaultServer::http(200, "text/html", "<html><body>[]</body></html>");
+    if (kind == "malformed")
+        answer = FaultServer::http(200, "application/json", R"([{"totalSampleSize": 20,)");
+    if (kind == "object") answer = FaultServer::http(200, "application/json", R"({"results":[]})");
+    if (kind == "huge")
+        answer = FaultServer::http(200, "application/json",
+                                   QByteArray(tk::JSONRequestOperation::MaximumBodyBytes + 1024, ' '));
+    if (kind == "mid") {
+        answer = FaultServer::http(200, "application/json", QByteArray(400, ' ') + "[]");
+        mode = FaultServer::Mode::CloseMidAnswer;
+    }
+    if (kind == "500") answer = FaultServer::http(500, "text/html", "<p>Internal error</p>");
+    if (kind == "never") mode = FaultServer::Mode::NeverAnswer;
+    FaultServer server(answer, mode);
+    server.hold();
+    if (kind == "refused") server.close();
+
+    AppFixture f(AppFixture::Drawing::Quick);
+    f.start();
+    std::unique_ptr<PowerServiceEndpoint> failedServer;
+    if (kind == "no server") {
+        // A built-in server that cannot listen: the address is none of this machine's.
+        failedServer = std::make_unique<PowerServiceEndpoint>(QString(), "192.0.2.1");
+        QVERIFY(!failedServer->startError().isEmpty());
+        message = QStringLiteral("The built-in power server could not start: %1. Start SORVEX Lite again, or "
+                                 "give the address of a power service with --service-url.")
+                      .arg(failedServer->startError());
+    } else {
+        f.session().powerService()->setBaseAddress(server.baseAddress());
+    }
+    UiDriver& ui = f.ui();
+    QVERIFY(showCompleteDesign(f));
+    QVERIFY(ui.click("calculateButton"));
+    if (kind != "no server" && kind != "refused") {
+        // Under the progress alert until the service answers.
+        QTRY_COMPARE(server.requestCount(), 1);
+        QCOMPARE(alertTitle(ui), progressTitle);
+        server.release();
+    }
+    if (kind == "never") {
+        // Nothing comes for 60 seconds on the clock.
+        f.clock().advance(59999);
+        ui.settle();
+        QCOMPARE(alertTitle(ui), progressTitle);
+        f.clock().advance(1);
+    }
+    QVERIFY(f.waitForAnswer());
+    ui.settle();
+
+    // One alert: the failure's, not the progress alert.
+    QTRY_COMPARE(ui.findAll("alert").size(), 1);
+    QCOMPARE(alertTitle(ui), title);
+    QCOMPARE(alertMessage(ui), message);
+    QCOMPARE(ui.text("alertButton0"), QStringLiteral("OK"));
+    ui.screenshot("calculation-failure-" +
+                  QString(QTest::currentDataTag()).replace(' ', '-').replace('/', '-'));
+    QVERIFY(ui.click("alertButton0"));
+    QTRY_VERIFY(!ui.isShown("alert"));
+    QVERIFY(tk::AlertView::visibleAlerts().isEmpty());
+    // Calculate is usable again at once.
+    QVERIFY(ui.find("calculateButton")->isEnabled());
+    QVERIFY(f.designTop()->view()->isUserInteractionEnabled());
+    QCOMPARE(server.requestCount(), kind == "no server" || kind == "refused" ? 0 : 1);
+}
+
+void CalculationUiTest::refusalShowsTheServiceReason_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("variance of 0") << "variance 0"
+                                   << "The variance must be a number above 0.";
+    QTest::newRow("mean left empty after raising the number of groups") << "three groups"
+                                                                        << "The mean of group 3 is missing.";
+}
+
+// The built-in power server refuses the design and says why; the alert shows its reason.
+void CalculationUiTest::refusalShowsTheServiceReason() {
+    QFETCH(QString, change);
+    QFETCH(QString, reason);
+    AppFixture f(AppFixture::Drawing::Quick);
+    f.start();
+    UiDriver& ui = f.ui();
+    QVERIFY(showCompleteDesign(f));
+    if (change == "variance 0") {
+        QVERIFY(openRow(ui, 5, "designMeansAndVariance"));
+        QVERIFY(ui.click("varianceGroup1"));
+        ui.key(Qt::Key_End);
+        ui.key(Qt::Key_Backspace);
+        QVERIFY(ui.type("varianceGroup1", "0"));
+        QCOMPARE(ui.text("varianceGroup1"), QStringLiteral("0"));
+        QVERIFY(ui.click("doneButton"));
+        QVERIFY(back(ui));
+    } else {
+        // Two means typed, then a third group: its mean is still empty.
+        QVERIFY(openRow(ui, 2, "designNumberOfGroups"));
+        QVERIFY(ui.click("numberOfGroupsPickerComponent0Row1"));
+        QVERIFY(back(ui));
+        QCOMPARE(f.state().numberOfGroups, QStringLiteral("3"));
+    }
+    QTRY_VERIFY(ui.isShown("calculateButton"));
+    QVERIFY(ui.click("calculateButton"));
+    QVERIFY(f.waitForAnswer());
+    ui.settle();
+    QTRY_COMPARE(ui.findAll("alert").size(), 1);
+    QCOMPARE(alertTitle(ui), QStringLiteral("Calculation Error."));
+    QCOMPARE(alertMessage(ui), reason);
+    ui.screenshot("calculation-refusal-" + QString(QTest::currentDataTag()).replace(' ', '-'));
+    QVERIFY(ui.click("alertButton0"));
+    QTRY_VERIFY(!ui.isShown("alert"));
+    QVERIFY(ui.find("calculateButton")->isEnabled());
+}
+
+// With a slow service, neither a tab switch (which shows the overview again) nor a second tap
+// starts a second calculation: one request, one results screen, and no alert left over.
+void CalculationUiTest::oneCalculationAtATime() {
+    FaultServer server(
+        FaultServer::http(200, "application/json", R"([{"totalSampleSize":20,"actualPower":0.2823}])"),
+        FaultServer::Mode::Answer);
+    server.hold();
     AppFixture f(AppFixture::Drawing::Quick);
     f.start();
     f.session().powerService()->setBaseAddress(server.baseAddress());
-    // A complete design set directly; the overview shows it once it is shown again.
-    completePowerDesign(f.state());
     UiDriver& ui = f.ui();
-    QVERIFY(ui.click("tabBarButton2"));
-    QVERIFY(ui.click("tabBarButton1"));
-    ui.settle();
-    QTRY_VERIFY(ui.isShown("calculateButton"));
-    QVERIFY(ui.click("calculateButton"));
+    QVERIFY(showCompleteDesign(f));
+    f.log().clear();
 
-    QTRY_VERIFY_WITH_TIMEOUT(ui.isShown("alert"), 20000);
-    ui.settle();
-    QCOMPARE(ui.find("alertTitle")->property("text").toString(), QStringLiteral("Calculation Error."));
-    QCOMPARE(ui.find("alertMessage")->property("text").toString(),
-             QStringLiteral("Smallest group size too large. Please try another value."));
-    QCOMPARE(ui.text("alertButton0"), QStringLiteral("OK"));
-    ui.screenshot("calculation-error-alert");
-    QVERIFY(ui.click("alertButton0"));
+    QVERIFY(ui.click("calculateButton"));
+    // The progress alert shows at once, while the service has not answered yet.
+    QVERIFY(ui.isShown("alert"));
+    QCOMPARE(alertTitle(ui), progressTitle);
+    QTRY_COMPARE(server.requestCount(), 1);
+    // Its spinner turns and has faded in.
+    QQuickItem* spinner = ui.find("activityIndicator");
+    QVERIFY(spinner && spinner->property("running").toBool());
+    QTRY_COMPARE(spinner->property("contentItem").value<QQuickItem*>()->opacity(), 1.0);
+    ui.screenshot("calculation-waiting-for-a-slow-service");
+
+    // A screen reader switches to About and back under the alert, and presses calculate.
+    QVERIFY(pressAccessibly(ui, "tabBarButton2"));
+    QTRY_VERIFY(ui.isShown("SorvexAboutUsViewController"));
+    QVERIFY(pressAccessibly(ui, "tabBarButton1"));
+    QTRY_VERIFY(ui.isShown("calculateButton"));
+    QVERIFY(!f.designTop()->view()->isUserInteractionEnabled());
+    QVERIFY(pressAccessibly(ui, "calculateButton"));
+    // The mouse meets the alert.
+    QVERIFY(ui.click("calculateButton"));
+    QCOMPARE(ui.findAll("alert").size(), 1);
+
+    // The answer; 4.0 s later the alert goes.
+    server.release();
+    QVERIFY(f.waitForAnswer());
+    f.clock().advance(4000);
     ui.settle();
     QTRY_VERIFY(!ui.isShown("alert"));
-    // Calculate is usable again at once.
-    QVERIFY(ui.find("calculateButton")->isEnabled());
+    // In the second before the results screen: About and back with the mouse, and calculate again.
+    QVERIFY(ui.click("tabBarButton2"));
+    QTRY_VERIFY(ui.isShown("SorvexAboutUsViewController"));
+    QVERIFY(ui.click("tabBarButton1"));
+    QTRY_VERIFY(ui.isShown("calculateButton"));
+    QVERIFY(ui.click("calculateButton"));
+    QVERIFY(!ui.isShown("alert"));
+    AppFixture::processEvents();
     QCOMPARE(server.requestCount(), 1);
+
+    f.clock().advance(1000);
+    ui.settle();
+    QTRY_VERIFY(ui.isShown("powerResultControllerView"));
+    // Much later, still: one calculation was sent, one results screen is open, no alert is left.
+    f.clock().advance(60000);
+    ui.settle();
+    // (The results screen asks the service for its power curve: that request is its own.)
+    QCOMPARE(int(f.log().lines().count("POWER IT IS")), 1);
+    QCOMPARE(f.designNavigation()->viewControllers().size(), 2);
+    QVERIFY(!ui.isShown("alert"));
+    QVERIFY(tk::AlertView::visibleAlerts().isEmpty());
+    QTRY_VERIFY(ui.isShown("sendEmailButton"));
+    QCOMPARE(ui.text("sampleSizeResultLabel1"), QStringLiteral("20"));
+
+    // Back on the overview the lock is over and a new calculation can start.
+    QVERIFY(back(ui));
+    QVERIFY(f.designTop()->view()->isUserInteractionEnabled());
+    QVERIFY(ui.find("calculateButton")->isEnabled());
 }
 
 QTEST_MAIN(CalculationUiTest)

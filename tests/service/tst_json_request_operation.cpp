@@ -1,7 +1,9 @@
 // The toolkit's JSON request operation against real sockets on 127.0.0.1: which answers succeed,
-// the error codes of those that fail, one handler on the main thread, time-out and cancel.
+// the error codes of those that fail, one handler on the main thread, time-out and cancel. The
+// time-out runs on a test clock: it passes when the test says, however fast the machine is.
 #include "FaultServer.h"
 
+#include "toolkit/Clock.h"
 #include "toolkit/JSONRequestOperation.h"
 #include "toolkit/NetworkStatus.h"
 
@@ -60,7 +62,7 @@ tk::URLRequest post(const QString& url, double timeout = 10) {
 
 // Waits for the one handler call, then lets the event loop run on to show that no second one comes.
 bool settle(const Seen& seen) {
-    for (int i = 0; i < 500 && seen.calls() == 0; ++i)
+    for (int i = 0; i < 3000 && seen.calls() == 0; ++i)
         QTest::qWait(20);
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
@@ -72,11 +74,19 @@ bool settle(const Seen& seen) {
 
 class JSONRequestOperationTest : public QObject {
     Q_OBJECT
+    tk::TestClock* m_clock = nullptr;
 private slots:
+    void initTestCase() {
+        auto clock = std::make_unique<tk::TestClock>();
+        m_clock = clock.get();
+        tk::Clock::install(std::move(clock));
+    }
     void answers_data();
     void answers();
     void transportFailures_data();
     void transportFailures();
+    void timeOutBoundsTheWholeExchange_data();
+    void timeOutBoundsTheWholeExchange();
     void noNetworkConnection();
     void sendsTheRequestAsBuilt();
     void cancelCallsNoHandler();
@@ -151,46 +161,77 @@ void JSONRequestOperationTest::answers() {
 void JSONRequestOperationTest::transportFailures_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("code");
-    QTest::newRow("answer never comes: time-out") << "never" << -1001;
-    QTest::newRow("closed without an answer") << "close" << -1005;
-    QTest::newRow("refused connection") << "refused" << -1004;
-    QTest::newRow("unresolvable host name") << "invalid host" << -1003;
-    QTest::newRow("not an address") << "bad url" << -1000;
-    QTest::newRow("unsupported scheme") << "ftp" << -1002;
+    QTest::addColumn<bool>("response"); // the head of an answer had arrived
+    QTest::newRow("closed without an answer") << "close" << -1005 << false;
+    QTest::newRow("closed in the middle of the answer") << "mid" << -1005 << true;
+    QTest::newRow("refused connection") << "refused" << -1004 << false;
+    QTest::newRow("unresolvable host name") << "invalid host" << -1003 << false;
+    QTest::newRow("not an address") << "bad url" << -1000 << false;
+    QTest::newRow("unsupported scheme") << "ftp" << -1002 << false;
 }
 
 void JSONRequestOperationTest::transportFailures() {
     QFETCH(QString, kind);
     QFETCH(int, code);
+    QFETCH(bool, response);
 
-    FaultServer server({}, kind == "close" ? FaultServer::Mode::CloseWithoutAnswer
-                                           : FaultServer::Mode::NeverAnswer);
+    FaultServer server(FaultServer::http(200, "application/json", QByteArray(400, ' ') + "[]"),
+                       kind == "close" ? FaultServer::Mode::CloseWithoutAnswer
+                       : kind == "mid" ? FaultServer::Mode::CloseMidAnswer
+                                       : FaultServer::Mode::NeverAnswer);
     QString url = server.baseAddress() + "/power/power";
     if (kind == "refused") {
         server.close();
     } else if (kind == "invalid host") {
-        url = "http://sorvex-power.invalid/power/power";
+        url = "http://" + FaultServer::unresolvableHost() + "/power/power";
     } else if (kind == "bad url") {
         url = "/power/power";
     } else if (kind == "ftp") {
         url = "ftp://127.0.0.1/power/power";
     }
     Seen seen;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    // A short time-out instead of the 60 seconds a calculation allows.
-    run(post(url, 0.3), seen);
+    // The clock stands still: only the failure itself can end the request.
+    run(post(url), seen);
     QVERIFY(settle(seen));
     QCOMPARE(seen.failures, 1);
     QCOMPARE(seen.error->domain(), tk::Error::urlErrorDomain());
     QCOMPARE(seen.error->code(), code);
-    QVERIFY(!seen.response);
+    QCOMPARE(seen.response.has_value(), response);
     QVERIFY(!seen.json);
-    if (kind == "never") {
-        QCOMPARE(server.requestCount(), 1);
-        QVERIFY(elapsed.elapsed() >= 250);
-        QVERIFY(seen.error->localizedDescription().contains("timed out"));
+    QCOMPARE(m_clock->pendingCount(), 0);
+}
+
+void JSONRequestOperationTest::timeOutBoundsTheWholeExchange_data() {
+    QTest::addColumn<bool>("trickles");
+    QTest::newRow("answer never comes") << false;
+    QTest::newRow("answer trickles in, one byte at a time") << true;
+}
+
+void JSONRequestOperationTest::timeOutBoundsTheWholeExchange() {
+    QFETCH(bool, trickles);
+    FaultServer server({}, trickles ? FaultServer::Mode::Trickle : FaultServer::Mode::NeverAnswer);
+    Seen seen;
+    run(post(server.baseAddress() + "/power/power", 10), seen);
+    QTRY_COMPARE(server.requestCount(), 1);
+    // Nine and a half seconds of a byte every half second: the answer keeps coming, and the
+    // request goes on.
+    for (int i = 0; i < 19; ++i) {
+        server.trickle();
+        QTest::qWait(5);
+        m_clock->advance(500);
+        QCOMPARE(seen.calls(), 0);
     }
+    m_clock->advance(499);
+    QCoreApplication::processEvents();
+    QCOMPARE(seen.calls(), 0);
+    // At ten seconds it ends, though bytes still arrive.
+    m_clock->advance(1);
+    QVERIFY(settle(seen));
+    QCOMPARE(seen.failures, 1);
+    QCOMPARE(seen.error->code(), int(tk::URLError::TimedOut));
+    QVERIFY(seen.error->localizedDescription().contains("timed out"));
+    QVERIFY(!seen.response);
+    QCOMPARE(m_clock->pendingCount(), 0);
 }
 
 void JSONRequestOperationTest::noNetworkConnection() {

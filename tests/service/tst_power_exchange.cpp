@@ -11,6 +11,7 @@
 #include "app/Settings.h"
 
 #include "toolkit/ActivityIndicatorView.h"
+#include "toolkit/JSONRequestOperation.h"
 #include "toolkit/NetworkStatus.h"
 
 #include <QJsonArray>
@@ -106,6 +107,7 @@ private slots:
     void builtInServer();
     void failures_data();
     void failures();
+    void builtInServerThatDidNotStart();
     void emptyAnswerMarksEverySlotNotUsed();
 };
 
@@ -155,13 +157,16 @@ void PowerExchangeTest::builtInServer() {
     QVERIFY(vc->calculateButton->tap());
     // createJSON has returned: the screen is locked, the document kept, nothing answered yet.
     QVERIFY(locked(vc));
-    QVERIFY(tk::AlertView::visibleAlerts().isEmpty());
     QCOMPARE(f.log().lines().value(0), pathLine);
     QVERIFY(s.jsonFileContents);
     QCOMPARE(QJsonDocument::fromJson(s.jSONFileContents.toUtf8()).object(), *s.jsonFileContents);
 
-    QTRY_VERIFY_WITH_TIMEOUT(onlyAlert(), 20000);
+    // The progress alert shows from the tap, before any answer.
     tk::AlertView* alert = onlyAlert();
+    QVERIFY(alert);
+    QCOMPARE(vc->baseAlert.data(), alert);
+    QVERIFY(f.waitForAnswer());
+    QCOMPARE(onlyAlert(), alert);
     QCOMPARE(s.resultsResponse, QStringLiteral("Request succeeded"));
     const QStringList tail = linesFrom(f.log(), "Request succeeded");
     QCOMPARE(tail.size(), 3);
@@ -237,27 +242,33 @@ void PowerExchangeTest::builtInServer() {
 void PowerExchangeTest::failures_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("title"); // "" = no alert
+    QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("reachesServer");
 
-    const QString calc = "Calculation Error.",
-                  calcMsg = "Smallest group size too large. Please try another value.";
-    QTest::newRow("status 500") << "500" << -1011 << calc << calcMsg << true;
-    QTest::newRow("status 422 from a design the server cannot answer")
-        << "422" << -1011 << calc << calcMsg << true;
-    QTest::newRow("text/html answer") << "html" << -1016 << ""
-                                      << "" << true;
-    QTest::newRow("malformed JSON") << "malformed" << 3840 << ""
-                                    << "" << true;
-    QTest::newRow("JSON that is not a list of results") << "object" << -1017 << ""
-                                                        << "" << true;
-    QTest::newRow("answer never comes") << "never" << -1001 << ""
-                                        << "" << true;
-    QTest::newRow("refused connection") << "refused" << -1004 << ""
-                                        << "" << false;
-    QTest::newRow("unresolvable host name") << "invalid host" << -1003 << "Server Error."
-                                            << "Server not reachable. Please try again." << false;
+    const QString calc = "Calculation Error.", server = "Server Error.";
+    const QString refused = "Smallest group size too large. Please try another value.",
+                  unreachable = "Server not reachable. Please try again.",
+                  unreadable =
+                      "The power service sent an answer that could not be read. Please try again later.";
+    QTest::newRow("status 500 without a reason") << "500" << -1011 << calc << refused << true;
+    QTest::newRow("status 400 with the service's reason")
+        << "400" << -1011 << calc << "The variance must be a number above 0." << true;
+    QTest::newRow("status 422 with a blank reason") << "422" << -1011 << calc << refused << true;
+    QTest::newRow("status 400 with a reason too long for an alert")
+        << "long" << -1011 << calc << QString(299, 'x') + QChar(0x2026) << true;
+    QTest::newRow("text/html answer") << "html" << -1016 << server << unreadable << true;
+    QTest::newRow("malformed JSON") << "malformed" << 3840 << server << unreadable << true;
+    QTest::newRow("JSON that is not a list of results") << "object" << -1017 << server << unreadable << true;
+    QTest::newRow("answer over the size limit") << "huge" << -1103 << server << unreadable << true;
+    QTest::newRow("connection closed in the middle of the answer")
+        << "mid" << -1005 << server << unreadable << true;
+    QTest::newRow("connection closed before any answer") << "close" << -1005 << server << unreachable << true;
+    QTest::newRow("answer never comes: 60 s on the clock")
+        << "never" << -1001 << server << unreachable << true;
+    QTest::newRow("answer trickles in: still 60 s") << "trickle" << -1001 << server << unreachable << true;
+    QTest::newRow("refused connection") << "refused" << -1004 << server << unreachable << false;
+    QTest::newRow("unresolvable host name") << "invalid host" << -1003 << server << unreachable << false;
     QTest::newRow("no network") << "offline" << -1009 << "Connection Error."
                                 << "Please check your internet connection." << false;
 }
@@ -270,28 +281,41 @@ void PowerExchangeTest::failures() {
     QFETCH(bool, reachesServer);
 
     QByteArray answer;
+    FaultServer::Mode mode = FaultServer::Mode::Answer;
     if (kind == "500")
-        answer =
-            FaultServer::http(500, "application/json", R"({"error":"internal"})", "Internal Server Error");
+        answer = FaultServer::http(500, "application/json", R"({"status":"down"})", "Internal Server Error");
+    else if (kind == "400")
+        answer = FaultServer::http(
+            400, "application/json",
+            R"({"error":"The variance must be a number above 0.","entry":"covariance[0].standardDeviationList[0].value"})");
+    else if (kind == "long")
+        answer = FaultServer::http(400, "application/json", "{\"error\":\"" + QByteArray(5000, 'x') + "\"}");
     else if (kind == "422")
-        answer = FaultServer::http(422, "application/json", R"({"error":"sample size too large"})");
+        answer = FaultServer::http(422, "application/json", R"({"error":"  "})");
     else if (kind == "html")
         answer = FaultServer::http(200, "text/html", "<html><body>[]</body></html>");
     else if (kind == "malformed")
         answer = FaultServer::http(200, "application/json", R"([{"totalSampleSize": 40,)");
     else if (kind == "object")
         answer = FaultServer::http(200, "application/json", R"({"totalSampleSize":40,"actualPower":0.5})");
-    FaultServer server(answer, kind == "never" ? FaultServer::Mode::NeverAnswer : FaultServer::Mode::Answer);
+    else if (kind == "huge")
+        answer = FaultServer::http(200, "application/json",
+                                   QByteArray(tk::JSONRequestOperation::MaximumBodyBytes + 1024, ' '));
+    else if (kind == "mid")
+        answer = FaultServer::http(200, "application/json", QByteArray(400, ' ') + "[]");
+    if (kind == "never") mode = FaultServer::Mode::NeverAnswer;
+    if (kind == "trickle") mode = FaultServer::Mode::Trickle;
+    if (kind == "mid") mode = FaultServer::Mode::CloseMidAnswer;
+    if (kind == "close") mode = FaultServer::Mode::CloseWithoutAnswer;
+    FaultServer server(answer, mode);
     if (kind == "refused") server.close();
 
     AppFixture f;
     SorvexDesignViewController* vc = completeDesign(f, "Power");
     QVERIFY(vc);
     PowerServiceEndpoint* service = f.session().powerService();
-    service->setBaseAddress(kind == "invalid host" ? QStringLiteral("http://sorvex-power.invalid")
+    service->setBaseAddress(kind == "invalid host" ? "http://" + FaultServer::unresolvableHost()
                                                    : server.baseAddress());
-    // A short time-out instead of the 60 seconds a calculation allows.
-    service->setTimeoutInterval(0.3);
     std::unique_ptr<tk::ScopedNetworkStatus> offline;
     if (kind == "offline")
         offline = std::make_unique<tk::ScopedNetworkStatus>(std::make_unique<tk::FixedNetworkStatus>(false));
@@ -303,7 +327,22 @@ void PowerExchangeTest::failures() {
 
     QVERIFY(vc->calculateButton->tap());
     QVERIFY(locked(vc));
-    QTRY_VERIFY_WITH_TIMEOUT(vc->view()->isUserInteractionEnabled(), 20000);
+    QVERIFY(vc->baseAlert);
+    if (kind == "never" || kind == "trickle") {
+        // The 60 seconds bound the whole exchange: a service that keeps sending a byte now and
+        // then is cut off like a silent one.
+        QTRY_COMPARE(server.requestCount(), 1);
+        for (int i = 0; i < 59; ++i) {
+            server.trickle();
+            AppFixture::processEvents();
+            f.clock().advance(1000);
+        }
+        f.clock().advance(999);
+        AppFixture::processEvents();
+        QVERIFY(locked(vc));
+        f.clock().advance(1);
+    }
+    QVERIFY(f.waitForAnswer());
 
     const QStringList tail = linesFrom(f.log(), "out from JSON");
     QVERIFY(tail.isEmpty());
@@ -317,12 +356,15 @@ void PowerExchangeTest::failures() {
     QCOMPARE(failed[1], QStringLiteral("code:%1").arg(code));
     if (code == -1011) QCOMPARE(failed[2], QStringLiteral("sample size too large"));
 
-    QCOMPARE(s.resultsResponse,
-             title.isEmpty() ? QStringLiteral("before") : QStringLiteral("Request failed"));
+    QCOMPARE(s.resultsResponse, QStringLiteral("Request failed"));
     QCOMPARE(slotTexts(s), slotsBefore);
     QVERIFY(unlocked(vc));
     QVERIFY(s.jsonFileContents); // the document of this calculation is kept all the same
-    QCOMPARE(server.requestCount(), reachesServer ? 1 : 0);
+    // A connection closed before any answer makes the HTTP client send the request once more.
+    if (kind == "close")
+        QVERIFY(server.requestCount() >= 1);
+    else
+        QCOMPARE(server.requestCount(), reachesServer ? 1 : 0);
     if (reachesServer) {
         QVERIFY(server.lastHead().startsWith("POST /power/power HTTP/1.1\r\n"));
         QCOMPARE(server.lastHeader("Accept"), QByteArray("application/json"));
@@ -331,25 +373,51 @@ void PowerExchangeTest::failures() {
         QCOMPARE(server.lastBody(), s.jSONFileContents.toUtf8());
     }
 
+    // The progress alert has gone; the failure's alert is the only one.
     AppFixture::processEvents();
-    if (title.isEmpty()) {
-        QVERIFY(tk::AlertView::visibleAlerts().isEmpty());
-    } else {
-        tk::AlertView* alert = onlyAlert();
-        QVERIFY(alert);
-        QCOMPARE(alert->title(), title);
-        QCOMPARE(alert->message(), message);
-        QCOMPARE(alert->buttonTitles(), QStringList{"OK"});
-        QVERIFY(!alert->delegate());
-        QVERIFY(alert->userTap(0));
-        AppFixture::processEvents();
-        QVERIFY(tk::AlertView::visibleAlerts().isEmpty());
-    }
+    QVERIFY(!vc->baseAlert);
+    tk::AlertView* alert = onlyAlert();
+    QVERIFY(alert);
+    QCOMPARE(alert->title(), title);
+    QCOMPARE(alert->message(), message);
+    QCOMPARE(alert->buttonTitles(), QStringList{"OK"});
+    QVERIFY(!alert->delegate());
+    QVERIFY(alert->userTap(0));
+    AppFixture::processEvents();
+    QVERIFY(tk::AlertView::visibleAlerts().isEmpty());
     // Nothing follows on the clock, and the design can be sent again at once.
     f.clock().advance(10000);
     AppFixture::processEvents();
     QCOMPARE(f.designTop(), vc);
     QVERIFY(vc->calculateButton->isInteractive());
+}
+
+void PowerExchangeTest::builtInServerThatDidNotStart() {
+    AppFixture f;
+    SorvexDesignViewController* vc = completeDesign(f, "Power");
+    QVERIFY(vc);
+    // A built-in server that cannot listen: the address is none of this machine's.
+    const PowerServiceEndpoint failed(QString(), "192.0.2.1");
+    QVERIFY(!failed.runsBuiltInServer());
+    QVERIFY(failed.baseAddress().isEmpty());
+    QVERIFY(!failed.startError().isEmpty());
+    QCOMPARE(PowerServiceEndpoint::current(), &failed);
+    f.log().clear();
+
+    QVERIFY(vc->calculateButton->tap());
+    AppFixture::processEvents();
+    QVERIFY(unlocked(vc));
+    QVERIFY(!vc->baseAlert);
+    tk::AlertView* alert = onlyAlert();
+    QVERIFY(alert);
+    QCOMPARE(alert->title(), QStringLiteral("Server Error."));
+    QCOMPARE(alert->message(),
+             QStringLiteral("The built-in power server could not start: %1. Start SORVEX Lite "
+                            "again, or give the address of a power service with --service-url.")
+                 .arg(failed.startError()));
+    QCOMPARE(f.state().resultsResponse, QStringLiteral("Request failed"));
+    QVERIFY(
+        f.log().contains("Request failed: the built-in power server did not start: " + failed.startError()));
 }
 
 void PowerExchangeTest::emptyAnswerMarksEverySlotNotUsed() {
@@ -359,7 +427,7 @@ void PowerExchangeTest::emptyAnswerMarksEverySlotNotUsed() {
     QVERIFY(vc);
     f.session().powerService()->setBaseAddress(server.baseAddress());
     QVERIFY(vc->calculateButton->tap());
-    QTRY_VERIFY_WITH_TIMEOUT(onlyAlert(), 20000);
+    QVERIFY(f.waitForAnswer());
     SorvexAppDelegate& s = f.state();
     QCOMPARE(s.resultsResponse, QStringLiteral("Request succeeded"));
     QVERIFY(f.log().contains("Returned JSON is: (null)"));

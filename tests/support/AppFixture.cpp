@@ -7,22 +7,18 @@
 #include <QCoreApplication>
 #include <QTest>
 
-AppFixture::AppFixture(Drawing drawing)
-{
+AppFixture::AppFixture(Drawing drawing) {
     auto clock = std::make_unique<tk::TestClock>();
     m_clock = clock.get();
     m_previousClock = tk::Clock::install(std::move(clock));
     m_log = std::make_unique<tk::LogCapture>(true);
     m_session = std::make_unique<SorvexSession>(drawing == Drawing::Quick ? SorvexSession::Drawing::Quick
                                                                           : SorvexSession::Drawing::None);
-    if (!m_session->launch())
-        qFatal("the application could not be launched");
-    if (drawing == Drawing::Quick)
-        m_ui = std::make_unique<UiDriver>(m_session->renderer()->quickWindow());
+    if (!m_session->launch()) qFatal("the application could not be launched");
+    if (drawing == Drawing::Quick) m_ui = std::make_unique<UiDriver>(m_session->renderer()->quickWindow());
 }
 
-AppFixture::~AppFixture()
-{
+AppFixture::~AppFixture() {
     m_ui.reset();
     m_session.reset();
     processEvents();
@@ -30,35 +26,47 @@ AppFixture::~AppFixture()
     tk::Clock::install(std::move(m_previousClock));
 }
 
-UiDriver& AppFixture::ui()
-{
-    if (!m_ui)
-        qFatal("this fixture is not drawn");
+UiDriver& AppFixture::ui() {
+    if (!m_ui) qFatal("this fixture is not drawn");
     return *m_ui;
 }
 
-void AppFixture::start()
-{
+void AppFixture::start() {
     auto* welcome = qobject_cast<SorvexViewController*>(window()->rootViewController());
-    if (!welcome || !welcome->startButton->tap())
-        qFatal("the welcome screen's start button did not answer");
+    if (!welcome || !welcome->startButton->tap()) qFatal("the welcome screen's start button did not answer");
     processEvents();
 }
 
-tk::NavigationController* AppFixture::designNavigation()
-{
+tk::NavigationController* AppFixture::designNavigation() {
     return tabs() ? qobject_cast<tk::NavigationController*>(tabs()->viewControllers().value(1)) : nullptr;
 }
 
-tk::ViewController* AppFixture::designTop()
-{
+tk::ViewController* AppFixture::designTop() {
     tk::NavigationController* nav = designNavigation();
     return nav ? nav->topViewController() : nullptr;
 }
 
-void AppFixture::processEvents()
-{
+void AppFixture::processEvents() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool AppFixture::waitForAnswer(int timeoutMs) {
+    // The calculation last started logs its path line; its end is "out from JSON" on success and
+    // "code:..." on failure.
+    const auto answered = [this] {
+        const QStringList& lines = m_log->lines();
+        for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+            const QString& line = lines[i];
+            if (line == QLatin1String("out from JSON") || line.startsWith(QLatin1String("code:")))
+                return true;
+            if (line == QLatin1String("POWER IT IS") || line == QLatin1String("SAMPLE SIZE IT IS"))
+                return false;
+        }
+        return false;
+    };
+    const bool done = QTest::qWaitFor(answered, timeoutMs);
+    processEvents();
+    return done;
 }

@@ -37,6 +37,10 @@ public:
 
     // Runs what the event loop has queued (deferred deletes included), without real waiting.
     static void processEvents();
+    // Waits (in real time, at most timeoutMs) until the power service's answer to the calculation
+    // last started has been handled: the progress alert shows from the tap, so it says nothing of
+    // the answer. True when it has.
+    bool waitForAnswer(int timeoutMs = 60000);
 
 private:
     tk::TestClock* m_clock;

@@ -12,6 +12,8 @@
 #include "toolkit/AlertView.h"
 
 #include <QAccessible>
+#include <QQmlContext>
+#include <QQmlProperty>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -74,10 +76,17 @@ QStringList actionNames(QQuickItem* item) {
     return iface && iface->actionInterface() ? iface->actionInterface()->actionNames() : QStringList();
 }
 
+// An item left out for assistive technology (Accessible.ignored): its children stand in its place.
+bool ignoredForAccessibility(QQuickItem* item) {
+    return QQmlProperty(item, QStringLiteral("Accessible.ignored"), qmlContext(item)).read().toBool();
+}
+
 void controlsUnder(QQuickItem* item, QList<QQuickItem*>& out) {
     if (!item || !item->isVisible()) return;
     QAccessibleInterface* iface = accessible(item);
-    if (item->activeFocusOnTab() || (iface && isControlRole(iface->role()))) out << item;
+    if (!ignoredForAccessibility(item) &&
+        (item->activeFocusOnTab() || (iface && isControlRole(iface->role()))))
+        out << item;
     const auto children = item->childItems();
     for (QQuickItem* child : children)
         controlsUnder(child, out);
@@ -197,6 +206,7 @@ private slots:
     void alertsAndSheetsKeepTheKeyboard();
     void checkBoxesAndTabsTakeSpaceAndEnter();
     void sampleSizeDesignThroughAccessibleActions();
+    void focusFollowsEveryScreenChange();
 };
 
 void AccessibilityTest::everyControlOfEveryScreenIsNamed() {
@@ -268,8 +278,9 @@ void AccessibilityTest::everyControlOfEveryScreenIsNamed() {
     QTRY_VERIFY(ui.isShown("calculateButton"));
     VERIFY_ACCESSIBLE(ui, "complete design overview");
     QVERIFY(ui.click("calculateButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(ui.isShown("alert"), 20000);
+    QVERIFY(ui.isShown("alert"));
     QVERIFY(!accessibleName(ui.find("alert")).isEmpty());
+    QVERIFY(f.waitForAnswer());
     f.clock().advance(5000);
     QTRY_VERIFY(ui.isShown("powerResultControllerView"));
     QTRY_VERIFY(ui.isShown("sendEmailButton"));
@@ -403,7 +414,8 @@ void AccessibilityTest::powerDesignWithTheKeyboardAlone() {
     QTRY_COMPARE(ui.text("progressIndicator"), QStringLiteral("100%  Complete"));
     QVERIFY(tabTo(ui, "calculateButton"));
     ui.key(Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(ui.isShown("alert"), 20000);
+    QVERIFY(ui.isShown("alert"));
+    QVERIFY(f.waitForAnswer());
     f.clock().advance(4000);
     ui.settle();
     f.clock().advance(1000);
@@ -446,7 +458,8 @@ void AccessibilityTest::alertsAndSheetsKeepTheKeyboard() {
     // The save sheet on the results screen, then the mail composer over it.
     QVERIFY(tabTo(ui, "calculateButton"));
     ui.key(Qt::Key_Space);
-    QTRY_VERIFY_WITH_TIMEOUT(ui.isShown("alert"), 20000);
+    QVERIFY(ui.isShown("alert"));
+    QVERIFY(f.waitForAnswer());
     f.clock().advance(5000);
     QTRY_VERIFY(ui.isShown("sendEmailButton"));
     QVERIFY(tabTo(ui, "sendEmailButton"));
@@ -619,6 +632,74 @@ void AccessibilityTest::sampleSizeDesignThroughAccessibleActions() {
     QVERIFY(waitForScreen(ui, "SorvexAboutUsViewController"));
     QVERIFY(act("tabBarButton0", press));
     QVERIFY(waitForScreen(ui, "SorvexTutorialViewController"));
+}
+
+// Where the keyboard focus goes without a single Tab: the welcome screen's first button, a pushed
+// step's first control, back (Escape or Alt+Left) to the row that opened it; Return from field to
+// field; Escape in the e-mail is Cancel; never a hidden control.
+void AccessibilityTest::focusFollowsEveryScreenChange() {
+    MailAccount account;
+    AppFixture f(AppFixture::Drawing::Quick);
+    UiDriver& ui = f.ui();
+    const auto focusIs = [&](const QString& name) {
+        return QTest::qWaitFor([&] { return focusedName(ui) == name && focused(ui)->isVisible(); }, 3000);
+    };
+    QVERIFY(focusIs("startButton"));
+    ui.key(Qt::Key_Return);
+    QVERIFY(focusIs("designTableCell0_0"));
+    ui.key(Qt::Key_Return);
+    QVERIFY(focusIs("segmentSegment0"));
+    ui.key(Qt::Key_Escape);
+    QVERIFY(focusIs("designTableCell0_0"));
+
+    // The "0." wheel is no tab stop: the step opens on the first decimal's wheel, and Shift+Tab
+    // goes from there to the back button.
+    ui.key(Qt::Key_Tab);
+    ui.key(Qt::Key_Return);
+    QVERIFY(focusIs("typeIErrorPickerComponent1"));
+    ui.key(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(focusedName(ui), QStringLiteral("backButton"));
+    ui.key(Qt::Key_Tab);
+    ui.key(Qt::Key_Left, Qt::AltModifier);
+    QVERIFY(focusIs("designTableCell0_1"));
+
+    // Sizes: Return moves on; in the last field it puts the keypad away, the focus on Done.
+    ui.key(Qt::Key_Tab);
+    ui.key(Qt::Key_Tab);
+    ui.key(Qt::Key_Tab);
+    ui.key(Qt::Key_Return);
+    QVERIFY(focusIs("smallestGroupSizeTextField1"));
+    for (const QString& size : {"5", "50", "500", "5000"}) {
+        const QString field = focusedName(ui);
+        typeKeys(ui, size);
+        QCOMPARE(ui.text(field), size);
+        ui.key(Qt::Key_Return);
+    }
+    QVERIFY(focusIs("doneButton"));
+    auto* field4 = ui.find("smallestGroupSizeTextField4");
+    QVERIFY(field4 && !field4->hasActiveFocus());
+    ui.key(Qt::Key_Escape);
+    QVERIFY(focusIs("designTableCell0_4"));
+    QCOMPARE(f.state().smallestGroupSize, QStringLiteral("5"));
+    // Alt+Left goes back from a text field too (and types nothing).
+    ui.key(Qt::Key_Return);
+    QVERIFY(focusIs("smallestGroupSizeTextField1"));
+    ui.key(Qt::Key_Left, Qt::AltModifier);
+    QVERIFY(focusIs("designTableCell0_4"));
+    QCOMPARE(f.state().smallestGroupSize, QStringLiteral("5"));
+
+    // At the root the back button is hidden: Escape does nothing and nothing hidden has the focus.
+    ui.key(Qt::Key_Escape);
+    QCOMPARE(focusedName(ui), QStringLiteral("designTableCell0_4"));
+
+    // The e-mail of the About tab: it opens in the To field; Escape cancels it.
+    QVERIFY(ui.click("tabBarButton2"));
+    QVERIFY(waitForScreen(ui, "SorvexAboutUsViewController"));
+    QVERIFY(ui.click("contactButton"));
+    QTRY_VERIFY(ui.isShown("MailComposeViewController"));
+    QVERIFY(focusIs("toField"));
+    ui.key(Qt::Key_Escape);
+    QTRY_VERIFY(!ui.isShown("MailComposeViewController"));
 }
 
 QTEST_MAIN(AccessibilityTest)

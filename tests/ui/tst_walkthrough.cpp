@@ -45,17 +45,21 @@ QStringList resultsTable(UiDriver& ui) {
     return out;
 }
 
-// Waits for the progress alert of a successful calculation and checks it, moves the clock on by
-// its 4 s and the 1 s that follow, and waits for the results screen.
+// Checks the progress alert of a successful calculation (shown from the tap), waits for the
+// service's answer, moves the clock on by the 4 s and the 1 s that follow, and waits for the
+// results screen.
 void progressThenResults(AppFixture& f, const QString& pictureName) {
     UiDriver& ui = f.ui();
-    QTRY_VERIFY_WITH_TIMEOUT(ui.isShown("alert"), 20000);
+    QVERIFY(ui.isShown("alert"));
+    QVERIFY(f.waitForAnswer());
     ui.settle();
     QCOMPARE(ui.text("alertTitle"), QStringLiteral("Please wait,\ncalculating power...."));
     QVERIFY(!ui.isShown("alertMessage"));
     QVERIFY(!ui.isShown("alertButton0"));
     QQuickItem* spinner = ui.find("activityIndicator");
     QVERIFY(spinner && spinner->property("running").toBool());
+    // The spinner fades in.
+    QTRY_COMPARE(spinner->property("contentItem").value<QQuickItem*>()->opacity(), 1.0);
     if (!pictureName.isEmpty()) picture(ui, pictureName);
     // The alert stays up for 4 s: just before, it is still there.
     f.clock().advance(3999);

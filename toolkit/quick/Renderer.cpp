@@ -1,5 +1,7 @@
 #include "Renderer.h"
 
+#include "AccessibleExtension.h"
+
 #include "QuickViewImaging.h"
 
 #include "../ActionSheet.h"

@@ -30,6 +30,7 @@
 #include "../Window.h"
 
 #include "../Screen.h"
+#include "AccessibleExtension.h"
 
 #include <QtQml/qqml.h>
 
@@ -201,6 +202,13 @@ struct WindowType {
     QML_FOREIGN(tk::Window)
     QML_NAMED_ELEMENT(Window)
     QML_UNCREATABLE("made by the toolkit")
+};
+
+// The accessibility interfaces Qt Quick's items lack, set from the QML (see AccessibleExtension.h).
+struct AccessibleExtensionType {
+    Q_GADGET
+    QML_FOREIGN(tk::quick::AccessibleExtension)
+    QML_NAMED_ELEMENT(AccessibleExtension)
 };
 
 // The screen size of tk::Screen for the QML (Tk.Screen.width, ...), so that it is written once.

@@ -13,12 +13,19 @@ Rectangle {
     color: Theme.background
     Accessible.role: Accessible.Dialog
     Accessible.name: "New Message"
+    // The keyboard starts in the To field; Escape is Cancel.
+    property Item firstControl: toRow.fieldItem
+    Keys.onEscapePressed: if (controller && controller.cancelButton) {
+        controller.cancelButton.touchDown()
+        controller.cancelButton.touchUpInside()
+    }
 
     // A caption and a text field on one line.
     component FieldRow: Item {
         id: row
         property string caption
         property Tk.TextField field
+        readonly property Item fieldItem: fieldItem
         width: parent ? parent.width : 0
         height: 54
         Text {
@@ -33,12 +40,12 @@ Rectangle {
             color: Theme.secondaryText
         }
         TkTextField {
-            id: fieldEditor
+            id: fieldItem
             control: row.field
             font.pixelSize: 15
             // Long addresses and subjects show from their start.
             // (once the field has its text, after the event that made it)
-            Timer { running: true; interval: 0; onTriggered: if (!fieldEditor.activeFocus) fieldEditor.cursorPosition = 0 }
+            Timer { running: true; interval: 0; onTriggered: if (!fieldItem.activeFocus) fieldItem.cursorPosition = 0 }
             anchors.left: captionText.right
             anchors.right: parent.right
             anchors.rightMargin: 10
@@ -75,7 +82,7 @@ Rectangle {
             font.pixelSize: 18
             font.bold: true
             color: Theme.text
-            Accessible.role: Accessible.TitleBar
+            Accessible.role: Accessible.Heading
             Accessible.name: text
         }
         TkButton {
@@ -105,7 +112,7 @@ Rectangle {
             id: form
             width: page.width
 
-            FieldRow { caption: "To:"; field: screen.controller ? screen.controller.toField : null }
+            FieldRow { id: toRow; caption: "To:"; field: screen.controller ? screen.controller.toField : null }
             FieldRow { caption: "Subject:"; field: screen.controller ? screen.controller.subjectField : null }
 
             Repeater {

@@ -16,11 +16,37 @@ Window {
     // The toolkit window this window draws; the renderer sets it.
     property Tk.Window tkWindow: null
 
+    // Nothing hidden keeps the keyboard: when the focused control is hidden or dimmed (a button
+    // that gives way to another, the back button at the root), the focus moves on to the next
+    // control shown.
+    property Item focusedControl: null
+    onActiveFocusItemChanged: {
+        if (activeFocusItem && activeFocusItem.activeFocusOnTab) {
+            focusedControl = activeFocusItem
+            // Controls tell a key from a click; plain items (a result row) leave it as it was.
+            if (activeFocusItem.visualFocus !== undefined)
+                Focus.keyboardInUse = activeFocusItem.visualFocus
+        }
+    }
+    readonly property bool focusedControlUsable: !focusedControl || (focusedControl.visible && focusedControl.enabled)
+    onFocusedControlUsableChanged: if (!focusedControlUsable) moveFocusOnLater()
+    function moveFocusOnLater() {
+        var item = focusedControl
+        if (item && (!item.visible || !item.enabled))
+            Qt.callLater(function() {
+                if (window.activeFocusItem !== item || (item.visible && item.enabled))
+                    return
+                var next = item.nextItemInFocusChain(true)
+                if (next && next !== item && Focus.isShowing(next) && next.enabled)
+                    next.forceActiveFocus(Focus.reason())
+            })
+    }
+
     ControllerHost {
         id: rootHost
         objectName: "rootHost"
         anchors.fill: parent
-        visible: !!window.tkWindow && window.tkWindow.keyAndVisible
+        visible: !!window.tkWindow && window.tkWindow.keyAndVisible && !overlayHost.coversWindow
         // Under an alert, a sheet or a modal screen nothing takes keys, as nothing takes touches.
         enabled: !overlayHost.shown
         controller: window.tkWindow ? window.tkWindow.rootViewController : null

@@ -8,6 +8,54 @@ Item {
     id: root
     property Tk.NavigationController controller
     readonly property Tk.ViewController topController: controller ? controller.topViewController : null
+    readonly property int depth: controller ? controller.viewControllers.length : 0
+
+    // Where the keyboard goes when a screen of this stack is shown: a pushed screen's first
+    // control; after Back, the control that opened the screen just left (a step's row).
+    // Screens are drawn anew each time they are shown, so controls are remembered by name.
+    property var openers: []
+    property int shownDepth: 0
+    property string lastFocusedName: ""
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            var item = root.Window.activeFocusItem
+            if (item && item.activeFocusOnTab && item.objectName !== "" && Focus.holds(content, item))
+                root.lastFocusedName = item.objectName
+        }
+    }
+    onDepthChanged: {
+        var list = openers.slice(0, Math.max(0, shownDepth))
+        if (depth > shownDepth && shownDepth > 0)
+            list[shownDepth - 1] = lastFocusedName
+        openers = list
+    }
+    // Called by the screen host once a screen of this stack has been drawn.
+    function screenShown(screen) {
+        var pushed = shownDepth > 0 && depth > shownDepth
+        var popped = depth < shownDepth
+        shownDepth = depth
+        var target = null
+        if (popped && openers.length >= depth && openers[depth - 1])
+            target = Focus.findByName(screen, openers[depth - 1])
+        if (!target && !pushed && !popped && Focus.holdsUsableFocus(root.Window.window))
+            return   // first drawing of a tab chosen from the tab bar: the keyboard stays there
+        lastFocusedName = ""
+        // A screen without controls (a page of text): the back button.
+        if (!Focus.focusFirst(screen, target) && back.visible)
+            back.forceActiveFocus(Focus.reason())
+    }
+    function goBack() {
+        if (depth <= 1)
+            return false
+        root.controller.backTapped()
+        return true
+    }
+    // Escape and Alt+Left go back, as the back button does.
+    Keys.onPressed: function(event) {
+        if (event.key === Qt.Key_Escape || (event.key === Qt.Key_Left && (event.modifiers & Qt.AltModifier)))
+            event.accepted = goBack()
+    }
     Rectangle {
         id: bar
         objectName: "navigationBar"
@@ -47,7 +95,11 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }
-            background: Rectangle { color: "transparent"; border.color: back.visualFocus ? Theme.tint : "transparent"; radius: 6 }
+            background: Rectangle {
+                color: "transparent"
+                radius: 6
+                FocusRing { visible: back.visualFocus; innerRadius: 6; anchors.margins: -1 }
+            }
         }
         Text {
             objectName: "navigationTitle"
@@ -61,8 +113,9 @@ Item {
             font.bold: true
             elide: Text.ElideRight
             color: Theme.text
-            Accessible.role: Accessible.TitleBar
+            Accessible.role: Accessible.Heading
             Accessible.name: text
+            Accessible.ignored: text === ""
         }
         Image {
             objectName: "navigationRightItem"

@@ -9,6 +9,14 @@ Item {
     id: root
     property var overlays: []
     readonly property bool shown: overlays.length > 0
+    // A modal screen covers the whole window: what lies under it is not shown at all (alerts and
+    // sheets leave the page visible under their shade).
+    readonly property bool coversWindow: {
+        for (var i = 0; i < overlays.length; ++i)
+            if (overlays[i].kind !== "alert" && overlays[i].kind !== "actionSheet")
+                return true
+        return false
+    }
 
     // The last control outside the overlays that had the keyboard.
     property Item focusBefore: null
@@ -27,8 +35,17 @@ Item {
         return false
     }
     onShownChanged: if (!shown) Qt.callLater(function() {
-        if (!root.shown && root.focusBefore && root.focusBefore.visible && root.focusBefore.enabled)
-            root.focusBefore.forceActiveFocus(Qt.OtherFocusReason)
+        var before = root.focusBefore
+        if (root.shown || !before)
+            return
+        if (before.visible && before.enabled) {
+            before.forceActiveFocus(Focus.reason())
+            return
+        }
+        // It has gone meanwhile (Reset hid it): the next control shown takes the focus.
+        var next = before.nextItemInFocusChain(true)
+        if (next && next !== before && Focus.isShowing(next) && next.enabled && !root.holds(next))
+            next.forceActiveFocus(Focus.reason())
     })
 
     Repeater {
@@ -42,8 +59,17 @@ Item {
             enabled: topmost
             sourceComponent: overlay.kind === "alert" ? alertComponent
                            : overlay.kind === "actionSheet" ? sheetComponent : modalComponent
-            onLoaded: if (topmost) forceActiveFocus(Qt.PopupFocusReason)
-            onTopmostChanged: if (topmost && status === Loader.Ready) forceActiveFocus(Qt.PopupFocusReason)
+            onLoaded: if (topmost) forceActiveFocus(Focus.reason())
+            onTopmostChanged: if (topmost && status === Loader.Ready) forceActiveFocus(Focus.reason())
+            // Escape answers an alert or a sheet as its cancel button does.
+            Keys.onEscapePressed: function(event) {
+                if (overlay.kind !== "alert" && overlay.kind !== "actionSheet") {
+                    event.accepted = false
+                    return
+                }
+                if (overlay.cancelButtonIndex >= 0)
+                    overlay.userTap(overlay.cancelButtonIndex)
+            }
             Component {
                 id: alertComponent
                 Item {
@@ -63,6 +89,9 @@ Item {
                         Accessible.role: Accessible.AlertMessage
                         Accessible.name: overlay.title
                         Accessible.description: overlay.message
+                        // An alert without buttons (the calculation's progress) holds the focus
+                        // itself, so that it is announced and nothing under it keeps the keyboard.
+                        focus: overlay.buttonTitles.length === 0
                         Column {
                             id: texts
                             y: 16
@@ -116,7 +145,6 @@ Item {
                                     onClicked: overlay.userTap(index)
                                     Keys.onReturnPressed: overlay.userTap(index)
                                     Keys.onEnterPressed: overlay.userTap(index)
-                                    Keys.onEscapePressed: if (overlay.cancelButtonIndex >= 0) overlay.userTap(overlay.cancelButtonIndex)
                                     Accessible.name: modelData
                                     Accessible.onPressAction: overlay.userTap(index)
                                     font.family: Theme.fontFamily
@@ -185,7 +213,6 @@ Item {
                                     onClicked: overlay.userTap(index)
                                     Keys.onReturnPressed: overlay.userTap(index)
                                     Keys.onEnterPressed: overlay.userTap(index)
-                                    Keys.onEscapePressed: if (overlay.cancelButtonIndex >= 0) overlay.userTap(overlay.cancelButtonIndex)
                                     Accessible.name: modelData
                                     Accessible.onPressAction: overlay.userTap(index)
                                     font.family: Theme.fontFamily
@@ -200,8 +227,9 @@ Item {
                                     background: Rectangle {
                                         radius: 10
                                         color: parent.destructive ? Theme.destructive : parent.cancel ? "#4a4f5c" : "white"
-                                        border.color: parent.activeFocus ? Theme.tint : "#b8bcc6"
-                                        border.width: parent.activeFocus ? 3 : 1
+                                        border.color: "#b8bcc6"
+                                        border.width: 1
+                                        FocusRing { visible: parent.parent.activeFocus; innerRadius: 10 }
                                     }
                                 }
                             }

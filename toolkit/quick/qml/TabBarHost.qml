@@ -43,6 +43,8 @@ Item {
         Rectangle { width: parent.width; height: 1; color: Theme.separator }
         Row {
             anchors.fill: parent
+            Accessible.role: Accessible.PageTabList
+            Accessible.name: "Tabs"
             Repeater {
                 model: root.controller ? root.controller.viewControllers : []
                 T.TabButton {
@@ -86,8 +88,8 @@ Item {
                     }
                     background: Rectangle {
                         color: "transparent"
-                        border.color: tab.visualFocus ? Theme.tint : "transparent"
-                        border.width: 2
+                        border.color: tab.visualFocus ? Theme.focusRing : "transparent"
+                        border.width: 3
                     }
                 }
             }

@@ -17,5 +17,20 @@ QtObject {
     readonly property int tabBarHeight: Tk.Screen.tabBarHeight
     readonly property string fontFamily: "DejaVu Sans"
     function image(name) { return name ? "qrc:/Sorvex/images/" + name : "" }
+    readonly property color focusRing: "#083b84"
     function controlName(control) { return control ? control.objectName : "" }
+    // The texts a view's shown subviews show, joined: the name of a cell drawn from its views.
+    function shownTexts(view) {
+        var parts = []
+        var subviews = view ? view.subviews : []
+        for (var i = 0; i < subviews.length; ++i) {
+            var sub = subviews[i]
+            if (sub.hidden)
+                continue
+            var text = sub.kind === "label" ? sub.text : sub.kind === "button" ? sub.title : shownTexts(sub)
+            if (text)
+                parts.push(text)
+        }
+        return parts.join(", ")
+    }
 }

@@ -9,6 +9,8 @@ T.Button {
     property Tk.Button control
     property color tint: control && control.tintColor.valid && control.tintColor.a > 0 ? control.tintColor : Theme.tint
     property bool destructive: false
+    // Drawn inside the button's edge where the button fills a clipped cell (a table's button row).
+    property bool focusRingInside: false
     objectName: Theme.controlName(control)
     visible: !!control && !control.hidden
     enabled: !!control && control.interactive
@@ -39,7 +41,12 @@ T.Button {
         radius: 10
         color: root.control && root.control.highlighted ? root.tint : "transparent"
         border.color: root.tint
-        border.width: root.visualFocus ? 3 : 1.5
+        border.width: 1.5
         opacity: root.down ? 0.7 : 1.0
+        FocusRing {
+            visible: root.visualFocus
+            innerRadius: root.focusRingInside ? Math.max(0, parent.radius - 7) : parent.radius
+            anchors.margins: root.focusRingInside ? 1 : -6
+        }
     }
 }

@@ -36,8 +36,9 @@ T.CheckBox {
             anchors.verticalCenter: parent.verticalCenter
             radius: 6
             color: "white"
-            border.color: root.visualFocus ? Theme.tint : "#8a8a8f"
-            border.width: root.visualFocus ? 3 : 2
+            border.color: "#8a8a8f"
+            border.width: 2
+            FocusRing { visible: root.visualFocus; innerRadius: 6 }
             Image {
                 anchors.fill: parent
                 anchors.margins: 2

@@ -9,4 +9,6 @@ Image {
     fillMode: Image.PreserveAspectFit
     Accessible.role: Accessible.Graphic
     Accessible.name: control && control.accessibilityLabel ? control.accessibilityLabel : ""
+    // An image without a description is decoration: left out for assistive technology.
+    Accessible.ignored: Accessible.name === ""
 }

@@ -1,8 +1,10 @@
 import QtQuick
+import Sorvex.Toolkit.Types
 import Sorvex.Toolkit.Types as Tk
 
 // A label bound to a toolkit Label; its text is always plain text.
 Text {
+    id: label
     property Tk.Label control
     objectName: Theme.controlName(control)
     visible: !!control && !control.hidden
@@ -19,4 +21,12 @@ Text {
     verticalAlignment: Text.AlignVCenter
     Accessible.role: Accessible.StaticText
     Accessible.name: text
+    // An empty label says nothing: left out for assistive technology.
+    Accessible.ignored: text === ""
+    // A cell or column header of a table reports its place in the table.
+    AccessibleExtension {
+        target: label
+        kind: label.Accessible.role === Accessible.Cell || label.Accessible.role === Accessible.ColumnHeader
+              ? "tableCell" : ""
+    }
 }

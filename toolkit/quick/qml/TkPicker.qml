@@ -36,10 +36,10 @@ Row {
             height: root.height
             radius: 8
             color: "#f4f5f7"
-            border.color: wheel.activeFocus ? Theme.tint : Theme.separator
-            border.width: wheel.activeFocus ? 2 : 1
+            border.color: spin.activeFocus ? Theme.focusRing : Theme.separator
+            border.width: spin.activeFocus ? 3 : 1
             // A tapped wheel takes the keyboard, so the arrow keys go on from the tapped row.
-            function takeFocus() { wheel.forceActiveFocus(Qt.MouseFocusReason) }
+            function takeFocus() { if (spin.activeFocusOnTab) spin.forceActiveFocus(Qt.MouseFocusReason) }
             function choose(row) {
                 if (row >= 0 && row < rows.length)
                     root.control.userSelect(row, component)
@@ -49,19 +49,40 @@ Row {
                 width: parent.width; height: 40
                 color: "#dde6f7"
             }
-            T.Tumbler {
-                id: wheel
+            // The wheel as assistive technology sees it: a spin button (a plain item carries the
+            // role, which the Tumbler control would not report) whose value is the number the
+            // chosen row stands for; it takes the keyboard focus, the Tumbler under it draws.
+            Item {
+                id: spin
                 objectName: root.objectName + "Component" + wheelBox.component
                 anchors.fill: parent
-                model: wheelBox.rows
-                visibleItemCount: 5
-                wrap: false
-                currentIndex: wheelBox.selectedRow
-                focusPolicy: Qt.StrongFocus
-                onMovingChanged: if (!moving && currentIndex !== wheelBox.selectedRow) wheelBox.choose(currentIndex)
+                // A wheel with a single row (the "0." of a rate) has nothing to choose: no tab stop.
+                activeFocusOnTab: wheelBox.rows.length > 1 && root.control.interactive
+                function numberAt(row) {
+                    var n = parseFloat(wheelBox.rows[row])
+                    return isNaN(n) ? row : n
+                }
+                property real value: numberAt(wheelBox.selectedRow)
+                readonly property real from: numberAt(0)
+                readonly property real to: numberAt(wheelBox.rows.length - 1)
+                readonly property real stepSize: 1
+                readonly property real minimumValue: from
+                readonly property real maximumValue: to
+                // A value set from outside (through assistive technology) chooses the row that
+                // stands for it; the value then follows the chosen row again.
+                onValueChanged: {
+                    if (value === numberAt(wheelBox.selectedRow))
+                        return
+                    var wanted = value
+                    value = Qt.binding(function() { return spin.numberAt(wheelBox.selectedRow) })
+                    for (var r = 0; r < wheelBox.rows.length; ++r)
+                        if (numberAt(r) === wanted)
+                            wheelBox.choose(r)
+                }
                 Keys.onUpPressed: wheelBox.choose(wheelBox.selectedRow - 1)
                 Keys.onDownPressed: wheelBox.choose(wheelBox.selectedRow + 1)
                 Accessible.role: Accessible.SpinBox
+                Accessible.focusable: activeFocusOnTab
                 Accessible.name: {
                     var label = root.control.accessibilityLabel ? root.control.accessibilityLabel : root.objectName
                     var n = root.control.titles.length
@@ -71,6 +92,19 @@ Row {
                 }
                 Accessible.onIncreaseAction: wheelBox.choose(wheelBox.selectedRow + 1)
                 Accessible.onDecreaseAction: wheelBox.choose(wheelBox.selectedRow - 1)
+            }
+            T.Tumbler {
+                id: wheel
+                objectName: root.objectName + "Component" + wheelBox.component + "Wheel"
+                anchors.fill: parent
+                model: wheelBox.rows
+                visibleItemCount: 5
+                wrap: false
+                currentIndex: wheelBox.selectedRow
+                focusPolicy: Qt.NoFocus
+                activeFocusOnTab: false
+                Accessible.ignored: true
+                onMovingChanged: if (!moving && currentIndex !== wheelBox.selectedRow) wheelBox.choose(currentIndex)
                 delegate: Text {
                     required property int index
                     required property string modelData

@@ -28,6 +28,7 @@ Row {
             font.pixelSize: 15
             focusPolicy: Qt.StrongFocus
             property bool chosen: root.control.selectedSegmentIndex === index
+            z: visualFocus ? 1 : 0   // the focus ring is drawn over the neighbouring segments
             onClicked: root.control.userSelect(index)
             Keys.onSpacePressed: root.control.userSelect(index)
             Keys.onReturnPressed: root.control.userSelect(index)
@@ -45,8 +46,9 @@ Row {
             background: Rectangle {
                 color: segment.chosen ? Theme.tint : "white"
                 border.color: Theme.tint
-                border.width: segment.visualFocus ? 3 : 1
+                border.width: 1
                 radius: 6
+                FocusRing { visible: parent.parent.visualFocus; innerRadius: 6; z: 1 }
             }
         }
     }

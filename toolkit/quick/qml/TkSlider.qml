@@ -39,7 +39,13 @@ T.Slider {
         follow()
     }
     Accessible.name: control && control.accessibilityLabel ? control.accessibilityLabel : objectName
-    Keys.onLeftPressed: if (control) control.userMove(control.value - keyStep)
+    // Alt+Left is Back, not a step to the left.
+    Keys.onLeftPressed: function(event) {
+        if (event.modifiers & Qt.AltModifier)
+            Focus.goBack(root)
+        else if (control)
+            control.userMove(control.value - keyStep)
+    }
     Keys.onRightPressed: if (control) control.userMove(control.value + keyStep)
     Keys.onDownPressed: if (control) control.userMove(control.value - keyStep)
     Keys.onUpPressed: if (control) control.userMove(control.value + keyStep)

@@ -1,13 +1,16 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Sorvex.Toolkit.Types as Tk
 import QtQuick.Controls.Basic as T
+import Sorvex.Toolkit.Types
 
 // A table bound to a toolkit TableView: sections with header and footer texts, and cells in the
 // value-1 style (title left, detail right) or with subviews placed by frame.
 Flickable {
     id: root
     property Tk.TableView control
+    // A section that shows data (the results): a table for assistive technology, with the column
+    // headers in its first row and the data rows as rows of cells. -1 for none.
+    property int dataSection: -1
     readonly property bool grouped: !!control && control.style === 1
     objectName: Theme.controlName(control)
     visible: !!control && !control.hidden
@@ -62,6 +65,7 @@ Flickable {
                     Accessible.name: text
                 }
                 Rectangle {
+                    id: sectionBox
                     x: root.grouped ? 10 : 0
                     width: parent.width - 2 * x
                     height: cells.height
@@ -69,22 +73,45 @@ Flickable {
                     color: "white"
                     border.color: root.grouped ? Theme.separator : "transparent"
                     clip: true
+                    Accessible.role: sectionColumn.section === root.dataSection ? Accessible.Table : Accessible.NoRole
+                    Accessible.name: sectionColumn.modelData.header ? sectionColumn.modelData.header
+                                     : root.control ? root.control.accessibilityLabel : ""
+                    Accessible.ignored: sectionColumn.section !== root.dataSection
+                    AccessibleExtension { target: sectionBox; kind: sectionColumn.section === root.dataSection ? "table" : "" }
                     Column {
                         id: cells
                         width: parent.width
                         Repeater {
                             model: sectionColumn.modelData.cells
-                            TkTableCell {
+                            Loader {
+                                id: cellLoader
                                 required property int index
                                 required property Tk.TableViewCell modelData
-                                table: root.control
-                                cell: modelData
-                                section: sectionColumn.section
-                                row: index
-                                objectName: root.objectName + "Cell" + sectionColumn.section + "_" + index
                                 width: cells.width
                                 height: sectionColumn.modelData.heights[index]
-                                last: index === sectionColumn.modelData.cells.length - 1
+                                sourceComponent: sectionColumn.section === root.dataSection ? dataRow : tableCell
+                                Component {
+                                    id: tableCell
+                                    TkTableCell {
+                                        table: root.control
+                                        cell: cellLoader.modelData
+                                        section: sectionColumn.section
+                                        row: cellLoader.index
+                                        objectName: root.objectName + "Cell" + sectionColumn.section + "_" + cellLoader.index
+                                        last: cellLoader.index === sectionColumn.modelData.cells.length - 1
+                                    }
+                                }
+                                Component {
+                                    id: dataRow
+                                    TkTableRow {
+                                        table: root.control
+                                        cell: cellLoader.modelData
+                                        section: sectionColumn.section
+                                        row: cellLoader.index
+                                        objectName: root.objectName + "Cell" + sectionColumn.section + "_" + cellLoader.index
+                                        last: cellLoader.index === sectionColumn.modelData.cells.length - 1
+                                    }
+                                }
                             }
                         }
                     }

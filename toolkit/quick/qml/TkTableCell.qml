@@ -18,27 +18,16 @@ T.AbstractButton {
     Accessible.role: value1 ? Accessible.Button : Accessible.Row
     Accessible.name: !cell ? ""
                      : value1 ? cell.textLabel.text + (cell.detailTextLabel.text ? ", " + cell.detailTextLabel.text : "")
-                     : shownTexts(cell.contentView)
+                     : Theme.shownTexts(cell.contentView)
     Accessible.onPressAction: if (table) table.userSelectRow(section, row)
-    // A cell drawn from its content view is named after the texts its subviews show.
-    function shownTexts(view) {
-        var parts = []
-        var subviews = view ? view.subviews : []
-        for (var i = 0; i < subviews.length; ++i) {
-            var sub = subviews[i]
-            if (sub.hidden)
-                continue
-            var text = sub.kind === "label" ? sub.text : sub.kind === "button" ? sub.title : shownTexts(sub)
-            if (text)
-                parts.push(text)
-        }
-        return parts.join(", ")
-    }
+    // A cell that cannot be selected is no button: only what it holds is shown to assistive
+    // technology (the Save Results button, not a second button around it).
+    Accessible.ignored: focusPolicy === Qt.NoFocus
     background: Rectangle {
         color: root.cell && root.cell.backgroundColor.valid && root.cell.backgroundColor.a > 0 ? root.cell.backgroundColor
                : (root.down && root.cell && root.cell.selectionStyle !== 0 ? "#d9e4f7" : "white")
-        border.color: root.visualFocus ? Theme.tint : "transparent"
-        border.width: root.visualFocus ? 2 : 0
+        border.color: root.visualFocus ? Theme.focusRing : "transparent"
+        border.width: root.visualFocus ? 3 : 0
         Rectangle {
             visible: !root.last
             anchors.bottom: parent.bottom

@@ -1,6 +1,7 @@
 import QtQuick
 import Sorvex.Toolkit.Types as Tk
 import QtQuick.Controls.Basic as T
+import Sorvex.Toolkit.Types
 
 // A text field bound to a toolkit TextField. Every edit goes to the toolkit as a replacement of a
 // range, which the field's delegate may refuse; the shown text always follows the toolkit's.
@@ -18,6 +19,17 @@ T.TextField {
     implicitHeight: 40
     Accessible.name: control && control.accessibilityLabel ? control.accessibilityLabel : placeholderText
     Component.onCompleted: text = control ? control.text : ""
+    // Assistive technology sets the text through the editable-text interface: the change goes to
+    // the toolkit as typing does, under the same length and character rules.
+    AccessibleExtension { target: root; kind: "editableText" }
+    function accessibleReplace(start, length, replacement) {
+        if (!control)
+            return false
+        var accepted = control.userReplace(start, length, replacement)
+        text = control.text
+        cursorPosition = Math.min(start + (accepted ? replacement.length : 0), text.length)
+        return accepted
+    }
     Connections {
         target: root.control
         function onTextChanged() { if (root.text !== root.control.text) root.text = root.control.text }
@@ -26,6 +38,25 @@ T.TextField {
         }
     }
     onActiveFocusChanged: if (activeFocus && control && !control.firstResponder) control.becomeFirstResponder()
+    // Return moves to the next text field; in the last one it puts the keypad away and the focus
+    // goes back to the control before the fields (the screen's Done button).
+    function returnPressed() {
+        var next = nextItemInFocusChain(true)
+        if (Focus.isTextField(next) && next !== root) {
+            next.forceActiveFocus(Focus.reason())
+            return
+        }
+        var before = root
+        do {
+            before = before.nextItemInFocusChain(false)
+        } while (before && before !== root && Focus.isTextField(before))
+        if (control)
+            control.resignFirstResponder()
+        if (before && before !== root)
+            before.forceActiveFocus(Focus.reason())
+    }
+    Keys.onReturnPressed: returnPressed()
+    Keys.onEnterPressed: returnPressed()
     onTextEdited: {
         if (!control)
             return

@@ -1,0 +1,74 @@
+pragma Singleton
+import QtQuick
+
+// Where the keyboard focus goes when screens change: always to a control that is shown, so that
+// a keyboard or screen reader user never loses their place.
+QtObject {
+    // True while the user works with the keyboard (the last control took the focus from a key,
+    // not a click): the focus placed on a new screen is then drawn with its ring.
+    property bool keyboardInUse: true
+    // The reason to give when the application moves the focus itself: drawn as a key's would be
+    // while the keyboard is in use.
+    function reason() { return keyboardInUse ? Qt.TabFocusReason : Qt.OtherFocusReason }
+    // True when item is ancestor or lies inside it.
+    function holds(ancestor, item) {
+        for (var p = item; p; p = p.parent)
+            if (p === ancestor)
+                return true
+        return false
+    }
+    // A control that is drawn: visible with all its parents (its size may still be on its way
+    // while a screen is being laid out).
+    function isShowing(item) {
+        return !!item && item.visible
+    }
+    // True when the window's focus is on a control the keyboard can use.
+    function holdsUsableFocus(window) {
+        var item = window ? window.activeFocusItem : null
+        return !!item && item.activeFocusOnTab && isShowing(item) && item.enabled
+    }
+    // The shown item called name inside root, or null.
+    function findByName(root, name) {
+        if (!root || !name)
+            return null
+        if (root.objectName === name && isShowing(root))
+            return root
+        var kids = root.children
+        for (var i = 0; i < kids.length; ++i) {
+            var found = findByName(kids[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+    // The first control of a screen in Tab order (or the one the screen names as its first).
+    function firstControl(screen) {
+        if (!screen)
+            return null
+        if (screen.firstControl && isShowing(screen.firstControl))
+            return screen.firstControl
+        var next = screen.nextItemInFocusChain(true)
+        return next && next !== screen && holds(screen, next) && isShowing(next) ? next : null
+    }
+    // Gives the focus to target, or else to the screen's first control. False when the screen has
+    // no control to take it.
+    function focusFirst(screen, target) {
+        var item = target ? target : firstControl(screen)
+        if (!item)
+            return false
+        item.forceActiveFocus(reason())
+        return true
+    }
+    // Asks the nearest navigation stack above item to go back (Alt+Left on controls that use the
+    // arrow keys themselves). False when there is none to go back in.
+    function goBack(item) {
+        for (var p = item ? item.parent : null; p; p = p.parent)
+            if (typeof p.goBack === "function")
+                return p.goBack()
+        return false
+    }
+    // A text field of the toolkit (a TkTextField).
+    function isTextField(item) {
+        return !!item && !!item.control && item.control.kind === "textField" && item.cursorPosition !== undefined
+    }
+}
