@@ -6,66 +6,72 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-QString Settings::defaultSendmail()
-{
+QString Settings::defaultSendmail() {
     const QString path = QStringLiteral("/usr/sbin/sendmail");
     return QFileInfo(path).isExecutable() ? path : QString();
 }
 
-QString Settings::defaultPhotoAlbum()
-{
+QString Settings::defaultPhotoAlbum() {
     QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (pictures.isEmpty())
-        pictures = QDir::homePath() + QStringLiteral("/Pictures");
+    if (pictures.isEmpty()) pictures = QDir::homePath() + QStringLiteral("/Pictures");
     return pictures + QStringLiteral("/SORVEX Lite");
 }
 
-QString Settings::defaultDocuments()
-{
+QString Settings::defaultDocuments() {
     QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documents.isEmpty())
-        documents = QDir::homePath() + QStringLiteral("/Documents");
+    if (documents.isEmpty()) documents = QDir::homePath() + QStringLiteral("/Documents");
     return documents + QStringLiteral("/SORVEX Lite");
 }
 
-Settings& Settings::current()
-{
+Settings& Settings::current() {
     static Settings settings;
     return settings;
 }
 
-Settings::Parsed Settings::parse(const QStringList& arguments)
-{
+Settings::Parsed Settings::parse(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "SORVEX Lite: plan a one-way ANOVA study (power or sample size for 2 to 10 group means)."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
-    const QCommandLineOption serviceOpt(QStringLiteral("service-url"),
-                                        QStringLiteral("Base address of a power service (http:// or https://). "
-                                                       "Default: the built-in power server on 127.0.0.1."),
-                                        QStringLiteral("url"));
-    const QCommandLineOption feedbackOpt(QStringLiteral("feedback-email"),
-                                         QStringLiteral("Address for feedback e-mail. Default: %1.").arg(feedbackEmail),
-                                         QStringLiteral("address"));
-    const QCommandLineOption infoOpt(QStringLiteral("info-url"),
-                                     QStringLiteral("Web address named in the results e-mail. Default: %1.").arg(infoUrl),
-                                     QStringLiteral("url"));
+    const QCommandLineOption serviceOpt(
+        QStringLiteral("service-url"),
+        QStringLiteral("Base address of a power service (http:// or https://). "
+                       "Default: the built-in power server on 127.0.0.1."),
+        QStringLiteral("url"));
+    const QCommandLineOption feedbackOpt(
+        QStringLiteral("feedback-email"),
+        QStringLiteral("Address for feedback e-mail. Default: %1.").arg(feedbackEmail),
+        QStringLiteral("address"));
+    const QCommandLineOption infoOpt(
+        QStringLiteral("info-url"),
+        QStringLiteral("Web address named in the results e-mail. Default: %1.").arg(infoUrl),
+        QStringLiteral("url"));
     const QCommandLineOption sendmailOpt(
         QStringLiteral("sendmail"),
         QStringLiteral("Sendmail-compatible program that delivers mail; empty for none. Default: %1.")
             .arg(sendmail.isEmpty() ? QStringLiteral("none") : sendmail),
         QStringLiteral("program"));
-    const QCommandLineOption albumOpt(QStringLiteral("photo-album"),
-                                      QStringLiteral("Folder where pictures are saved. Default: %1.").arg(photoAlbum),
-                                      QStringLiteral("folder"));
+    const QCommandLineOption albumOpt(
+        QStringLiteral("photo-album"),
+        QStringLiteral("Folder where pictures are saved. Default: %1.").arg(photoAlbum),
+        QStringLiteral("folder"));
     const QCommandLineOption documentsOpt(
         QStringLiteral("documents"),
         QStringLiteral("Folder where Save Files puts its folders. Default: %1.").arg(documents),
         QStringLiteral("folder"));
-    const QCommandLineOption selfTest(QStringLiteral("self-test"),
-                                      QStringLiteral("Load every screen and exit; non-zero on any QML error."));
-    for (const auto& o : {help, version, serviceOpt, feedbackOpt, infoOpt, sendmailOpt, albumOpt, documentsOpt, selfTest})
+    const QCommandLineOption caOpt(
+        QStringLiteral("ca-certificates"),
+        QStringLiteral(
+            "PEM file of the certificate authorities an https:// power service is checked against, "
+            "instead of the system's. Default: the system's."),
+        QStringLiteral("file"));
+    const QCommandLineOption selfTest(
+        QStringLiteral("self-test"),
+        QStringLiteral("Load every screen and exit; non-zero on any QML error."));
+    for (const auto& o : {help, version, serviceOpt, feedbackOpt, infoOpt, sendmailOpt, albumOpt,
+                          documentsOpt, caOpt, selfTest})
         parser.addOption(o);
 
     Parsed out;
@@ -92,25 +98,36 @@ Settings::Parsed Settings::parse(const QStringList& arguments)
     if (parser.isSet(serviceOpt)) {
         const QString value = parser.value(serviceOpt).trimmed();
         const QUrl url(value, QUrl::StrictMode);
-        if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) ||
+        if (!url.isValid() ||
+            (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) ||
             url.host().isEmpty()) {
             out.action = Action::Error;
-            out.message = QStringLiteral("--service-url needs an http:// or https:// address, not \"%1\"").arg(value);
+            out.message =
+                QStringLiteral("--service-url needs an http:// or https:// address, not \"%1\"").arg(value);
             return out;
         }
         serviceUrl = value.endsWith(QLatin1Char('/')) ? value.chopped(1) : value;
     }
-    if (parser.isSet(feedbackOpt))
-        feedbackEmail = parser.value(feedbackOpt);
-    if (parser.isSet(infoOpt))
-        infoUrl = parser.value(infoOpt);
-    if (parser.isSet(sendmailOpt))
-        sendmail = parser.value(sendmailOpt);
-    if (parser.isSet(albumOpt))
-        photoAlbum = parser.value(albumOpt);
-    if (parser.isSet(documentsOpt))
-        documents = parser.value(documentsOpt);
-    if (parser.isSet(selfTest))
-        out.action = Action::SelfTest;
+    if (parser.isSet(feedbackOpt)) feedbackEmail = parser.value(feedbackOpt);
+    if (parser.isSet(infoOpt)) infoUrl = parser.value(infoOpt);
+    if (parser.isSet(sendmailOpt)) sendmail = parser.value(sendmailOpt);
+    if (parser.isSet(albumOpt)) photoAlbum = parser.value(albumOpt);
+    if (parser.isSet(documentsOpt)) documents = parser.value(documentsOpt);
+    if (parser.isSet(caOpt)) {
+        const QString file = parser.value(caOpt);
+        const QList<QSslCertificate> read =
+            QSslCertificate::fromPath(file, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
+        if (read.isEmpty()) {
+            out.action = Action::Error;
+            out.message =
+                QStringLiteral(
+                    "--ca-certificates needs a readable PEM file with at least one certificate, not \"%1\"")
+                    .arg(file);
+            return out;
+        }
+        caCertificates = file;
+        certificateAuthorities = read;
+    }
+    if (parser.isSet(selfTest)) out.action = Action::SelfTest;
     return out;
 }

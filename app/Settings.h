@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QSslCertificate>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,10 @@ struct Settings {
     QString sendmail = defaultSendmail();
     // The folder that serves as photo album.
     QString photoAlbum = defaultPhotoAlbum();
+    // A PEM file of certificate authorities that HTTPS power services are checked against instead of the
+    // system's ("" = the system's), and the certificates read from it.
+    QString caCertificates;
+    QList<QSslCertificate> certificateAuthorities;
     // The folder that "Save Files" writes its folders into.
     QString documents = defaultDocuments();
 

@@ -9,6 +9,7 @@
 #include "results/ResultsFiles.h"
 #include "results/SorvexPowerResultViewController.h"
 
+#include "toolkit/JSONRequestOperation.h"
 #include "toolkit/MailComposeViewController.h"
 #include "toolkit/PhotoAlbum.h"
 
@@ -52,15 +53,12 @@ void SorvexSession::registerResources()
 
 SorvexSession::SorvexSession(Drawing drawing)
     : m_delegate(std::make_unique<SorvexAppDelegate>()),
-      m_application(std::make_unique<tk::Application>(m_delegate.get()))
-{
+      m_application(std::make_unique<tk::Application>(m_delegate.get())) {
     registerResources();
-    if (drawing == Drawing::Quick)
-        m_renderer = std::make_unique<tk::quick::Renderer>();
+    if (drawing == Drawing::Quick) m_renderer = std::make_unique<tk::quick::Renderer>();
 }
 
-SorvexSession::~SorvexSession()
-{
+SorvexSession::~SorvexSession() {
     // The QML window goes first, then the window and its screens, then the design state.
     m_renderer.reset();
     m_application.reset();
@@ -68,17 +66,17 @@ SorvexSession::~SorvexSession()
     m_powerService.reset();
 }
 
-bool SorvexSession::launch()
-{
+bool SorvexSession::launch() {
     tk::Window* window = m_application->createWindow(QStringLiteral("MainStoryboard"));
     if (m_renderer) {
         m_renderer->setWindow(window);
-        if (!m_renderer->load())
-            return false;
+        if (!m_renderer->load()) return false;
         // Paint the launch picture before the launch callback blocks the main thread.
         QCoreApplication::processEvents();
     }
-    // The power service is there before any screen can start a calculation.
+    // The power service is there before any screen can start a calculation, and so is the trust its
+    // HTTPS address is checked with.
+    tk::JSONRequestOperation::setCertificateAuthorities(Settings::current().certificateAuthorities);
     if (!m_powerService)
         m_powerService = std::make_unique<PowerServiceEndpoint>(Settings::current().serviceUrl);
     m_application->finishLaunching();

@@ -2,6 +2,7 @@
 
 #include "AnswerWriter.h"
 #include "DesignError.h"
+#include "PowerCurveEstimate.h"
 #include "PowerLimits.h"
 
 // Boost 1.74 keeps its factorial table in a constexpr local array, which GCC copies to the stack (2.7 KB) on
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace sorvex::power {
@@ -165,6 +168,125 @@ double OneWayAnovaPower::power(double alpha, double perGroupSize, std::int64_t n
     return result;
 }
 
+namespace {
+
+// An approximation further than this from an exact power (in probits) has nothing to say there: it is
+// where the approximation gives up for too few error degrees of freedom.
+constexpr double largestUsefulOffset = 8.0;
+
+} // namespace
+
+double OneWayAnovaPower::curvePower(Curve& curve, const PowerCurveEstimate& estimate, double alpha,
+                                    double perGroupSize, std::int64_t n) {
+    const double value = power(alpha, perGroupSize, n);
+    const auto at = std::lower_bound(curve.begin(), curve.end(), n,
+                                     [](const CurvePoint& point, std::int64_t m) { return point.n < m; });
+    if (at == curve.end() || at->n != n) {
+        const double offset =
+            PowerCurveEstimate::normalQuantile(value) - estimate.probit(static_cast<double>(n));
+        curve.insert(at, CurvePoint{n, value, std::fabs(offset) < largestUsefulOffset ? offset : NAN});
+    }
+    return value;
+}
+
+namespace {
+
+// Where the approximate power curve, corrected by the exact powers around (lo, hi), reaches the target: the
+// continuous n at which power(n) = target, somewhere in [lo, hi] (its ends standing for the lowest and
+// highest n when they are not evaluated yet). NaN when the approximation has nothing to say (an infinite
+// effect).
+class BoundaryGuess {
+public:
+    using Point = std::pair<double, double>; // n and the approximation's offset there
+
+    BoundaryGuess(const PowerCurveEstimate& estimate, double targetProbit)
+        : estimate_(estimate), targetProbit_(targetProbit) {}
+
+    // The offset at n is a straight line through the nearest exact points on both sides of the bracket, or
+    // through the two nearest on one side; the change it extrapolates is kept small, since far from the
+    // points the line says little.
+    void correctBy(std::optional<Point> below, std::optional<Point> belowThat, std::optional<Point> above,
+                   std::optional<Point> aboveThat) {
+        nearest_.clear();
+        for (const std::optional<Point>& point : {below, above})
+            if (point) nearest_.push_back(point->first);
+        if (below && above) {
+            line(*below, *above, false);
+        } else if (below) {
+            belowThat ? line(*below, *belowThat, true) : constant(*below);
+        } else if (above) {
+            aboveThat ? line(*above, *aboveThat, true) : constant(*above);
+        } else {
+            constant(Point{0.0, 0.0});
+        }
+    }
+
+    // Whether the exact points the correction rests on are all near enough to n to say something there:
+    // within a factor of 8 (the answers for targets from 0.5 to 0.999 lie within a factor of about 5). The
+    // approximation's error changes slowly, but not over orders of magnitude, and least of all from the
+    // few error degrees of freedom of the smallest sizes.
+    static bool near(double n, double point) { return point > 0.0 && std::max(n / point, point / n) <= 8.0; }
+    bool correctedNear(double n) const {
+        return std::all_of(nearest_.begin(), nearest_.end(), [n](double point) { return near(n, point); });
+    }
+
+    double boundary(double from, double to) const {
+        double a = std::sqrt(from), b = std::sqrt(to); // the probit is close to linear in sqrt(n)
+        double fa = excess(from), fb = excess(to);
+        if (std::isnan(fa) || std::isnan(fb)) return NAN;
+        if (fb < 0.0) return to;
+        if (fa >= 0.0) return from;
+        // Illinois' regula falsi: a stays below the target, b reaches it. The search needs only the whole n
+        // at or above the boundary, so it stops as soon as that is settled.
+        int kept = 0;
+        for (int i = 0; i < 60 && std::ceil(a * a) != std::ceil(b * b); ++i) {
+            const double c = b - fb * (b - a) / (fb - fa);
+            if (!(c > a && c < b)) break;
+            const double fc = excess(c * c);
+            if (std::isnan(fc)) return NAN;
+            if (fc < 0.0) {
+                a = c, fa = fc;
+                if (kept == -1) fb /= 2.0;
+                kept = -1;
+            } else {
+                b = c, fb = fc;
+                if (kept == 1) fa /= 2.0;
+                kept = 1;
+            }
+        }
+        const double root = b - fb * (b - a) / (fb - fa);
+        return root * root;
+    }
+
+private:
+    static constexpr double extrapolationLimit = 0.25; // probits
+
+    // The line through anchor and other, measured from anchor.
+    void line(Point anchor, Point other, bool extrapolating) {
+        n0_ = anchor.first, offset0_ = anchor.second;
+        slope_ = (other.second - anchor.second) / (other.first - anchor.first);
+        extrapolating_ = extrapolating;
+    }
+    void constant(Point at) { n0_ = at.first, offset0_ = at.second, slope_ = 0.0, extrapolating_ = false; }
+
+    double offset(double n) const {
+        double change = slope_ * (n - n0_);
+        if (extrapolating_) change = std::clamp(change, -extrapolationLimit, extrapolationLimit);
+        return offset0_ + change;
+    }
+    double excess(double n) const { return estimate_.probit(n) + offset(n) - targetProbit_; }
+
+    const PowerCurveEstimate& estimate_;
+    double targetProbit_;
+    double n0_ = 0.0;
+    double offset0_ = 0.0;
+    double slope_ = 0.0;
+    bool extrapolating_ = false;
+    std::vector<double> nearest_; // the n of the nearest exact point on each side used
+};
+
+} // namespace
+
 std::int64_t OneWayAnovaPower::smallestGroupSize(double alpha, double perGroupSize, double target) {
     const std::int64_t lowest = minimumGroupSize();
     const std::int64_t highest = PowerLimits::maxTotalSampleSize / relativeTotal_;
@@ -172,33 +294,92 @@ std::int64_t OneWayAnovaPower::smallestGroupSize(double alpha, double perGroupSi
     if (lowest > highest)
         throw DesignError(422, "Even a smallest group size of " + std::to_string(lowest) +
                                    " gives a total sample size beyond the limit of " + limit + ".");
-    const auto reaches = [&](std::int64_t n) { return power(alpha, perGroupSize, n) >= target; };
-    if (reaches(lowest)) return lowest;
-    if (meansEqual())
+    if (meansEqual()) {
+        if (power(alpha, perGroupSize, lowest) >= target) return lowest;
         throw DesignError(422, "All group means are equal, so no sample size reaches a power of " +
                                    show(target) + ".");
+    }
 
-    // Exponential bracket: lo never reaches the target, hi does.
-    std::int64_t lo = lowest;
-    std::int64_t hi = lowest;
-    for (std::int64_t step = 1;; step *= 2) {
-        hi = highest - lo > step ? lo + step : highest;
-        if (reaches(hi)) break;
-        if (hi == highest)
-            throw DesignError(422, "No total sample size up to the limit of " + limit +
-                                       " reaches a power of " + show(target) + " (at " +
-                                       std::to_string(highest * relativeTotal_) + " the power is " +
-                                       show(power(alpha, perGroupSize, highest)) + ").");
-        lo = hi;
-    }
-    // Bisection keeps power(lo) < target <= power(hi) until they are neighbours.
-    while (hi - lo > 1) {
-        const std::int64_t mid = lo + (hi - lo) / 2;
-        if (reaches(mid))
-            hi = mid;
+    // The power grows with n. The answer is in (lo, hi]: power(lo) < target <= power(hi), where lowest - 1
+    // and highest + 1 stand for powers not evaluated. The exact powers of earlier targets with the same alpha
+    // and effect narrow it down before any new one is computed.
+    const PowerCurveEstimate estimate(groups_, relativeTotal_, alpha, perGroupSize);
+    Curve& curve = curves_[std::make_pair(alpha, perGroupSize)];
+    std::int64_t lo = lowest - 1;
+    std::int64_t hi = highest + 1;
+    const auto reaching = [target](const CurvePoint& point) { return point.power >= target; };
+    const auto firstReaching = std::partition_point(curve.begin(), curve.end(), std::not_fn(reaching));
+    if (firstReaching != curve.end()) hi = firstReaching->n;
+    if (firstReaching != curve.begin()) lo = std::prev(firstReaching)->n;
+
+    // The power is at least alpha everywhere, so a target at or below alpha is reached at the smallest size,
+    // where the approximation is at its weakest; the smallest size is then tried first.
+    if (target <= alpha && lo < lowest && hi > lowest) {
+        if (reaching(CurvePoint{lowest, curvePower(curve, estimate, alpha, perGroupSize, lowest), 0.0}))
+            hi = lowest;
         else
-            lo = mid;
+            lo = lowest;
     }
+
+    BoundaryGuess guess(estimate, PowerCurveEstimate::normalQuantile(target));
+    int creeping = 0; // guided steps in a row that moved one end of a wide range by one
+    for (int step = 0; hi - lo > 1; ++step) {
+        // The nearest exact points with an offset on each side of (lo, hi), and the next ones beyond them.
+        const auto split =
+            std::lower_bound(curve.begin(), curve.end(), hi,
+                             [](const CurvePoint& point, std::int64_t m) { return point.n < m; });
+        std::optional<BoundaryGuess::Point> below[2], above[2];
+        int found = 0;
+        for (auto it = split; it != curve.begin() && found < 2;)
+            if (!std::isnan((--it)->offset)) below[found++] = std::make_pair(double(it->n), it->offset);
+        found = 0;
+        for (auto it = split; it != curve.end() && found < 2; ++it)
+            if (!std::isnan(it->offset)) above[found++] = std::make_pair(double(it->n), it->offset);
+        guess.correctBy(below[0], below[1], above[0], above[1]);
+
+        // Guided steps while they close in. Should the guide lead astray, every other step from the seventh
+        // on, and any step after two that only crept along one end of a wide range, halves the range (or
+        // doubles it while no n is known to reach the target), so the search stays logarithmic.
+        double x = NAN;
+        if ((step < 6 || step % 2 == 1) && creeping < 2) {
+            const double from =
+                lo >= lowest ? double(lo) : std::max(double(lowest - 1), estimate.lowestSize());
+            const double to = hi <= highest ? double(hi) : double(highest);
+            x = guess.boundary(from, to);
+            if (std::isfinite(x) && !guess.correctedNear(x)) {
+                // Points far away (an earlier target's, or the smallest sizes) would mislead: only those near
+                // where the approximation alone puts the boundary correct it, if any.
+                guess.correctBy(std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+                const double plain = guess.boundary(from, to);
+                const auto nearby = [plain](const std::optional<BoundaryGuess::Point>& point) {
+                    return point && BoundaryGuess::near(plain, point->first) ? point : std::nullopt;
+                };
+                guess.correctBy(nearby(below[0]), nearby(below[0]) ? nearby(below[1]) : std::nullopt,
+                                nearby(above[0]), nearby(above[0]) ? nearby(above[1]) : std::nullopt);
+                x = std::isfinite(plain) ? guess.boundary(from, to) : plain;
+            }
+        }
+        std::int64_t n;
+        if (std::isfinite(x)) {
+            // The answer is ceil(x); it needs power(ceil(x) - 1) below the target too.
+            n = std::clamp(static_cast<std::int64_t>(std::ceil(x)), lo + 1, hi);
+            if (n == hi) n = hi - 1;
+            creeping = hi - lo > 3 && (n - lo <= 1 || hi - n <= 1) ? creeping + 1 : 0;
+        } else {
+            n = hi > highest ? std::min(highest, lo + std::max<std::int64_t>(1, lo - lowest + 1))
+                             : lo + (hi - lo) / 2;
+            creeping = 0;
+        }
+        if (reaching(CurvePoint{n, curvePower(curve, estimate, alpha, perGroupSize, n), 0.0}))
+            hi = n;
+        else
+            lo = n;
+    }
+    if (hi > highest)
+        throw DesignError(422, "No total sample size up to the limit of " + limit +
+                                   " reaches a power of " + show(target) + " (at " +
+                                   std::to_string(highest * relativeTotal_) + " the power is " +
+                                   show(power(alpha, perGroupSize, highest)) + ").");
     return hi;
 }
 

@@ -7,8 +7,11 @@
 #include <map>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace sorvex::power {
+
+class PowerCurveEstimate;
 
 // The conditional power of the overall F test of a one-way ANOVA, and the smallest group size that reaches a
 // target power.
@@ -37,8 +40,11 @@ public:
     double power(double alpha, double noncentralityPerGroupSize, std::int64_t n);
 
     // The smallest n >= 1 with df2 >= 1 and power(n) >= target: power(n - 1) < target <= power(n).
-    // Found with an exponential bracket and bisection. Throws DesignError (422) when no n within the total
-    // sample size limit reaches the target, for example when the means are equal and target > alpha.
+    // Each exact power is at a whole n and also narrows the answer down; where to evaluate next comes from a
+    // closed-form approximation of the power curve (PowerCurveEstimate) corrected by the exact powers already
+    // known for this alpha and effect, those of earlier targets included. Usually two or three powers per
+    // target. Throws DesignError (422) when no n within the total sample size limit reaches the target, for
+    // example when the means are equal and target > alpha.
     std::int64_t smallestGroupSize(double alpha, double noncentralityPerGroupSize, double target);
 
     // The smallest n with df2 >= 1.
@@ -47,6 +53,17 @@ public:
     long evaluations() const { return evaluations_; }
 
 private:
+    // An exact power on the curve of one alpha and effect, and how far the approximation is from it (in
+    // probits; NaN where the power is 0 or 1 and has no probit).
+    struct CurvePoint {
+        std::int64_t n;
+        double power;
+        double offset;
+    };
+    using Curve = std::vector<CurvePoint>; // sorted by n
+
+    double curvePower(Curve& curve, const PowerCurveEstimate& estimate, double alpha, double perGroupSize,
+                      std::int64_t n);
     double criticalValue(double alpha, std::int64_t df2);
     double upperTail(double df2, double noncentrality, double criticalValue, std::int64_t total);
     void count();
@@ -60,6 +77,7 @@ private:
     ComputeBudget* budget_;
     std::map<std::pair<double, std::int64_t>, double> criticalValues_;
     std::map<std::tuple<double, double, std::int64_t>, double> powers_;
+    std::map<std::pair<double, double>, Curve> curves_; // by alpha and noncentrality per group size
 };
 
 } // namespace sorvex::power

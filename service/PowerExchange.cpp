@@ -109,6 +109,14 @@ FailureAlert failureAlert(const tk::Error& error, bool answerBegun, const std::o
         return {serverErrorTitle, unreadableAnswerMessage};
     case tk::URLError::NetworkConnectionLost:
         return {serverErrorTitle, answerBegun ? unreadableAnswerMessage : notReachableMessage};
+    case tk::URLError::SecureConnectionFailed:
+    case tk::URLError::ServerCertificateHasBadDate:
+    case tk::URLError::ServerCertificateUntrusted:
+    case tk::URLError::ServerCertificateHasUnknownRoot:
+    case tk::URLError::ServerCertificateNotYetValid:
+        // The service's certificate did not check out, so nothing was sent: say why, since only the
+        // user can tell a wrong address from a missing --ca-certificates.
+        return {serverErrorTitle, error.localizedDescription()};
     default:
         return {serverErrorTitle, notReachableMessage};
     }

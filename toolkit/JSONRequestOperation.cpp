@@ -10,6 +10,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QSslError>
 #include <QThread>
 
 #include <atomic>
@@ -24,6 +26,7 @@ struct JSONRequestOperation::Transfer {
     QNetworkAccessManager* manager = nullptr;
     QPointer<QNetworkReply> reply;
     bool tooLarge = false;
+    QList<QSslError> certificateErrors; // why the server's certificate was refused
 };
 
 namespace {
@@ -93,14 +96,38 @@ std::optional<QJsonValue> readJSON(const QByteArray& body, QJsonParseError* erro
     return QJsonValue(document.object());
 }
 
-// Runs on the worker thread once the reply has finished: the whole evaluation of the answer.
+QList<QSslCertificate>& trustedAuthorities() {
+    static QList<QSslCertificate> authorities;
+    return authorities;
+}
+
+// The URL-loading code and description for a refused server certificate: its date when that is all
+// that is wrong, untrusted otherwise.
+Error certificateError(const QUrl& url, const QList<QSslError>& errors) {
+    bool expired = true;
+    bool notYetValid = true;
+    QStringList reasons;
+    for (const QSslError& e : errors) {
+        expired = expired && e.error() == QSslError::CertificateExpired;
+        notYetValid = notYetValid && e.error() == QSslError::CertificateNotYetValid;
+        if (!reasons.contains(e.errorString())) reasons.append(e.errorString());
+    }
+    const int code = expired       ? URLError::ServerCertificateHasBadDate
+                     : notYetValid ? URLError::ServerCertificateNotYetValid
+                                   : URLError::ServerCertificateUntrusted;
+    return urlError(code, QStringLiteral("The certificate of %1 is not trusted: %2.")
+                              .arg(url.host(), reasons.join(QStringLiteral("; "))));
+}
+
 Error timeoutError(double timeoutSeconds) {
     return urlError(
         URLError::TimedOut,
         QStringLiteral("The request timed out: no complete answer within %1 seconds.").arg(timeoutSeconds));
 }
 
-Outcome evaluate(QNetworkReply* reply, bool tooLarge, bool cancelled, double timeoutSeconds) {
+// Runs on the worker thread once the reply has finished: the whole evaluation of the answer.
+Outcome evaluate(QNetworkReply* reply, bool tooLarge, bool cancelled, double timeoutSeconds,
+                 const QList<QSslError>& certificateErrors) {
     Outcome out;
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -110,6 +137,11 @@ Outcome evaluate(QNetworkReply* reply, bool tooLarge, bool cancelled, double tim
         out.error =
             urlError(URLError::DataLengthExceedsMaximum, QStringLiteral("The answer is larger than %1 bytes.")
                                                              .arg(JSONRequestOperation::MaximumBodyBytes));
+        return out;
+    }
+    if (error == QNetworkReply::SslHandshakeFailedError && !certificateErrors.isEmpty()) {
+        out.response.reset();
+        out.error = certificateError(reply->url(), certificateErrors);
         return out;
     }
     if (!status.isValid() || isTransportError(error)) {
@@ -169,6 +201,14 @@ JSONRequestOperation::~JSONRequestOperation() {
     stopTransfer();
 }
 
+void JSONRequestOperation::setCertificateAuthorities(const QList<QSslCertificate>& authorities) {
+    trustedAuthorities() = authorities;
+}
+
+QList<QSslCertificate> JSONRequestOperation::certificateAuthorities() {
+    return trustedAuthorities();
+}
+
 QStringList JSONRequestOperation::acceptableContentTypes() {
     return {QStringLiteral("application/json"), QStringLiteral("text/json"),
             QStringLiteral("text/javascript")};
@@ -217,9 +257,10 @@ void JSONRequestOperation::start() {
     const URLRequest request = m_request;
     std::shared_ptr<Transfer> transfer = m_transfer;
     QObject* worker = m_worker;
+    const QList<QSslCertificate> authorities = trustedAuthorities();
     QMetaObject::invokeMethod(
         m_worker,
-        [self, request, transfer, worker] {
+        [self, request, transfer, worker, authorities] {
             if (transfer->cancelled) return;
             transfer->manager = new QNetworkAccessManager(worker);
             QNetworkRequest r(request.url());
@@ -229,6 +270,12 @@ void JSONRequestOperation::start() {
                            request.cachePolicy() == URLRequestCachePolicy::ReloadIgnoringLocalCacheData
                                ? QNetworkRequest::AlwaysNetwork
                                : QNetworkRequest::PreferNetwork);
+            if (!authorities.isEmpty() && request.url().scheme() == QLatin1String("https")) {
+                // These authorities instead of the system's.
+                QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+                tls.setCaCertificates(authorities);
+                r.setSslConfiguration(tls);
+            }
             QNetworkReply* reply =
                 transfer->manager->sendCustomRequest(r, request.httpMethod().toLatin1(), request.httpBody());
             transfer->reply = reply;
@@ -239,9 +286,14 @@ void JSONRequestOperation::start() {
                                      reply->abort();
                                  }
                              });
+            // Recorded for the description; the errors are never ignored, so the handshake fails.
+            QObject::connect(
+                reply, &QNetworkReply::sslErrors, worker,
+                [transfer](const QList<QSslError>& errors) { transfer->certificateErrors = errors; });
             const double timeout = request.timeoutInterval();
             QObject::connect(reply, &QNetworkReply::finished, worker, [self, transfer, reply, timeout] {
-                const Outcome outcome = evaluate(reply, transfer->tooLarge, transfer->cancelled, timeout);
+                const Outcome outcome = evaluate(reply, transfer->tooLarge, transfer->cancelled, timeout,
+                                                 transfer->certificateErrors);
                 reply->deleteLater();
                 if (transfer->cancelled) return;
                 // The operation outlives this call: its destructor waits for this thread to end.

@@ -4,8 +4,10 @@
 #include "URLRequest.h"
 
 #include <QJsonValue>
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSslCertificate>
 #include <QStringList>
 
 #include <functional>
@@ -26,9 +28,11 @@ namespace tk {
 // - failure otherwise, with an error of the URL-loading domain (URLError: BadServerResponse for a
 //   status outside 200 to 299, CannotDecodeContentData for another content type, NotConnectedToInternet
 //   without a connection, TimedOut when the whole exchange has not ended within the request's time-out
-//   (an answer that trickles in is cut off like a silent one), and the
-//   platform's other codes for the transport) or of the JSON reader's domain for a body that is not
-//   valid JSON. The response is absent when none arrived; the JSON value is there when the body
+//   (an answer that trickles in is cut off like a silent one), and the platform's other codes for the
+//   transport; a server certificate that does not check out gives ServerCertificateUntrusted,
+//   ServerCertificateHasBadDate or ServerCertificateNotYetValid with the reasons in the description, and
+//   is never accepted all the same) or of the JSON reader's domain for a body that is not valid JSON.
+//   The response is absent when none arrived; the JSON value is there when the body
 //   could be read as JSON all the same.
 //
 // The operation keeps both handlers until then and deletes itself afterwards. When a context object
@@ -52,6 +56,12 @@ public:
 
     // "application/json", "text/json", "text/javascript".
     static QStringList acceptableContentTypes();
+
+    // The certificate authorities that HTTPS servers' certificates are checked against, for the
+    // operations started from now on: these alone when given (a private authority), the system's
+    // when the list is empty (the default). Main thread only.
+    static void setCertificateAuthorities(const QList<QSslCertificate>& authorities);
+    static QList<QSslCertificate> certificateAuthorities();
 
     const URLRequest& request() const { return m_request; }
     void start();

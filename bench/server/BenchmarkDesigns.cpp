@@ -1,10 +1,15 @@
 #include "BenchmarkDesigns.h"
 
 #include <sstream>
+#include <vector>
 
 namespace {
 
-std::string document(bool solvingForPower) {
+// A balanced design with the given means (as the decimal texts the application sends), variance 1, alpha
+// 0.05, solving for power at the smallest group sizes 10, 20, 30, 40 or for sample size at the nominal powers
+// 0.80, 0.90, 0.95, 0.975.
+std::string document(bool solvingForPower, const std::vector<std::string>& meanTexts) {
+    const int groups = static_cast<int>(meanTexts.size());
     std::ostringstream out;
     out << R"({"solutionTypeEnum":")" << (solvingForPower ? "POWER" : "SAMPLE_SIZE")
         << R"(","participantLabel":"participant","viewTypeEnum":"GUIDED_MODE",)"
@@ -13,11 +18,11 @@ std::string document(bool solvingForPower) {
         << R"("responseList":[{"name":"response","idx":"0"}],"relativeGroupSizeList":[)";
     std::ostringstream categories;
     std::ostringstream means;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < groups; ++i) {
         const char* comma = i ? "," : "";
         out << comma << R"({"idx":"0","value":"1"})";
         categories << comma << R"({"idx":"0","category":")" << i + 1 << R"("})";
-        means << comma << R"([")" << (i == 0 ? "0" : "0." + std::to_string(i)) << R"("])";
+        means << comma << R"([")" << meanTexts[i] << R"("])";
     }
     out << "],";
     if (solvingForPower)
@@ -32,18 +37,27 @@ std::string document(bool solvingForPower) {
         << R"("covariance":[{"idx":"0","type":"UNSTRUCTURED_CORRELATION","name":"__RESPONSE_COVARIANCE__",)"
         << R"("standardDeviationList":[{"idx":"0","value":"1"}],"rho":"-2","delta":"-1","rows":"1",)"
         << R"("columns":"1","blob":{"data":[["1"]]}}],)"
-        << R"("matrixSet":[{"idx":"0","name":"beta","rows":"10","columns":"1","data":{"data":[)"
-        << means.str() << "]}}],"
+        << R"("matrixSet":[{"idx":"0","name":"beta","rows":")" << groups
+        << R"(","columns":"1","data":{"data":[)" << means.str() << "]}}],"
         << R"("hypothesis":[{"idx":"0","type":"MAIN_EFFECT","betweenParticipantFactorMapList":[{"type":"NONE",)"
         << R"("betweenParticipantFactor":)" << factor << R"(}],"repeatedMeasuresMapTree":null}]})";
     return out.str();
 }
 
+const std::vector<std::string> tenMeans = {"0",   "0.1", "0.2", "0.3", "0.4",
+                                           "0.5", "0.6", "0.7", "0.8", "0.9"};
+
 } // namespace
 
 std::string BenchmarkDesigns::tenGroupPower() {
-    return document(true);
+    return document(true, tenMeans);
 }
 std::string BenchmarkDesigns::tenGroupSampleSize() {
-    return document(false);
+    return document(false, tenMeans);
+}
+std::string BenchmarkDesigns::smallSampleSize() {
+    return document(false, {"0", "1.5"});
+}
+std::string BenchmarkDesigns::hugeSampleSize() {
+    return document(false, {"0", "0.003"});
 }

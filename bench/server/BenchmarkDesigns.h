@@ -9,4 +9,9 @@ struct BenchmarkDesigns {
     static std::string tenGroupPower();
     // The same design solving for sample size at the nominal powers 0.80, 0.90, 0.95 and 0.975.
     static std::string tenGroupSampleSize();
+    // Two balanced groups with means 0 and 1.5, variance 1, alpha 0.05, solving for sample size at the same
+    // nominal powers: total sample sizes 18 to 30.
+    static std::string smallSampleSize();
+    // Two balanced groups with means 0 and 0.003: total sample sizes 3.5 to 6.8 million.
+    static std::string hugeSampleSize();
 };

@@ -1,5 +1,5 @@
 // Writes a benchmark design document to standard output, for wrk and the peers:
-//   sorvex-power-bench-document power|samplesize
+//   sorvex-power-bench-document power|samplesize|samplesize-small|samplesize-huge
 #include "BenchmarkDesigns.h"
 
 #include <cstdio>
@@ -7,12 +7,20 @@
 
 int main(int argc, char** argv) {
     const std::string which = argc > 1 ? argv[1] : "";
-    if (which != "power" && which != "samplesize") {
-        std::fputs("usage: sorvex-power-bench-document power|samplesize\n", stderr);
+    std::string doc;
+    if (which == "power")
+        doc = BenchmarkDesigns::tenGroupPower();
+    else if (which == "samplesize")
+        doc = BenchmarkDesigns::tenGroupSampleSize();
+    else if (which == "samplesize-small")
+        doc = BenchmarkDesigns::smallSampleSize();
+    else if (which == "samplesize-huge")
+        doc = BenchmarkDesigns::hugeSampleSize();
+    else {
+        std::fputs("usage: sorvex-power-bench-document power|samplesize|samplesize-small|samplesize-huge\n",
+                   stderr);
         return 1;
     }
-    const std::string doc =
-        which == "power" ? BenchmarkDesigns::tenGroupPower() : BenchmarkDesigns::tenGroupSampleSize();
     std::fwrite(doc.data(), 1, doc.size(), stdout);
     return 0;
 }

@@ -71,6 +71,67 @@ void ComputeSampleSize10Groups4Targets(benchmark::State& state) {
 }
 BENCHMARK(ComputeSampleSize10Groups4Targets)->Unit(benchmark::kMicrosecond);
 
+// The sample-size search for a small, the medium (benchmark) and a huge-N design, 4 targets each: the whole
+// answer, and the searches alone with their evaluations of the F distributions (critical values and powers).
+void SampleSizeAnswer(benchmark::State& state, std::string (*document)()) {
+    const std::string body = document();
+    checkAnswered(state, PowerService::answer(SolveFor::SampleSize, body));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PowerService::answer(SolveFor::SampleSize, body));
+}
+void SampleSizeSearches(benchmark::State& state, std::string (*document)()) {
+    const AnovaDesign design = StudyDesignReader::read(document(), SolveFor::SampleSize);
+    long evaluations = 0;
+    for (auto _ : state) {
+        OneWayAnovaPower model(design);
+        const double c = model.noncentralityPerGroupSize(1.0, 1.0);
+        for (double p : design.nominalPowers)
+            benchmark::DoNotOptimize(model.smallestGroupSize(0.05, c, p));
+        evaluations = model.evaluations();
+    }
+    state.counters["evaluations"] = static_cast<double>(evaluations);
+}
+// The same searches the way they were done before: an exponential bracket from the smallest size, then
+// bisection; for the evaluations and the time beside the guided search in the same run.
+void SampleSizeSearchesByBisection(benchmark::State& state, std::string (*document)()) {
+    const AnovaDesign design = StudyDesignReader::read(document(), SolveFor::SampleSize);
+    long evaluations = 0;
+    for (auto _ : state) {
+        OneWayAnovaPower model(design);
+        const double c = model.noncentralityPerGroupSize(1.0, 1.0);
+        for (double p : design.nominalPowers) {
+            const auto reaches = [&](std::int64_t n) { return model.power(0.05, c, n) >= p; };
+            std::int64_t lo = model.minimumGroupSize(), hi = lo;
+            if (!reaches(lo)) {
+                for (std::int64_t step = 1; !reaches(hi = lo + step); step *= 2)
+                    lo = hi;
+                while (hi - lo > 1) {
+                    const std::int64_t mid = lo + (hi - lo) / 2;
+                    (reaches(mid) ? hi : lo) = mid;
+                }
+            }
+            benchmark::DoNotOptimize(hi);
+        }
+        evaluations = model.evaluations();
+    }
+    state.counters["evaluations"] = static_cast<double>(evaluations);
+}
+BENCHMARK_CAPTURE(SampleSizeAnswer, small, &BenchmarkDesigns::smallSampleSize)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SampleSizeAnswer, medium, &BenchmarkDesigns::tenGroupSampleSize)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SampleSizeAnswer, huge, &BenchmarkDesigns::hugeSampleSize)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SampleSizeSearches, small, &BenchmarkDesigns::smallSampleSize)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SampleSizeSearches, medium, &BenchmarkDesigns::tenGroupSampleSize)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SampleSizeSearches, huge, &BenchmarkDesigns::hugeSampleSize)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SampleSizeSearchesByBisection, small, &BenchmarkDesigns::smallSampleSize)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SampleSizeSearchesByBisection, medium, &BenchmarkDesigns::tenGroupSampleSize)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SampleSizeSearchesByBisection, huge, &BenchmarkDesigns::hugeSampleSize)
+    ->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

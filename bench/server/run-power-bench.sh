@@ -63,9 +63,12 @@ import json, re, sys
 work, runs = sys.argv[1], int(sys.argv[2])
 # Best of the 5 repetitions, as for the peers (timeit's minimum of 5 repeats): the least disturbed run.
 bench = {}
+evaluations = {}
 for b in json.load(open(f"{work}/bench.json"))["benchmarks"]:
     if b.get("run_type") == "iteration":
         bench[b["run_name"]] = min(bench.get(b["run_name"], float("inf")), b["real_time"])
+        if "evaluations" in b:
+            evaluations[b["run_name"]] = int(b["evaluations"])
 peers = json.load(open(f"{work}/peers.json"))
 def us(name):
     return bench[name]
@@ -101,6 +104,23 @@ ceilings = [float(re.search(r"Requests/sec:\s+([0-9.]+)", open(f"{work}/wrk-ceil
             for run in range(1, runs + 1)]
 print(f"| wrk -t4 -c4, GET of another path (404, no computation): the HTTP layer alone | {max(ceilings):,.0f} requests/s "
       f"(runs {min(ceilings):,.0f}–{max(ceilings):,.0f}) | |")
+print()
+print("| sample-size search, 4 targets (0.80, 0.90, 0.95, 0.975) | small N (2 groups, 0 / 1.5) | medium N (10 groups, benchmark) | huge N (2 groups, 0 / 0.003) |")
+print("|---|---|---|---|")
+names = ("small", "medium", "huge")
+searches = peers["searches"]
+def row(label, cell):
+    print(f"| {label} | " + " | ".join(cell(n) for n in names) + " |")
+row("total sample sizes (ours = scipy = statsmodels?)", lambda n: ", ".join(f"{t:,}" for t in searches[n]["statsmodelsTotals"])
+    + ("" if searches[n]["scipyTotals"] == searches[n]["statsmodelsTotals"] else " (scipy: " + ", ".join(map(str, searches[n]["scipyTotals"])) + ")"))
+row("evaluations, guided search (critical values + powers)", lambda n: str(evaluations[f"SampleSizeSearches/{n}"]))
+row("evaluations, exponential bracket and bisection (before)", lambda n: str(evaluations[f"SampleSizeSearchesByBisection/{n}"]))
+row("the 4 searches, guided", lambda n: f"{us(f'SampleSizeSearches/{n}'):.1f} µs")
+row("the 4 searches, bisection (before)", lambda n: f"{us(f'SampleSizeSearchesByBisection/{n}'):.1f} µs")
+row("whole answer (read + search + write)", lambda n: f"{us(f'SampleSizeAnswer/{n}'):.1f} µs")
+row(f"scipy {peers['scipyVersion']}: brentq on ncf.sf, rounded up", lambda n: f"{searches[n]['scipyMicroseconds']:,.0f} µs")
+row(f"statsmodels {peers['statsmodelsVersion']}: solve_power", lambda n: f"{searches[n]['statsmodelsMicroseconds']:,.0f} µs")
+row("ratio statsmodels / our whole answer", lambda n: f"{searches[n]['statsmodelsMicroseconds'] / us(f'SampleSizeAnswer/{n}'):,.0f}x")
 print()
 print("peer answers: scipy powers", [round(p, 15) for p in peers["scipyPowers"]], "statsmodels totals", peers["statsmodelsTotalSampleSizes"])
 PY

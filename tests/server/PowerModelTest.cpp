@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace {
@@ -76,6 +78,131 @@ TEST(PowerModelTest, SampleSizeSearchIsExactAtTheBoundary) {
             EXPECT_EQ(scanned, n);
         }
     }
+}
+
+// The search with an exponential bracket and bisection, the way it was done before the guided search: the
+// reference the guided one must agree with, answer for answer.
+std::int64_t bisectionSearch(OneWayAnovaPower& model, double alpha, double c, double target) {
+    const std::int64_t lowest = model.minimumGroupSize();
+    const std::int64_t highest = PowerLimits::maxTotalSampleSize / model.relativeTotal();
+    const auto reaches = [&](std::int64_t n) { return model.power(alpha, c, n) >= target; };
+    if (reaches(lowest)) return lowest;
+    std::int64_t lo = lowest;
+    std::int64_t hi = lowest;
+    for (std::int64_t step = 1;; step *= 2) {
+        hi = std::min(highest, lo + step);
+        if (reaches(hi)) break;
+        if (hi == highest) return -1;
+        lo = hi;
+    }
+    while (hi - lo > 1) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        (reaches(mid) ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+struct SearchCase {
+    const char* name;
+    std::vector<double> means;
+    std::vector<std::int64_t> sizes;
+    double alpha;
+    // At most this many evaluations per target: 4 is a critical value and a power at n - 1 and at n, the
+    // least any search can confirm its answer with.
+    long evaluationsPerTarget;
+};
+
+std::vector<std::int64_t> ones(int groups) {
+    return std::vector<std::int64_t>(groups, 1);
+}
+
+class GuidedSearchTest : public testing::TestWithParam<SearchCase> {};
+
+// Every target of a design, in the order a request lists them, on one model (so that the later targets may
+// use the earlier ones' powers): the same answers as the bisection, and few evaluations of the F
+// distributions (a critical value or a power each) per target, whatever the size of the answer.
+TEST_P(GuidedSearchTest, AgreesWithBisectionInFewEvaluations) {
+    const SearchCase& row = GetParam();
+    OneWayAnovaPower guided(design(row.means, row.sizes, 1.0));
+    OneWayAnovaPower plain(design(row.means, row.sizes, 1.0));
+    const double c = guided.noncentralityPerGroupSize(1.0, 1.0);
+    long before = 0;
+    for (double target : {0.5, 0.8, 0.9, 0.95, 0.975, 0.99, 0.999}) {
+        SCOPED_TRACE("target " + std::to_string(target));
+        const std::int64_t expected = bisectionSearch(plain, row.alpha, c, target);
+        ASSERT_GT(expected, 0);
+        EXPECT_EQ(guided.smallestGroupSize(row.alpha, c, target), expected);
+        EXPECT_LE(guided.evaluations() - before, row.evaluationsPerTarget)
+            << "total sample size " << expected * guided.relativeTotal();
+        before = guided.evaluations();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Designs, GuidedSearchTest,
+    testing::Values(
+        SearchCase{"two_groups_huge_effect_N4", {0.0, 8.0}, {1, 1}, 0.05, 4},
+        SearchCase{"two_groups_large_effect", {0.0, 1.5}, {1, 1}, 0.05, 4},
+        SearchCase{"two_groups_medium_effect_unequal_sizes", {0.0, 0.5}, {1, 3}, 0.01, 6},
+        SearchCase{"two_groups_small_effect_N_thousands", {0.0, 0.1}, {1, 1}, 0.05, 6},
+        SearchCase{"two_groups_tiny_effect_N_millions", {0.0, 0.003}, {1, 1}, 0.05, 8},
+        SearchCase{"two_groups_tiniest_effect_N_near_the_limit", {0.0, 0.0004}, {1, 1}, 0.05, 10},
+        SearchCase{"ten_groups_benchmark_design",
+                   {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9},
+                   ones(10),
+                   0.05,
+                   4},
+        SearchCase{"ten_groups_large_effect", {0, 1, 2, 3, 4, 0, 1, 2, 3, 4}, ones(10), 0.05, 4},
+        SearchCase{"ten_groups_unequal_sizes_strict_alpha",
+                   {0, 0.2, 0.1, 0.3, 0, 0.2, 0.1, 0.3, 0.05, 0.15},
+                   {1, 2, 3, 1, 2, 3, 1, 2, 3, 1},
+                   0.001,
+                   6},
+        SearchCase{"ten_groups_tiny_effect_N_millions",
+                   {0, 0.001, 0.002, 0.003, 0.004, 0.005, 0.006, 0.007, 0.008, 0.009},
+                   ones(10),
+                   0.05,
+                   8},
+        SearchCase{"ten_groups_loose_alpha", {0, 0.3, 0, 0.3, 0, 0.3, 0, 0.3, 0, 0.3}, ones(10), 0.4, 6}),
+    [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+
+// Seeded random designs over the whole range (effects from tiny to large, any alpha, targets just above alpha
+// to 0.9999, four targets per design on one model): the same answers, or the same refusal, as the bisection,
+// and never a long search.
+TEST(PowerModelTest, GuidedSearchAgreesWithBisectionOnRandomDesigns) {
+    std::mt19937 random(20261221);
+    std::uniform_real_distribution<double> exponent(-4.5, 1.0);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    long longest = 0;
+    for (int trial = 0; trial < 500; ++trial) {
+        const int k = 2 + int(random() % 9);
+        const double scale = std::pow(10.0, exponent(random));
+        std::vector<double> means;
+        std::vector<std::int64_t> sizes;
+        for (int i = 0; i < k; ++i) {
+            means.push_back(scale * unit(random));
+            sizes.push_back(1 + std::int64_t(random() % 5));
+        }
+        OneWayAnovaPower guided(design(means, sizes, 1.0));
+        OneWayAnovaPower plain(design(means, sizes, 1.0));
+        const double c = guided.noncentralityPerGroupSize(1.0, 1.0);
+        const double a = 0.0005 + 0.6 * unit(random);
+        for (int j = 0; j < 4; ++j) {
+            const double target = 0.02 + 0.9799 * unit(random);
+            SCOPED_TRACE("trial " + std::to_string(trial) + ", alpha " + std::to_string(a) + ", target " +
+                         std::to_string(target));
+            const std::int64_t expected = bisectionSearch(plain, a, c, target);
+            const long before = guided.evaluations();
+            if (expected < 0) {
+                EXPECT_THROW(guided.smallestGroupSize(a, c, target), DesignError);
+                continue;
+            }
+            EXPECT_EQ(guided.smallestGroupSize(a, c, target), expected);
+            longest = std::max(longest, guided.evaluations() - before);
+        }
+    }
+    // Two critical values and two powers per step of a bisection of 10^9 would be 120.
+    EXPECT_LE(longest, 24);
 }
 
 TEST(PowerModelTest, ExtremeEffectsGivePowerOneWithoutOverflow) {

@@ -44,6 +44,8 @@ Item {
                     id: spinner
                     objectName: "activityIndicator"
                     readonly property bool running: sub.animating
+                    // What draws the turning wheel, for those who check that it has faded in.
+                    readonly property alias contentItem: busy.contentItem
                     width: sub.style === 0 ? 37 : 20
                     height: width
                     x: sub.center.x - width / 2 - parent.x
@@ -53,6 +55,7 @@ Item {
                     Accessible.name: "Busy"
                     AccessibleExtension { target: spinner; kind: "busy" }
                     T.BusyIndicator {
+                        id: busy
                         anchors.fill: parent
                         running: sub.animating
                         palette.dark: sub.style === 2 ? "#666666" : "white"

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Scaling and failover of the power server behind nginx (deploy/nginx/sorvex-power.conf, started by
+# deploy/run-local-cluster.sh), on 127.0.0.1 only, and prints the figures of bench/README.md:
+#
+#   bench/server/run-cluster-bench.sh [BUILD_DIR] [WRK_SECONDS] [NGINX_WORKERS]
+#
+# - answers per second of the power document (10 groups, 4 sizes) with wrk -t8 -c128: one server process
+#   without nginx (plain HTTP), then HTTPS through nginx over 1, 2 and 4 processes, 4 threads each;
+# - failover: wrk for 20 s through nginx over 3 processes; one is killed with SIGKILL at 10 s and started
+#   again on its port at 15 s. Every answer must be a 200 and no request may fail; the throughput of each
+#   second shows the dip.
+# Defaults: build/release, 10 s per scaling run, 4 nginx workers.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root="$PWD"
+build="$(cd "${1:-build/release}" && pwd)"
+seconds="${2:-10}"
+workers="${3:-4}"
+server="$build/server/sorvex-power-server"
+document="$build/bench/server/sorvex-power-bench-document"
+for program in "$server" "$document"; do
+    [[ -x "$program" ]] || { echo "missing $program: build $build with Google Benchmark installed" >&2; exit 1; }
+done
+command -v wrk >/dev/null || { echo "wrk is missing: scripts/setup --bench" >&2; exit 1; }
+
+work="$(mktemp -d)"
+children=()
+cleanup() {
+    for pid in "${children[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${children[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+"$document" power > "$work/power.json"
+export SORVEX_WRK_BODY="$work/power.json"
+
+# Starts deploy/run-local-cluster.sh with K servers in the background; sets cluster_pid and cluster_url.
+start_cluster() {
+    local k="$1" dir="$work/cluster-$1"
+    mkdir -p "$dir"
+    deploy/run-local-cluster.sh --servers "$k" --threads 4 --nginx-workers "$workers" --build "$build" \
+        --dir "$dir" > "$dir/out" 2> "$dir/err" &
+    cluster_pid=$!
+    children+=("$cluster_pid")
+    for _ in $(seq 300); do
+        grep -q "^ready " "$dir/out" 2>/dev/null && break
+        kill -0 "$cluster_pid" 2>/dev/null || { cat "$dir/err" >&2; exit 1; }
+        sleep 0.1
+    done
+    cluster_url="$(awk '/^ready /{print $2}' "$dir/out")"
+    [[ -n "$cluster_url" ]] || { echo "the cluster did not start" >&2; exit 1; }
+}
+stop_cluster() {
+    kill "$cluster_pid" 2>/dev/null || true
+    wait "$cluster_pid" 2>/dev/null || true
+}
+
+# One process without nginx.
+"$server" --listen 127.0.0.1:0 --threads 4 > "$work/single.out" 2> /dev/null &
+single_pid=$!
+children+=("$single_pid")
+for _ in $(seq 100); do
+    grep -q "^listening on " "$work/single.out" 2>/dev/null && break
+    sleep 0.05
+done
+single_url="$(sed -n 's/^listening on //p' "$work/single.out")"
+wrk -t8 -c128 -d"${seconds}s" -s bench/server/wrk-power.lua "$single_url/power/power" > "$work/scale-single.txt"
+kill "$single_pid"
+wait "$single_pid" 2>/dev/null || true
+
+for k in 1 2 4; do
+    start_cluster "$k"
+    wrk -t8 -c128 -d"${seconds}s" -s bench/server/wrk-power.lua "$cluster_url/power/power" > "$work/scale-$k.txt"
+    stop_cluster
+done
+
+# Failover: 3 processes, the second one killed at 10 s and started again on its port at 15 s.
+start_cluster 3
+victim_pid="$(awk '/^server 2 /{print $4}' "$work/cluster-3/out")"
+victim_address="$(awk '/^server 2 /{print $5}' "$work/cluster-3/out" | sed 's|^http://||')"
+wrk -t4 -c64 -d20s -s bench/server/wrk-timeline.lua "$cluster_url/power/power" > "$work/failover.txt" &
+wrk_pid=$!
+sleep 10
+kill -KILL "$victim_pid"
+sleep 5
+"$server" --listen "$victim_address" --threads 4 > "$work/restarted.out" 2> "$work/restarted.err" &
+children+=($!)
+wait "$wrk_pid"
+stop_cluster
+grep -q "^listening on " "$work/restarted.out" || { echo "the killed server did not start again: $(cat "$work/restarted.err")" >&2; }
+
+/usr/bin/python3 - "$work" "$workers" <<'PY'
+import re, statistics, sys
+work, workers = sys.argv[1], sys.argv[2]
+def rate(name):
+    text = open(f"{work}/scale-{name}.txt").read()
+    r, requests, non200, errors, p50, p99 = re.search(
+        r"answers/s: (\d+)\s+requests: (\d+)\s+non-200: (\d+)\s+errors: (\d+)\s+p50: (\d+)us\s+p99: (\d+)us", text).groups()
+    return int(r), int(non200), int(errors), int(p50), int(p99)
+single = rate("single")
+print("| setup (POST /power/power, wrk -t8 -c128, 4 threads per server) | answers/s | p50 / p99 | non-200, errors |")
+print("|---|---|---|---|")
+print(f"| 1 process, no nginx (HTTP) | {single[0]:,} | {single[3]} / {single[4]} µs | {single[1]}, {single[2]} |")
+for k in (1, 2, 4):
+    r = rate(str(k))
+    print(f"| nginx ({workers} workers, HTTPS) over {k} process{'es' if k > 1 else ''} | {r[0]:,} | {r[3]} / {r[4]} µs | {r[1]}, {r[2]} |")
+text = open(f"{work}/failover.txt").read()
+answers, non200, errors, p50, p99 = map(int, re.search(
+    r"answers: (\d+)\s+non-200: (\d+)\s+errors: (\d+)\s+p50: (\d+)us\s+p99: (\d+)us", text).groups())
+seconds = [int(v) for v in re.search(r"per second: (.*)", text).group(1).split()]
+before = statistics.median(seconds[1:10])
+during = seconds[10:15]
+after = statistics.median(seconds[16:19]) if len(seconds) > 18 else float("nan")
+print()
+print(f"failover (3 processes, one killed at 10 s, restarted at 15 s, wrk -t4 -c64 -d20s): {answers:,} answers, "
+      f"non-200 {non200}, socket errors {errors}, p50 {p50} µs, p99 {p99} µs")
+print(f"answers per second: {' '.join(map(str, seconds))}")
+print(f"median of seconds 1-9: {before:,.0f}/s; seconds 10-14 (one process down): {', '.join(f'{v:,}' for v in during)} "
+      f"(lowest {min(during) / before:.0%} of before); seconds 16-18 (restarted): median {after:,.0f}/s")
+PY
