@@ -2,9 +2,16 @@
 
 #include "Settings.h"
 
-#include "toolkit/JSONRequestOperation.h"
+#include "MainStoryboard.h"
 
-#include "resources/MainStoryboard.h"
+#include "info/SorvexAboutUsViewController.h"
+#include "results/PowerCurve.h"
+#include "results/ResultsFiles.h"
+#include "results/SorvexPowerResultViewController.h"
+
+#include "toolkit/JSONRequestOperation.h"
+#include "toolkit/MailComposeViewController.h"
+#include "toolkit/PhotoAlbum.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -12,10 +19,37 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Sorvex_ToolkitPlugin)
+Q_IMPORT_QML_PLUGIN(Sorvex_Toolkit_TypesPlugin)
 Q_IMPORT_QML_PLUGIN(SorvexPlugin)
+Q_IMPORT_QML_PLUGIN(Sorvex_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Sorvex_ResultsPlugin)
 
-void SorvexSession::registerResources() {
+namespace {
+
+// The device's mail account, photo album and documents folder, the addresses the screens write into
+// their mail and the service the power curve asks are the ones the settings name; they are asked
+// each time they are needed, so a changed setting counts from the next use.
+void installSettingsProviders()
+{
+    tk::MailComposeViewController::setMailProgramProvider([] { return Settings::current().sendmail; });
+    tk::PhotoAlbum::setFolderProvider([] { return Settings::current().photoAlbum; });
+    SorvexAboutUsViewController::setFeedbackAddressProvider([] { return Settings::current().feedbackEmail; });
+    SorvexPowerResultViewController::setInfoUrlProvider([] { return Settings::current().infoUrl; });
+    ResultsFiles::setDocumentsFolderProvider([] { return Settings::current().documents; });
+    // The results screen's power curve goes to the service the calculations go to.
+    PowerCurve::setServiceProvider([] {
+        const PowerServiceEndpoint* service = PowerServiceEndpoint::current();
+        return service ? PowerCurve::ServiceAddress{service->baseAddress(), service->timeoutInterval()}
+                       : PowerCurve::ServiceAddress{};
+    });
+}
+
+} // namespace
+
+void SorvexSession::registerResources()
+{
     registerMainStoryboard();
+    installSettingsProviders();
 }
 
 const QList<QSize>& SorvexSession::productIconSizes() {

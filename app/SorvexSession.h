@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PowerServiceEndpoint.h"
+#include "service/PowerServiceEndpoint.h"
 #include "SorvexAppDelegate.h"
 
 #include "toolkit/Application.h"
@@ -34,7 +34,7 @@ public:
     static QIcon productIcon();
     static const QList<QSize>& productIconSizes();
 
-    // The storyboard "MainStoryboard" and the QML modules; safe to call more than once.
+    // The storyboard "MainStoryboard" and the providers the settings feed; safe to call more than once.
     static void registerResources();
 
 private:

@@ -1,11 +1,11 @@
 #include "DesignRows.h"
 
-#include "app/SorvexAppDelegate.h"
+#include "state/DesignState.h"
 
 namespace designrows {
 
 std::array<Step, rowCount> stepsForMode(int mode) {
-    if (mode == 2)
+    if (mode == DesignState::modeSampleSize)
         return {Step::SolvingFor,        Step::Power,
                 Step::TypeIError,        Step::NumberOfGroups,
                 Step::RelativeGroupSize, Step::MeansAndVariances};
@@ -68,7 +68,7 @@ bool isOpeningCounted(Step step) {
            step == Step::RelativeGroupSize;
 }
 
-QString value(Step step, const SorvexAppDelegate& state) {
+QString value(Step step, const DesignState& state) {
     switch (step) {
     case Step::SolvingFor:
         return state.solvingFor;
@@ -95,7 +95,7 @@ QStringList titles(int mode) {
     return out;
 }
 
-QStringList details(int mode, const SorvexAppDelegate& state) {
+QStringList details(int mode, const DesignState& state) {
     QStringList out;
     for (Step step : stepsForMode(mode))
         out.append(value(step, state));
@@ -103,7 +103,7 @@ QStringList details(int mode, const SorvexAppDelegate& state) {
 }
 
 QString iconForDetail(const QString& detail) {
-    return detail.isEmpty() || detail == QLatin1String("Incomplete") ? incompleteIcon : completeIcon;
+    return detail.isEmpty() || detail == DesignState::incomplete ? incompleteIcon : completeIcon;
 }
 
 } // namespace designrows

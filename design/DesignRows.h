@@ -5,7 +5,7 @@
 
 #include <array>
 
-class SorvexAppDelegate;
+struct DesignState;
 
 // The six rows of the design overview: which step each row stands for in each mode, what the
 // row shows, and what opening it involves. Plain rules over the design state, so that the
@@ -42,11 +42,11 @@ bool needsNumberOfGroups(Step step);
 bool isOpeningCounted(Step step);
 
 // The step's value or status in the design state, as its row shows it.
-QString value(Step step, const SorvexAppDelegate& state);
+QString value(Step step, const DesignState& state);
 
 // The row titles and detail texts of a mode, in row order.
 QStringList titles(int mode);
-QStringList details(int mode, const SorvexAppDelegate& state);
+QStringList details(int mode, const DesignState& state);
 
 // The row icon for a detail text: incomplete for "" and "Incomplete", complete for anything else.
 inline const QString completeIcon = QStringLiteral("complete_icon.png");

@@ -1,6 +1,6 @@
 #include "EntryStepRules.h"
 
-#include "app/Progress.h"
+#include "state/Progress.h"
 
 #include "toolkit/NumberFormatter.h"
 
@@ -46,7 +46,7 @@ bool acceptsEdit(const QString& current, tk::Range range, const QString& replace
 }
 
 int groupCount(const QString& numberOfGroups) {
-    return std::clamp(tk::NumberFormatter().intValue(numberOfGroups), 0, 10);
+    return DesignState::groupCountFrom(tk::NumberFormatter().intValue(numberOfGroups));
 }
 
 QString relativeSizeText(float position) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/DesignState.h"
+
 #include "toolkit/TextField.h"
 
 #include <QString>
@@ -57,8 +59,8 @@ float sliderPositionFromText(const QString& text);
 
 // --- Step statuses ---
 
-inline const QString complete = QStringLiteral("Complete");
-inline const QString incomplete = QStringLiteral("Incomplete");
+inline const QString& complete = DesignState::complete;
+inline const QString& incomplete = DesignState::incomplete;
 
 // A step status together with the progress value that goes with it.
 struct StatusChange {

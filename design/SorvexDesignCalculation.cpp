@@ -1,7 +1,7 @@
 #include "SorvexDesignViewController.h"
 
-#include "app/PowerServiceEndpoint.h"
-#include "app/SorvexAppDelegate.h"
+#include "service/PowerServiceEndpoint.h"
+#include "state/DesignState.h"
 #include "service/PowerExchange.h"
 #include "service/StudyDesignDocument.h"
 
@@ -78,7 +78,7 @@ void exchangeFailed(SorvexDesignViewController* vc, const tk::Error& error, bool
 }
 
 void exchangeSucceeded(SorvexDesignViewController* vc, const std::optional<QJsonValue>& json) {
-    SorvexAppDelegate& state = *vc->appDelegate;
+    DesignState& state = *vc->appDelegate;
     // An answer that is not a list of results must not pass for results: it fails instead, and the
     // result slots keep what they held.
     if (const std::optional<tk::Error> error = PowerExchange::checkAnswer(json, state.solvingFor)) {

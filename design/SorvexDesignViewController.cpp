@@ -2,8 +2,8 @@
 
 #include "DesignRows.h"
 
-#include "app/Progress.h"
-#include "app/SorvexAppDelegate.h"
+#include "state/Progress.h"
+#include "state/DesignState.h"
 
 #include "toolkit/Clock.h"
 #include "toolkit/ImageView.h"
@@ -76,15 +76,15 @@ void SorvexDesignViewController::loadView() {
 
 void SorvexDesignViewController::viewDidLoad() {
     tk::NSLog(QStringLiteral("Inside view did load"));
-    appDelegate = SorvexAppDelegate::shared();
+    appDelegate = DesignState::shared();
     setTitle(QStringLiteral("Design"));
     view()->setUserInteractionEnabled(true);
     tk::ViewController::viewDidLoad();
-    if (appDelegate->mode == 0)
+    if (appDelegate->mode == DesignState::modeNotChosen)
         tk::NSLog(QStringLiteral("Inside mode =0"));
-    else if (appDelegate->mode == 1)
+    else if (appDelegate->mode == DesignState::modePower)
         tk::NSLog(QStringLiteral("Inside mode =1"));
-    else if (appDelegate->mode == 2)
+    else if (appDelegate->mode == DesignState::modeSampleSize)
         tk::NSLog(QStringLiteral("Inside mode = 2"));
     buildRows();
     progressView->setProgress(appDelegate->progressValue);
@@ -92,7 +92,7 @@ void SorvexDesignViewController::viewDidLoad() {
 }
 
 void SorvexDesignViewController::viewWillAppear(bool) {
-    navigationItem()->setRightBarButtonItem(new tk::ImageView(productIcon));
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(DesignState::productIcon));
     tk::NSLog(QStringLiteral("Inside view will appear"));
     // Also ends the lock a successful calculation leaves on the screen, once its results screen has
     // been pushed; while a calculation runs the screen stays locked.
@@ -116,11 +116,6 @@ void SorvexDesignViewController::viewWillAppear(bool) {
     else
         applyIncompleteLayout();
     if (calculationRunning) lockForCalculation();
-}
-
-void SorvexDesignViewController::viewDidUnload() {
-    // The table goes with the view; the next load makes a new one.
-    designTable = nullptr;
 }
 
 int SorvexDesignViewController::numberOfSectionsInTableView(tk::TableView*) {
@@ -172,12 +167,12 @@ void SorvexDesignViewController::tableViewDidSelectRowAtIndexPath(tk::TableView*
     const QString value = designrows::value(step, *appDelegate);
     if (tk::TableViewCell* cell = tableView->cellForRowAtIndexPath(indexPath)) {
         cell->detailTextLabel()->setText(value);
-        const bool complete = value == QLatin1String("Complete");
+        const bool complete = value == DesignState::complete;
         if (designrows::isOpeningCounted(step))
             cell->imageView()->setImageName(designrows::completeIcon);
-        else if (step == Step::SmallestGroupSize && mode == 1 && complete)
+        else if (step == Step::SmallestGroupSize && mode == DesignState::modePower && complete)
             cell->imageView()->setImageName(designrows::completeIcon);
-        else if (step == Step::MeansAndVariances && (mode == 1 || mode == 2) && complete)
+        else if (step == Step::MeansAndVariances && (mode == DesignState::modePower || mode == DesignState::modeSampleSize) && complete)
             cell->imageView()->setImageName(designrows::completeIcon);
         else if (step == Step::Power && !value.isEmpty())
             cell->imageView()->setImageName(designrows::completeIcon);
@@ -194,7 +189,8 @@ void SorvexDesignViewController::tableViewDidSelectRowAtIndexPath(tk::TableView*
 
     progressView->setProgress(appDelegate->progressValue);
     const bool keepLabel =
-        step == Step::MeansAndVariances && ((mode == 1 && value != QLatin1String("Complete")) || mode == 2);
+        step == Step::MeansAndVariances && ((mode == DesignState::modePower && value != DesignState::complete) ||
+                                                 mode == DesignState::modeSampleSize);
     if (!keepLabel) showProgress(progressView->progress());
     if (progress::isComplete(progressView->progress())) applyCompleteLayout();
 }

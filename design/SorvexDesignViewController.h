@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QStringList>
 
-class SorvexAppDelegate;
+struct DesignState;
 
 // The design overview, root of the design tab: the six steps with their values or statuses and
 // complete/incomplete icons, the progress bar and percentage, the reset buttons and, at exactly
@@ -42,7 +42,7 @@ public:
     QPointer<tk::AlertView> baseAlert;
     // Declared; nothing sets it.
     QPointer<tk::AlertView> baseAlert2;
-    SorvexAppDelegate* appDelegate = nullptr;
+    DesignState* appDelegate = nullptr;
     tk::ProgressView* progressView = nullptr;
     tk::Label* progressIndicator = nullptr;
     tk::TableView* designTable = nullptr;
@@ -58,7 +58,6 @@ public:
     void viewDidLoad() override;
     // The display refresh: icon, unlock, rows, progress, table reload, button layout.
     void viewWillAppear(bool animated) override;
-    void viewDidUnload() override;
     void didReceiveMemoryWarning() override { tk::ViewController::didReceiveMemoryWarning(); }
 
     // Table data source and delegate.
@@ -86,7 +85,6 @@ public:
     void alertViewClickedButtonAtIndex(tk::AlertView* alert, int buttonIndex) override;
 
     static inline const QString cellIdentifier = QStringLiteral("MyCell");
-    static inline const QString productIcon = QStringLiteral("SorvexIconNoBG48x48.png");
 
 private:
     void buildRows();

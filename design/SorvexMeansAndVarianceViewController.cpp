@@ -2,7 +2,7 @@
 
 #include "EntryStepRules.h"
 
-#include "app/SorvexAppDelegate.h"
+#include "state/DesignState.h"
 
 #include "toolkit/ImageView.h"
 
@@ -61,7 +61,7 @@ void SorvexMeansAndVarianceViewController::loadView() {
 }
 
 void SorvexMeansAndVarianceViewController::viewDidLoad() {
-    appDelegate = SorvexAppDelegate::shared();
+    appDelegate = DesignState::shared();
     meansVarianceScroll->setScrollEnabled(true);
     meansVarianceScroll->setContentSize(QSizeF(320, 1200));
     for (tk::TextField* field : {meanGroup1, meanGroup2, meanGroup3, meanGroup4, meanGroup5, meanGroup6,
@@ -92,7 +92,7 @@ void SorvexMeansAndVarianceViewController::viewDidLoad() {
 }
 
 void SorvexMeansAndVarianceViewController::viewWillAppear(bool) {
-    navigationItem()->setRightBarButtonItem(new tk::ImageView(QStringLiteral("SorvexIconNoBG48x48.png")));
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(DesignState::productIcon));
     const int n = entrysteps::groupCount(appDelegate->numberOfGroups);
     varianceGroup1->setText(appDelegate->varianceOfGroups[0]);
     for (int i = 0; i < n; ++i)

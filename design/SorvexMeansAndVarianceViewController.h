@@ -8,7 +8,7 @@
 
 #include <array>
 
-class SorvexAppDelegate;
+struct DesignState;
 
 // The means and variance step: one mean per group and one variance common to all groups, typed
 // on a decimal keypad. The step is complete when every shown mean and the variance hold text;
@@ -49,10 +49,27 @@ class SorvexMeansAndVarianceViewController : public tk::ViewController, public t
     Q_PROPERTY(tk::Label* varianceLabel MEMBER varianceLabel CONSTANT)
     Q_PROPERTY(tk::Button* doneButton MEMBER doneButton CONSTANT)
     Q_PROPERTY(tk::Button* backgroundButton MEMBER backgroundButton CONSTANT)
+    Q_PROPERTY(QVariantList groupLabelList READ groupLabelList CONSTANT)
+    Q_PROPERTY(QVariantList meanGroupList READ meanGroupList CONSTANT)
+    Q_PROPERTY(QVariantList varianceGroupList READ varianceGroupList CONSTANT)
 public:
     using tk::ViewController::ViewController;
+    // The numbered controls as lists, in number order, for the QML that draws one per group.
+    QVariantList groupLabelList() const {
+        return tk::valueList({groupLabel1, groupLabel2, groupLabel3, groupLabel4, groupLabel5, groupLabel6,
+                              groupLabel7, groupLabel8, groupLabel9, groupLabel10});
+    }
+    QVariantList meanGroupList() const {
+        return tk::valueList({meanGroup1, meanGroup2, meanGroup3, meanGroup4, meanGroup5, meanGroup6,
+                              meanGroup7, meanGroup8, meanGroup9, meanGroup10});
+    }
+    QVariantList varianceGroupList() const {
+        return tk::valueList({varianceGroup1, varianceGroup2, varianceGroup3, varianceGroup4, varianceGroup5,
+                              varianceGroup6, varianceGroup7, varianceGroup8, varianceGroup9,
+                              varianceGroup10});
+    }
 
-    SorvexAppDelegate* appDelegate = nullptr;
+    DesignState* appDelegate = nullptr;
     tk::ScrollView* meansVarianceScroll = nullptr;
     tk::Label *groupLabel1 = nullptr, *groupLabel2 = nullptr, *groupLabel3 = nullptr, *groupLabel4 = nullptr,
               *groupLabel5 = nullptr, *groupLabel6 = nullptr, *groupLabel7 = nullptr, *groupLabel8 = nullptr,

@@ -1,6 +1,6 @@
 #include "SorvexNumberOfGroupsViewController.h"
 
-#include "app/SorvexAppDelegate.h"
+#include "state/DesignState.h"
 
 #include "toolkit/ImageView.h"
 
@@ -16,7 +16,7 @@ void SorvexNumberOfGroupsViewController::loadView() {
 }
 
 void SorvexNumberOfGroupsViewController::viewDidLoad() {
-    appDelegate = SorvexAppDelegate::shared();
+    appDelegate = DesignState::shared();
     numberOfGroupsArray = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                            QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
                            QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10")};
@@ -26,7 +26,7 @@ void SorvexNumberOfGroupsViewController::viewDidLoad() {
 }
 
 void SorvexNumberOfGroupsViewController::viewWillAppear(bool) {
-    navigationItem()->setRightBarButtonItem(new tk::ImageView(QStringLiteral("SorvexIconNoBG48x48.png")));
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(DesignState::productIcon));
     numberOfGroupsPicker->selectRowInComponentAnimated(appDelegate->numberOfGroupsSelected, 0, false);
 }
 

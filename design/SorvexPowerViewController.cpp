@@ -2,7 +2,7 @@
 
 #include "EntryStepRules.h"
 
-#include "app/SorvexAppDelegate.h"
+#include "state/DesignState.h"
 
 #include "toolkit/ImageView.h"
 
@@ -11,8 +11,7 @@
 void SorvexPowerViewController::loadView() {
     auto* root = new tk::View(this);
     setView(root);
-    const QStringList captions = {QStringLiteral("0.80"), QStringLiteral("0.90"), QStringLiteral("0.95"),
-                                  QStringLiteral("0.975")};
+    const auto& captions = DesignState::nominalPowerTexts;
     tk::Button** boxes[] = {&checkBox1, &checkBox2, &checkBox3, &checkBox4};
     for (int i = 0; i < 4; ++i) {
         auto* box = new tk::Button(root);
@@ -26,9 +25,8 @@ void SorvexPowerViewController::loadView() {
 }
 
 void SorvexPowerViewController::viewDidLoad() {
-    appDelegate = SorvexAppDelegate::shared();
-    powerArray = {QStringLiteral("0.80"), QStringLiteral("0.90"), QStringLiteral("0.95"),
-                  QStringLiteral("0.975")};
+    appDelegate = DesignState::shared();
+    powerArray = {DesignState::nominalPowerTexts.begin(), DesignState::nominalPowerTexts.end()};
     for (tk::Button* box : {checkBox1, checkBox2, checkBox3, checkBox4})
         box->setSelected(false);
     powerButtons = {checkBox1, checkBox2, checkBox3, checkBox4};
@@ -36,11 +34,11 @@ void SorvexPowerViewController::viewDidLoad() {
 }
 
 void SorvexPowerViewController::viewWillAppear(bool) {
-    navigationItem()->setRightBarButtonItem(new tk::ImageView(QStringLiteral("SorvexIconNoBG48x48.png")));
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(DesignState::productIcon));
     const std::size_t slotCount = std::min(appDelegate->powerResults.size(), powerButtons.size());
     for (std::size_t i = 0; i < slotCount; ++i) {
         tk::Button* box = powerButtons[i];
-        if (appDelegate->powerButtonsStatus[i] == QLatin1String("Selected")) {
+        if (appDelegate->powerButtonsStatus[i] == DesignState::selected) {
             box->setSelected(true);
             box->setImageForState(tickedImage, tk::ControlState::Selected);
         } else {
@@ -54,11 +52,11 @@ void SorvexPowerViewController::viewWillDisappear(bool) {
     for (std::size_t i = 0; i < powerButtons.size(); ++i) {
         if (powerButtons[i]->isSelected()) {
             appDelegate->powerResults[i] = powerArray[int(i)];
-            appDelegate->powerButtonsStatus[i] = QStringLiteral("Selected");
+            appDelegate->powerButtonsStatus[i] = DesignState::selected;
             anyTicked = true;
         } else {
             appDelegate->powerResults[i] = QString();
-            appDelegate->powerButtonsStatus[i] = QStringLiteral("NotSelected");
+            appDelegate->powerButtonsStatus[i] = DesignState::notSelected;
         }
     }
     const entrysteps::StatusChange change = entrysteps::powerStatusForSelection(

@@ -7,7 +7,7 @@
 
 #include <array>
 
-class SorvexAppDelegate;
+struct DesignState;
 
 // The nominal power step (solving for sample size): four check boxes for the powers 0.80, 0.90,
 // 0.95 and 0.975. Leaving the screen stores which are ticked, their power texts and the step
@@ -18,10 +18,13 @@ class SorvexPowerViewController : public tk::ViewController {
     Q_PROPERTY(tk::Button* checkBox2 MEMBER checkBox2 CONSTANT)
     Q_PROPERTY(tk::Button* checkBox3 MEMBER checkBox3 CONSTANT)
     Q_PROPERTY(tk::Button* checkBox4 MEMBER checkBox4 CONSTANT)
+    Q_PROPERTY(QVariantList checkBoxList READ checkBoxList CONSTANT)
 public:
     using tk::ViewController::ViewController;
+    // The four check boxes as a list, in number order, for the QML that draws one per power.
+    QVariantList checkBoxList() const { return tk::valueList({checkBox1, checkBox2, checkBox3, checkBox4}); }
 
-    SorvexAppDelegate* appDelegate = nullptr;
+    DesignState* appDelegate = nullptr;
     tk::Button* checkBox1 = nullptr;
     tk::Button* checkBox2 = nullptr;
     tk::Button* checkBox3 = nullptr;

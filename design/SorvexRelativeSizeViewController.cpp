@@ -2,7 +2,7 @@
 
 #include "EntryStepRules.h"
 
-#include "app/SorvexAppDelegate.h"
+#include "state/DesignState.h"
 
 #include "toolkit/ImageView.h"
 
@@ -54,7 +54,7 @@ void SorvexRelativeSizeViewController::loadView() {
 }
 
 void SorvexRelativeSizeViewController::viewDidLoad() {
-    appDelegate = SorvexAppDelegate::shared();
+    appDelegate = DesignState::shared();
     relativeScroll->setScrollEnabled(true);
     relativeScroll->setContentSize(QSizeF(320, 850));
     groupSliders = {slider1, slider2, slider3, slider4, slider5,
@@ -75,7 +75,7 @@ void SorvexRelativeSizeViewController::viewDidLoad() {
 }
 
 void SorvexRelativeSizeViewController::viewWillAppear(bool) {
-    navigationItem()->setRightBarButtonItem(new tk::ImageView(QStringLiteral("SorvexIconNoBG48x48.png")));
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(DesignState::productIcon));
     applyLoadRule();
 }
 

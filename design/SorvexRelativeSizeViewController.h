@@ -7,7 +7,7 @@
 
 #include <array>
 
-class SorvexAppDelegate;
+struct DesignState;
 
 // The relative group size step: one slider per group, whose whole-number part is the group's
 // relative size. Leaving the screen stores every shown group's slider position and size and the
@@ -45,10 +45,26 @@ class SorvexRelativeSizeViewController : public tk::ViewController {
     Q_PROPERTY(tk::Label* relSizeLabel8 MEMBER relSizeLabel8 CONSTANT)
     Q_PROPERTY(tk::Label* relSizeLabel9 MEMBER relSizeLabel9 CONSTANT)
     Q_PROPERTY(tk::Label* relSizeLabel10 MEMBER relSizeLabel10 CONSTANT)
+    Q_PROPERTY(QVariantList groupLabelList READ groupLabelList CONSTANT)
+    Q_PROPERTY(QVariantList sliderList READ sliderList CONSTANT)
+    Q_PROPERTY(QVariantList relSizeLabelList READ relSizeLabelList CONSTANT)
 public:
     using tk::ViewController::ViewController;
+    // The numbered controls as lists, in number order, for the QML that draws one per group.
+    QVariantList groupLabelList() const {
+        return tk::valueList({groupLabel1, groupLabel2, groupLabel3, groupLabel4, groupLabel5, groupLabel6,
+                              groupLabel7, groupLabel8, groupLabel9, groupLabel10});
+    }
+    QVariantList sliderList() const {
+        return tk::valueList(
+            {slider1, slider2, slider3, slider4, slider5, slider6, slider7, slider8, slider9, slider10});
+    }
+    QVariantList relSizeLabelList() const {
+        return tk::valueList({relSizeLabel1, relSizeLabel2, relSizeLabel3, relSizeLabel4, relSizeLabel5,
+                              relSizeLabel6, relSizeLabel7, relSizeLabel8, relSizeLabel9, relSizeLabel10});
+    }
 
-    SorvexAppDelegate* appDelegate = nullptr;
+    DesignState* appDelegate = nullptr;
     tk::ScrollView* relativeScroll = nullptr;
     tk::Label *groupLabel1 = nullptr, *groupLabel2 = nullptr, *groupLabel3 = nullptr, *groupLabel4 = nullptr,
               *groupLabel5 = nullptr, *groupLabel6 = nullptr, *groupLabel7 = nullptr, *groupLabel8 = nullptr,

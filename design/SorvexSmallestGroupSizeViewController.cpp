@@ -2,7 +2,7 @@
 
 #include "EntryStepRules.h"
 
-#include "app/SorvexAppDelegate.h"
+#include "state/DesignState.h"
 
 #include "toolkit/ImageView.h"
 
@@ -37,7 +37,7 @@ void SorvexSmallestGroupSizeViewController::loadView() {
 }
 
 void SorvexSmallestGroupSizeViewController::viewDidLoad() {
-    appDelegate = SorvexAppDelegate::shared();
+    appDelegate = DesignState::shared();
     scrollerSmallestGroupSize->setScrollEnabled(true);
     scrollerSmallestGroupSize->setContentSize(QSizeF(320, 850));
     // A digit keypad; the length and character rules hold for typing and pasting alike.
@@ -50,7 +50,7 @@ void SorvexSmallestGroupSizeViewController::viewDidLoad() {
 }
 
 void SorvexSmallestGroupSizeViewController::viewWillAppear(bool) {
-    navigationItem()->setRightBarButtonItem(new tk::ImageView(QStringLiteral("SorvexIconNoBG48x48.png")));
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(DesignState::productIcon));
     smallestGroupSizeTextField1->setText(appDelegate->smallestGroupSize);
     smallestGroupSizeTextField2->setText(appDelegate->sampleSizeResult2);
     smallestGroupSizeTextField3->setText(appDelegate->sampleSizeResult3);
@@ -59,7 +59,7 @@ void SorvexSmallestGroupSizeViewController::viewWillAppear(bool) {
 }
 
 void SorvexSmallestGroupSizeViewController::viewWillDisappear(bool) {
-    SorvexAppDelegate& s = *appDelegate;
+    DesignState& s = *appDelegate;
     s.smallestGroupSize = smallestGroupSizeTextField1->text();
     s.sampleSizeResult2 = smallestGroupSizeTextField2->text();
     s.sampleSizeResult3 = smallestGroupSizeTextField3->text();

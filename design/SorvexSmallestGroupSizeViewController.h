@@ -5,7 +5,7 @@
 #include "toolkit/TextField.h"
 #include "toolkit/ViewController.h"
 
-class SorvexAppDelegate;
+struct DesignState;
 
 // The smallest group size step (solving for power): up to four smallest group sizes, typed on a
 // digit keypad. Leaving the screen stores the four texts and the step status, "Complete" when
@@ -19,10 +19,16 @@ class SorvexSmallestGroupSizeViewController : public tk::ViewController, public 
     Q_PROPERTY(tk::TextField* smallestGroupSizeTextField4 MEMBER smallestGroupSizeTextField4 CONSTANT)
     Q_PROPERTY(tk::Button* doneButton MEMBER doneButton CONSTANT)
     Q_PROPERTY(tk::Button* backgroundButton MEMBER backgroundButton CONSTANT)
+    Q_PROPERTY(QVariantList smallestGroupSizeTextFieldList READ smallestGroupSizeTextFieldList CONSTANT)
 public:
     using tk::ViewController::ViewController;
+    // The four size fields as a list, in number order, for the QML that draws one per row.
+    QVariantList smallestGroupSizeTextFieldList() const {
+        return tk::valueList({smallestGroupSizeTextField1, smallestGroupSizeTextField2,
+                              smallestGroupSizeTextField3, smallestGroupSizeTextField4});
+    }
 
-    SorvexAppDelegate* appDelegate = nullptr;
+    DesignState* appDelegate = nullptr;
     tk::ScrollView* scrollerSmallestGroupSize = nullptr;
     tk::TextField* smallestGroupSizeTextField1 = nullptr;
     tk::TextField* smallestGroupSizeTextField2 = nullptr;

@@ -1,12 +1,12 @@
 #include "SorvexSolvingForViewController.h"
 
-#include "app/SorvexAppDelegate.h"
+#include "state/DesignState.h"
 
 #include "toolkit/ImageView.h"
 
 namespace {
-const QString power = QStringLiteral("Power");
-const QString sampleSize = QStringLiteral("Sample Size");
+const QString& power = DesignState::solvingForPowerText;
+const QString& sampleSize = DesignState::solvingForSampleSizeText;
 } // namespace
 
 void SorvexSolvingForViewController::loadView() {
@@ -21,12 +21,12 @@ void SorvexSolvingForViewController::loadView() {
 }
 
 void SorvexSolvingForViewController::viewDidLoad() {
-    appDelegate = SorvexAppDelegate::shared();
+    appDelegate = DesignState::shared();
     tk::ViewController::viewDidLoad();
 }
 
 void SorvexSolvingForViewController::viewWillAppear(bool) {
-    navigationItem()->setRightBarButtonItem(new tk::ImageView(QStringLiteral("SorvexIconNoBG48x48.png")));
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(DesignState::productIcon));
     // A design without a choice yet opens with power preselected.
     if (segment) segment->setSelectedSegmentIndex(appDelegate->solvingFor == sampleSize ? 1 : 0);
 }
@@ -38,33 +38,28 @@ void SorvexSolvingForViewController::segmentChange(QObject*) {
 void SorvexSolvingForViewController::viewWillDisappear(bool) {
     if (!segment) return;
     selectedSegment = segment->selectedSegmentIndex();
-    SorvexAppDelegate& state = *appDelegate;
+    DesignState& state = *appDelegate;
     const QString current = state.solvingFor;
     if (selectedSegment == 0 && current.isEmpty()) {
         state.solvingFor = power;
-        state.mode = 1;
+        state.mode = DesignState::modePower;
     } else if (selectedSegment == 1 && current.isEmpty()) {
         state.solvingFor = sampleSize;
-        state.mode = 2;
+        state.mode = DesignState::modeSampleSize;
     } else if (selectedSegment == 0 && current == sampleSize) {
         // Solving for power: the nominal powers are not part of the design any more.
         for (QString& entry : state.powerResults)
             entry = QString();
         state.solvingFor = power;
-        state.mode = 1;
+        state.mode = DesignState::modePower;
     } else if (selectedSegment == 1 && current == power) {
         // Back to sample size: the boxes still ticked bring their nominal powers back.
         for (std::size_t i = 0; i < state.powerResults.size(); ++i) {
-            if (state.powerButtonsStatus[i] == QLatin1String("Selected"))
-                state.powerResults[i] = nominalPowerTexts[int(i)];
+            if (state.powerButtonsStatus[i] == DesignState::selected)
+                state.powerResults[i] = DesignState::nominalPowerRefillTexts[i];
         }
         state.solvingFor = sampleSize;
-        state.mode = 2;
+        state.mode = DesignState::modeSampleSize;
     }
     // The same choice as stored, or no segment selected: nothing changes.
-}
-
-void SorvexSolvingForViewController::viewDidUnload() {
-    // The control goes with the view; the next load makes a new one.
-    segment = nullptr;
 }

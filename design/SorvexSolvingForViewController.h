@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class SorvexAppDelegate;
+struct DesignState;
 
 // The solving-for step: solve for the power that given group sizes reach (segment 0) or for the
 // total sample size that reaches given nominal powers (segment 1). Leaving the screen stores the
@@ -16,7 +16,7 @@ class SorvexSolvingForViewController : public tk::ViewController {
 public:
     using tk::ViewController::ViewController;
 
-    SorvexAppDelegate* appDelegate = nullptr;
+    DesignState* appDelegate = nullptr;
     tk::SegmentedControl* segment = nullptr;
     // The index last read from the segmented control.
     int32_t selectedSegment = 0;
@@ -25,12 +25,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    void viewDidUnload() override;
 
     // The segmented control's value-changed action.
     void segmentChange(QObject* sender);
-
-    // The nominal power of result slot 0 to 3, as a switch to sample size puts it back.
-    static inline const QStringList nominalPowerTexts = {QStringLiteral("0.8"), QStringLiteral("0.9"),
-                                                         QStringLiteral("0.95"), QStringLiteral("0.975")};
 };

@@ -1,6 +1,6 @@
 #include "SorvexTypeIErrorViewController.h"
 
-#include "app/SorvexAppDelegate.h"
+#include "state/DesignState.h"
 
 #include "toolkit/ImageView.h"
 #include "toolkit/Log.h"
@@ -18,7 +18,7 @@ void SorvexTypeIErrorViewController::loadView() {
 
 void SorvexTypeIErrorViewController::viewDidLoad() {
     tk::NSLog(QStringLiteral("Inside view load for type error"));
-    appDelegate = SorvexAppDelegate::shared();
+    appDelegate = DesignState::shared();
     firstArray = {QStringLiteral("0.")};
     secondArray = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                    QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
@@ -33,7 +33,7 @@ void SorvexTypeIErrorViewController::viewDidLoad() {
 }
 
 void SorvexTypeIErrorViewController::viewWillAppear(bool) {
-    navigationItem()->setRightBarButtonItem(new tk::ImageView(QStringLiteral("SorvexIconNoBG48x48.png")));
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(DesignState::productIcon));
     tk::NSLog(QStringLiteral("Inside view will appear for type error"));
 }
 

@@ -3,7 +3,7 @@
 #
 #   fuzz/run-fuzz.sh [SECONDS] [BUILD_DIR]      (defaults: 60 seconds, build/fuzz)
 #
-# Starts from the seeds in fuzz/corpus (copied, so the checked-in seeds stay as they are) with the
+# Starts from the seeds in fuzz/corpus and the documents in tests/data (copied, so the checked-in seeds stay as they are) with the
 # dictionary fuzz/study-design.dict. An input that takes more than 10 seconds counts as a hang. Exits non-zero
 # when the fuzzer finds a crash, a hang, a leak or an answer outside the documented statuses. The input is
 # written to BUILD_DIR/findings/ and kept in fuzz/corpus/ as regression-<kind>-<hash>, so that once it is
@@ -21,7 +21,7 @@ cmake --build "$build" --target sorvex-power-fuzz
 corpus="$build/fuzz/corpus"
 rm -rf "$build/findings"
 mkdir -p "$corpus" "$build/findings"
-cp fuzz/corpus/* "$corpus/"
+cp fuzz/corpus/* tests/data/*.json "$corpus/"
 status=0
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
     "$build/fuzz/sorvex-power-fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

@@ -1,7 +1,5 @@
 #include "SorvexAboutUsViewController.h"
 
-#include "app/Settings.h"
-
 #include "toolkit/AlertView.h"
 
 tk::MailMessage feedbackEmail(const QString& feedbackAddress) {
@@ -15,6 +13,11 @@ tk::MailMessage feedbackEmail(const QString& feedbackAddress) {
 
 namespace {
 
+std::function<QString()>& feedbackAddressProvider() {
+    static std::function<QString()> provider;
+    return provider;
+}
+
 tk::Label* pageLabel(tk::View* parent, const QString& name, const QString& text, qreal size, bool bold) {
     auto* label = new tk::Label(parent);
     label->setObjectName(name);
@@ -26,6 +29,10 @@ tk::Label* pageLabel(tk::View* parent, const QString& name, const QString& text,
 }
 
 } // namespace
+
+void SorvexAboutUsViewController::setFeedbackAddressProvider(std::function<QString()> provider) {
+    feedbackAddressProvider() = std::move(provider);
+}
 
 void SorvexAboutUsViewController::loadView() {
     auto* root = new tk::View(this);
@@ -100,7 +107,7 @@ void SorvexAboutUsViewController::viewDidLoad() {
 void SorvexAboutUsViewController::FeedbackEmail(QObject*) {
     contactButton->setHighlighted(true);
     if (tk::MailComposeViewController::canSendMail()) {
-        const tk::MailMessage mail = feedbackEmail(Settings::current().feedbackEmail);
+        const tk::MailMessage mail = feedbackEmail(feedbackAddressProvider() ? feedbackAddressProvider()() : QString());
         auto* composer = new tk::MailComposeViewController;
         composer->setMailComposeDelegate(this);
         const QStringList toRecipients = mail.toRecipients;

@@ -7,6 +7,8 @@
 #include "toolkit/ScrollView.h"
 #include "toolkit/ViewController.h"
 
+#include <functional>
+
 // The feedback e-mail of the about screen: To the feedback address, the subject "Enquiry
 // Regarding SORVEX Lite" and a body of one blank, marked as HTML.
 tk::MailMessage feedbackEmail(const QString& feedbackAddress);
@@ -32,6 +34,9 @@ public:
 
     static inline const QString noMailAccountMessage =
         QStringLiteral("Please Set Up an email accout on your device first.");
+    // Where feedback e-mail goes, asked each time a message is written; the application installs
+    // the address its settings name (none installed: no address).
+    static void setFeedbackAddressProvider(std::function<QString()> provider);
 
     tk::ScrollView* scrollerAboutUs = nullptr;
     tk::Button* contactButton = nullptr;

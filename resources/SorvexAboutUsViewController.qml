@@ -1,10 +1,11 @@
 import QtQuick
+import Sorvex.App
 import Sorvex.Toolkit
 
 // The about tab: a scrolling page about the application, ending with the contact button.
 Rectangle {
     id: screen
-    property QtObject controller
+    property SorvexAboutUsViewController controller
     objectName: "SorvexAboutUsViewController"
     color: Theme.background
 

@@ -1,11 +1,12 @@
 import QtQuick
+import Sorvex.App
 import Sorvex.Toolkit
 
 // The design overview: the six steps, the progress of the design, and the calculate and reset
 // buttons.
 Rectangle {
     id: screen
-    property QtObject controller
+    property SorvexDesignViewController controller
     objectName: "SorvexDesignViewController"
     color: Theme.groupedBackground
 

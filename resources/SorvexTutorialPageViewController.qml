@@ -1,10 +1,11 @@
 import QtQuick
+import Sorvex.App
 import Sorvex.Toolkit
 
 // A page of the tutorial: the topic's title and text.
 Rectangle {
     id: screen
-    property QtObject controller
+    property SorvexTutorialPageViewController controller
     objectName: "SorvexTutorialPageViewController"
     color: Theme.background
     TkScroll {

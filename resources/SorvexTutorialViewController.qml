@@ -1,10 +1,11 @@
 import QtQuick
+import Sorvex.App
 import Sorvex.Toolkit
 
 // The tutorial: a table of topics; each row opens its page.
 Item {
     id: screen
-    property QtObject controller
+    property SorvexTutorialViewController controller
     objectName: "SorvexTutorialViewController"
     TkTable {
         control: screen.controller.tutorialTable

@@ -1,10 +1,11 @@
 import QtQuick
+import Sorvex.App
 import Sorvex.Toolkit
 
 // The welcome screen.
 Rectangle {
     id: screen
-    property QtObject controller
+    property SorvexViewController controller
     objectName: "SorvexViewController"
     gradient: Gradient {
         GradientStop { position: 0.0; color: "#0d2a52" }

@@ -1,13 +1,16 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as T
+import Sorvex.App
 import Sorvex.Toolkit
+import Sorvex.Toolkit.Types as Tk
 
 // The means and variance step: a mean field per group and one variance field, on a decimal
 // keypad. Rows of groups the design does not have are hidden; "Done" or a tap on the background
 // puts the keypad away.
 Rectangle {
     id: screen
-    property QtObject controller
+    property SorvexMeansAndVarianceViewController controller
     // The keyboard starts in the first field (set by its row).
     property Item firstControl: null
     objectName: "designMeansAndVariance"
@@ -20,7 +23,7 @@ Rectangle {
 
         // The background: a tap anywhere outside the fields ends editing.
         T.AbstractButton {
-            readonly property QtObject control: screen.controller.backgroundButton
+            readonly property Tk.Button control: screen.controller.backgroundButton
             objectName: Theme.controlName(control)
             // As tall as the page, without depending on the page's height (which follows its content).
             width: parent.width
@@ -85,8 +88,8 @@ Rectangle {
                 Rectangle {
                     id: row
                     required property int index
-                    readonly property QtObject caption: screen.controller["groupLabel" + (index + 1)]
-                    readonly property QtObject field: screen.controller["meanGroup" + (index + 1)]
+                    readonly property Tk.Label caption: screen.controller.groupLabelList[index]
+                    readonly property Tk.TextField field: screen.controller.meanGroupList[index]
                     objectName: "meanRow" + (index + 1)
                     visible: !!field && !field.hidden
                     width: parent.width
@@ -146,7 +149,7 @@ Rectangle {
                 model: 9
                 TkTextField {
                     required property int index
-                    control: screen.controller["varianceGroup" + (index + 2)]
+                    control: screen.controller.varianceGroupList[index + 1]
                     width: parent.width
                 }
             }

@@ -1,10 +1,11 @@
 import QtQuick
+import Sorvex.App
 import Sorvex.Toolkit
 
 // The number of groups step: one wheel of 2 to 10 groups.
 Rectangle {
     id: screen
-    property QtObject controller
+    property SorvexNumberOfGroupsViewController controller
     objectName: "designNumberOfGroups"
     color: Theme.groupedBackground
 

@@ -1,12 +1,15 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as T
+import Sorvex.App
 import Sorvex.Toolkit
+import Sorvex.Toolkit.Types as Tk
 
 // The smallest group size step: four fields for up to four smallest group sizes, on a digit
 // keypad. "Done" or a tap on the background puts the keypad away.
 Rectangle {
     id: screen
-    property QtObject controller
+    property SorvexSmallestGroupSizeViewController controller
     // The keyboard starts in the first field (set by its row).
     property Item firstControl: null
     objectName: "designSmallestGroupSize"
@@ -19,7 +22,7 @@ Rectangle {
 
         // The background: a tap anywhere outside the fields ends editing.
         T.AbstractButton {
-            readonly property QtObject control: screen.controller.backgroundButton
+            readonly property Tk.Button control: screen.controller.backgroundButton
             objectName: Theme.controlName(control)
             // As tall as the page, without depending on the page's height (which follows its content).
             width: parent.width
@@ -84,7 +87,7 @@ Rectangle {
                 Rectangle {
                     id: row
                     required property int index
-                    readonly property QtObject field: screen.controller["smallestGroupSizeTextField" + (index + 1)]
+                    readonly property Tk.TextField field: screen.controller.smallestGroupSizeTextFieldList[index]
                     width: parent.width
                     height: 64
                     radius: 10

@@ -1,10 +1,12 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Sorvex.App
 import Sorvex.Toolkit
 
 // The solving-for step: power for given group sizes, or the sample size for given powers.
 Rectangle {
     id: screen
-    property QtObject controller
+    property SorvexSolvingForViewController controller
     objectName: "designSolvingForViewController"
     color: Theme.groupedBackground
 

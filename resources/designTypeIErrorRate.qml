@@ -1,10 +1,11 @@
 import QtQuick
+import Sorvex.App
 import Sorvex.Toolkit
 
 // The type I error step: three wheels, "0." and the two decimals of alpha.
 Rectangle {
     id: screen
-    property QtObject controller
+    property SorvexTypeIErrorViewController controller
     objectName: "designTypeIErrorRate"
     color: Theme.groupedBackground
 

@@ -1,4 +1,6 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Sorvex.App
 import Sorvex.Toolkit
 import Sorvex.Results
 
@@ -6,7 +8,7 @@ import Sorvex.Results
 // and below it the power curve with one line per result row and the design's effect size.
 Item {
     id: screen
-    property QtObject controller
+    property SorvexPowerResultViewController controller
     readonly property PowerCurve curve: controller ? controller.powerCurve : null
     objectName: "powerResultControllerView"
     Rectangle { anchors.fill: parent; color: Theme.groupedBackground }

@@ -1,10 +1,12 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Sorvex.App
 import Sorvex.Toolkit
 
 // The nominal power step: four check boxes for the powers 0.80, 0.90, 0.95 and 0.975.
 Rectangle {
     id: screen
-    property QtObject controller
+    property SorvexPowerViewController controller
     objectName: "powerViewController"
     color: Theme.groupedBackground
 
@@ -52,7 +54,7 @@ Rectangle {
                     model: 4
                     TkCheckBox {
                         required property int index
-                        control: screen.controller["checkBox" + (index + 1)]
+                        control: screen.controller.checkBoxList[index]
                         caption: control ? control.title : ""
                         width: parent.width
                         height: 56

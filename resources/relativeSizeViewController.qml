@@ -1,11 +1,14 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Sorvex.App
 import Sorvex.Toolkit
+import Sorvex.Toolkit.Types as Tk
 
 // The relative group size step: one row per group with its caption, its slider and the relative
 // size the slider stands for. Rows of groups the design does not have are hidden.
 Rectangle {
     id: screen
-    property QtObject controller
+    property SorvexRelativeSizeViewController controller
     objectName: "relativeSizeViewController"
     color: Theme.groupedBackground
 
@@ -48,9 +51,9 @@ Rectangle {
                 Rectangle {
                     id: row
                     required property int index
-                    readonly property QtObject caption: screen.controller["groupLabel" + (index + 1)]
-                    readonly property QtObject slider: screen.controller["slider" + (index + 1)]
-                    readonly property QtObject size: screen.controller["relSizeLabel" + (index + 1)]
+                    readonly property Tk.Label caption: screen.controller.groupLabelList[index]
+                    readonly property Tk.Slider slider: screen.controller.sliderList[index]
+                    readonly property Tk.Label size: screen.controller.relSizeLabelList[index]
                     objectName: "relativeSizeRow" + (index + 1)
                     visible: !!slider && !slider.hidden
                     width: parent.width

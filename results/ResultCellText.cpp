@@ -1,9 +1,11 @@
 #include "ResultCellText.h"
 
+#include "state/DesignState.h"
+
 namespace {
 
 QString withoutMarker(const QString& text) {
-    return text == QLatin1String("NoSelection") || text == QLatin1String("N/A") ? QStringLiteral("-") : text;
+    return text == DesignState::noSelection || text == DesignState::notApplicable ? QStringLiteral("-") : text;
 }
 
 } // namespace
@@ -11,7 +13,7 @@ QString withoutMarker(const QString& text) {
 QString powerCellText(const DesignValue& powerResult, const QString& solvingFor) {
     // A marker is a marker before it is cut: "NoSelection" never shows as "NoSel".
     const QString text = withoutMarker(powerResult.text());
-    if (solvingFor == QLatin1String("Power") && text.size() > 5) return withoutMarker(text.left(5));
+    if (solvingFor == DesignState::solvingForPowerText && text.size() > 5) return withoutMarker(text.left(5));
     return text;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DesignValue.h"
+#include "state/DesignValue.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "ResultsExport.h"
 
-#include "app/SorvexAppDelegate.h"
+#include "state/DesignState.h"
 
 #include <QJsonDocument>
 #include <QStringList>
@@ -9,10 +9,10 @@ namespace ResultsExport {
 
 namespace {
 
-const QString power = QStringLiteral("Power");
-const QString sampleSize = QStringLiteral("Sample Size");
-const QString notApplicable = QStringLiteral("N/A");
-const QString noSelection = QStringLiteral("NoSelection");
+const QString& power = DesignState::solvingForPowerText;
+const QString& sampleSize = DesignState::solvingForSampleSizeText;
+const QString& notApplicable = DesignState::notApplicable;
+const QString& noSelection = DesignState::noSelection;
 
 bool validSlot(int slot) {
     return slot >= 0 && slot < 4;
@@ -29,18 +29,18 @@ QString resultsFileHeader() {
     return pieces.join(QString());
 }
 
-bool slotIsFilled(const SorvexAppDelegate& state, int slot) {
+bool slotIsFilled(const DesignState& state, int slot) {
     if (!validSlot(slot)) return false;
     const size_t i = size_t(slot);
     if (state.solvingFor == power)
         return state.powerResults[i] != notApplicable && state.sampleSizeResults[i].text() != noSelection;
     if (state.solvingFor == sampleSize)
-        return state.powerButtonsStatus[i] == QLatin1String("Selected") &&
+        return state.powerButtonsStatus[i] == DesignState::selected &&
                state.sampleSizeResults[i].text() != notApplicable;
     return false;
 }
 
-QString resultsFileLine(const SorvexAppDelegate& state, int slot) {
+QString resultsFileLine(const DesignState& state, int slot) {
     if (!validSlot(slot)) return QString();
     const size_t i = size_t(slot);
     // Solving for sample size, the actual power the service reported is kept in nominalPowers and
@@ -61,7 +61,7 @@ QString resultsFileLine(const SorvexAppDelegate& state, int slot) {
     return fields.join(QLatin1Char(',')) + QLatin1Char('\n');
 }
 
-QString resultsFileText(const SorvexAppDelegate& state, const std::function<void(int slot)>& afterEachSlot) {
+QString resultsFileText(const DesignState& state, const std::function<void(int slot)>& afterEachSlot) {
     QString text = resultsFileHeader();
     for (int slot = 0; slot < 4; ++slot) {
         if (slotIsFilled(state, slot)) text += resultsFileLine(state, slot);
@@ -70,7 +70,7 @@ QString resultsFileText(const SorvexAppDelegate& state, const std::function<void
     return text;
 }
 
-QVector<ResultRow> resultRows(const SorvexAppDelegate& state) {
+QVector<ResultRow> resultRows(const DesignState& state) {
     QVector<ResultRow> rows;
     for (int slot = 0; slot < 4; ++slot) {
         if (!slotIsFilled(state, slot)) continue;
@@ -87,7 +87,7 @@ QVector<ResultRow> resultRows(const SorvexAppDelegate& state) {
     return rows;
 }
 
-QByteArray designDocumentData(const SorvexAppDelegate& state) {
+QByteArray designDocumentData(const DesignState& state) {
     if (!state.jsonFileContents) return QByteArray();
     return QJsonDocument(*state.jsonFileContents).toJson(QJsonDocument::Compact);
 }

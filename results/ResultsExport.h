@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class SorvexAppDelegate;
+struct DesignState;
 
 // The export of a finished calculation as pure operations on the design state: the results file,
 // the design document attachment, the results e-mail, and the choices of the "Save Results"
@@ -30,25 +30,25 @@ QString resultsFileHeader();
 // Whether result slot i (0 to 3) gets a line: solving for "Power", a power other than "N/A" with a
 // sample size other than "NoSelection"; solving for "Sample Size", a ticked box ("Selected") with a
 // sample size other than "N/A"; solving for nothing (after a reset), never.
-bool slotIsFilled(const SorvexAppDelegate& state, int slot);
+bool slotIsFilled(const DesignState& state, int slot);
 
 // The eleven fields of slot i's line, comma-separated, with its line feed. Values go in exactly as
 // they are stored, in full.
-QString resultsFileLine(const SorvexAppDelegate& state, int slot);
+QString resultsFileLine(const DesignState& state, int slot);
 
 // The results file: the header, then the line of each filled slot, slots 0 to 3 in order.
 // afterEachSlot(i), when given, is called after slot i whether or not it got a line.
-QString resultsFileText(const SorvexAppDelegate& state,
+QString resultsFileText(const DesignState& state,
                         const std::function<void(int slot)>& afterEachSlot = {});
 
 // The filled slots as rows of the results table (row = slot + 1) with their total, the power reached
 // (solving for sample size the actual power, kept in nominalPowers) and, solving for sample size, the
 // nominal power. A slot whose total or power is not a number is left out.
-QVector<ResultRow> resultRows(const SorvexAppDelegate& state);
+QVector<ResultRow> resultRows(const DesignState& state);
 
 // The study design document of the last calculation written anew as compact JSON in UTF-8;
 // empty while there is none.
-QByteArray designDocumentData(const SorvexAppDelegate& state);
+QByteArray designDocumentData(const DesignState& state);
 
 inline const QString powerCurveFileName = QStringLiteral("SORVEXPowerCurve.png");
 inline const QString powerCurveMimeType = QStringLiteral("image/png");

@@ -4,8 +4,7 @@
 #include "ResultsExport.h"
 #include "ResultsFiles.h"
 
-#include "app/Settings.h"
-#include "app/SorvexAppDelegate.h"
+#include "state/DesignState.h"
 
 #include "toolkit/AlertView.h"
 #include "toolkit/ImageContext.h"
@@ -14,11 +13,17 @@
 #include "toolkit/Log.h"
 #include "toolkit/NumberFormatter.h"
 #include "toolkit/PhotoAlbum.h"
+#include "toolkit/Screen.h"
 #include "toolkit/TabBarController.h"
 
 QPointer<tk::Button> sendEmailButton;
 
 namespace {
+
+std::function<QString()>& infoUrlProvider() {
+    static std::function<QString()> provider;
+    return provider;
+}
 
 const QString cellIdentifier = QStringLiteral("MyCell");
 
@@ -37,12 +42,16 @@ tk::Label* cellLabel(tk::TableViewCell* cell, const QString& name, const tk::Rec
 
 } // namespace
 
+void SorvexPowerResultViewController::setInfoUrlProvider(std::function<QString()> provider) {
+    infoUrlProvider() = std::move(provider);
+}
+
 void SorvexPowerResultViewController::loadView() {
     // The view is built here rather than taken from the storyboard: a grouped table filling the
     // screen's area and following its size.
     tableView = new tk::TableView(tk::TableViewStyle::Grouped, this);
     tableView->setObjectName(QStringLiteral("resultsTable"));
-    tableView->setFrame(tk::Rect(0, 0, 390, 844 - 48 - 58));
+    tableView->setFrame(tk::Rect(QPointF(0, 0), tk::Screen::contentSize()));
     tableView->setDataSource(this);
     tableView->setDelegate(this);
     sectionArray = {QStringLiteral("ANOVA Results"), QString()};
@@ -53,23 +62,24 @@ void SorvexPowerResultViewController::loadView() {
 }
 
 void SorvexPowerResultViewController::viewDidLoad() {
-    appDelegate = SorvexAppDelegate::shared();
+    appDelegate = DesignState::shared();
     tk::ViewController::viewDidLoad();
     // The table's answer is in the design state by now: the curve is asked for the same design.
-    if (const SorvexAppDelegate* s = state()) {
+    if (const DesignState* s = state()) {
         powerCurve->setDesign(s->jsonFileContents ? *s->jsonFileContents : QJsonObject(),
-                              ResultsExport::resultRows(*s), s->solvingFor == QLatin1String("Sample Size"));
+                              ResultsExport::resultRows(*s),
+                              s->solvingFor == DesignState::solvingForSampleSizeText);
         powerCurve->request();
     }
 }
 
 void SorvexPowerResultViewController::viewWillAppear(bool) {
-    navigationItem()->setRightBarButtonItem(new tk::ImageView(QStringLiteral("SorvexIconNoBG48x48.png")));
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(DesignState::productIcon));
 }
 
-SorvexAppDelegate* SorvexPowerResultViewController::state() const {
+DesignState* SorvexPowerResultViewController::state() const {
     // The table loads its cells while the view loads, just before viewDidLoad takes the delegate.
-    return appDelegate ? appDelegate : SorvexAppDelegate::shared();
+    return appDelegate ? appDelegate : DesignState::shared();
 }
 
 int SorvexPowerResultViewController::numberOfSectionsInTableView(tk::TableView*) {
@@ -116,7 +126,7 @@ tk::TableViewCell* SorvexPowerResultViewController::tableViewCellForRowAtIndexPa
         cell->setBackgroundColor(QColor(Qt::lightGray));
     } else if (indexPath.section == 0 && indexPath.row <= 4) {
         const size_t slot = size_t(indexPath.row - 1);
-        const SorvexAppDelegate* s = state();
+        const DesignState* s = state();
         const QString power = s ? powerCellText(s->powerResults[slot], s->solvingFor) : QString();
         const QString sampleSize = s ? sampleSizeCellText(s->sampleSizeResults[slot]) : QString();
         cellLabel(cell, QStringLiteral("powerResultLabel%1").arg(indexPath.row), tk::Rect(15, 5, 100, 25), 14,
@@ -207,10 +217,10 @@ void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::Action
 
 tk::MailMessage
 SorvexPowerResultViewController::resultsMail(const std::function<void(int)>& afterEachSlot) const {
-    const SorvexAppDelegate& s = *state();
+    const DesignState& s = *state();
     const QByteArray resultsFile = ResultsExport::resultsFileText(s, afterEachSlot).toUtf8();
     return ResultsExport::resultsEmail(
-        resultsFile, ResultsExport::designDocumentData(s), Settings::current().infoUrl,
+        resultsFile, ResultsExport::designDocumentData(s), infoUrlProvider() ? infoUrlProvider()() : QString(),
         powerCurve ? powerCurve->png() : QByteArray(), powerCurve ? powerCurve->lines() : QStringList());
 }
 

@@ -10,9 +10,10 @@
 #include "toolkit/ViewController.h"
 
 #include <QPointer>
+#include <functional>
 #include <QStringList>
 
-class SorvexAppDelegate;
+struct DesignState;
 
 // The "Save Results" button most recently built by a results screen. The export actions put it
 // back into its highlighted state after each action.
@@ -37,10 +38,14 @@ class SorvexPowerResultViewController : public tk::ViewController,
 public:
     using tk::ViewController::ViewController;
 
+    // The web address named at the end of the results e-mail, asked each time one is written; the
+    // application installs the one its settings name (none installed: no address).
+    static void setInfoUrlProvider(std::function<QString()> provider);
+
     // Section header texts ("ANOVA Results", "") and row counts as texts ("5", "1").
     QStringList sectionArray;
     QStringList numberOfRows;
-    SorvexAppDelegate* appDelegate = nullptr;
+    DesignState* appDelegate = nullptr;
     // The screen's view: the results table.
     tk::TableView* tableView = nullptr;
     // The power curve below the table, asked of the power service when the view has loaded.
@@ -76,7 +81,7 @@ public slots:
     void saveResultButtonPressed();
 
 private:
-    SorvexAppDelegate* state() const;
+    DesignState* state() const;
     // The results e-mail with the files it carries; after each slot of the results file,
     // afterEachSlot runs.
     tk::MailMessage resultsMail(const std::function<void(int)>& afterEachSlot = {}) const;

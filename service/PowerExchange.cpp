@@ -1,7 +1,7 @@
 #include "PowerExchange.h"
 
-#include "app/DesignValue.h"
-#include "app/SorvexAppDelegate.h"
+#include "state/DesignValue.h"
+#include "state/DesignState.h"
 
 #include <QJsonObject>
 
@@ -9,10 +9,10 @@ namespace PowerExchange {
 
 namespace {
 
-const QString power = QStringLiteral("Power");
-const QString sampleSize = QStringLiteral("Sample Size");
-const QString notApplicable = QStringLiteral("N/A");
-const QString noSelection = QStringLiteral("NoSelection");
+const QString& power = DesignState::solvingForPowerText;
+const QString& sampleSize = DesignState::solvingForSampleSizeText;
+const QString& notApplicable = DesignState::notApplicable;
+const QString& noSelection = DesignState::noSelection;
 
 tk::Error answerError(const QString& description) {
     return tk::Error(tk::Error::urlErrorDomain(), tk::URLError::CannotParseResponse, description);
@@ -130,7 +130,7 @@ FailureAlert builtInServerAlert(const QString& reason) {
             .arg(reason)};
 }
 
-void fillResultSlots(SorvexAppDelegate& state, const QJsonArray& results) {
+void fillResultSlots(DesignState& state, const QJsonArray& results) {
     const bool solvingForPower = state.solvingFor == power;
     if (!solvingForPower && state.solvingFor != sampleSize) return;
 
@@ -149,7 +149,7 @@ void fillResultSlots(SorvexAppDelegate& state, const QJsonArray& results) {
     // size while its nominal power is selected. Both are read when the answer arrives.
     const auto inUse = [&state, solvingForPower](size_t slot) {
         return solvingForPower ? !state.sampleSizeResults[slot].text().isEmpty()
-                               : state.powerButtonsStatus[slot] == QLatin1String("Selected");
+                               : state.powerButtonsStatus[slot] == DesignState::selected;
     };
 
     size_t s = 0;

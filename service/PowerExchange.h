@@ -10,7 +10,7 @@
 
 #include <optional>
 
-class SorvexAppDelegate;
+struct DesignState;
 
 // The exchange with the power service: where the document goes, the request that carries it, and
 // how the answer is spread over the four result slots of the design state.
@@ -78,6 +78,6 @@ FailureAlert builtInServerAlert(const QString& reason);
 // when solving for sample size) and is marked not used otherwise; slots left over are marked not
 // used. Results beyond slot 3 are ignored. With another solvingFor nothing changes. The results
 // must have passed checkAnswer.
-void fillResultSlots(SorvexAppDelegate& state, const QJsonArray& results);
+void fillResultSlots(DesignState& state, const QJsonArray& results);
 
 } // namespace PowerExchange

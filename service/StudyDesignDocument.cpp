@@ -2,7 +2,7 @@
 
 #include "StudyDesign.h"
 
-#include "app/SorvexAppDelegate.h"
+#include "state/DesignState.h"
 
 #include "toolkit/Log.h"
 #include "toolkit/NumberFormatter.h"
@@ -41,7 +41,7 @@ QString logText(const QJsonObject& object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)).trimmed();
 }
 
-std::shared_ptr<QJsonObject> buildStudyDesignDocument(const SorvexAppDelegate& state) {
+std::shared_ptr<QJsonObject> buildStudyDesignDocument(const DesignState& state) {
     // 1. A new study design with an empty request dictionary.
     StudyDesign studyDesign;
     studyDesign.createRequestDictionary();
@@ -49,8 +49,8 @@ std::shared_ptr<QJsonObject> buildStudyDesignDocument(const SorvexAppDelegate& s
     QJsonObject& dictionary = *dictionaryHolder;
 
     // 2. The kind of calculation and the fixed labels.
-    const bool power = state.solvingFor == QLatin1String("Power");
-    const bool sampleSize = !power && state.solvingFor == QLatin1String("Sample Size");
+    const bool power = state.solvingFor == DesignState::solvingForPowerText;
+    const bool sampleSize = !power && state.solvingFor == DesignState::solvingForSampleSizeText;
     dictionary.insert(QStringLiteral("solutionTypeEnum"),
                       sampleSize ? QStringLiteral("SAMPLE_SIZE") : QStringLiteral("POWER"));
     dictionary.insert(QStringLiteral("participantLabel"), QStringLiteral("participant"));
@@ -70,8 +70,7 @@ std::shared_ptr<QJsonObject> buildStudyDesignDocument(const SorvexAppDelegate& s
 
     // 4. The number of groups, as the locale reads it; what does not read is 0. The group lists
     // hold ten entries, so no more than ten groups are read.
-    const int groups =
-        std::clamp(tk::NumberFormatter().intValue(state.numberOfGroups), 0, int(state.relSizeLabels.size()));
+    const int groups = DesignState::groupCountFrom(tk::NumberFormatter().intValue(state.numberOfGroups));
 
     // 5. Relative sizes and categories, one per group; every "idx" is "0".
     QJsonArray relativeSizes;
@@ -94,12 +93,11 @@ std::shared_ptr<QJsonObject> buildStudyDesignDocument(const SorvexAppDelegate& s
         dictionary.insert(QStringLiteral("nominalPowerList"), QJsonValue::Null);
     } else if (sampleSize) {
         tk::NSLog(QStringLiteral("Inside sample size array"));
-        static const QString nominal[4] = {QStringLiteral("0.80"), QStringLiteral("0.90"),
-                                           QStringLiteral("0.95"), QStringLiteral("0.975")};
+        const auto& nominal = DesignState::nominalPowerTexts;
         QJsonArray powers;
         for (int k = 0; k < 4; ++k) {
-            if (state.powerButtonsStatus[size_t(k)] == QLatin1String("Selected")) {
-                powers.append(entry(QStringLiteral("value"), nominal[k]));
+            if (state.powerButtonsStatus[size_t(k)] == DesignState::selected) {
+                powers.append(entry(QStringLiteral("value"), nominal[size_t(k)]));
                 tk::NSLog(QStringLiteral("power %1 selected").arg(k));
             }
         }
@@ -150,7 +148,7 @@ std::shared_ptr<QJsonObject> buildStudyDesignDocument(const SorvexAppDelegate& s
     return dictionaryHolder;
 }
 
-QByteArray createStudyDesignDocument(SorvexAppDelegate& state) {
+QByteArray createStudyDesignDocument(DesignState& state) {
     std::shared_ptr<QJsonObject> dictionary = buildStudyDesignDocument(state);
     // 11. Pretty-printed UTF-8: the request body.
     const QByteArray data = QJsonDocument(*dictionary).toJson(QJsonDocument::Indented);

@@ -16,7 +16,7 @@ public:
 
 // A choice of actions. The destructive button has index 0, the other buttons follow, the cancel
 // button comes last.
-class ActionSheet : public OverlayView {
+class ActionSheet : public tk::OverlayView {
     Q_OBJECT
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QStringList buttonTitles READ buttonTitles CONSTANT)

@@ -8,7 +8,7 @@ namespace tk {
 
 enum class ActivityIndicatorStyle { WhiteLarge, White, Gray };
 
-class ActivityIndicatorView : public View {
+class ActivityIndicatorView : public tk::View {
     Q_OBJECT
     Q_PROPERTY(int style READ styleValue CONSTANT)
     Q_PROPERTY(bool animating READ isAnimating NOTIFY animatingChanged)

@@ -19,7 +19,7 @@ public:
 // cancel button the others start at 0). Tapping a button closes the alert and tells the delegate;
 // dismissing it from code closes it without telling the delegate. An alert without delegate only
 // closes. The window keeps a shown alert alive; it is discarded once closed.
-class AlertView : public OverlayView {
+class AlertView : public tk::OverlayView {
     Q_OBJECT
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString message READ message CONSTANT)

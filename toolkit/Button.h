@@ -8,7 +8,7 @@ enum class ControlState { Normal, Highlighted, Selected };
 
 // A push button or a toggle (check box). Touches never change its highlighted or selected
 // state by themselves: the screens set those states.
-class Button : public Control {
+class Button : public tk::Control {
     Q_OBJECT
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(QString image READ image NOTIFY imageChanged)

@@ -10,7 +10,7 @@ namespace tk {
 enum class ControlEvent { TouchDown, TouchUpInside, ValueChanged, EditingChanged };
 
 // A view that sends actions to targets (target-action), like a button or a slider.
-class Control : public View {
+class Control : public tk::View {
     Q_OBJECT
 public:
     using Action = std::function<void(Control* sender)>;

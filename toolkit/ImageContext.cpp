@@ -2,6 +2,7 @@
 
 #include "Button.h"
 #include "ImageView.h"
+#include "Screen.h"
 #include "Label.h"
 #include "Storyboard.h"
 #include "TableView.h"
@@ -139,7 +140,7 @@ QSizeF ImageContext::boundsSize(View* view) {
         if (!s.isEmpty()) return s;
     }
     if (!view->frame().size().isEmpty()) return view->frame().size();
-    return {390, 844 - 48 - 58};
+    return Screen::contentSize();
 }
 
 ImageContext::ImageContext(const QSizeF& size)

@@ -5,7 +5,7 @@
 namespace tk {
 
 // Shows an image of the application package, by file name.
-class ImageView : public View {
+class ImageView : public tk::View {
     Q_OBJECT
     Q_PROPERTY(QString imageName READ imageName NOTIFY imageNameChanged)
 public:

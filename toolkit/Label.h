@@ -6,7 +6,7 @@ namespace tk {
 
 enum class TextAlignment { Left, Center, Right };
 
-class Label : public View {
+class Label : public tk::View {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(bool bold READ isBold NOTIFY fontChanged)

@@ -29,7 +29,7 @@ public:
 // field holds at least one recipient and every recipient is an address. Sending builds a MIME
 // message and hands it to the device's mail account, a sendmail-compatible program; the delegate
 // then learns whether the message went out.
-class MailComposeViewController : public ViewController {
+class MailComposeViewController : public tk::ViewController {
     Q_OBJECT
     Q_PROPERTY(tk::TextField* toField MEMBER toField CONSTANT)
     Q_PROPERTY(tk::TextField* subjectField MEMBER subjectField CONSTANT)

@@ -70,17 +70,13 @@ bool NavigationController::backTapped()
     return true;
 }
 
-QList<ViewController*> NavigationController::viewControllers() const
-{
-    QList<ViewController*> out;
-    for (const auto& vc : m_stack)
-        out.append(vc.data());
-    return out;
+QVariantList NavigationController::viewControllerValues() const {
+    const QList<ViewController*> controllers = viewControllers();
+    return valueList({controllers.begin(), controllers.end()});
 }
 
-QList<QObject*> NavigationController::viewControllerObjects() const
-{
-    QList<QObject*> out;
+QList<ViewController*> NavigationController::viewControllers() const {
+    QList<ViewController*> out;
     for (const auto& vc : m_stack)
         out.append(vc.data());
     return out;

@@ -8,9 +8,9 @@ namespace tk {
 
 // A stack of screens with a navigation bar. The top screen is shown; the back button pops it.
 // A popped screen is discarded.
-class NavigationController : public ViewController {
+class NavigationController : public tk::ViewController {
     Q_OBJECT
-    Q_PROPERTY(QList<QObject*> viewControllers READ viewControllerObjects NOTIFY stackChanged)
+    Q_PROPERTY(QVariantList viewControllers READ viewControllerValues NOTIFY stackChanged)
     Q_PROPERTY(tk::ViewController* topViewController READ topViewController NOTIFY stackChanged)
     Q_PROPERTY(QString backTitle READ backTitle NOTIFY stackChanged)
 public:
@@ -22,6 +22,7 @@ public:
     ViewController* popViewControllerAnimated(bool animated);
     ViewController* topViewController() const { return m_stack.isEmpty() ? nullptr : m_stack.last().data(); }
     QList<ViewController*> viewControllers() const;
+    QVariantList viewControllerValues() const;
     int depth() const { return int(m_stack.size()); }
 
     // User event: the navigation bar's back button.
@@ -34,7 +35,6 @@ protected:
     ViewController* visibleChildViewController() const override { return topViewController(); }
 
 private:
-    QList<QObject*> viewControllerObjects() const;
     QString backTitle() const;
     QList<QPointer<ViewController>> m_stack;
 };

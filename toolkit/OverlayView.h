@@ -6,7 +6,7 @@ namespace tk {
 
 // A view shown modally over the window (an alert, an action sheet). While shown the key window
 // keeps it; once closed it is discarded.
-class OverlayView : public View {
+class OverlayView : public tk::View {
     Q_OBJECT
     Q_PROPERTY(bool visible READ isVisible NOTIFY visibleChanged)
 public:

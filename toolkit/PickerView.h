@@ -25,7 +25,7 @@ public:
 
 // A picker of one or more wheels. Rows come from its data source and delegate; they are read
 // when the picker is first needed and again on reloadAllComponents.
-class PickerView : public View {
+class PickerView : public tk::View {
     Q_OBJECT
     Q_PROPERTY(QVariantList titles READ titles NOTIFY componentsChanged)
     Q_PROPERTY(QVariantList selectedRows READ selectedRows NOTIFY selectionChanged)

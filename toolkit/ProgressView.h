@@ -5,7 +5,7 @@
 namespace tk {
 
 // A progress bar. It limits any value given to it to 0…1 and reports the limited value.
-class ProgressView : public View {
+class ProgressView : public tk::View {
     Q_OBJECT
     Q_PROPERTY(float progress READ progress NOTIFY progressChanged)
 public:

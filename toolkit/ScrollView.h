@@ -6,7 +6,7 @@
 
 namespace tk {
 
-class ScrollView : public View {
+class ScrollView : public tk::View {
     Q_OBJECT
     Q_PROPERTY(bool scrollEnabled READ isScrollEnabled NOTIFY scrollChanged)
     Q_PROPERTY(QSizeF contentSize READ contentSize NOTIFY scrollChanged)

@@ -6,7 +6,7 @@
 
 namespace tk {
 
-class SegmentedControl : public Control {
+class SegmentedControl : public tk::Control {
     Q_OBJECT
     Q_PROPERTY(QStringList titles READ titles NOTIFY titlesChanged)
     Q_PROPERTY(int selectedSegmentIndex READ selectedSegmentIndex NOTIFY selectedSegmentIndexChanged)

@@ -7,7 +7,7 @@ namespace tk {
 // A slider between a minimum and a maximum. Any value given to it is clamped to that range. With a
 // step size, the user moves it from one step to the next only: a move lands on the nearest step
 // from the minimum, however it was made (drag, click, keys or assistive technology).
-class Slider : public Control {
+class Slider : public tk::Control {
     Q_OBJECT
     Q_PROPERTY(float value READ value NOTIFY valueChanged)
     Q_PROPERTY(float minimumValue READ minimumValue NOTIFY rangeChanged)

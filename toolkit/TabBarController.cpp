@@ -16,17 +16,13 @@ void TabBarController::setViewControllers(const QList<ViewController*>& controll
     emit selectedIndexChanged();
 }
 
-QList<ViewController*> TabBarController::viewControllers() const
-{
-    QList<ViewController*> out;
-    for (const auto& vc : m_controllers)
-        out.append(vc.data());
-    return out;
+QVariantList TabBarController::viewControllerValues() const {
+    const QList<ViewController*> controllers = viewControllers();
+    return valueList({controllers.begin(), controllers.end()});
 }
 
-QList<QObject*> TabBarController::viewControllerObjects() const
-{
-    QList<QObject*> out;
+QList<ViewController*> TabBarController::viewControllers() const {
+    QList<ViewController*> out;
     for (const auto& vc : m_controllers)
         out.append(vc.data());
     return out;

@@ -6,9 +6,9 @@ namespace tk {
 
 // Ordered tabs with a selected index. Switching tabs sends the hidden screen viewWillDisappear
 // and the shown one viewWillAppear.
-class TabBarController : public ViewController {
+class TabBarController : public tk::ViewController {
     Q_OBJECT
-    Q_PROPERTY(QList<QObject*> viewControllers READ viewControllerObjects NOTIFY viewControllersChanged)
+    Q_PROPERTY(QVariantList viewControllers READ viewControllerValues NOTIFY viewControllersChanged)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
     Q_PROPERTY(tk::View* tabBar READ tabBar CONSTANT)
 public:
@@ -17,6 +17,7 @@ public:
 
     void setViewControllers(const QList<ViewController*>& controllers);
     QList<ViewController*> viewControllers() const;
+    QVariantList viewControllerValues() const;
     int selectedIndex() const { return m_selected; }
     void setSelectedIndex(int index);
     ViewController* selectedViewController() const;
@@ -34,7 +35,6 @@ protected:
     ViewController* visibleChildViewController() const override { return selectedViewController(); }
 
 private:
-    QList<QObject*> viewControllerObjects() const;
     QList<QPointer<ViewController>> m_controllers;
     int m_selected = -1;
     View* m_tabBar;

@@ -39,7 +39,7 @@ enum class TableViewStyle { Plain, Grouped };
 
 // A table of sections and rows. reloadData asks the data source for every cell at once (tables
 // here are small); cells given back to dequeueReusableCellWithIdentifier are reused.
-class TableView : public View {
+class TableView : public tk::View {
     Q_OBJECT
     Q_PROPERTY(int style READ styleValue CONSTANT)
     Q_PROPERTY(QVariantList sections READ sections NOTIFY reloaded)

@@ -11,7 +11,7 @@ enum class TableViewCellSelectionStyle { None, Blue };
 
 // A table cell: title and detail labels, an image, an accessory, and a content view for
 // custom subviews placed by frame.
-class TableViewCell : public View {
+class TableViewCell : public tk::View {
     Q_OBJECT
     Q_PROPERTY(QString reuseIdentifier READ reuseIdentifier CONSTANT)
     Q_PROPERTY(int style READ styleValue CONSTANT)

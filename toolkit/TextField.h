@@ -21,7 +21,7 @@ public:
                                                                          const QString& replacement) = 0;
 };
 
-class TextField : public Control {
+class TextField : public tk::Control {
     Q_OBJECT
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
     Q_PROPERTY(QString placeholder READ placeholder NOTIFY placeholderChanged)

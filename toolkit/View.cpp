@@ -2,6 +2,18 @@
 
 namespace tk {
 
+QVariantList valueList(const QList<QObject*>& objects) {
+    QVariantList out;
+    out.reserve(objects.size());
+    for (QObject* o : objects)
+        out.append(QVariant::fromValue(o));
+    return out;
+}
+
+QVariantList View::subviewValues() const {
+    return valueList({m_subviews.begin(), m_subviews.end()});
+}
+
 View::View(QObject* parent) : QObject(parent) {}
 
 View::~View()
@@ -110,15 +122,6 @@ void View::bringSubviewToFront(View* view)
         return;
     m_subviews.move(i, m_subviews.size() - 1);
     emit subviewsChanged();
-}
-
-QList<QObject*> View::subviewObjects() const
-{
-    QList<QObject*> out;
-    out.reserve(m_subviews.size());
-    for (View* v : m_subviews)
-        out.append(v);
-    return out;
 }
 
 bool View::isInteractive() const

@@ -6,8 +6,13 @@
 #include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <QVariantList>
 
 namespace tk {
+
+// Objects as a list of values, for a QML property that lists objects (qmllint knows no QList<T*>
+// property type; the QML declares the element type where it reads one).
+QVariantList valueList(const QList<QObject*>& objects);
 
 // A rectangle in points: x, y, width, height.
 using Rect = QRectF;
@@ -27,7 +32,7 @@ class View : public QObject {
     Q_PROPERTY(QColor tintColor READ tintColor WRITE setTintColor NOTIFY tintColorChanged)
     Q_PROPERTY(QString accessibilityLabel READ accessibilityLabel WRITE setAccessibilityLabel NOTIFY
                    accessibilityLabelChanged)
-    Q_PROPERTY(QList<QObject*> subviews READ subviewObjects NOTIFY subviewsChanged)
+    Q_PROPERTY(QVariantList subviews READ subviewValues NOTIFY subviewsChanged)
     Q_PROPERTY(QString kind READ kind CONSTANT)
 
 public:
@@ -59,7 +64,7 @@ public:
     void bringSubviewToFront(View* view);
     View* superview() const { return m_superview; }
     const QList<View*>& subviews() const { return m_subviews; }
-    QList<QObject*> subviewObjects() const;
+    QVariantList subviewValues() const;
 
     // True when a touch can reach this view: it and every view above it are shown and interactive.
     bool isInteractive() const;

@@ -63,6 +63,10 @@ QList<QObject*> Window::overlays() const
     return out;
 }
 
+QVariantList Window::overlayValues() const {
+    return valueList(overlays());
+}
+
 void Window::addOverlay(QObject* overlay)
 {
     if (!overlay)

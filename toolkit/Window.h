@@ -2,6 +2,8 @@
 
 #include "ViewController.h"
 
+#include <QVariantList>
+
 namespace tk {
 
 // The application window: exactly one root controller, plus what is shown over it (alerts,
@@ -9,7 +11,8 @@ namespace tk {
 class Window : public QObject {
     Q_OBJECT
     Q_PROPERTY(tk::ViewController* rootViewController READ rootViewController NOTIFY rootViewControllerChanged)
-    Q_PROPERTY(QList<QObject*> overlays READ overlays NOTIFY overlaysChanged)
+    // For the QML as a list of values: its alerts, sheets and screens have no common type but QObject.
+    Q_PROPERTY(QVariantList overlays READ overlayValues NOTIFY overlaysChanged)
     Q_PROPERTY(bool keyAndVisible READ isKeyAndVisible NOTIFY keyAndVisibleChanged)
 public:
     explicit Window(QObject* parent = nullptr);
@@ -24,6 +27,7 @@ public:
 
     // Alerts, action sheets and modal screens currently shown, oldest first.
     QList<QObject*> overlays() const;
+    QVariantList overlayValues() const;
     template <typename T> QList<T*> overlaysOfType() const
     {
         QList<T*> out;

@@ -1,7 +1,11 @@
 // The design state: launch values, the design reset, and the progress share arithmetic.
 #include "AppFixture.h"
+#include "DesignFixtures.h"
 
-#include "app/Progress.h"
+#include "design/DesignRows.h"
+#include "service/StudyDesignDocument.h"
+
+#include "state/Progress.h"
 
 #include <QTest>
 
@@ -9,7 +13,7 @@ class DesignStateTest : public QObject {
     Q_OBJECT
 private slots:
     void launchValues();
-    void resetValuesAndWhatResetLeaves();
+    void resetDesignReadsAsLaunched();
     void seedPropertiesAreNotTheLists();
     void progressShares_data();
     void progressShares();
@@ -50,28 +54,23 @@ void DesignStateTest::launchValues()
     QCOMPARE(s.relSizeSlider10, QStringLiteral("1"));
 }
 
-void DesignStateTest::resetValuesAndWhatResetLeaves()
+// What a reset is for: the design reads as a freshly launched one again, on the overview (in
+// either mode) and in the document a calculation would send, while the last calculation's
+// results and document stay for the results screen.
+void DesignStateTest::resetDesignReadsAsLaunched()
 {
     AppFixture f;
     SorvexAppDelegate& s = f.state();
-    s.solvingFor = "Sample Size";
-    s.mode = 2;
-    s.typeIError = "0.05";
+    completePowerDesign(s);
+    // Sample size entries and the other steps' leftovers on top.
     s.component1 = 0;
     s.component2 = 4;
-    s.numberOfGroups = "4";
     s.numberOfGroupsSelected = 2;
-    s.smallestGroupSize = "10";
     s.sampleSizeResult3 = "30";
-    s.smallestGroupSizeStatus = "Complete";
     s.relativeGroupSize = "Unequal";
-    s.meansAndVariance = "Complete";
     s.solvingForPower = "Complete";
-    s.progressValue = 1.02f;
     s.relSizeSliders[2] = "3.400000";
     s.relSizeLabels[2] = "3";
-    s.meanOfGroups[0] = "1,5";
-    s.varianceOfGroups[0] = "4";
     s.powerButtonsStatus[1] = "Selected";
     s.powerResults[1] = "0.90";
     s.sampleSizeResults[1] = DesignValue::number(57);
@@ -82,26 +81,22 @@ void DesignStateTest::resetValuesAndWhatResetLeaves()
 
     s.designReset();
 
-    for (const QString* text : {&s.solvingFor, &s.typeIError, &s.numberOfGroups, &s.smallestGroupSize,
-                                &s.smallestGroupSizeStatus, &s.relativeGroupSize, &s.meansAndVariance,
-                                &s.solvingForPower, &s.solvingForSampleSize, &s.sampleSizeResult2,
-                                &s.sampleSizeResult3, &s.sampleSizeResult4})
-        QCOMPARE(*text, QString());
-    QCOMPARE(s.mode, 0);
-    QCOMPARE(s.progressValue, 0.0f);
-    QCOMPARE(s.component2, 0);
-    QCOMPARE(s.numberOfGroupsSelected, 0);
-    for (int i = 0; i < 10; ++i) {
-        QCOMPARE(s.relSizeSliders[i], QStringLiteral("1"));
-        QCOMPARE(s.relSizeLabels[i], QStringLiteral("1"));
-        QCOMPARE(s.meanOfGroups[i], QString());
-        QCOMPARE(s.varianceOfGroups[i], QString());
+    DesignState launched;
+    launched.setLaunchValues();
+    QCOMPARE(s.mode, launched.mode);
+    QCOMPARE(s.progressValue, launched.progressValue);
+    for (int mode : {DesignState::modePower, DesignState::modeSampleSize})
+        QCOMPARE(designrows::details(mode, s), designrows::details(mode, launched));
+    for (const QString& solvingFor : {DesignState::solvingForPowerText, DesignState::solvingForSampleSizeText}) {
+        s.solvingFor = launched.solvingFor = solvingFor;
+        QCOMPARE(*buildStudyDesignDocument(s), *buildStudyDesignDocument(launched));
     }
-    for (int i = 0; i < 4; ++i) {
-        QCOMPARE(s.powerButtonsStatus[i], QStringLiteral("NotSelected"));
-        QCOMPARE(s.powerResults[i], QString());
-        QCOMPARE(s.sampleSizeResults[i].text(), QString());
-    }
+    // The wheels and the check boxes open as at launch.
+    QCOMPARE(s.component0, launched.component0);
+    QCOMPARE(s.component2, launched.component2);
+    QCOMPARE(s.numberOfGroupsSelected, launched.numberOfGroupsSelected);
+    QCOMPARE(s.powerButtonsStatus, launched.powerButtonsStatus);
+    QCOMPARE(s.relSizeSliders, launched.relSizeSliders);
     // The last calculation's results and document survive a reset.
     QCOMPARE(s.nominalPowers[1], QStringLiteral("0.9012"));
     QVERIFY(s.jsonFileContents);

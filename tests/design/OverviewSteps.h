@@ -4,7 +4,7 @@
 // the tab bar, through the toolkit's user-event entry points.
 #include "AppFixture.h"
 
-#include "app/Progress.h"
+#include "state/Progress.h"
 #include "design/SorvexDesignViewController.h"
 
 #include "toolkit/Storyboard.h"

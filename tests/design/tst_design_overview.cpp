@@ -2,6 +2,7 @@
 // steps counted on opening, the complete and incomplete layouts, the reset alert, the calculate
 // lock and the way to the results screen on the clock; and the real screen at 390 x 844.
 #include "AppFixture.h"
+#include "DesignFixtures.h"
 #include "OverviewSteps.h"
 #include "ScreenLayout.h"
 #include "UiDriver.h"
@@ -9,7 +10,7 @@
 #include "design/SorvexDesignViewController.h"
 #include "design/SorvexSolvingForViewController.h"
 
-#include "app/Progress.h"
+#include "state/Progress.h"
 
 #include "toolkit/AlertView.h"
 
@@ -92,21 +93,6 @@ QString layoutProblems(SorvexDesignViewController* ov, Layout layout) {
                "first reset shown, usable, highlighted");
     }
     return out.join(", ");
-}
-
-// A power design with every step done; the last two shares came from the step screens (1.02).
-void completePowerDesign(SorvexAppDelegate& s) {
-    s.solvingFor = "Power";
-    s.mode = 1;
-    s.typeIError = "0.05";
-    s.numberOfGroups = "3";
-    s.relativeGroupSize = "Equal";
-    s.smallestGroupSizeStatus = "Complete";
-    s.meansAndVariance = "Complete";
-    float p = 0;
-    for (int i = 0; i < 6; ++i)
-        p = progress::addShare(p);
-    s.progressValue = p;
 }
 
 } // namespace

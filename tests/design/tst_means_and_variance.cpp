@@ -3,7 +3,7 @@
 #include "AppFixture.h"
 #include "OverviewSteps.h"
 
-#include "app/Progress.h"
+#include "state/Progress.h"
 #include "design/SorvexMeansAndVarianceViewController.h"
 
 #include "toolkit/Storyboard.h"

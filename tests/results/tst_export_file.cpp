@@ -1,6 +1,7 @@
 // The export's pure operations: the results file byte for byte for the typical designs, the
-// compact design document, the results e-mail and its MIME form read back, and the choices of
-// the action sheet and of the reset confirmation.
+// compact design document, the results e-mail and its MIME form read back. What each button of
+// the action sheet and of the reset confirmation does is tested through the results screen
+// (tst_export_screen: dispatchByIndex, resetConfirmation; tst_power_curve_ui: Save Files).
 #include "MailTestSupport.h"
 
 #include "app/Settings.h"
@@ -57,10 +58,6 @@ private slots:
     void designDocumentIsWrittenAnewCompact();
     void resultsEmailContents();
     void resultsEmailReadsBackFromItsMimeForm();
-    void saveChoices_data();
-    void saveChoices();
-    void resetChoices_data();
-    void resetChoices();
 };
 
 void ExportFileTest::headerIsItsElevenPieces() {
@@ -243,41 +240,6 @@ void ExportFileTest::resultsEmailReadsBackFromItsMimeForm() {
     QCOMPARE(p.attachments[1].fileName, ResultsExport::designDocumentFileName);
     QCOMPARE(p.attachments[1].mimeType, ResultsExport::attachmentMimeType);
     QCOMPARE(p.attachments[1].data, QByteArray("{\"alphaList\":[0.05],\"solveFor\":\"power\"}"));
-}
-
-void ExportFileTest::saveChoices_data() {
-    QTest::addColumn<int>("index");
-    QTest::addColumn<int>("choice");
-    using C = ResultsExport::SaveChoice;
-    QTest::newRow("0 Reset Design") << 0 << int(C::ResetDesign);
-    QTest::newRow("1 Email Results") << 1 << int(C::EmailResults);
-    QTest::newRow("2 Save As Image") << 2 << int(C::SaveAsImage);
-    QTest::newRow("3 Save Files") << 3 << int(C::SaveFiles);
-    QTest::newRow("4 Cancel") << 4 << int(C::Nothing);
-    QTest::newRow("out of range") << 7 << int(C::Nothing);
-    QTest::newRow("negative") << -1 << int(C::Nothing);
-}
-
-void ExportFileTest::saveChoices() {
-    QFETCH(int, index);
-    QFETCH(int, choice);
-    QCOMPARE(int(ResultsExport::saveChoiceForButtonIndex(index)), choice);
-}
-
-void ExportFileTest::resetChoices_data() {
-    QTest::addColumn<int>("index");
-    QTest::addColumn<int>("choice");
-    using C = ResultsExport::ResetChoice;
-    QTest::newRow("1 OK") << 1 << int(C::ResetThenAppear);
-    QTest::newRow("0 Cancel") << 0 << int(C::AppearOnly);
-    QTest::newRow("any other") << 2 << int(C::Nothing);
-    QTest::newRow("negative") << -1 << int(C::Nothing);
-}
-
-void ExportFileTest::resetChoices() {
-    QFETCH(int, index);
-    QFETCH(int, choice);
-    QCOMPARE(int(ResultsExport::resetChoiceForButtonIndex(index)), choice);
 }
 
 QTEST_MAIN(ExportFileTest)

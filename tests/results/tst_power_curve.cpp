@@ -4,7 +4,7 @@
 #include "AppFixture.h"
 #include "CalculatedDesigns.h"
 
-#include "app/PowerServiceEndpoint.h"
+#include "service/PowerServiceEndpoint.h"
 #include "results/PowerCurve.h"
 #include "results/ResultsExport.h"
 #include "service/PowerCurveRequest.h"

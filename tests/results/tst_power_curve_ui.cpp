@@ -6,7 +6,7 @@
 #include "MailTestSupport.h"
 #include "UiDriver.h"
 
-#include "app/PowerServiceEndpoint.h"
+#include "service/PowerServiceEndpoint.h"
 #include "app/Settings.h"
 #include "results/SorvexPowerResultViewController.h"
 

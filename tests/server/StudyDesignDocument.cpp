@@ -1,5 +1,9 @@
 #include "StudyDesignDocument.h"
 
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
 using nlohmann::json;
 
 namespace {
@@ -60,49 +64,11 @@ json StudyDesignDocument::json() const {
     return doc;
 }
 
-const char* StudyDesignDocument::workedExample() {
-    return R"({
-  "solutionTypeEnum": "POWER",
-  "participantLabel": "participant",
-  "viewTypeEnum": "GUIDED_MODE",
-  "alphaList": [ { "alphaValue": "0.05", "idx": "0" } ],
-  "betaScaleList": [ { "value": "1", "idx": "0" } ],
-  "sigmaScaleList": [ { "value": "1", "idx": "0" } ],
-  "statisticalTestList": [ { "type": "UNIREP", "idx": "0" } ],
-  "responseList": [ { "name": "response", "idx": "0" } ],
-  "relativeGroupSizeList": [
-    { "idx": "0", "value": "1" },
-    { "idx": "0", "value": "1" },
-    { "idx": "0", "value": "2" }
-  ],
-  "sampleSizeList": [ { "idx": "0", "value": "10" }, { "idx": "0", "value": "20" } ],
-  "nominalPowerList": null,
-  "betweenParticipantFactorList": [
-    { "idx": "0", "predictorName": "group",
-      "categoryList": [ { "idx": "0", "category": "1" },
-                        { "idx": "0", "category": "2" },
-                        { "idx": "0", "category": "3" } ] }
-  ],
-  "covariance": [
-    { "idx": "0", "type": "UNSTRUCTURED_CORRELATION", "name": "__RESPONSE_COVARIANCE__",
-      "standardDeviationList": [ { "idx": "0", "value": "4" } ],
-      "rho": "-2", "delta": "-1", "rows": "1", "columns": "1",
-      "blob": { "data": [ [ "1" ] ] } }
-  ],
-  "matrixSet": [
-    { "idx": "0", "name": "beta", "rows": "3", "columns": "1",
-      "data": { "data": [ [ "0" ], [ "1.5" ], [ "3" ] ] } }
-  ],
-  "hypothesis": [
-    { "idx": "0", "type": "MAIN_EFFECT",
-      "betweenParticipantFactorMapList": [
-        { "type": "NONE",
-          "betweenParticipantFactor": { "idx": "0", "predictorName": "group",
-            "categoryList": [ { "idx": "0", "category": "1" },
-                              { "idx": "0", "category": "2" },
-                              { "idx": "0", "category": "3" } ] } }
-      ],
-      "repeatedMeasuresMapTree": null }
-  ]
-})";
+const std::string& StudyDesignDocument::workedExample() {
+    static const std::string text = [] {
+        std::ifstream file(SORVEX_TEST_DATA_DIR "/worked-example-power.json", std::ios::binary);
+        if (!file) throw std::runtime_error("cannot read " SORVEX_TEST_DATA_DIR "/worked-example-power.json");
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }();
+    return text;
 }

@@ -21,6 +21,7 @@ struct StudyDesignDocument {
     std::string text() const { return json().dump(2); }
 
     // The document of the worked example in the application's design (3 groups 1:1:2, means 0, 1.5, 3,
-    // variance 4, alpha 0.05), verbatim as pretty-printed there, solving for power with sizes 10 and 20.
-    static const char* workedExample();
+    // variance 4, alpha 0.05), verbatim as pretty-printed there, solving for power with sizes 10 and 20:
+    // tests/data/worked-example-power.json, which the application's tests and the fuzzer's seeds share.
+    static const std::string& workedExample();
 };

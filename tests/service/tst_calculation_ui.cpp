@@ -3,11 +3,12 @@
 // on, and the results table read with the built-in power server's numbers. Then what goes wrong:
 // each failure's alert, the reason a refusal gives, and one calculation at a time.
 #include "AppFixture.h"
+#include "DesignFixtures.h"
 #include "FaultServer.h"
 #include "UiDriver.h"
 
-#include "app/DesignValue.h"
-#include "app/PowerServiceEndpoint.h"
+#include "state/DesignValue.h"
+#include "service/PowerServiceEndpoint.h"
 
 #include "toolkit/AlertView.h"
 #include "toolkit/JSONRequestOperation.h"

@@ -5,7 +5,7 @@
 #include "AppFixture.h"
 #include "UiDriver.h"
 
-#include "app/DesignValue.h"
+#include "state/DesignValue.h"
 #include "app/Settings.h"
 
 #include <QFile>

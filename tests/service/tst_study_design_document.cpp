@@ -1,5 +1,7 @@
 // The study design document built from the design state: the worked example compared as JSON, its
 // edge cases, what is kept in the design state and the log lines.
+#include "JsonCompare.h"
+
 #include "app/SorvexAppDelegate.h"
 #include "service/StudyDesign.h"
 #include "service/StudyDesignDocument.h"
@@ -39,40 +41,9 @@ void workedExample(SorvexAppDelegate& s) {
     s.varianceOfGroups[0] = "4";
 }
 
-const char* const workedExampleJson = R"({
-  "solutionTypeEnum": "POWER",
-  "participantLabel": "participant",
-  "viewTypeEnum": "GUIDED_MODE",
-  "alphaList": [ { "alphaValue": "0.05", "idx": "0" } ],
-  "betaScaleList": [ { "value": "1", "idx": "0" } ],
-  "sigmaScaleList": [ { "value": "1", "idx": "0" } ],
-  "statisticalTestList": [ { "type": "UNIREP", "idx": "0" } ],
-  "responseList": [ { "name": "response", "idx": "0" } ],
-  "relativeGroupSizeList": [
-    { "idx": "0", "value": "1" }, { "idx": "0", "value": "1" }, { "idx": "0", "value": "2" } ],
-  "sampleSizeList": [ { "idx": "0", "value": "10" }, { "idx": "0", "value": "20" } ],
-  "nominalPowerList": null,
-  "betweenParticipantFactorList": [
-    { "idx": "0", "predictorName": "group",
-      "categoryList": [ { "idx": "0", "category": "1" }, { "idx": "0", "category": "2" },
-                        { "idx": "0", "category": "3" } ] } ],
-  "covariance": [
-    { "idx": "0", "type": "UNSTRUCTURED_CORRELATION", "name": "__RESPONSE_COVARIANCE__",
-      "standardDeviationList": [ { "idx": "0", "value": "4" } ],
-      "rho": "-2", "delta": "-1", "rows": "1", "columns": "1",
-      "blob": { "data": [ [ "1" ] ] } } ],
-  "matrixSet": [
-    { "idx": "0", "name": "beta", "rows": "3", "columns": "1",
-      "data": { "data": [ [ "0" ], [ "1.5" ], [ "3" ] ] } } ],
-  "hypothesis": [
-    { "idx": "0", "type": "MAIN_EFFECT",
-      "betweenParticipantFactorMapList": [
-        { "type": "NONE",
-          "betweenParticipantFactor": { "idx": "0", "predictorName": "group",
-            "categoryList": [ { "idx": "0", "category": "1" }, { "idx": "0", "category": "2" },
-                              { "idx": "0", "category": "3" } ] } } ],
-      "repeatedMeasuresMapTree": null } ]
-})";
+// The worked example's document, as the power service and the fuzzer's seeds have it too.
+const QString workedExampleFile = QStringLiteral("worked-example-power.json");
+QJsonObject workedExampleDocument() { return parse(jsoncompare::dataFile(workedExampleFile).constData()); }
 
 // Every scalar of the document is a text or null: no numbers, no booleans.
 bool onlyTextsAndNulls(const QJsonValue& v) {
@@ -134,7 +105,7 @@ void StudyDesignDocumentTest::workedExampleForPower() {
     SorvexAppDelegate s;
     workedExample(s);
     const auto document = buildStudyDesignDocument(s);
-    QCOMPARE(*document, parse(workedExampleJson));
+    QVERIFY(jsoncompare::matchesDataFile(QJsonDocument(*document), workedExampleFile));
     QCOMPARE(document->size(), 15);
     QVERIFY(onlyTextsAndNulls(*document));
     // The factor is written twice with identical content.
@@ -151,7 +122,7 @@ void StudyDesignDocumentTest::workedExampleForSampleSize() {
     s.mode = 2;
     s.powerButtonsStatus[0] = "Selected";
     s.powerButtonsStatus[2] = "Selected";
-    QJsonObject expected = parse(workedExampleJson);
+    QJsonObject expected = workedExampleDocument();
     expected["solutionTypeEnum"] = "SAMPLE_SIZE";
     expected["sampleSizeList"] = QJsonValue::Null;
     expected["nominalPowerList"] = QJsonArray{QJsonObject{{"idx", "0"}, {"value", "0.80"}},
@@ -284,7 +255,7 @@ void StudyDesignDocumentTest::keptInTheDesignStateAndLogged() {
 
     // The body is the pretty-printed document, kept as text; the dictionary is the one written.
     QVERIFY(s.jsonFileContents);
-    QCOMPARE(*s.jsonFileContents, parse(workedExampleJson));
+    QCOMPARE(*s.jsonFileContents, workedExampleDocument());
     QCOMPARE(QJsonDocument::fromJson(body).object(), *s.jsonFileContents);
     QCOMPARE(s.jSONFileContents, QString::fromUtf8(body));
     QVERIFY(body.count('\n') > 50);
@@ -303,7 +274,7 @@ void StudyDesignDocumentTest::keptInTheDesignStateAndLogged() {
     QVERIFY(lines[1].startsWith("sample size list is: "));
     QVERIFY(lines[1].contains("\"10\"") && lines[1].contains("\"20\""));
     QCOMPARE(lines[2], QStringLiteral("data is generated"));
-    QCOMPARE(QJsonDocument::fromJson(lines[3].toUtf8()).object(), parse(workedExampleJson));
+    QCOMPARE(QJsonDocument::fromJson(lines[3].toUtf8()).object(), workedExampleDocument());
     QCOMPARE(lines[4], QStringLiteral("jsonData1 from dictionary is: ") + QString::fromUtf8(body));
     QCOMPARE(lines[5], QStringLiteral("json_dict\n") + QString::fromUtf8(body));
     QCOMPARE(lines[6], QStringLiteral("Inside power array"));

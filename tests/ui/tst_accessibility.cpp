@@ -2,9 +2,10 @@
 // for assistive technology and answers its actions, and a whole design can be planned and
 // calculated with the keyboard alone.
 #include "AppFixture.h"
+#include "DesignFixtures.h"
 #include "UiDriver.h"
 
-#include "app/DesignValue.h"
+#include "state/DesignValue.h"
 #include "app/Settings.h"
 
 #include "toolkit/ActionSheet.h"
@@ -183,23 +184,9 @@ QStringList tabRound(UiDriver& ui) {
     return round;
 }
 
-// A complete power design set in the state (two equal groups, one smallest group size); the
-// overview shows it once it is shown again.
-void completePowerDesign(AppFixture& f) {
-    SorvexAppDelegate& s = f.state();
-    s.solvingFor = QStringLiteral("Power");
-    s.mode = 1;
-    s.typeIError = QStringLiteral("0.05");
-    s.numberOfGroups = QStringLiteral("2");
-    s.relativeGroupSize = QStringLiteral("Equal");
-    s.smallestGroupSize = QStringLiteral("10");
-    s.sampleSizeResults[0] = DesignValue(QStringLiteral("10"));
-    s.smallestGroupSizeStatus = QStringLiteral("Complete");
-    s.meanOfGroups = {QStringLiteral("1"), QStringLiteral("2")};
-    s.varianceOfGroups[0] = QStringLiteral("1");
-    s.meansAndVariance = QStringLiteral("Complete");
-    s.progressValue = 1.02f;
-}
+// The shared complete power design (DesignFixtures.h) set in the state; the overview shows it once
+// it is shown again.
+void completePowerDesign(AppFixture& f) { completePowerDesign(f.state()); }
 
 // The device's mail account for the test: a program that exists (the composer is only opened and
 // cancelled here, nothing is sent).

@@ -7,7 +7,7 @@
 #include "UiDriver.h"
 #include "Walkthrough.h"
 
-#include "app/DesignValue.h"
+#include "state/DesignValue.h"
 #include "app/Settings.h"
 
 #include "toolkit/AlertView.h"

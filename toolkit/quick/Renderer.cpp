@@ -39,32 +39,8 @@ void Renderer::prepare()
         return;
     done = true;
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    const char* uri = "Sorvex.Toolkit.Types";
-    const QString why = QStringLiteral("made by the toolkit");
-    qmlRegisterUncreatableType<tk::View>(uri, 1, 0, "View", why);
-    AccessibleExtension::registerType(uri);
-    qmlRegisterUncreatableType<tk::Control>(uri, 1, 0, "Control", why);
-    qmlRegisterUncreatableType<tk::Label>(uri, 1, 0, "Label", why);
-    qmlRegisterUncreatableType<tk::Button>(uri, 1, 0, "Button", why);
-    qmlRegisterUncreatableType<tk::TextField>(uri, 1, 0, "TextField", why);
-    qmlRegisterUncreatableType<tk::Slider>(uri, 1, 0, "Slider", why);
-    qmlRegisterUncreatableType<tk::PickerView>(uri, 1, 0, "PickerView", why);
-    qmlRegisterUncreatableType<tk::SegmentedControl>(uri, 1, 0, "SegmentedControl", why);
-    qmlRegisterUncreatableType<tk::ProgressView>(uri, 1, 0, "ProgressView", why);
-    qmlRegisterUncreatableType<tk::ImageView>(uri, 1, 0, "ImageView", why);
-    qmlRegisterUncreatableType<tk::ScrollView>(uri, 1, 0, "ScrollView", why);
-    qmlRegisterUncreatableType<tk::ActivityIndicatorView>(uri, 1, 0, "ActivityIndicatorView", why);
-    qmlRegisterUncreatableType<tk::TableView>(uri, 1, 0, "TableView", why);
-    qmlRegisterUncreatableType<tk::TableViewCell>(uri, 1, 0, "TableViewCell", why);
-    qmlRegisterUncreatableType<tk::OverlayView>(uri, 1, 0, "OverlayView", why);
-    qmlRegisterUncreatableType<tk::AlertView>(uri, 1, 0, "AlertView", why);
-    qmlRegisterUncreatableType<tk::ActionSheet>(uri, 1, 0, "ActionSheet", why);
-    qmlRegisterUncreatableType<tk::NavigationItem>(uri, 1, 0, "NavigationItem", why);
-    qmlRegisterUncreatableType<tk::TabBarItem>(uri, 1, 0, "TabBarItem", why);
-    qmlRegisterUncreatableType<tk::ViewController>(uri, 1, 0, "ViewController", why);
-    qmlRegisterUncreatableType<tk::NavigationController>(uri, 1, 0, "NavigationController", why);
-    qmlRegisterUncreatableType<tk::TabBarController>(uri, 1, 0, "TabBarController", why);
-    qmlRegisterUncreatableType<tk::Window>(uri, 1, 0, "Window", why);
+    // The toolkit's classes are the QML types of Sorvex.Toolkit.Types (ToolkitTypes.h), registered
+    // when the QML first imports that module.
 }
 
 Renderer::Renderer(QObject* parent) : QObject(parent), m_engine(new QQmlApplicationEngine(this))
@@ -78,7 +54,6 @@ Renderer::Renderer(QObject* parent) : QObject(parent), m_engine(new QQmlApplicat
             qCWarning(lcRenderer).noquote() << e.toString();
         }
     });
-    m_engine->rootContext()->setContextProperty(QStringLiteral("toolkitWindow"), nullptr);
     // Pictures of screens (image contexts) are taken from this window while it lives.
     new QuickViewImaging(this);
 }
@@ -92,7 +67,11 @@ Renderer::~Renderer()
 void Renderer::setWindow(Window* window)
 {
     m_window = window;
-    m_engine->rootContext()->setContextProperty(QStringLiteral("toolkitWindow"), window);
+    // The QML reaches the toolkit window through the typed property of Main.qml.
+    const QVariant value = QVariant::fromValue(static_cast<QObject*>(window));
+    m_engine->setInitialProperties({{QStringLiteral("tkWindow"), value}});
+    if (QQuickWindow* root = quickWindow())
+        root->setProperty("tkWindow", value);
 }
 
 bool Renderer::load()

@@ -1,4 +1,6 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 import QtQuick.Controls.Basic as T
 
 // The mail composer, shown modally over the whole window: Cancel and Send above the To and
@@ -6,7 +8,7 @@ import QtQuick.Controls.Basic as T
 // plain text.
 Rectangle {
     id: screen
-    property QtObject controller
+    property Tk.MailComposeViewController controller
     objectName: "MailComposeViewController"
     color: Theme.background
     Accessible.role: Accessible.Dialog
@@ -22,7 +24,7 @@ Rectangle {
     component FieldRow: Item {
         id: row
         property string caption
-        property QtObject field
+        property Tk.TextField field
         readonly property Item fieldItem: fieldItem
         width: parent ? parent.width : 0
         height: 54
@@ -42,7 +44,8 @@ Rectangle {
             control: row.field
             font.pixelSize: 15
             // Long addresses and subjects show from their start.
-            Component.onCompleted: Qt.callLater(function() { if (!activeFocus) cursorPosition = 0 })
+            // (once the field has its text, after the event that made it)
+            Timer { running: true; interval: 0; onTriggered: if (!fieldItem.activeFocus) fieldItem.cursorPosition = 0 }
             anchors.left: captionText.right
             anchors.right: parent.right
             anchors.rightMargin: 10
@@ -164,7 +167,7 @@ Rectangle {
                 height: Math.max(160, page.height - y - 44)
                 T.TextArea {
                     id: bodyArea
-                    readonly property QtObject control: screen.controller ? screen.controller.bodyField : null
+                    readonly property Tk.TextField control: screen.controller ? screen.controller.bodyField : null
                     objectName: "bodyField"
                     enabled: !!control && control.interactive
                     textFormat: TextEdit.PlainText

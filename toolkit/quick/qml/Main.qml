@@ -1,18 +1,20 @@
 import QtQuick
 import QtQuick.Window
+import Sorvex.Toolkit.Types as Tk
 
 // The application window: a phone-sized portrait window showing the root controller, with the
 // launch picture until the launch has finished.
 Window {
     id: window
-    width: 390
-    height: 844
+    width: Tk.Screen.width
+    height: Tk.Screen.height
     minimumWidth: 320
     minimumHeight: 560
     visible: true
     title: "SORVEX Lite"
     color: Theme.background
-    property QtObject tkWindow: toolkitWindow
+    // The toolkit window this window draws; the renderer sets it.
+    property Tk.Window tkWindow: null
 
     // Nothing hidden keeps the keyboard: when the focused control is hidden or dimmed (a button
     // that gives way to another, the back button at the root), the focus moves on to the next

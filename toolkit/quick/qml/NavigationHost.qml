@@ -1,12 +1,13 @@
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 import QtQuick.Controls.Basic as T
 
 // A navigation stack: a bar with the back button, the top screen's title and its right item,
 // above the top screen.
 Item {
     id: root
-    property QtObject controller
-    readonly property QtObject topController: controller ? controller.topViewController : null
+    property Tk.NavigationController controller
+    readonly property Tk.ViewController topController: controller ? controller.topViewController : null
     readonly property int depth: controller ? controller.viewControllers.length : 0
 
     // Where the keyboard goes when a screen of this stack is shown: a pushed screen's first
@@ -118,7 +119,7 @@ Item {
         }
         Image {
             objectName: "navigationRightItem"
-            readonly property QtObject item: root.topController ? root.topController.navigationItem.rightItem : null
+            readonly property Tk.ImageView item: root.topController ? root.topController.navigationItem.rightItem as Tk.ImageView : null
             visible: !!item
             source: item && item.imageName ? Theme.image(item.imageName) : ""
             anchors.right: parent.right

@@ -1,8 +1,9 @@
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 
 // Drawn for a screen that has no QML file of its own yet.
 Rectangle {
-    property QtObject controller
+    property Tk.ViewController controller
     objectName: controller ? controller.storyboardIdentifier : "placeholder"
     color: Theme.background
     Text {

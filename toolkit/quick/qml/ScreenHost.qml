@@ -1,10 +1,11 @@
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 
 // Loads the QML file that draws a screen and hands it its controller. The file is loaded when the
 // screen is first about to appear, once its view (and so every control) exists.
 Item {
     id: host
-    property QtObject controller
+    property Tk.ViewController controller
     readonly property bool appearing: !!controller && controller.visible
     Loader {
         id: loader
@@ -32,9 +33,9 @@ Item {
         if (!Focus.holdsUsableFocus(host.Window.window))
             Focus.focusFirst(screen, null)
     }
-    property QtObject loadedFor: null
+    property Tk.ViewController loadedFor: null
     function reload() {
-        if (!controller || controller.qmlSource.toString() === "") {
+        if (!controller || String(controller.qmlSource) === "") {
             loader.source = ""
             loadedFor = null
         } else if (appearing && loadedFor !== controller) {

@@ -1,10 +1,12 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 import QtQuick.Controls.Basic as T
 
 // The tab bar: the selected tab's content above a row of tab buttons.
 Item {
     id: root
-    property QtObject controller
+    property Tk.TabBarController controller
     objectName: "tabBarController"
     Item {
         id: content
@@ -16,7 +18,7 @@ Item {
             model: root.controller ? root.controller.viewControllers : []
             Loader {
                 required property int index
-                required property QtObject modelData
+                required property Tk.ViewController modelData
                 anchors.fill: parent
                 // A tab is drawn once it has been shown and stays, like its controller.
                 property bool wasShown: false
@@ -48,7 +50,7 @@ Item {
                 T.TabButton {
                     id: tab
                     required property int index
-                    required property QtObject modelData
+                    required property Tk.ViewController modelData
                     readonly property bool current: root.controller.selectedIndex === index
                     // The tab bar controller chooses the tab; a click only asks it.
                     checkable: false

@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 
 // Colours and sizes shared by every screen.
 QtObject {
@@ -12,8 +13,8 @@ QtObject {
     readonly property color secondaryText: "#6b6b70"
     readonly property color text: "#111111"
     readonly property color lightGray: "#d3d3d3"
-    readonly property int navigationBarHeight: 48
-    readonly property int tabBarHeight: 58
+    readonly property int navigationBarHeight: Tk.Screen.navigationBarHeight
+    readonly property int tabBarHeight: Tk.Screen.tabBarHeight
     readonly property string fontFamily: "DejaVu Sans"
     function image(name) { return name ? "qrc:/Sorvex/images/" + name : "" }
     readonly property color focusRing: "#083b84"

@@ -1,11 +1,12 @@
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 import QtQuick.Controls.Basic as T
 
 // A push button bound to a toolkit Button: press sends touch-down, release inside sends
 // touch-up-inside. Highlighted buttons are drawn filled.
 T.Button {
     id: root
-    property QtObject control
+    property Tk.Button control
     property color tint: control && control.tintColor.valid && control.tintColor.a > 0 ? control.tintColor : Theme.tint
     property bool destructive: false
     // Drawn inside the button's edge where the button fills a clipped cell (a table's button row).

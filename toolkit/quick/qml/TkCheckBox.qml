@@ -1,4 +1,5 @@
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 import QtQuick.Controls.Basic as T
 
 // A check box drawn from a toolkit Button in its selected state: ticked shows the button's
@@ -6,7 +7,7 @@ import QtQuick.Controls.Basic as T
 // the toolkit button, which a press toggles.
 T.CheckBox {
     id: root
-    property QtObject control
+    property Tk.Button control
     property string caption: ""
     objectName: Theme.controlName(control)
     visible: !!control && !control.hidden

@@ -1,7 +1,8 @@
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 
 Image {
-    property QtObject control
+    property Tk.ImageView control
     objectName: Theme.controlName(control)
     visible: !!control && !control.hidden
     source: control ? Theme.image(control.imageName) : ""

@@ -1,10 +1,11 @@
 import QtQuick
 import Sorvex.Toolkit.Types
+import Sorvex.Toolkit.Types as Tk
 
 // A label bound to a toolkit Label; its text is always plain text.
 Text {
     id: label
-    property QtObject control
+    property Tk.Label control
     objectName: Theme.controlName(control)
     visible: !!control && !control.hidden
     text: control ? control.text : ""

@@ -1,4 +1,6 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 import QtQuick.Controls.Basic as T
 
 // A picker of one or more wheels bound to a toolkit PickerView. A wheel reports its row when it
@@ -6,7 +8,7 @@ import QtQuick.Controls.Basic as T
 // accessibility actions select rows too.
 Row {
     id: root
-    property QtObject control
+    property Tk.PickerView control
     // Relative widths of the wheels (equal when empty).
     property var componentWidths: []
     objectName: Theme.controlName(control)

@@ -1,8 +1,9 @@
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 import QtQuick.Controls.Basic as T
 
 T.ProgressBar {
-    property QtObject control
+    property Tk.ProgressView control
     objectName: Theme.controlName(control)
     visible: !!control && !control.hidden
     from: 0

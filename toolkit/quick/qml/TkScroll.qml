@@ -1,11 +1,12 @@
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 import QtQuick.Controls.Basic as T
 
 // A scroll view bound to a toolkit ScrollView; the content is laid out in a page of the toolkit's
 // content size, scaled to the width on screen.
 Flickable {
     id: root
-    property QtObject control
+    property Tk.ScrollView control
     default property alias content: page.data
     objectName: Theme.controlName(control)
     visible: !control || !control.hidden

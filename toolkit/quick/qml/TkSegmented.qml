@@ -1,16 +1,19 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 import QtQuick.Controls.Basic as T
 
 // A segmented control: a row of exclusive buttons, one per title.
 Row {
     id: root
-    property QtObject control
+    property Tk.SegmentedControl control
     objectName: Theme.controlName(control)
     visible: !!control && !control.hidden
     height: 40
     Repeater {
         model: root.control ? root.control.titles : []
         T.RadioButton {
+            id: segment
             required property int index
             required property string modelData
             objectName: root.objectName + "Segment" + index
@@ -33,15 +36,15 @@ Row {
             Accessible.name: modelData
             Accessible.onPressAction: root.control.userSelect(index)
             contentItem: Text {
-                text: parent.text
-                font: parent.font
+                text: segment.text
+                font: segment.font
                 textFormat: Text.PlainText
-                color: parent.chosen ? "white" : Theme.tint
+                color: segment.chosen ? "white" : Theme.tint
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
             background: Rectangle {
-                color: parent.chosen ? Theme.tint : "white"
+                color: segment.chosen ? Theme.tint : "white"
                 border.color: Theme.tint
                 border.width: 1
                 radius: 6

@@ -1,4 +1,5 @@
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 import QtQuick.Controls.Basic as T
 
 // A slider bound to a toolkit Slider. Every change of the handle's value, whether dragged, clicked,
@@ -6,7 +7,7 @@ import QtQuick.Controls.Basic as T
 // the handle then shows the value the toolkit kept (on its step, within its range).
 T.Slider {
     id: root
-    property QtObject control
+    property Tk.Slider control
     readonly property real keyStep: control && control.stepSize > 0 ? control.stepSize : 1
     objectName: Theme.controlName(control)
     visible: !!control && !control.hidden

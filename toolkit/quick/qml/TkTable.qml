@@ -1,4 +1,5 @@
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 import QtQuick.Controls.Basic as T
 import Sorvex.Toolkit.Types
 
@@ -6,7 +7,7 @@ import Sorvex.Toolkit.Types
 // value-1 style (title left, detail right) or with subviews placed by frame.
 Flickable {
     id: root
-    property QtObject control
+    property Tk.TableView control
     // A section that shows data (the results): a table for assistive technology, with the column
     // headers in its first row and the data rows as rows of cells. -1 for none.
     property int dataSection: -1
@@ -85,7 +86,7 @@ Flickable {
                             Loader {
                                 id: cellLoader
                                 required property int index
-                                required property QtObject modelData
+                                required property Tk.TableViewCell modelData
                                 width: cells.width
                                 height: sectionColumn.modelData.heights[index]
                                 sourceComponent: sectionColumn.section === root.dataSection ? dataRow : tableCell

@@ -1,10 +1,11 @@
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 import QtQuick.Controls.Basic as T
 
 T.AbstractButton {
     id: root
-    property QtObject table
-    property QtObject cell
+    property Tk.TableView table
+    property Tk.TableViewCell cell
     property int section
     property int row
     property bool last: false

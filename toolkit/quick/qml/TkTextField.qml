@@ -1,4 +1,5 @@
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 import QtQuick.Controls.Basic as T
 import Sorvex.Toolkit.Types
 
@@ -6,7 +7,7 @@ import Sorvex.Toolkit.Types
 // range, which the field's delegate may refuse; the shown text always follows the toolkit's.
 T.TextField {
     id: root
-    property QtObject control
+    property Tk.TextField control
     objectName: Theme.controlName(control)
     visible: !!control && !control.hidden
     enabled: !!control && control.interactive

@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Controls.Basic as T
 import Sorvex.Toolkit.Types
+import Sorvex.Toolkit.Types as Tk
 
 // Draws a toolkit view and its subviews at their frames (views built in code).
 Item {
     id: root
-    property QtObject view
+    property Tk.View view
     // The role its labels have for assistive technology (cells and column headers in a table).
     property int labelRole: Accessible.StaticText
     x: view ? view.frame.x : 0

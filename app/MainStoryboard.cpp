@@ -1,8 +1,6 @@
 #include "MainStoryboard.h"
 
-#include "app/SorvexViewController.h"
-#include "results/PowerCurveItem.h"
-#include "results/ResultsFiles.h"
+#include "SorvexViewController.h"
 #include "results/SorvexPowerResultViewController.h"
 #include "design/SorvexDesignViewController.h"
 #include "design/SorvexMeansAndVarianceViewController.h"
@@ -13,18 +11,12 @@
 #include "design/SorvexSolvingForViewController.h"
 #include "design/SorvexTypeIErrorViewController.h"
 
-#include "app/PowerServiceEndpoint.h"
-#include "app/Settings.h"
 #include "info/SorvexAboutUsViewController.h"
 #include "info/SorvexTutorialPageViewController.h"
 #include "info/SorvexTutorialViewController.h"
 
-#include "toolkit/MailComposeViewController.h"
 #include "toolkit/NavigationController.h"
-#include "toolkit/PhotoAlbum.h"
 #include "toolkit/Storyboard.h"
-
-#include <QtQml/qqml.h>
 
 namespace {
 
@@ -64,20 +56,6 @@ void registerMainStoryboard()
     if (done)
         return;
     done = true;
-    // The device's mail account and photo album are the ones the settings name.
-    tk::MailComposeViewController::setMailProgramProvider([] { return Settings::current().sendmail; });
-    tk::PhotoAlbum::setFolderProvider([] { return Settings::current().photoAlbum; });
-    ResultsFiles::setDocumentsFolderProvider([] { return Settings::current().documents; });
-    // The results screen's power curve goes to the service the calculations go to.
-    PowerCurve::setServiceProvider([] {
-        const PowerServiceEndpoint* service = PowerServiceEndpoint::current();
-        return service ? PowerCurve::ServiceAddress{service->baseAddress(), service->timeoutInterval()}
-                       : PowerCurve::ServiceAddress{};
-    });
-    qmlRegisterType<PowerCurveItem>("Sorvex.Results", 1, 0, "PowerCurvePlot");
-    qmlRegisterUncreatableType<PowerCurve>("Sorvex.Results", 1, 0, "PowerCurve",
-                                           QStringLiteral("made by the results screen"));
-
     screen<SorvexViewController>(QStringLiteral("SorvexViewController"), screenQml(QStringLiteral("SorvexViewController")));
     tk::Storyboard::setInitialViewController(board, QStringLiteral("SorvexViewController"));
 

@@ -1,0 +1,25 @@
+#pragma once
+
+// The results screen's own QML types, module Sorvex.Results: the power curve's plot, which the
+// screen's QML creates, and the curve it draws, which the controller makes.
+#include "PowerCurve.h"
+#include "PowerCurveItem.h"
+
+#include <QtQml/qqml.h>
+
+namespace resultstypes {
+
+struct PowerCurvePlotType {
+    Q_GADGET
+    QML_FOREIGN(PowerCurveItem)
+    QML_NAMED_ELEMENT(PowerCurvePlot)
+};
+
+struct PowerCurveType {
+    Q_GADGET
+    QML_FOREIGN(PowerCurve)
+    QML_NAMED_ELEMENT(PowerCurve)
+    QML_UNCREATABLE("made by the results screen")
+};
+
+} // namespace resultstypes
