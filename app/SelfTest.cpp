@@ -14,8 +14,7 @@
 
 #include <cstdio>
 
-int runSelfTest()
-{
+int runSelfTest() {
     // No launch pause and no timers in real time.
     auto previous = tk::Clock::install(std::make_unique<tk::TestClock>());
     int problems = 0;
@@ -36,9 +35,9 @@ int runSelfTest()
         for (const QString& e : session.renderer()->messages())
             report(e);
         // Every toolkit component on its own, so that an error inside one is reported where it is.
-        for (const QString& file : QDir(QStringLiteral(":/Sorvex/Toolkit")).entryList({QStringLiteral("*.qml")})) {
-            if (file == QLatin1String("Main.qml"))
-                continue;
+        for (const QString& file :
+             QDir(QStringLiteral(":/Sorvex/Toolkit")).entryList({QStringLiteral("*.qml")})) {
+            if (file == QLatin1String("Main.qml")) continue;
             QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Sorvex/Toolkit/") + file));
             for (const auto& e : component.errors())
                 report(e.toString());
@@ -74,8 +73,8 @@ int runSelfTest()
                     report(e.toString());
                 continue;
             }
-            QObject* item = component.createWithInitialProperties({{QStringLiteral("controller"),
-                                                                    QVariant::fromValue<QObject*>(vc)}});
+            QObject* item = component.createWithInitialProperties(
+                {{QStringLiteral("controller"), QVariant::fromValue<QObject*>(vc)}});
             if (!item) {
                 report(QStringLiteral("screen %1 did not load").arg(id));
                 continue;

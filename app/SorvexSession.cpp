@@ -29,8 +29,7 @@ namespace {
 // The device's mail account, photo album and documents folder, the addresses the screens write into
 // their mail and the service the power curve asks are the ones the settings name; they are asked
 // each time they are needed, so a changed setting counts from the next use.
-void installSettingsProviders()
-{
+void installSettingsProviders() {
     tk::MailComposeViewController::setMailProgramProvider([] { return Settings::current().sendmail; });
     tk::PhotoAlbum::setFolderProvider([] { return Settings::current().photoAlbum; });
     SorvexAboutUsViewController::setFeedbackAddressProvider([] { return Settings::current().feedbackEmail; });
@@ -46,8 +45,7 @@ void installSettingsProviders()
 
 } // namespace
 
-void SorvexSession::registerResources()
-{
+void SorvexSession::registerResources() {
     registerMainStoryboard();
     installSettingsProviders();
 }

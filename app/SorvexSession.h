@@ -1,7 +1,7 @@
 #pragma once
 
-#include "service/PowerServiceEndpoint.h"
 #include "SorvexAppDelegate.h"
+#include "service/PowerServiceEndpoint.h"
 
 #include "toolkit/Application.h"
 #include "toolkit/quick/Renderer.h"

@@ -18,8 +18,7 @@ private slots:
     void windowShowsTheProductIcon();
 };
 
-void StartupTest::launchPausesTwoSecondsOnTheTestClock()
-{
+void StartupTest::launchPausesTwoSecondsOnTheTestClock() {
     AppFixture f;
     QCOMPARE(f.clock().totalSlept(), qint64(2000));
     // The welcome screen is the root; the tab bar built during launch is not shown.
@@ -29,16 +28,14 @@ void StartupTest::launchPausesTwoSecondsOnTheTestClock()
     QCOMPARE(f.tabs()->selectedIndex(), 0);
 }
 
-void StartupTest::welcomeButtonsOpenTheTabs_data()
-{
+void StartupTest::welcomeButtonsOpenTheTabs_data() {
     QTest::addColumn<bool>("start");
     QTest::addColumn<int>("selected");
     QTest::newRow("start opens the design tab") << true << 1;
     QTest::newRow("learn more opens the first tab") << false << 0;
 }
 
-void StartupTest::welcomeButtonsOpenTheTabs()
-{
+void StartupTest::welcomeButtonsOpenTheTabs() {
     QFETCH(bool, start);
     QFETCH(int, selected);
     AppFixture f;
@@ -66,8 +63,7 @@ void StartupTest::welcomeButtonsOpenTheTabs()
     QCOMPARE(f.state().solvingFor, QString());
 }
 
-void StartupTest::backgroundAndForegroundChangeNothing()
-{
+void StartupTest::backgroundAndForegroundChangeNothing() {
     AppFixture f;
     f.start();
     tk::ViewController* shown = f.tabs()->selectedViewController();
@@ -79,8 +75,7 @@ void StartupTest::backgroundAndForegroundChangeNothing()
     QCOMPARE(f.state().typeIError, QStringLiteral("0.05"));
 }
 
-void StartupTest::startThroughTheWindow()
-{
+void StartupTest::startThroughTheWindow() {
     AppFixture f(AppFixture::Drawing::Quick);
     UiDriver& ui = f.ui();
     QVERIFY(ui.isShown("SorvexViewController"));

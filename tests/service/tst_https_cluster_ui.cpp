@@ -5,8 +5,8 @@
 #include "AppFixture.h"
 #include "UiDriver.h"
 
-#include "state/DesignValue.h"
 #include "app/Settings.h"
+#include "state/DesignValue.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -105,9 +105,8 @@ QStringList calculate(AppFixture& f) {
     // the progress alert then (a failure would have replaced it).
     if (!f.waitForAnswer()) return {};
     ui.settle();
-    if (ui.findAll("alert").size() != 1 ||
-        ui.find("alertTitle")->property("text").toString() !=
-            QLatin1String("Please wait,\ncalculating power...."))
+    if (ui.findAll("alert").size() != 1 || ui.find("alertTitle")->property("text").toString() !=
+                                               QLatin1String("Please wait,\ncalculating power...."))
         return {};
     f.clock().advance(4000);
     ui.settle();
