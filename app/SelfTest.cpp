@@ -14,8 +14,7 @@
 
 #include <cstdio>
 
-int runSelfTest()
-{
+int runSelfTest() {
     // No launch pause and no timers in real time.
     auto previous = tk::Clock::install(std::make_unique<tk::TestClock>());
     int problems = 0;
@@ -36,9 +35,9 @@ int runSelfTest()
         for (const QString& e : session.renderer()->messages())
             report(e);
         // Every toolkit component on its own, so that an error inside one is reported where it is.
-        for (const QString& file : QDir(QStringLiteral(":/Sorvex/Toolkit")).entryList({QStringLiteral("*.qml")})) {
-            if (file == QLatin1String("Main.qml"))
-                continue;
+        for (const QString& file :
+             QDir(QStringLiteral(":/Sorvex/Toolkit")).entryList({QStringLiteral("*.qml")})) {
+            if (file == QLatin1String("Main.qml")) continue;
             QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Sorvex/Toolkit/") + file));
             for (const auto& e : component.errors())
                 report(e.toString());
@@ -50,6 +49,11 @@ int runSelfTest()
         }
         const tk::Storyboard board = tk::Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"));
         QQuickWindow* window = session.renderer()->quickWindow();
+        // The window icon comes from the program's own resources, like the screens and their images.
+        const QIcon icon = window ? window->icon() : QIcon();
+        for (const QSize& size : SorvexSession::productIconSizes())
+            if (icon.pixmap(size).size() != size)
+                report(QStringLiteral("the window icon has no %1 pixel picture").arg(size.width()));
         int screens = 0;
         for (const QString& id : tk::Storyboard::identifiers(QStringLiteral("MainStoryboard"))) {
             tk::ViewController* vc = board.instantiateViewControllerWithIdentifier(id);
@@ -69,8 +73,8 @@ int runSelfTest()
                     report(e.toString());
                 continue;
             }
-            QObject* item = component.createWithInitialProperties({{QStringLiteral("controller"),
-                                                                    QVariant::fromValue<QObject*>(vc)}});
+            QObject* item = component.createWithInitialProperties(
+                {{QStringLiteral("controller"), QVariant::fromValue<QObject*>(vc)}});
             if (!item) {
                 report(QStringLiteral("screen %1 did not load").arg(id));
                 continue;

@@ -6,8 +6,13 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+namespace {
+// Where Debian's mail transfer agents install their sendmail-compatible program.
+const char defaultSendmailPath[] = "/usr/sbin/sendmail";
+} // namespace
+
 QString Settings::defaultSendmail() {
-    const QString path = QStringLiteral("/usr/sbin/sendmail");
+    const QString path = QString::fromLatin1(defaultSendmailPath);
     return QFileInfo(path).isExecutable() ? path : QString();
 }
 
@@ -50,8 +55,10 @@ Settings::Parsed Settings::parse(const QStringList& arguments) {
         QStringLiteral("url"));
     const QCommandLineOption sendmailOpt(
         QStringLiteral("sendmail"),
-        QStringLiteral("Sendmail-compatible program that delivers mail; empty for none. Default: %1.")
-            .arg(sendmail.isEmpty() ? QStringLiteral("none") : sendmail),
+        // The same text on every machine (the manual page is made from it): the rule, not its outcome here.
+        QStringLiteral(
+            "Sendmail-compatible program that delivers mail; empty for none. Default: %1 when present.")
+            .arg(QLatin1String(defaultSendmailPath)),
         QStringLiteral("program"));
     const QCommandLineOption albumOpt(
         QStringLiteral("photo-album"),

@@ -27,7 +27,8 @@ public:
     void setWindow(tk::Window* window) override { m_window = window; }
 
     // --- Start-up ---
-    bool applicationDidFinishLaunchingWithOptions(tk::Application* application, const QVariantMap& options) override;
+    bool applicationDidFinishLaunchingWithOptions(tk::Application* application,
+                                                  const QVariantMap& options) override;
     // Builds a fresh tab bar controller with fresh tab controllers, tab 0 selected.
     void initAllControllers();
     // Nothing is saved or restored when the application changes state.

@@ -14,6 +14,7 @@
 #include "toolkit/PhotoAlbum.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -28,8 +29,7 @@ namespace {
 // The device's mail account, photo album and documents folder, the addresses the screens write into
 // their mail and the service the power curve asks are the ones the settings name; they are asked
 // each time they are needed, so a changed setting counts from the next use.
-void installSettingsProviders()
-{
+void installSettingsProviders() {
     tk::MailComposeViewController::setMailProgramProvider([] { return Settings::current().sendmail; });
     tk::PhotoAlbum::setFolderProvider([] { return Settings::current().photoAlbum; });
     SorvexAboutUsViewController::setFeedbackAddressProvider([] { return Settings::current().feedbackEmail; });
@@ -45,10 +45,24 @@ void installSettingsProviders()
 
 } // namespace
 
-void SorvexSession::registerResources()
-{
+void SorvexSession::registerResources() {
     registerMainStoryboard();
     installSettingsProviders();
+}
+
+const QList<QSize>& SorvexSession::productIconSizes() {
+    static const QList<QSize> sizes{{48, 48}, {64, 64}, {128, 128}, {256, 256}};
+    return sizes;
+}
+
+QIcon SorvexSession::productIcon() {
+    QIcon icon;
+    for (const QSize& size : productIconSizes())
+        icon.addFile(QStringLiteral(":/Sorvex/icons/hicolor/%1x%2/apps/sorvex-lite.png")
+                         .arg(size.width())
+                         .arg(size.height()),
+                     size);
+    return icon;
 }
 
 SorvexSession::SorvexSession(Drawing drawing)
@@ -69,6 +83,8 @@ SorvexSession::~SorvexSession() {
 bool SorvexSession::launch() {
     tk::Window* window = m_application->createWindow(QStringLiteral("MainStoryboard"));
     if (m_renderer) {
+        // Every window of the application shows the product icon (title bar, task switcher).
+        QGuiApplication::setWindowIcon(productIcon());
         m_renderer->setWindow(window);
         if (!m_renderer->load()) return false;
         // Paint the launch picture before the launch callback blocks the main thread.

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "service/PowerServiceEndpoint.h"
 #include "SorvexAppDelegate.h"
+#include "service/PowerServiceEndpoint.h"
 
 #include "toolkit/Application.h"
 #include "toolkit/quick/Renderer.h"
+
+#include <QIcon>
 
 #include <memory>
 
@@ -26,6 +28,11 @@ public:
     tk::quick::Renderer* renderer() const { return m_renderer.get(); }
     // The power service calculations go to (set at launch: --service-url or the built-in server).
     PowerServiceEndpoint* powerService() const { return m_powerService.get(); }
+
+    // The product icon at every size it is drawn in (48 to 256 pixels), from the application's own
+    // resources, so that the window has it without an installed icon theme.
+    static QIcon productIcon();
+    static const QList<QSize>& productIconSizes();
 
     // The storyboard "MainStoryboard" and the providers the settings feed; safe to call more than once.
     static void registerResources();

@@ -2,8 +2,7 @@
 
 #include "SorvexAppDelegate.h"
 
-void SorvexViewController::loadView()
-{
+void SorvexViewController::loadView() {
     auto* root = new tk::View(this);
     setView(root);
     titleLabel = new tk::Label(root);
@@ -27,22 +26,26 @@ void SorvexViewController::loadView()
     for (tk::View* v : {static_cast<tk::View*>(titleLabel), static_cast<tk::View*>(subtitleLabel),
                         static_cast<tk::View*>(startButton), static_cast<tk::View*>(learnMoreButton)})
         root->addSubview(v);
-    startButton->addTarget(this, tk::ControlEvent::TouchUpInside, [this](tk::Control* s) { startPressed(s); });
-    learnMoreButton->addTarget(this, tk::ControlEvent::TouchUpInside, [this](tk::Control* s) { learnMorePressed(s); });
+    startButton->addTarget(this, tk::ControlEvent::TouchUpInside,
+                           [this](tk::Control* s) { startPressed(s); });
+    learnMoreButton->addTarget(this, tk::ControlEvent::TouchUpInside,
+                               [this](tk::Control* s) { learnMorePressed(s); });
 }
 
-void SorvexViewController::viewDidLoad()
-{
+void SorvexViewController::viewDidLoad() {
     appDelegate = SorvexAppDelegate::shared();
     tk::ViewController::viewDidLoad();
 }
 
-void SorvexViewController::startPressed(QObject*) { openTabs(1); }
+void SorvexViewController::startPressed(QObject*) {
+    openTabs(1);
+}
 
-void SorvexViewController::learnMorePressed(QObject*) { openTabs(0); }
+void SorvexViewController::learnMorePressed(QObject*) {
+    openTabs(0);
+}
 
-void SorvexViewController::openTabs(int selectedTab)
-{
+void SorvexViewController::openTabs(int selectedTab) {
     appDelegate->initAllControllers();
     appDelegate->tabBarController->setSelectedIndex(selectedTab);
     // The welcome screen leaves the display (and is discarded) here.

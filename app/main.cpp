@@ -38,6 +38,8 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("sorvex-lite"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("SORVEX Lite"));
+    // Names the desktop entry sorvex-lite.desktop (the window's application id on Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("sorvex-lite"));
     QGuiApplication::setApplicationVersion(QStringLiteral(SORVEX_VERSION));
     if (action == Settings::Action::SelfTest) return runSelfTest();
 

@@ -1,9 +1,9 @@
 #include "SorvexDesignViewController.h"
 
-#include "service/PowerServiceEndpoint.h"
-#include "state/DesignState.h"
 #include "service/PowerExchange.h"
+#include "service/PowerServiceEndpoint.h"
 #include "service/StudyDesignDocument.h"
+#include "state/DesignState.h"
 
 #include "toolkit/ActivityIndicatorView.h"
 #include "toolkit/Clock.h"

@@ -2,8 +2,8 @@
 
 #include "DesignRows.h"
 
-#include "state/Progress.h"
 #include "state/DesignState.h"
+#include "state/Progress.h"
 
 #include "toolkit/Clock.h"
 #include "toolkit/ImageView.h"
@@ -172,7 +172,8 @@ void SorvexDesignViewController::tableViewDidSelectRowAtIndexPath(tk::TableView*
             cell->imageView()->setImageName(designrows::completeIcon);
         else if (step == Step::SmallestGroupSize && mode == DesignState::modePower && complete)
             cell->imageView()->setImageName(designrows::completeIcon);
-        else if (step == Step::MeansAndVariances && (mode == DesignState::modePower || mode == DesignState::modeSampleSize) && complete)
+        else if (step == Step::MeansAndVariances &&
+                 (mode == DesignState::modePower || mode == DesignState::modeSampleSize) && complete)
             cell->imageView()->setImageName(designrows::completeIcon);
         else if (step == Step::Power && !value.isEmpty())
             cell->imageView()->setImageName(designrows::completeIcon);
@@ -188,9 +189,9 @@ void SorvexDesignViewController::tableViewDidSelectRowAtIndexPath(tk::TableView*
     }
 
     progressView->setProgress(appDelegate->progressValue);
-    const bool keepLabel =
-        step == Step::MeansAndVariances && ((mode == DesignState::modePower && value != DesignState::complete) ||
-                                                 mode == DesignState::modeSampleSize);
+    const bool keepLabel = step == Step::MeansAndVariances &&
+                           ((mode == DesignState::modePower && value != DesignState::complete) ||
+                            mode == DesignState::modeSampleSize);
     if (!keepLabel) showProgress(progressView->progress());
     if (progress::isComplete(progressView->progress())) applyCompleteLayout();
 }

@@ -107,7 +107,8 @@ void SorvexAboutUsViewController::viewDidLoad() {
 void SorvexAboutUsViewController::FeedbackEmail(QObject*) {
     contactButton->setHighlighted(true);
     if (tk::MailComposeViewController::canSendMail()) {
-        const tk::MailMessage mail = feedbackEmail(feedbackAddressProvider() ? feedbackAddressProvider()() : QString());
+        const tk::MailMessage mail =
+            feedbackEmail(feedbackAddressProvider() ? feedbackAddressProvider()() : QString());
         auto* composer = new tk::MailComposeViewController;
         composer->setMailComposeDelegate(this);
         const QStringList toRecipients = mail.toRecipients;

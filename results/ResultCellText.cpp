@@ -5,7 +5,8 @@
 namespace {
 
 QString withoutMarker(const QString& text) {
-    return text == DesignState::noSelection || text == DesignState::notApplicable ? QStringLiteral("-") : text;
+    return text == DesignState::noSelection || text == DesignState::notApplicable ? QStringLiteral("-")
+                                                                                  : text;
 }
 
 } // namespace

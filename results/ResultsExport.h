@@ -38,8 +38,7 @@ QString resultsFileLine(const DesignState& state, int slot);
 
 // The results file: the header, then the line of each filled slot, slots 0 to 3 in order.
 // afterEachSlot(i), when given, is called after slot i whether or not it got a line.
-QString resultsFileText(const DesignState& state,
-                        const std::function<void(int slot)>& afterEachSlot = {});
+QString resultsFileText(const DesignState& state, const std::function<void(int slot)>& afterEachSlot = {});
 
 // The filled slots as rows of the results table (row = slot + 1) with their total, the power reached
 // (solving for sample size the actual power, kept in nominalPowers) and, solving for sample size, the

@@ -219,9 +219,10 @@ tk::MailMessage
 SorvexPowerResultViewController::resultsMail(const std::function<void(int)>& afterEachSlot) const {
     const DesignState& s = *state();
     const QByteArray resultsFile = ResultsExport::resultsFileText(s, afterEachSlot).toUtf8();
-    return ResultsExport::resultsEmail(
-        resultsFile, ResultsExport::designDocumentData(s), infoUrlProvider() ? infoUrlProvider()() : QString(),
-        powerCurve ? powerCurve->png() : QByteArray(), powerCurve ? powerCurve->lines() : QStringList());
+    return ResultsExport::resultsEmail(resultsFile, ResultsExport::designDocumentData(s),
+                                       infoUrlProvider() ? infoUrlProvider()() : QString(),
+                                       powerCurve ? powerCurve->png() : QByteArray(),
+                                       powerCurve ? powerCurve->lines() : QStringList());
 }
 
 void SorvexPowerResultViewController::saveFiles() {

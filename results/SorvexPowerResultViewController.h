@@ -10,8 +10,8 @@
 #include "toolkit/ViewController.h"
 
 #include <QPointer>
-#include <functional>
 #include <QStringList>
+#include <functional>
 
 struct DesignState;
 

@@ -376,10 +376,9 @@ std::int64_t OneWayAnovaPower::smallestGroupSize(double alpha, double perGroupSi
             lo = n;
     }
     if (hi > highest)
-        throw DesignError(422, "No total sample size up to the limit of " + limit +
-                                   " reaches a power of " + show(target) + " (at " +
-                                   std::to_string(highest * relativeTotal_) + " the power is " +
-                                   show(power(alpha, perGroupSize, highest)) + ").");
+        throw DesignError(422, "No total sample size up to the limit of " + limit + " reaches a power of " +
+                                   show(target) + " (at " + std::to_string(highest * relativeTotal_) +
+                                   " the power is " + show(power(alpha, perGroupSize, highest)) + ").");
     return hi;
 }
 

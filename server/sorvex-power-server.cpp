@@ -19,14 +19,19 @@
 
 namespace {
 
+// In the layout help2man reads (Usage, Options): the manual page's synopsis and options come from it.
 const char usage[] =
-    "usage: sorvex-power-server [--listen HOST:PORT] [--threads N] [--max-connections N] [--max-request-ms "
+    "Usage: sorvex-power-server [--listen HOST:PORT] [--threads N] [--max-connections N] [--max-request-ms "
     "MS]\n"
+    "Serves exact one-way ANOVA power and sample size over HTTP.\n"
+    "\n"
+    "Options:\n"
     "  --listen HOST:PORT     address to listen on (default 127.0.0.1:8080; port 0 picks a free one)\n"
     "  --threads N            worker threads, 1 to 256 (default 4)\n"
     "  --max-connections N    open connections at most, beyond them 503 (default: the descriptor limit\n"
     "                         less an eighth of it or 64, whichever is more)\n"
-    "  --max-request-ms MS    computing time of one request, beyond it 422 (default 250)\n";
+    "  --max-request-ms MS    computing time of one request, beyond it 422 (default 250)\n"
+    "  -h, --help             show this help\n";
 
 // A whole number from first to last within the bounds.
 bool parseNumber(const std::string& value, long long first, long long last, long long& into) {

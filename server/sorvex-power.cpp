@@ -23,14 +23,23 @@
 
 namespace {
 
-const char usage[] =
-    "usage: sorvex-power --solve power|samplesize [--max-request-ms MS] FILE\n"
-    "       sorvex-power --curve FILE\n"
-    "  Answers the study design document in FILE (\"-\" for standard input) as the power\n"
-    "  server would: POST /power/power (--solve power) or /power/samplesize, computing\n"
-    "  for at most MS milliseconds (default 250, as the server).\n"
-    "  --curve prints the design's power curve as CSV lines total,power instead.\n"
-    "  Exit status: 0 answered, 1 usage, unreadable file or unwritable answer, 2 invalid design.\n";
+// In the layout help2man reads (Usage, Options): the manual page's synopsis and options come from it.
+const char usage[] = "Usage: sorvex-power --solve power|samplesize [--max-request-ms MS] FILE\n"
+                     "  or:  sorvex-power --curve FILE\n"
+                     "Answers the study design document in FILE (\"-\" for standard input) as the power\n"
+                     "server would: POST /power/power (--solve power) or /power/samplesize.\n"
+                     "\n"
+                     "Options:\n"
+                     "  --solve power|samplesize  solve for the power of each group size, or for the\n"
+                     "                            sample size of each target power\n"
+                     "  --max-request-ms MS       compute for at most MS milliseconds (default 250, as\n"
+                     "                            the server)\n"
+                     "  --curve                   print the design's power curve as CSV lines\n"
+                     "                            total,power instead\n"
+                     "  -h, --help                show this help\n"
+                     "\n"
+                     "Exit status: 0 answered, 1 usage, unreadable file or unwritable answer,\n"
+                     "2 invalid design.\n";
 
 // Writes text whole (a message quoting the document may hold a NUL).
 void writeError(const std::string& text) {

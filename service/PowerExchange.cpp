@@ -1,7 +1,7 @@
 #include "PowerExchange.h"
 
-#include "state/DesignValue.h"
 #include "state/DesignState.h"
+#include "state/DesignValue.h"
 
 #include <QJsonObject>
 

@@ -4,10 +4,11 @@
 
 namespace tk {
 
-ActionSheet::ActionSheet(const QString& title, ActionSheetDelegate* delegate, const QString& cancelButtonTitle,
-                         const QString& destructiveButtonTitle, const QStringList& otherButtonTitles, QObject* parent)
-    : OverlayView(parent), m_title(title), m_delegate(delegate), m_delegateGuard(dynamic_cast<QObject*>(delegate))
-{
+ActionSheet::ActionSheet(const QString& title, ActionSheetDelegate* delegate,
+                         const QString& cancelButtonTitle, const QString& destructiveButtonTitle,
+                         const QStringList& otherButtonTitles, QObject* parent)
+    : OverlayView(parent), m_title(title), m_delegate(delegate),
+      m_delegateGuard(dynamic_cast<QObject*>(delegate)) {
     if (!destructiveButtonTitle.isNull()) {
         m_destructiveIndex = 0;
         m_buttons.append(destructiveButtonTitle);
@@ -19,20 +20,18 @@ ActionSheet::ActionSheet(const QString& title, ActionSheetDelegate* delegate, co
     }
 }
 
-void ActionSheet::showFromTabBar(View* /*tabBar*/) { present(); }
+void ActionSheet::showFromTabBar(View* /*tabBar*/) {
+    present();
+}
 
-bool ActionSheet::userTap(int buttonIndex)
-{
-    if (!isVisible() || buttonIndex < 0 || buttonIndex >= m_buttons.size())
-        return false;
+bool ActionSheet::userTap(int buttonIndex) {
+    if (!isVisible() || buttonIndex < 0 || buttonIndex >= m_buttons.size()) return false;
     close();
-    if (m_delegate && m_delegateGuard)
-        m_delegate->actionSheetClickedButtonAtIndex(this, buttonIndex);
+    if (m_delegate && m_delegateGuard) m_delegate->actionSheetClickedButtonAtIndex(this, buttonIndex);
     return true;
 }
 
-QList<ActionSheet*> ActionSheet::visibleSheets()
-{
+QList<ActionSheet*> ActionSheet::visibleSheets() {
     Window* w = Window::keyWindow();
     return w ? w->overlaysOfType<ActionSheet>() : QList<ActionSheet*>{};
 }

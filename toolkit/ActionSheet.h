@@ -24,7 +24,8 @@ class ActionSheet : public tk::OverlayView {
     Q_PROPERTY(int cancelButtonIndex READ cancelButtonIndex CONSTANT)
 public:
     ActionSheet(const QString& title, ActionSheetDelegate* delegate, const QString& cancelButtonTitle,
-                const QString& destructiveButtonTitle, const QStringList& otherButtonTitles, QObject* parent = nullptr);
+                const QString& destructiveButtonTitle, const QStringList& otherButtonTitles,
+                QObject* parent = nullptr);
     QString kind() const override { return QStringLiteral("actionSheet"); }
 
     QString title() const { return m_title; }

@@ -14,7 +14,8 @@ class ActivityIndicatorView : public tk::View {
     Q_PROPERTY(bool animating READ isAnimating NOTIFY animatingChanged)
     Q_PROPERTY(QPointF center READ center NOTIFY centerChanged)
 public:
-    explicit ActivityIndicatorView(ActivityIndicatorStyle style, QObject* parent = nullptr) : View(parent), m_style(style) {}
+    explicit ActivityIndicatorView(ActivityIndicatorStyle style, QObject* parent = nullptr)
+        : View(parent), m_style(style) {}
     QString kind() const override { return QStringLiteral("activityIndicator"); }
     ActivityIndicatorStyle style() const { return m_style; }
     int styleValue() const { return int(m_style); }
@@ -22,8 +23,7 @@ public:
     void startAnimating() { setAnimating(true); }
     void stopAnimating() { setAnimating(false); }
     QPointF center() const { return m_center; }
-    void setCenter(const QPointF& c)
-    {
+    void setCenter(const QPointF& c) {
         m_center = c;
         emit centerChanged();
     }
@@ -33,10 +33,8 @@ signals:
     void centerChanged();
 
 private:
-    void setAnimating(bool on)
-    {
-        if (on == m_animating)
-            return;
+    void setAnimating(bool on) {
+        if (on == m_animating) return;
         m_animating = on;
         emit animatingChanged();
     }

@@ -7,8 +7,7 @@ namespace tk {
 AlertView::AlertView(const QString& title, const QString& message, AlertViewDelegate* delegate,
                      const QString& cancelButtonTitle, const QStringList& otherButtonTitles, QObject* parent)
     : OverlayView(parent), m_title(title), m_message(message), m_delegate(delegate),
-      m_delegateGuard(dynamic_cast<QObject*>(delegate))
-{
+      m_delegateGuard(dynamic_cast<QObject*>(delegate)) {
     if (!cancelButtonTitle.isNull()) {
         m_cancelIndex = 0;
         m_buttons.append(cancelButtonTitle);
@@ -16,8 +15,7 @@ AlertView::AlertView(const QString& title, const QString& message, AlertViewDele
     m_buttons.append(otherButtonTitles);
 }
 
-QSizeF AlertView::size() const
-{
+QSizeF AlertView::size() const {
     // A fixed width and a height from the lines of text and the button row.
     const int titleLines = m_title.isEmpty() ? 0 : int(m_title.count(QLatin1Char('\n'))) + 1;
     const int messageLines = m_message.isEmpty() ? 0 : int(m_message.size() / 36) + 1;
@@ -26,22 +24,22 @@ QSizeF AlertView::size() const
     return {284, h};
 }
 
-void AlertView::show() { present(); }
+void AlertView::show() {
+    present();
+}
 
-void AlertView::dismissWithClickedButtonIndexAnimated(int /*buttonIndex*/, bool /*animated*/) { close(); }
-
-bool AlertView::userTap(int buttonIndex)
-{
-    if (!isVisible() || buttonIndex < 0 || buttonIndex >= m_buttons.size())
-        return false;
+void AlertView::dismissWithClickedButtonIndexAnimated(int /*buttonIndex*/, bool /*animated*/) {
     close();
-    if (AlertViewDelegate* d = delegate())
-        d->alertViewClickedButtonAtIndex(this, buttonIndex);
+}
+
+bool AlertView::userTap(int buttonIndex) {
+    if (!isVisible() || buttonIndex < 0 || buttonIndex >= m_buttons.size()) return false;
+    close();
+    if (AlertViewDelegate* d = delegate()) d->alertViewClickedButtonAtIndex(this, buttonIndex);
     return true;
 }
 
-QList<AlertView*> AlertView::visibleAlerts()
-{
+QList<AlertView*> AlertView::visibleAlerts() {
     Window* w = Window::keyWindow();
     return w ? w->overlaysOfType<AlertView>() : QList<AlertView*>{};
 }

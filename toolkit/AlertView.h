@@ -2,8 +2,8 @@
 
 #include "OverlayView.h"
 
-#include <QStringList>
 #include <QSizeF>
+#include <QStringList>
 
 namespace tk {
 
@@ -28,7 +28,8 @@ class AlertView : public tk::OverlayView {
     Q_PROPERTY(QSizeF size READ size CONSTANT)
 public:
     AlertView(const QString& title, const QString& message, AlertViewDelegate* delegate,
-              const QString& cancelButtonTitle, const QStringList& otherButtonTitles = {}, QObject* parent = nullptr);
+              const QString& cancelButtonTitle, const QStringList& otherButtonTitles = {},
+              QObject* parent = nullptr);
     QString kind() const override { return QStringLiteral("alert"); }
 
     QString title() const { return m_title; }

@@ -12,7 +12,8 @@ class Application;
 class ApplicationDelegate {
 public:
     virtual ~ApplicationDelegate() = default;
-    virtual bool applicationDidFinishLaunchingWithOptions(Application* application, const QVariantMap& options) = 0;
+    virtual bool applicationDidFinishLaunchingWithOptions(Application* application,
+                                                          const QVariantMap& options) = 0;
     virtual void applicationWillResignActive(Application*) {}
     virtual void applicationDidEnterBackground(Application*) {}
     virtual void applicationWillEnterForeground(Application*) {}
@@ -40,7 +41,8 @@ public:
 
     // Creates the window with the initial screen of the storyboard, calls the launch callback and
     // makes the window visible. Returns the callback's answer.
-    bool launch(const QString& storyboard = QStringLiteral("MainStoryboard"), const QVariantMap& options = {});
+    bool launch(const QString& storyboard = QStringLiteral("MainStoryboard"),
+                const QVariantMap& options = {});
     // The two halves of launch(), for a renderer that shows the launch picture in between.
     Window* createWindow(const QString& storyboard = QStringLiteral("MainStoryboard"));
     bool finishLaunching(const QVariantMap& options = {});

@@ -49,7 +49,10 @@ public:
     Id schedule(qint64 delayMs, QObject* context, std::function<void()> fn) override;
     void cancel(Id id) override;
     // A blocked main thread runs nothing: time moves on, due calls wait for the next advance.
-    void sleepBlocking(qint64 ms) override { m_now += ms; m_slept += ms; }
+    void sleepBlocking(qint64 ms) override {
+        m_now += ms;
+        m_slept += ms;
+    }
 
     // Moves time forward by ms, running every call that falls due, in time order.
     void advance(qint64 ms);

@@ -2,8 +2,8 @@
 
 #include "Button.h"
 #include "ImageView.h"
-#include "Screen.h"
 #include "Label.h"
+#include "Screen.h"
 #include "Storyboard.h"
 #include "TableView.h"
 

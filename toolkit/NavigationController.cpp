@@ -2,39 +2,31 @@
 
 namespace tk {
 
-NavigationController::NavigationController(ViewController* root, QObject* parent) : ViewController(parent)
-{
-    if (root)
-        setRootViewController(root);
+NavigationController::NavigationController(ViewController* root, QObject* parent) : ViewController(parent) {
+    if (root) setRootViewController(root);
 }
 
-void NavigationController::setRootViewController(ViewController* root)
-{
+void NavigationController::setRootViewController(ViewController* root) {
     while (!m_stack.isEmpty()) {
-        if (auto* vc = m_stack.takeLast().data())
-            vc->deleteLater();
+        if (auto* vc = m_stack.takeLast().data()) vc->deleteLater();
     }
     setParentViewController(root, this);
     m_stack.append(root);
     emit stackChanged();
 }
 
-void NavigationController::pushViewControllerAnimated(ViewController* controller, bool animated)
-{
-    if (!controller || m_stack.contains(controller))
-        return;
+void NavigationController::pushViewControllerAnimated(ViewController* controller, bool animated) {
+    if (!controller || m_stack.contains(controller)) return;
     ViewController* previous = topViewController();
     setParentViewController(controller, this);
     const bool shown = isVisible();
     if (shown) {
         controller->view();
-        if (previous)
-            previous->beginAppearanceTransition(false, animated);
+        if (previous) previous->beginAppearanceTransition(false, animated);
         m_stack.append(controller);
         emit stackChanged();
         controller->beginAppearanceTransition(true, animated);
-        if (previous)
-            previous->endAppearanceTransition();
+        if (previous) previous->endAppearanceTransition();
         controller->endAppearanceTransition();
     } else {
         m_stack.append(controller);
@@ -42,15 +34,12 @@ void NavigationController::pushViewControllerAnimated(ViewController* controller
     }
 }
 
-ViewController* NavigationController::popViewControllerAnimated(bool animated)
-{
-    if (m_stack.size() < 2)
-        return nullptr;
+ViewController* NavigationController::popViewControllerAnimated(bool animated) {
+    if (m_stack.size() < 2) return nullptr;
     ViewController* popped = topViewController();
     ViewController* revealed = m_stack[m_stack.size() - 2];
     const bool shown = isVisible();
-    if (shown)
-        popped->beginAppearanceTransition(false, animated);
+    if (shown) popped->beginAppearanceTransition(false, animated);
     m_stack.removeLast();
     emit stackChanged();
     if (shown) {
@@ -62,10 +51,8 @@ ViewController* NavigationController::popViewControllerAnimated(bool animated)
     return popped;
 }
 
-bool NavigationController::backTapped()
-{
-    if (m_stack.size() < 2)
-        return false;
+bool NavigationController::backTapped() {
+    if (m_stack.size() < 2) return false;
     popViewControllerAnimated(true);
     return true;
 }
@@ -82,10 +69,8 @@ QList<ViewController*> NavigationController::viewControllers() const {
     return out;
 }
 
-QString NavigationController::backTitle() const
-{
-    if (m_stack.size() < 2)
-        return {};
+QString NavigationController::backTitle() const {
+    if (m_stack.size() < 2) return {};
     ViewController* below = m_stack[m_stack.size() - 2];
     const QString t = below ? below->navigationItem()->title() : QString();
     return t.isEmpty() ? QStringLiteral("Back") : t;

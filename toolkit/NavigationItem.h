@@ -12,24 +12,18 @@ class NavigationItem : public QObject {
 public:
     using QObject::QObject;
     QString title() const { return m_title; }
-    void setTitle(const QString& title)
-    {
-        if (title == m_title)
-            return;
+    void setTitle(const QString& title) {
+        if (title == m_title) return;
         m_title = title;
         emit titleChanged();
     }
     View* rightItem() const { return m_rightItem; }
     // The item takes the view; an earlier one is released.
-    void setRightBarButtonItem(View* view)
-    {
-        if (view == m_rightItem)
-            return;
-        if (m_rightItem)
-            m_rightItem->deleteLater();
+    void setRightBarButtonItem(View* view) {
+        if (view == m_rightItem) return;
+        if (m_rightItem) m_rightItem->deleteLater();
         m_rightItem = view;
-        if (view)
-            view->setParent(this);
+        if (view) view->setParent(this);
         emit rightItemChanged();
     }
 
@@ -50,14 +44,12 @@ class TabBarItem : public QObject {
 public:
     using QObject::QObject;
     QString title() const { return m_title; }
-    void setTitle(const QString& title)
-    {
+    void setTitle(const QString& title) {
         m_title = title;
         emit changed();
     }
     QString imageName() const { return m_imageName; }
-    void setImage(const QString& imageName)
-    {
+    void setImage(const QString& imageName) {
         m_imageName = imageName;
         emit changed();
     }

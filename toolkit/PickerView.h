@@ -33,8 +33,14 @@ public:
     using View::View;
     QString kind() const override { return QStringLiteral("picker"); }
 
-    void setDataSource(PickerViewDataSource* dataSource) { m_dataSource = dataSource; invalidate(); }
-    void setDelegate(PickerViewDelegate* delegate) { m_delegate = delegate; invalidate(); }
+    void setDataSource(PickerViewDataSource* dataSource) {
+        m_dataSource = dataSource;
+        invalidate();
+    }
+    void setDelegate(PickerViewDelegate* delegate) {
+        m_delegate = delegate;
+        invalidate();
+    }
     PickerViewDataSource* dataSource() const { return m_dataSource; }
     PickerViewDelegate* delegate() const { return m_delegate; }
 
@@ -58,8 +64,7 @@ signals:
 private:
     void ensureLoaded() const;
     // The rows are read again when next needed; whoever shows them is told.
-    void invalidate()
-    {
+    void invalidate() {
         m_loaded = false;
         emit componentsChanged();
         emit selectionChanged();

@@ -4,11 +4,9 @@
 
 namespace tk {
 
-void ProgressView::setProgress(float progress)
-{
+void ProgressView::setProgress(float progress) {
     const float p = std::isnan(progress) ? 0.0f : std::min(1.0f, std::max(0.0f, progress));
-    if (p == m_progress)
-        return;
+    if (p == m_progress) return;
     m_progress = p;
     emit progressChanged();
 }

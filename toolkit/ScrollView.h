@@ -14,14 +14,12 @@ public:
     using View::View;
     QString kind() const override { return QStringLiteral("scroll"); }
     bool isScrollEnabled() const { return m_scrollEnabled; }
-    void setScrollEnabled(bool enabled)
-    {
+    void setScrollEnabled(bool enabled) {
         m_scrollEnabled = enabled;
         emit scrollChanged();
     }
     QSizeF contentSize() const { return m_contentSize; }
-    void setContentSize(const QSizeF& size)
-    {
+    void setContentSize(const QSizeF& size) {
         m_contentSize = size;
         emit scrollChanged();
     }

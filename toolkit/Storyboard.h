@@ -14,8 +14,8 @@ public:
     using Factory = std::function<ViewController*()>;
 
     static Storyboard storyboardWithName(const QString& name);
-    static void registerViewController(const QString& storyboard, const QString& identifier, const QUrl& qmlSource,
-                                       Factory factory);
+    static void registerViewController(const QString& storyboard, const QString& identifier,
+                                       const QUrl& qmlSource, Factory factory);
     static void setInitialViewController(const QString& storyboard, const QString& identifier);
     // Every identifier registered for a storyboard, in registration order.
     static QStringList identifiers(const QString& storyboard);

@@ -4,8 +4,7 @@ namespace tk {
 
 TabBarController::TabBarController(QObject* parent) : ViewController(parent), m_tabBar(new View(this)) {}
 
-void TabBarController::setViewControllers(const QList<ViewController*>& controllers)
-{
+void TabBarController::setViewControllers(const QList<ViewController*>& controllers) {
     m_controllers.clear();
     for (ViewController* vc : controllers) {
         setParentViewController(vc, this);
@@ -28,34 +27,27 @@ QList<ViewController*> TabBarController::viewControllers() const {
     return out;
 }
 
-ViewController* TabBarController::selectedViewController() const
-{
+ViewController* TabBarController::selectedViewController() const {
     return m_selected >= 0 && m_selected < m_controllers.size() ? m_controllers[m_selected].data() : nullptr;
 }
 
-void TabBarController::setSelectedIndex(int index)
-{
-    if (index < 0 || index >= m_controllers.size() || index == m_selected)
-        return;
+void TabBarController::setSelectedIndex(int index) {
+    if (index < 0 || index >= m_controllers.size() || index == m_selected) return;
     ViewController* hidden = selectedViewController();
     ViewController* shown = m_controllers[index];
     const bool visible = isVisible();
-    if (visible && hidden)
-        hidden->beginAppearanceTransition(false, false);
+    if (visible && hidden) hidden->beginAppearanceTransition(false, false);
     m_selected = index;
     emit selectedIndexChanged();
     if (visible) {
         shown->beginAppearanceTransition(true, false);
-        if (hidden)
-            hidden->endAppearanceTransition();
+        if (hidden) hidden->endAppearanceTransition();
         shown->endAppearanceTransition();
     }
 }
 
-bool TabBarController::userSelect(int index)
-{
-    if (index < 0 || index >= m_controllers.size())
-        return false;
+bool TabBarController::userSelect(int index) {
+    if (index < 0 || index >= m_controllers.size()) return false;
     setSelectedIndex(index);
     return true;
 }

@@ -4,43 +4,36 @@ namespace tk {
 
 TableViewCell::TableViewCell(TableViewCellStyle style, const QString& reuseIdentifier, QObject* parent)
     : View(parent), m_reuseIdentifier(reuseIdentifier), m_style(style), m_textLabel(new Label(this)),
-      m_detailTextLabel(new Label(this)), m_imageView(new ImageView({}, this)), m_contentView(new View(this))
-{
+      m_detailTextLabel(new Label(this)), m_imageView(new ImageView({}, this)),
+      m_contentView(new View(this)) {
     addSubview(m_contentView);
     m_contentView->addSubview(m_imageView);
     m_contentView->addSubview(m_textLabel);
     m_contentView->addSubview(m_detailTextLabel);
     m_textLabel->setFont(17, true);
     m_detailTextLabel->setFont(17, false);
-    if (style == TableViewCellStyle::Value1)
-        m_detailTextLabel->setTextAlignment(TextAlignment::Right);
+    if (style == TableViewCellStyle::Value1) m_detailTextLabel->setTextAlignment(TextAlignment::Right);
 }
 
-void TableViewCell::setAccessoryType(TableViewCellAccessory accessory)
-{
-    if (accessory == m_accessory)
-        return;
+void TableViewCell::setAccessoryType(TableViewCellAccessory accessory) {
+    if (accessory == m_accessory) return;
     m_accessory = accessory;
     emit accessoryTypeChanged();
 }
 
-void TableViewCell::setSelectionStyle(TableViewCellSelectionStyle style)
-{
-    if (style == m_selectionStyle)
-        return;
+void TableViewCell::setSelectionStyle(TableViewCellSelectionStyle style) {
+    if (style == m_selectionStyle) return;
     m_selectionStyle = style;
     emit selectionStyleChanged();
 }
 
 TableView::TableView(TableViewStyle style, QObject* parent) : View(parent), m_style(style) {}
 
-void TableView::reloadData()
-{
+void TableView::reloadData() {
     // Every cell shown so far may be handed out again while the data source builds the new ones.
     for (auto& section : m_sections) {
         for (auto& cell : section.cells) {
-            if (cell)
-                m_reusePool.insert(cell->reuseIdentifier(), cell);
+            if (cell) m_reusePool.insert(cell->reuseIdentifier(), cell);
         }
     }
     QList<Section> sections;
@@ -54,16 +47,14 @@ void TableView::reloadData()
             for (int r = 0; r < rows; ++r) {
                 TableViewCell* cell = m_dataSource->tableViewCellForRowAtIndexPath(this, IndexPath{s, r});
                 if (cell) {
-                    if (cell->superview() != this)
-                        addSubview(cell);
+                    if (cell->superview() != this) addSubview(cell);
                     for (auto it = m_reusePool.begin(); it != m_reusePool.end();) {
                         it = it.value() == cell ? m_reusePool.erase(it) : std::next(it);
                     }
                 }
                 section.cells.append(QPointer<TableViewCell>(cell));
                 std::optional<qreal> h;
-                if (m_delegate)
-                    h = m_delegate->tableViewHeightForRowAtIndexPath(this, IndexPath{s, r});
+                if (m_delegate) h = m_delegate->tableViewHeightForRowAtIndexPath(this, IndexPath{s, r});
                 section.heights.append(h.value_or(DefaultRowHeight));
             }
             sections.append(section);
@@ -82,60 +73,47 @@ void TableView::reloadData()
     emit reloaded();
 }
 
-TableViewCell* TableView::dequeueReusableCellWithIdentifier(const QString& identifier)
-{
+TableViewCell* TableView::dequeueReusableCellWithIdentifier(const QString& identifier) {
     auto it = m_reusePool.find(identifier);
     while (it != m_reusePool.end() && it.key() == identifier) {
         QPointer<TableViewCell> cell = it.value();
         it = m_reusePool.erase(it);
-        if (cell)
-            return cell;
+        if (cell) return cell;
     }
     return nullptr;
 }
 
-TableViewCell* TableView::cellForRowAtIndexPath(IndexPath ip) const
-{
-    if (ip.section < 0 || ip.section >= m_sections.size())
-        return nullptr;
+TableViewCell* TableView::cellForRowAtIndexPath(IndexPath ip) const {
+    if (ip.section < 0 || ip.section >= m_sections.size()) return nullptr;
     const auto& cells = m_sections[ip.section].cells;
     return ip.row >= 0 && ip.row < cells.size() ? cells[ip.row].data() : nullptr;
 }
 
-int TableView::numberOfRowsInSection(int section) const
-{
+int TableView::numberOfRowsInSection(int section) const {
     return section >= 0 && section < m_sections.size() ? int(m_sections[section].cells.size()) : 0;
 }
 
-qreal TableView::rowHeight(IndexPath ip) const
-{
-    if (ip.section < 0 || ip.section >= m_sections.size())
-        return 0;
+qreal TableView::rowHeight(IndexPath ip) const {
+    if (ip.section < 0 || ip.section >= m_sections.size()) return 0;
     const auto& h = m_sections[ip.section].heights;
     return ip.row >= 0 && ip.row < h.size() ? h[ip.row] : 0;
 }
 
-std::optional<QString> TableView::headerTitle(int section) const
-{
+std::optional<QString> TableView::headerTitle(int section) const {
     return section >= 0 && section < m_sections.size() ? m_sections[section].header : std::nullopt;
 }
 
-std::optional<QString> TableView::footerTitle(int section) const
-{
+std::optional<QString> TableView::footerTitle(int section) const {
     return section >= 0 && section < m_sections.size() ? m_sections[section].footer : std::nullopt;
 }
 
-bool TableView::userSelectRow(int section, int row)
-{
-    if (!isInteractive() || !cellForRowAtIndexPath(IndexPath{section, row}))
-        return false;
-    if (m_delegate)
-        m_delegate->tableViewDidSelectRowAtIndexPath(this, IndexPath{section, row});
+bool TableView::userSelectRow(int section, int row) {
+    if (!isInteractive() || !cellForRowAtIndexPath(IndexPath{section, row})) return false;
+    if (m_delegate) m_delegate->tableViewDidSelectRowAtIndexPath(this, IndexPath{section, row});
     return true;
 }
 
-QVariantList TableView::sections() const
-{
+QVariantList TableView::sections() const {
     QVariantList out;
     for (const auto& s : m_sections) {
         QVariantMap m;

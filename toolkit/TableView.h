@@ -32,7 +32,9 @@ public:
     virtual ~TableViewDelegate() = default;
     virtual void tableViewDidSelectRowAtIndexPath(TableView*, IndexPath) {}
     // No value: the table's default row height.
-    virtual std::optional<qreal> tableViewHeightForRowAtIndexPath(TableView*, IndexPath) { return std::nullopt; }
+    virtual std::optional<qreal> tableViewHeightForRowAtIndexPath(TableView*, IndexPath) {
+        return std::nullopt;
+    }
 };
 
 enum class TableViewStyle { Plain, Grouped };

@@ -24,7 +24,8 @@ class ViewController : public QObject {
     Q_PROPERTY(tk::TabBarItem* tabBarItem READ tabBarItem CONSTANT)
     Q_PROPERTY(QUrl qmlSource READ qmlSource NOTIFY qmlSourceChanged)
     Q_PROPERTY(QString storyboardIdentifier READ storyboardIdentifier NOTIFY qmlSourceChanged)
-    Q_PROPERTY(tk::ViewController* modalViewController READ modalViewController NOTIFY modalViewControllerChanged)
+    Q_PROPERTY(
+        tk::ViewController* modalViewController READ modalViewController NOTIFY modalViewControllerChanged)
     Q_PROPERTY(bool visible READ isVisible NOTIFY visibleChanged)
 
 public:
@@ -66,15 +67,16 @@ public:
     virtual void viewWillDisappear(bool /*animated*/) {}
     virtual void viewDidDisappear(bool /*animated*/) {}
     virtual void didReceiveMemoryWarning() {}
-    virtual bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation)
-    {
+    virtual bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) {
         return orientation == InterfaceOrientation::Portrait;
     }
 
     // Appearance transitions, driven by containers and the window; forwarded to the visible child.
     void beginAppearanceTransition(bool appearing, bool animated);
     void endAppearanceTransition();
-    bool isVisible() const { return m_appearance == Appearance::Appeared || m_appearance == Appearance::Appearing; }
+    bool isVisible() const {
+        return m_appearance == Appearance::Appeared || m_appearance == Appearance::Appearing;
+    }
 
 signals:
     void viewLoaded();

@@ -10,7 +10,8 @@ namespace tk {
 // action sheets and modal screens, in the order they came).
 class Window : public QObject {
     Q_OBJECT
-    Q_PROPERTY(tk::ViewController* rootViewController READ rootViewController NOTIFY rootViewControllerChanged)
+    Q_PROPERTY(
+        tk::ViewController* rootViewController READ rootViewController NOTIFY rootViewControllerChanged)
     // For the QML as a list of values: its alerts, sheets and screens have no common type but QObject.
     Q_PROPERTY(QVariantList overlays READ overlayValues NOTIFY overlaysChanged)
     Q_PROPERTY(bool keyAndVisible READ isKeyAndVisible NOTIFY keyAndVisibleChanged)
@@ -28,12 +29,10 @@ public:
     // Alerts, action sheets and modal screens currently shown, oldest first.
     QList<QObject*> overlays() const;
     QVariantList overlayValues() const;
-    template <typename T> QList<T*> overlaysOfType() const
-    {
+    template <typename T> QList<T*> overlaysOfType() const {
         QList<T*> out;
         for (const auto& o : m_overlays)
-            if (auto* t = qobject_cast<T*>(o.data()))
-                out.append(t);
+            if (auto* t = qobject_cast<T*>(o.data())) out.append(t);
         return out;
     }
     void addOverlay(QObject* overlay);

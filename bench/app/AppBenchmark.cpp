@@ -10,8 +10,8 @@
 //                                 end of the progress pause to the results screen drawn with its
 //                                 power curve ("results-screen-us"; with --no-curve the curve is
 //                                 not asked for, which gives the screen without it).
-#include "app/SorvexSession.h"
 #include "app/Settings.h"
+#include "app/SorvexSession.h"
 #include "design/SorvexDesignViewController.h"
 #include "results/PowerCurve.h"
 #include "results/PowerCurvePainter.h"
@@ -32,29 +32,24 @@
 
 namespace {
 
-long long monotonicNs()
-{
+long long monotonicNs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-long peakResidentKiB()
-{
+long peakResidentKiB() {
     QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
+    if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return -1;
 }
 
 // A complete design solved for power: 3 groups sized 1, 1, 2, alpha 0.05, smallest group sizes
 // 10 and 20, means 0, 1.5, 3 and variance 4, every step left once (progress 1.02).
-void fillPowerDesign(SorvexAppDelegate& s)
-{
+void fillPowerDesign(SorvexAppDelegate& s) {
     s.solvingFor = QStringLiteral("Power");
     s.mode = 1;
     s.typeIError = QStringLiteral("0.05");
@@ -73,17 +68,14 @@ void fillPowerDesign(SorvexAppDelegate& s)
     s.progressValue = 1.02f;
 }
 
-int startup()
-{
+int startup() {
     SorvexSession session;
-    if (!session.launch())
-        return 1;
+    if (!session.launch()) return 1;
     QQuickWindow* window = session.renderer()->quickWindow();
     // The first frame that shows the welcome screen (the launch picture's frames come before it).
     bool done = false;
     QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [&done] {
-        if (done)
-            return;
+        if (done) return;
         done = true;
         std::printf("first-frame-monotonic-ns %lld\n", monotonicNs());
         std::fflush(stdout);
@@ -94,17 +86,14 @@ int startup()
     return QGuiApplication::exec();
 }
 
-int calculate(int rounds, bool withCurve)
-{
+int calculate(int rounds, bool withCurve) {
     tk::LogCapture quiet(true);
     auto& clock = static_cast<tk::TestClock&>(tk::Clock::instance());
     // Drawn offscreen like the application, so that the memory figure includes the screens.
     SorvexSession session;
-    if (!session.launch())
-        return 1;
+    if (!session.launch()) return 1;
     session.renderer()->quickWindow()->show();
-    if (!withCurve)
-        PowerCurve::setServiceProvider({}); // no service: the curve is not asked for
+    if (!withCurve) PowerCurve::setServiceProvider({}); // no service: the curve is not asked for
     SorvexAppDelegate& state = *session.delegate();
     state.initAllControllers();
     state.tabBarController->setSelectedIndex(1);
@@ -157,28 +146,27 @@ int calculate(int rounds, bool withCurve)
         if (withCurve) {
             QElapsedTimer paintTimer;
             paintTimer.start();
-            const QImage picture = PowerCurvePainter::image(*results->powerCurve, results->powerCurve->drawnSize());
-            std::printf("curve-paint-us %lld (%dx%d)\n", static_cast<long long>(paintTimer.nsecsElapsed() / 1000),
-                        picture.width(), picture.height());
+            const QImage picture =
+                PowerCurvePainter::image(*results->powerCurve, results->powerCurve->drawnSize());
+            std::printf("curve-paint-us %lld (%dx%d)\n",
+                        static_cast<long long>(paintTimer.nsecsElapsed() / 1000), picture.width(),
+                        picture.height());
         }
         nav->backTapped();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (round == 0)
-            std::printf("peak-rss-kib-after-one-calculation %ld\n", peakResidentKiB());
+        if (round == 0) std::printf("peak-rss-kib-after-one-calculation %ld\n", peakResidentKiB());
     }
     return 0;
 }
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("sorvex-lite"));
     tk::Clock::install(std::make_unique<tk::TestClock>());
     const QStringList args = QGuiApplication::arguments();
-    if (args.value(1) == QLatin1String("startup"))
-        return startup();
+    if (args.value(1) == QLatin1String("startup")) return startup();
     if (args.value(1) == QLatin1String("calculate"))
         return calculate(std::max(1, args.value(2, QStringLiteral("20")).toInt()),
                          !args.contains(QStringLiteral("--no-curve")));

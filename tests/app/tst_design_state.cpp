@@ -21,14 +21,13 @@ private slots:
     void progressAfterLosingAShare();
 };
 
-void DesignStateTest::launchValues()
-{
+void DesignStateTest::launchValues() {
     AppFixture f;
     SorvexAppDelegate& s = f.state();
-    for (const QString* text : {&s.solvingFor, &s.typeIError, &s.numberOfGroups, &s.smallestGroupSize,
-                                &s.smallestGroupSizeStatus, &s.relativeGroupSize, &s.meansAndVariance,
-                                &s.solvingForPower, &s.solvingForSampleSize, &s.sampleSizeResult2,
-                                &s.sampleSizeResult3, &s.sampleSizeResult4, &s.jSONFileContents})
+    for (const QString* text :
+         {&s.solvingFor, &s.typeIError, &s.numberOfGroups, &s.smallestGroupSize, &s.smallestGroupSizeStatus,
+          &s.relativeGroupSize, &s.meansAndVariance, &s.solvingForPower, &s.solvingForSampleSize,
+          &s.sampleSizeResult2, &s.sampleSizeResult3, &s.sampleSizeResult4, &s.jSONFileContents})
         QCOMPARE(*text, QString());
     QCOMPARE(s.mode, 0);
     QCOMPARE(s.progressValue, 0.0f);
@@ -57,8 +56,7 @@ void DesignStateTest::launchValues()
 // What a reset is for: the design reads as a freshly launched one again, on the overview (in
 // either mode) and in the document a calculation would send, while the last calculation's
 // results and document stay for the results screen.
-void DesignStateTest::resetDesignReadsAsLaunched()
-{
+void DesignStateTest::resetDesignReadsAsLaunched() {
     AppFixture f;
     SorvexAppDelegate& s = f.state();
     completePowerDesign(s);
@@ -87,7 +85,8 @@ void DesignStateTest::resetDesignReadsAsLaunched()
     QCOMPARE(s.progressValue, launched.progressValue);
     for (int mode : {DesignState::modePower, DesignState::modeSampleSize})
         QCOMPARE(designrows::details(mode, s), designrows::details(mode, launched));
-    for (const QString& solvingFor : {DesignState::solvingForPowerText, DesignState::solvingForSampleSizeText}) {
+    for (const QString& solvingFor :
+         {DesignState::solvingForPowerText, DesignState::solvingForSampleSizeText}) {
         s.solvingFor = launched.solvingFor = solvingFor;
         QCOMPARE(*buildStudyDesignDocument(s), *buildStudyDesignDocument(launched));
     }
@@ -105,8 +104,7 @@ void DesignStateTest::resetDesignReadsAsLaunched()
     QCOMPARE(s.resultsResponse, QStringLiteral("Request succeeded"));
 }
 
-void DesignStateTest::seedPropertiesAreNotTheLists()
-{
+void DesignStateTest::seedPropertiesAreNotTheLists() {
     AppFixture f;
     SorvexAppDelegate& s = f.state();
     s.meanOfGroups[0] = "7";
@@ -120,8 +118,7 @@ void DesignStateTest::seedPropertiesAreNotTheLists()
     QCOMPARE(s.powerButtonStatus1, QStringLiteral("NotSelected"));
 }
 
-void DesignStateTest::progressShares_data()
-{
+void DesignStateTest::progressShares_data() {
     QTest::addColumn<int>("shares");
     QTest::addColumn<int>("percent");
     QTest::addColumn<bool>("complete");
@@ -133,8 +130,7 @@ void DesignStateTest::progressShares_data()
     QTest::newRow("six shares store 1.02 and show exactly 1") << 6 << 100 << true;
 }
 
-void DesignStateTest::progressShares()
-{
+void DesignStateTest::progressShares() {
     QFETCH(int, shares);
     QFETCH(int, percent);
     QFETCH(bool, complete);
@@ -149,8 +145,7 @@ void DesignStateTest::progressShares()
     }
 }
 
-void DesignStateTest::progressAfterLosingAShare_data()
-{
+void DesignStateTest::progressAfterLosingAShare_data() {
     QTest::addColumn<float>("stored");
     QTest::addColumn<float>("after");
     QTest::addColumn<int>("percent");
@@ -159,12 +154,12 @@ void DesignStateTest::progressAfterLosingAShare_data()
     QTest::newRow("from 1.0") << 1.0f << 0.83f << 83;
 }
 
-void DesignStateTest::progressAfterLosingAShare()
-{
+void DesignStateTest::progressAfterLosingAShare() {
     QFETCH(float, stored);
     QFETCH(float, after);
     QFETCH(int, percent);
-    float sixth = progress::addShare(progress::addShare(progress::addShare(progress::addShare(progress::addShare(0.0f)))));
+    float sixth = progress::addShare(
+        progress::addShare(progress::addShare(progress::addShare(progress::addShare(0.0f)))));
     sixth = stored == 1.0f ? progress::limited(progress::addShare(sixth)) : progress::addShare(sixth);
     QCOMPARE(sixth, stored);
     const float lost = progress::removeShare(sixth);

@@ -15,10 +15,10 @@ private slots:
     void welcomeButtonsOpenTheTabs();
     void backgroundAndForegroundChangeNothing();
     void startThroughTheWindow();
+    void windowShowsTheProductIcon();
 };
 
-void StartupTest::launchPausesTwoSecondsOnTheTestClock()
-{
+void StartupTest::launchPausesTwoSecondsOnTheTestClock() {
     AppFixture f;
     QCOMPARE(f.clock().totalSlept(), qint64(2000));
     // The welcome screen is the root; the tab bar built during launch is not shown.
@@ -28,16 +28,14 @@ void StartupTest::launchPausesTwoSecondsOnTheTestClock()
     QCOMPARE(f.tabs()->selectedIndex(), 0);
 }
 
-void StartupTest::welcomeButtonsOpenTheTabs_data()
-{
+void StartupTest::welcomeButtonsOpenTheTabs_data() {
     QTest::addColumn<bool>("start");
     QTest::addColumn<int>("selected");
     QTest::newRow("start opens the design tab") << true << 1;
     QTest::newRow("learn more opens the first tab") << false << 0;
 }
 
-void StartupTest::welcomeButtonsOpenTheTabs()
-{
+void StartupTest::welcomeButtonsOpenTheTabs() {
     QFETCH(bool, start);
     QFETCH(int, selected);
     AppFixture f;
@@ -65,8 +63,7 @@ void StartupTest::welcomeButtonsOpenTheTabs()
     QCOMPARE(f.state().solvingFor, QString());
 }
 
-void StartupTest::backgroundAndForegroundChangeNothing()
-{
+void StartupTest::backgroundAndForegroundChangeNothing() {
     AppFixture f;
     f.start();
     tk::ViewController* shown = f.tabs()->selectedViewController();
@@ -78,8 +75,7 @@ void StartupTest::backgroundAndForegroundChangeNothing()
     QCOMPARE(f.state().typeIError, QStringLiteral("0.05"));
 }
 
-void StartupTest::startThroughTheWindow()
-{
+void StartupTest::startThroughTheWindow() {
     AppFixture f(AppFixture::Drawing::Quick);
     UiDriver& ui = f.ui();
     QVERIFY(ui.isShown("SorvexViewController"));
@@ -95,6 +91,17 @@ void StartupTest::startThroughTheWindow()
     QVERIFY(ui.click("tabBarButton0"));
     QCOMPARE(f.tabs()->selectedIndex(), 0);
     ui.screenshot("startup-first-tab");
+}
+
+void StartupTest::windowShowsTheProductIcon() {
+    AppFixture f(AppFixture::Drawing::Quick);
+    const QIcon icon = f.ui().window()->icon();
+    QCOMPARE(icon.availableSizes(), SorvexSession::productIconSizes());
+    // Drawn, not blank: the tile's corner is transparent and its middle is opaque.
+    const QImage picture = icon.pixmap(QSize(64, 64)).toImage();
+    QCOMPARE(picture.size(), QSize(64, 64));
+    QCOMPARE(qAlpha(picture.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(picture.pixel(32, 32)), 255);
 }
 
 QTEST_MAIN(StartupTest)

@@ -4,8 +4,8 @@
 // the tab bar, through the toolkit's user-event entry points.
 #include "AppFixture.h"
 
-#include "state/Progress.h"
 #include "design/SorvexDesignViewController.h"
+#include "state/Progress.h"
 
 #include "toolkit/Storyboard.h"
 #include "toolkit/TextField.h"

@@ -3,8 +3,8 @@
 #include "AppFixture.h"
 #include "OverviewSteps.h"
 
-#include "state/Progress.h"
 #include "design/SorvexPowerViewController.h"
+#include "state/Progress.h"
 
 #include "toolkit/Storyboard.h"
 

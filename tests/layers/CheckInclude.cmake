@@ -3,11 +3,17 @@
 #   cmake -DCOMPILER=... -DINCLUDES=... -DDEFINES=... -DHEADER=... -DEXPECT=... -DPROBE=... -P CheckInclude.cmake
 file(WRITE ${PROBE} "#include \"${HEADER}\"\n")
 set(args -std=c++17 -fPIC -fsyntax-only)
+# The lists come from generator expressions, which leave empty elements in some build types (a
+# Debug build has no QT_NO_DEBUG); an empty -D would swallow the source file's name.
 foreach(dir IN LISTS INCLUDES)
-    list(APPEND args -I${dir})
+    if(NOT dir STREQUAL "")
+        list(APPEND args -I${dir})
+    endif()
 endforeach()
 foreach(def IN LISTS DEFINES)
-    list(APPEND args -D${def})
+    if(NOT def STREQUAL "")
+        list(APPEND args -D${def})
+    endif()
 endforeach()
 execute_process(COMMAND ${COMPILER} ${args} ${PROBE} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(EXPECT STREQUAL "builds")

@@ -4,10 +4,10 @@
 #include "AppFixture.h"
 #include "CalculatedDesigns.h"
 
-#include "service/PowerServiceEndpoint.h"
 #include "results/PowerCurve.h"
 #include "results/ResultsExport.h"
 #include "service/PowerCurveRequest.h"
+#include "service/PowerServiceEndpoint.h"
 
 #include "PowerLimits.h"
 

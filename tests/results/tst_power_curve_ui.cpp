@@ -6,9 +6,9 @@
 #include "MailTestSupport.h"
 #include "UiDriver.h"
 
-#include "service/PowerServiceEndpoint.h"
 #include "app/Settings.h"
 #include "results/SorvexPowerResultViewController.h"
+#include "service/PowerServiceEndpoint.h"
 
 #include "toolkit/ActionSheet.h"
 #include "toolkit/AlertView.h"

@@ -188,7 +188,7 @@ TEST(ServerProgramTest, RefusesBadArgumentsAndBusyPorts) {
         ChildProcess server(argv);
         const std::string errors = server.readAllErrors();
         EXPECT_EQ(server.wait(), 2) << args.front();
-        EXPECT_NE(errors.find("usage: sorvex-power-server"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("Usage: sorvex-power-server"), std::string::npos) << errors;
     }
     ChildProcess first({SORVEX_POWER_SERVER_PROGRAM, "--listen", "127.0.0.1:0"});
     const std::string line = first.readLine();

@@ -7,8 +7,8 @@
 #include "FaultServer.h"
 #include "UiDriver.h"
 
-#include "state/DesignValue.h"
 #include "service/PowerServiceEndpoint.h"
+#include "state/DesignValue.h"
 
 #include "toolkit/AlertView.h"
 #include "toolkit/JSONRequestOperation.h"

@@ -3,10 +3,11 @@
 // through the real window with --ca-certificates, the same calculation again after one process is
 // killed, and the certificate alert without the option.
 #include "AppFixture.h"
+#include "DesignFixtures.h"
 #include "UiDriver.h"
 
-#include "state/DesignValue.h"
 #include "app/Settings.h"
+#include "state/DesignValue.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -72,24 +73,13 @@ bool launchOptions(const QStringList& options) {
            Settings::Action::Run;
 }
 
-// A complete power design (two groups of at least 10 and 20, means 1 and 2, variance 1), on the
-// overview with calculate offered.
+// The shared complete power design with a second smallest group size (two groups of 10 and of 20:
+// totals 20 and 40), on the overview with calculate offered.
 bool completeDesignOnTheOverview(AppFixture& f) {
     SorvexAppDelegate& s = f.state();
-    s.solvingFor = "Power";
-    s.mode = 1;
-    s.typeIError = "0.05";
-    s.numberOfGroups = "2";
-    s.relativeGroupSize = "Equal";
-    s.smallestGroupSize = "10";
+    completePowerDesign(s);
     s.sampleSizeResult2 = "20";
-    s.sampleSizeResults[0] = DesignValue("10");
     s.sampleSizeResults[1] = DesignValue("20");
-    s.smallestGroupSizeStatus = "Complete";
-    s.meanOfGroups = {"1", "2"};
-    s.varianceOfGroups[0] = "1";
-    s.meansAndVariance = "Complete";
-    s.progressValue = 1.02f;
     UiDriver& ui = f.ui();
     if (!ui.click("tabBarButton2") || !ui.click("tabBarButton1")) return false;
     ui.settle();
@@ -105,9 +95,8 @@ QStringList calculate(AppFixture& f) {
     // the progress alert then (a failure would have replaced it).
     if (!f.waitForAnswer()) return {};
     ui.settle();
-    if (ui.findAll("alert").size() != 1 ||
-        ui.find("alertTitle")->property("text").toString() !=
-            QLatin1String("Please wait,\ncalculating power...."))
+    if (ui.findAll("alert").size() != 1 || ui.find("alertTitle")->property("text").toString() !=
+                                               QLatin1String("Please wait,\ncalculating power...."))
         return {};
     f.clock().advance(4000);
     ui.settle();

@@ -43,7 +43,9 @@ void workedExample(SorvexAppDelegate& s) {
 
 // The worked example's document, as the power service and the fuzzer's seeds have it too.
 const QString workedExampleFile = QStringLiteral("worked-example-power.json");
-QJsonObject workedExampleDocument() { return parse(jsoncompare::dataFile(workedExampleFile).constData()); }
+QJsonObject workedExampleDocument() {
+    return parse(jsoncompare::dataFile(workedExampleFile).constData());
+}
 
 // Every scalar of the document is a text or null: no numbers, no booleans.
 bool onlyTextsAndNulls(const QJsonValue& v) {

@@ -7,60 +7,50 @@
 
 namespace {
 
-void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& out)
-{
-    if (!item || !item->isVisible())
-        return;
-    if (item->objectName() == name)
-        out.append(item);
+void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& out) {
+    if (!item || !item->isVisible()) return;
+    if (item->objectName() == name) out.append(item);
     const auto children = item->childItems();
     for (QQuickItem* child : children)
         collect(child, name, out);
 }
 
-bool isFlickable(QQuickItem* item) { return item && item->inherits("QQuickFlickable"); }
+bool isFlickable(QQuickItem* item) {
+    return item && item->inherits("QQuickFlickable");
+}
 
 } // namespace
 
-UiDriver::UiDriver(QQuickWindow* window) : m_window(window)
-{
+UiDriver::UiDriver(QQuickWindow* window) : m_window(window) {
     if (m_window) {
         m_window->show();
-        if (!QTest::qWaitForWindowExposed(m_window))
-            qWarning("the test window was not exposed");
+        if (!QTest::qWaitForWindowExposed(m_window)) qWarning("the test window was not exposed");
     }
     settle();
 }
 
-void UiDriver::settle()
-{
+void UiDriver::settle() {
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
-        if (m_window)
-            (void)QQuickTest::qWaitForPolish(m_window);
+        if (m_window) (void)QQuickTest::qWaitForPolish(m_window);
     }
 }
 
-QList<QQuickItem*> UiDriver::findAll(const QString& objectName) const
-{
+QList<QQuickItem*> UiDriver::findAll(const QString& objectName) const {
     QList<QQuickItem*> out;
-    if (m_window)
-        collect(m_window->contentItem(), objectName, out);
+    if (m_window) collect(m_window->contentItem(), objectName, out);
     return out;
 }
 
-QQuickItem* UiDriver::find(const QString& objectName) const
-{
+QQuickItem* UiDriver::find(const QString& objectName) const {
     const auto all = findAll(objectName);
     return all.isEmpty() ? nullptr : all.last();
 }
 
-void UiDriver::scrollIntoView(QQuickItem* item)
-{
+void UiDriver::scrollIntoView(QQuickItem* item) {
     for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
-        if (!isFlickable(p))
-            continue;
+        if (!isFlickable(p)) continue;
         const QRectF r = item->mapRectToItem(p, QRectF(0, 0, item->width(), item->height()));
         qreal contentY = p->property("contentY").toReal();
         const qreal maxY = std::max<qreal>(0, p->property("contentHeight").toReal() - p->height());
@@ -73,10 +63,8 @@ void UiDriver::scrollIntoView(QQuickItem* item)
     settle();
 }
 
-bool UiDriver::click(QQuickItem* item)
-{
-    if (!item || !m_window)
-        return false;
+bool UiDriver::click(QQuickItem* item) {
+    if (!item || !m_window) return false;
     scrollIntoView(item);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
@@ -84,49 +72,41 @@ bool UiDriver::click(QQuickItem* item)
     return true;
 }
 
-bool UiDriver::click(const QString& objectName)
-{
+bool UiDriver::click(const QString& objectName) {
     settle();
     return click(find(objectName));
 }
 
-bool UiDriver::type(const QString& objectName, const QString& text)
-{
-    if (!click(objectName))
-        return false;
+bool UiDriver::type(const QString& objectName, const QString& text) {
+    if (!click(objectName)) return false;
     for (const QChar c : text)
         QTest::keyClick(m_window, c.toLatin1());
     settle();
     return true;
 }
 
-void UiDriver::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
-{
+void UiDriver::key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(m_window, key, modifiers);
     settle();
 }
 
-QString UiDriver::text(const QString& objectName) const
-{
+QString UiDriver::text(const QString& objectName) const {
     QQuickItem* item = find(objectName);
     return item ? item->property("text").toString() : QString();
 }
 
-QImage UiDriver::grab()
-{
+QImage UiDriver::grab() {
     settle();
     return m_window ? m_window->grabWindow() : QImage();
 }
 
-QString UiDriver::outputDir()
-{
+QString UiDriver::outputDir() {
     const QString dir = QStringLiteral(SORVEX_TEST_OUTPUT_DIR);
     QDir().mkpath(dir);
     return dir;
 }
 
-QString UiDriver::screenshot(const QString& name)
-{
+QString UiDriver::screenshot(const QString& name) {
     const QString path = outputDir() + QLatin1Char('/') + name + QStringLiteral(".png");
     grab().save(path);
     return path;

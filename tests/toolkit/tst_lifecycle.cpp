@@ -21,7 +21,9 @@ public:
     void viewDidDisappear(bool) override { g_calls << objectName() + ".viewDidDisappear"; }
 };
 
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void flushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 } // namespace
 
@@ -35,8 +37,7 @@ private slots:
     void replacingTheWindowRoot();
 };
 
-void LifecycleTest::pushAndBack()
-{
+void LifecycleTest::pushAndBack() {
     tk::Window window;
     auto* root = new Recorder("root");
     auto* nav = new tk::NavigationController(root);
@@ -68,8 +69,7 @@ void LifecycleTest::pushAndBack()
     QCOMPARE(g_calls.first(), QStringLiteral("step.viewDidLoad"));
 }
 
-void LifecycleTest::tabSwitchHidesAndShowsTheTopScreens()
-{
+void LifecycleTest::tabSwitchHidesAndShowsTheTopScreens() {
     tk::Window window;
     auto* tabs = new tk::TabBarController;
     auto* first = new Recorder("first");
@@ -97,8 +97,7 @@ void LifecycleTest::tabSwitchHidesAndShowsTheTopScreens()
     QVERIFY(!tabs->userSelect(3));
 }
 
-void LifecycleTest::containersNotShownCallNothing()
-{
+void LifecycleTest::containersNotShownCallNothing() {
     auto* root = new Recorder("root");
     tk::NavigationController nav(root);
     nav.pushViewControllerAnimated(new Recorder("step"), false);
@@ -106,8 +105,7 @@ void LifecycleTest::containersNotShownCallNothing()
     QCOMPARE(nav.depth(), 2);
 }
 
-void LifecycleTest::replacingTheWindowRoot()
-{
+void LifecycleTest::replacingTheWindowRoot() {
     tk::Window window;
     QPointer<Recorder> welcome = new Recorder("welcome");
     window.setRootViewController(welcome);

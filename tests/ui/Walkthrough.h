@@ -18,7 +18,6 @@
 #include <QTemporaryFile>
 #include <QTest>
 
-
 namespace walkthrough {
 
 // Pictures of the screens. Each one goes to the test output folder as it is. When the test

@@ -5,8 +5,8 @@
 #include "DesignFixtures.h"
 #include "UiDriver.h"
 
-#include "state/DesignValue.h"
 #include "app/Settings.h"
+#include "state/DesignValue.h"
 
 #include "toolkit/ActionSheet.h"
 #include "toolkit/AlertView.h"
@@ -186,7 +186,9 @@ QStringList tabRound(UiDriver& ui) {
 
 // The shared complete power design (DesignFixtures.h) set in the state; the overview shows it once
 // it is shown again.
-void completePowerDesign(AppFixture& f) { completePowerDesign(f.state()); }
+void completePowerDesign(AppFixture& f) {
+    completePowerDesign(f.state());
+}
 
 // The device's mail account for the test: a program that exists (the composer is only opened and
 // cancelled here, nothing is sent).

@@ -7,8 +7,8 @@
 #include "UiDriver.h"
 #include "Walkthrough.h"
 
-#include "state/DesignValue.h"
 #include "app/Settings.h"
+#include "state/DesignValue.h"
 
 #include "toolkit/AlertView.h"
 

@@ -32,19 +32,16 @@ namespace tk::quick {
 
 Q_LOGGING_CATEGORY(lcRenderer, "sorvex.toolkit.renderer")
 
-void Renderer::prepare()
-{
+void Renderer::prepare() {
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     // The toolkit's classes are the QML types of Sorvex.Toolkit.Types (ToolkitTypes.h), registered
     // when the QML first imports that module.
 }
 
-Renderer::Renderer(QObject* parent) : QObject(parent), m_engine(new QQmlApplicationEngine(this))
-{
+Renderer::Renderer(QObject* parent) : QObject(parent), m_engine(new QQmlApplicationEngine(this)) {
     prepare();
     // Our QML modules live in the resources under their URI path (":/Sorvex/…").
     m_engine->addImportPath(QStringLiteral("qrc:/"));
@@ -58,30 +55,25 @@ Renderer::Renderer(QObject* parent) : QObject(parent), m_engine(new QQmlApplicat
     new QuickViewImaging(this);
 }
 
-Renderer::~Renderer()
-{
+Renderer::~Renderer() {
     // The QML window goes first, while the toolkit objects it draws still exist.
     delete m_engine;
 }
 
-void Renderer::setWindow(Window* window)
-{
+void Renderer::setWindow(Window* window) {
     m_window = window;
     // The QML reaches the toolkit window through the typed property of Main.qml.
     const QVariant value = QVariant::fromValue(static_cast<QObject*>(window));
     m_engine->setInitialProperties({{QStringLiteral("tkWindow"), value}});
-    if (QQuickWindow* root = quickWindow())
-        root->setProperty("tkWindow", value);
+    if (QQuickWindow* root = quickWindow()) root->setProperty("tkWindow", value);
 }
 
-bool Renderer::load()
-{
+bool Renderer::load() {
     m_engine->load(QUrl(QStringLiteral("qrc:/Sorvex/Toolkit/Main.qml")));
     return quickWindow() != nullptr;
 }
 
-QQuickWindow* Renderer::quickWindow() const
-{
+QQuickWindow* Renderer::quickWindow() const {
     const auto roots = m_engine->rootObjects();
     return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
 }
