@@ -67,6 +67,23 @@ QtObject {
                 return p.goBack()
         return false
     }
+    // Moves the focus on from item, which has been hidden or dimmed, to the next control in Tab
+    // order that is shown, leaving out those inside outside (when given).
+    function focusNextShown(item, outside) {
+        var next = item.nextItemInFocusChain(true)
+        if (next && next !== item && isShowing(next) && next.enabled && !(outside && holds(outside, next)))
+            next.forceActiveFocus(reason())
+    }
+    // Hands a screen that has just been drawn to the nearest host above item that places the focus
+    // on new screens (a navigation stack's screenShown). False when there is none.
+    function handToHost(item, screen) {
+        for (var p = item ? item.parent : null; p; p = p.parent)
+            if (typeof p.screenShown === "function") {
+                p.screenShown(screen)
+                return true
+            }
+        return false
+    }
     // A text field of the toolkit (a TkTextField).
     function isTextField(item) {
         return !!item && !!item.control && item.control.kind === "textField" && item.cursorPosition !== undefined

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import QtQuick.Templates as QT
 import Sorvex.Toolkit.Types as Tk
 
 // The application window: a phone-sized portrait window showing the root controller, with the
@@ -24,22 +25,30 @@ Window {
         if (activeFocusItem && activeFocusItem.activeFocusOnTab) {
             focusedControl = activeFocusItem
             // Controls tell a key from a click; plain items (a result row) leave it as it was.
-            if (activeFocusItem.visualFocus !== undefined)
-                Focus.keyboardInUse = activeFocusItem.visualFocus
+            if (activeFocusItem as QT.Control)
+                Focus.keyboardInUse = (activeFocusItem as QT.Control).visualFocus
         }
     }
     readonly property bool focusedControlUsable: !focusedControl || (focusedControl.visible && focusedControl.enabled)
     onFocusedControlUsableChanged: if (!focusedControlUsable) moveFocusOnLater()
     function moveFocusOnLater() {
-        var item = focusedControl
-        if (item && (!item.visible || !item.enabled))
-            Qt.callLater(function() {
-                if (window.activeFocusItem !== item || (item.visible && item.enabled))
-                    return
-                var next = item.nextItemInFocusChain(true)
-                if (next && next !== item && Focus.isShowing(next) && next.enabled)
-                    next.forceActiveFocus(Focus.reason())
-            })
+        if (focusedControl && (!focusedControl.visible || !focusedControl.enabled)) {
+            moveFocusOn.item = focusedControl
+            moveFocusOn.restart()
+        }
+    }
+    // Moves the focus once the change that hid the control has been drawn (the control may come
+    // back meanwhile, or the focus go elsewhere). Only the last hidden control counts: the focus
+    // can be on one control only.
+    Timer {
+        id: moveFocusOn
+        property Item item: null
+        interval: 0
+        onTriggered: {
+            if (item && window.activeFocusItem === item && !(item.visible && item.enabled))
+                Focus.focusNextShown(item, null)
+            item = null
+        }
     }
 
     ControllerHost {

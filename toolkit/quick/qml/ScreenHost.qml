@@ -10,14 +10,16 @@ Item {
     Loader {
         id: loader
         anchors.fill: parent
-        onLoaded: Qt.callLater(host.announceShown)
+        onLoaded: announce.restart()
     }
+    // The announcement waits until the loaded screen has been laid out.
+    Timer { id: announce; interval: 0; onTriggered: host.announceShown() }
     // Tells the navigation stack (or other host) above that the screen is drawn, so that it can
     // place the keyboard focus; without one, the screen's first control takes the focus unless
     // the focus is already on a control that is shown (the tab button that chose the screen).
     // A screen drawn while the window still shows the launch picture is announced once it shows.
     property bool announcePending: false
-    onVisibleChanged: if (visible && announcePending) Qt.callLater(announceShown)
+    onVisibleChanged: if (visible && announcePending) announce.restart()
     function announceShown() {
         var screen = loader.item
         if (!screen)
@@ -25,11 +27,8 @@ Item {
         announcePending = !host.visible
         if (announcePending)
             return
-        for (var p = host.parent; p; p = p.parent)
-            if (typeof p.screenShown === "function") {
-                p.screenShown(screen)
-                return
-            }
+        if (Focus.handToHost(host, screen))
+            return
         if (!Focus.holdsUsableFocus(host.Window.window))
             Focus.focusFirst(screen, null)
     }

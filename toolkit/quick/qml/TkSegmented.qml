@@ -48,7 +48,7 @@ Row {
                 border.color: Theme.tint
                 border.width: 1
                 radius: 6
-                FocusRing { visible: parent.parent.visualFocus; innerRadius: 6; z: 1 }
+                FocusRing { visible: segment.visualFocus; innerRadius: 6; z: 1 }
             }
         }
     }

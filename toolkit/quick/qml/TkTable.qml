@@ -1,7 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Window
 import Sorvex.Toolkit.Types as Tk
-import QtQuick.Controls.Basic as T
-import Sorvex.Toolkit.Types
 
 // A table bound to a toolkit TableView: sections with header and footer texts, and cells in the
 // value-1 style (title left, detail right) or with subviews placed by frame.
@@ -22,18 +22,16 @@ Flickable {
     // The cell or button the keyboard moves to comes into view.
     Connections {
         target: root.Window.window
-        function onActiveFocusItemChanged() {
-            var item = root.Window.activeFocusItem
-            for (var p = item; p; p = p.parent)
-                if (p === column) {
-                    var y = item.mapToItem(column, 0, 0).y
-                    if (y < root.contentY)
-                        root.contentY = Math.max(0, y - 8)
-                    else if (y + item.height > root.contentY + root.height)
-                        root.contentY = Math.max(0, Math.min(root.contentHeight - root.height, y + item.height - root.height + 8))
-                    return
-                }
-        }
+        function onActiveFocusItemChanged() { root.scrollIntoView(root.Window.activeFocusItem) }
+    }
+    function scrollIntoView(item: Item) {
+        if (!item || !Focus.holds(column, item))
+            return
+        var y = item.mapToItem(column, 0, 0).y
+        if (y < root.contentY)
+            root.contentY = Math.max(0, y - 8)
+        else if (y + item.height > root.contentY + root.height)
+            root.contentY = Math.max(0, Math.min(root.contentHeight - root.height, y + item.height - root.height + 8))
     }
     Column {
         id: column
@@ -77,41 +75,28 @@ Flickable {
                     Accessible.name: sectionColumn.modelData.header ? sectionColumn.modelData.header
                                      : root.control ? root.control.accessibilityLabel : ""
                     Accessible.ignored: sectionColumn.section !== root.dataSection
-                    AccessibleExtension { target: sectionBox; kind: sectionColumn.section === root.dataSection ? "table" : "" }
+                    Tk.AccessibleExtension { target: sectionBox; kind: sectionColumn.section === root.dataSection ? "table" : "" }
                     Column {
                         id: cells
                         width: parent.width
                         Repeater {
                             model: sectionColumn.modelData.cells
+                            // A cell, or a row of data in the section that shows data. Loaded by
+                            // name with its properties set: a Loader of Qt 6.4 cannot instantiate a
+                            // component that reads the delegate's properties.
                             Loader {
-                                id: cellLoader
                                 required property int index
                                 required property Tk.TableViewCell modelData
                                 width: cells.width
                                 height: sectionColumn.modelData.heights[index]
-                                sourceComponent: sectionColumn.section === root.dataSection ? dataRow : tableCell
-                                Component {
-                                    id: tableCell
-                                    TkTableCell {
-                                        table: root.control
-                                        cell: cellLoader.modelData
-                                        section: sectionColumn.section
-                                        row: cellLoader.index
-                                        objectName: root.objectName + "Cell" + sectionColumn.section + "_" + cellLoader.index
-                                        last: cellLoader.index === sectionColumn.modelData.cells.length - 1
-                                    }
-                                }
-                                Component {
-                                    id: dataRow
-                                    TkTableRow {
-                                        table: root.control
-                                        cell: cellLoader.modelData
-                                        section: sectionColumn.section
-                                        row: cellLoader.index
-                                        objectName: root.objectName + "Cell" + sectionColumn.section + "_" + cellLoader.index
-                                        last: cellLoader.index === sectionColumn.modelData.cells.length - 1
-                                    }
-                                }
+                                Component.onCompleted: setSource(sectionColumn.section === root.dataSection ? "TkTableRow.qml" : "TkTableCell.qml", {
+                                    "table": root.control,
+                                    "cell": modelData,
+                                    "section": sectionColumn.section,
+                                    "row": index,
+                                    "objectName": root.objectName + "Cell" + sectionColumn.section + "_" + index,
+                                    "last": index === sectionColumn.modelData.cells.length - 1
+                                })
                             }
                         }
                     }

@@ -1,12 +1,13 @@
 import QtQuick
+import Sorvex.Toolkit.Types as Tk
 
 // A row of a table section that shows data (a row of results): a row with cells for assistive
 // technology, not a button. The section's first row holds the column headers; the other rows take
 // the keyboard focus, so that they can be read one by one.
 Item {
     id: root
-    property QtObject table
-    property QtObject cell
+    property Tk.TableView table
+    property Tk.TableViewCell cell
     property int section
     property int row
     property bool last: false

@@ -1,6 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic as T
-import Sorvex.Toolkit.Types
 import Sorvex.Toolkit.Types as Tk
 
 // Draws a toolkit view and its subviews at their frames (views built in code).
@@ -21,49 +20,27 @@ Item {
     }
     Repeater {
         model: root.view ? root.view.subviews : []
+        // A subview, drawn by its kind. Each kind is loaded by file name with its properties set: a
+        // Loader of Qt 6.4 cannot instantiate a component that reads the delegate's properties.
         Loader {
-            required property QtObject modelData
-            readonly property QtObject sub: modelData
-            x: sub.frame.x
-            y: sub.frame.y
-            width: sub.frame.width > 0 ? sub.frame.width : root.width
-            height: sub.frame.height > 0 ? sub.frame.height : root.height
-            sourceComponent: sub.kind === "label" ? labelComponent
-                           : sub.kind === "button" ? buttonComponent
-                           : sub.kind === "image" ? imageComponent
-                           : sub.kind === "activityIndicator" ? spinnerComponent
-                           : nestedComponent
-            Component { id: labelComponent; TkLabel { control: sub; Accessible.role: root.labelRole } }
-            Component { id: buttonComponent; TkButton { control: sub; focusRingInside: true } }
-            Component { id: imageComponent; TkImage { control: sub } }
-            Component {
-                id: spinnerComponent
-                // A progress bar without a value for assistive technology (the control's own role
-                // cannot be changed, so a plain item carries it).
-                Item {
-                    id: spinner
-                    objectName: "activityIndicator"
-                    readonly property bool running: sub.animating
-                    // What draws the turning wheel, for those who check that it has faded in.
-                    readonly property alias contentItem: busy.contentItem
-                    width: sub.style === 0 ? 37 : 20
-                    height: width
-                    x: sub.center.x - width / 2 - parent.x
-                    y: sub.center.y - height / 2 - parent.y
-                    visible: sub.animating
-                    Accessible.role: Accessible.ProgressBar
-                    Accessible.name: "Busy"
-                    AccessibleExtension { target: spinner; kind: "busy" }
-                    T.BusyIndicator {
-                        id: busy
-                        anchors.fill: parent
-                        running: sub.animating
-                        palette.dark: sub.style === 2 ? "#666666" : "white"
-                        Accessible.ignored: true
-                    }
-                }
+            required property Tk.View modelData
+            x: modelData.frame.x
+            y: modelData.frame.y
+            width: modelData.frame.width > 0 ? modelData.frame.width : root.width
+            height: modelData.frame.height > 0 ? modelData.frame.height : root.height
+            Component.onCompleted: {
+                var kind = modelData.kind
+                if (kind === "label")
+                    setSource("ViewTreeLabel.qml", { "control": modelData, "labelRole": root.labelRole })
+                else if (kind === "button")
+                    setSource("TkButton.qml", { "control": modelData, "focusRingInside": true })
+                else if (kind === "image")
+                    setSource("TkImage.qml", { "control": modelData })
+                else if (kind === "activityIndicator")
+                    setSource("ViewTreeSpinner.qml", { "control": modelData })
+                else
+                    setSource("ViewTree.qml", { "labelRole": root.labelRole, "view": modelData })
             }
-            Component { id: nestedComponent; Loader { source: "ViewTree.qml"; onLoaded: { item.labelRole = root.labelRole; item.view = sub } } }
         }
     }
 }
