@@ -164,6 +164,15 @@ class App:
             except Exception:
                 pass
 
+    def tab_to(self, name, role=None, most=12):
+        """Presses Tab (not counted) until the control named name (of role, if given) has the focus."""
+        for _ in range(most):
+            f = self.focused()
+            if f is not None and f.name == name and (role is None or f.getRole() == role):
+                return f
+            self.key("Tab", count=False)
+        return self.wait_focus(name, role)
+
     def wait_focus(self, name, role=None, starts=False, timeout=10.0):
         def ok():
             f = self.focused()
@@ -366,11 +375,7 @@ def keyboard(program):
             check_tree(app, "results", faults)
 
             # E-mail the results: Save Results, Email Results, an address, Send.
-            for _ in range(10):
-                if app.focused().name == "Save Results":
-                    break
-                app.key("Tab", count=False)
-            app.wait_focus("Save Results", pyatspi.ROLE_PUSH_BUTTON)
+            app.tab_to("Save Results", pyatspi.ROLE_PUSH_BUTTON, most=10)
             app.key("Return", count=False)
             app.wait_focus("Email Results", pyatspi.ROLE_PUSH_BUTTON)
             check_tree(app, "save sheet", faults)
@@ -394,11 +399,7 @@ def keyboard(program):
             app.wait_focus("Save Results", pyatspi.ROLE_PUSH_BUTTON)
             app.key("Return", count=False)
             app.wait_focus("Email Results", pyatspi.ROLE_PUSH_BUTTON)
-            for _ in range(4):
-                if app.focused().name == "Reset Design":
-                    break
-                app.key("Tab", count=False)
-            app.wait_focus("Reset Design", pyatspi.ROLE_PUSH_BUTTON)
+            app.tab_to("Reset Design", pyatspi.ROLE_PUSH_BUTTON, most=4)
             app.key("Return", count=False)
             app.wait_focus("Cancel", pyatspi.ROLE_PUSH_BUTTON)
             check_tree(app, "reset confirmation", faults)
@@ -518,10 +519,7 @@ def screens(program):
             check_tree(app, "nominal power", faults)
             back_to_overview(app, "Power")
             # The Learn tab, a topic, and the About tab.
-            for _ in range(12):
-                if app.focused().getRole() == pyatspi.ROLE_PAGE_TAB and app.focused().name == "Learn":
-                    break
-                app.key("Tab", count=False)
+            app.tab_to("Learn", pyatspi.ROLE_PAGE_TAB)
             app.key("Return", count=False)
             wait_for(lambda: any(a.getRole() == pyatspi.ROLE_HEADING for a in app.objects())
                      and not app.find("Calculate", pyatspi.ROLE_PUSH_BUTTON), "the Learn tab")
@@ -539,10 +537,7 @@ def screens(program):
                 faults.append("learn topic: the topic's title is not a heading")
             app.key("Escape", count=False)
             time.sleep(0.3)
-            for _ in range(12):
-                if app.focused().getRole() == pyatspi.ROLE_PAGE_TAB and app.focused().name == "About":
-                    break
-                app.key("Tab", count=False)
+            app.tab_to("About", pyatspi.ROLE_PAGE_TAB)
             app.key("Return", count=False)
             time.sleep(0.6)
             check_tree(app, "about", faults)
