@@ -51,24 +51,12 @@ bool back(UiDriver& ui) {
            QTest::qWaitFor([&] { return ui.isShown(QStringLiteral("SorvexDesignViewController")); }, 5000);
 }
 
-// A complete power design of two groups (sizes 10, means 1 and 2, variance 4), set directly and
-// shown by the overview after a tab switch.
+// The shared complete power design with a variance of 4, set directly and shown by the overview
+// after a tab switch.
 bool showCompleteDesign(AppFixture& f) {
     SorvexAppDelegate& s = f.state();
-    s.solvingFor = "Power";
-    s.mode = 1;
-    s.typeIError = "0.05";
-    s.numberOfGroups = "2";
-    s.numberOfGroupsSelected = 0;
-    s.relativeGroupSize = "Equal";
-    s.smallestGroupSize = "10";
-    s.sampleSizeResults[0] = DesignValue("10");
-    s.smallestGroupSizeStatus = "Complete";
-    s.meanOfGroups[0] = "1";
-    s.meanOfGroups[1] = "2";
+    completePowerDesign(s);
     s.varianceOfGroups[0] = "4";
-    s.meansAndVariance = "Complete";
-    s.progressValue = 1.02f;
     UiDriver& ui = f.ui();
     if (!ui.click("tabBarButton2") || !ui.click("tabBarButton1")) return false;
     ui.settle();
