@@ -6,9 +6,10 @@
 namespace {
 
 // A balanced design with the given means (as the decimal texts the application sends), variance 1, alpha
-// 0.05, solving for power at the smallest group sizes 10, 20, 30, 40 or for sample size at the nominal powers
-// 0.80, 0.90, 0.95, 0.975.
-std::string document(bool solvingForPower, const std::vector<std::string>& meanTexts) {
+// 0.05, solving for power at the given smallest group sizes or, without sizes, for sample size at the
+// nominal powers 0.80, 0.90, 0.95, 0.975.
+std::string document(const std::vector<std::string>& meanTexts, const std::vector<int>& sizes = {}) {
+    const bool solvingForPower = !sizes.empty();
     const int groups = static_cast<int>(meanTexts.size());
     std::ostringstream out;
     out << R"({"solutionTypeEnum":")" << (solvingForPower ? "POWER" : "SAMPLE_SIZE")
@@ -25,10 +26,12 @@ std::string document(bool solvingForPower, const std::vector<std::string>& meanT
         means << comma << R"([")" << meanTexts[i] << R"("])";
     }
     out << "],";
-    if (solvingForPower)
-        out << R"("sampleSizeList":[{"idx":"0","value":"10"},{"idx":"0","value":"20"},)"
-            << R"({"idx":"0","value":"30"},{"idx":"0","value":"40"}],"nominalPowerList":null,)";
-    else
+    if (solvingForPower) {
+        out << R"("sampleSizeList":[)";
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            out << (i ? "," : "") << R"({"idx":"0","value":")" << sizes[i] << R"("})";
+        out << R"(],"nominalPowerList":null,)";
+    } else
         out << R"("sampleSizeList":null,"nominalPowerList":[{"idx":"0","value":"0.80"},{"idx":"0","value":"0.90"},)"
             << R"({"idx":"0","value":"0.95"},{"idx":"0","value":"0.975"}],)";
     const std::string factor =
@@ -50,14 +53,20 @@ const std::vector<std::string> tenMeans = {"0",   "0.1", "0.2", "0.3", "0.4",
 } // namespace
 
 std::string BenchmarkDesigns::tenGroupPower() {
-    return document(true, tenMeans);
+    return document(tenMeans, {10, 20, 30, 40});
+}
+std::string BenchmarkDesigns::tenGroupPowerCurve() {
+    std::vector<int> sizes;
+    for (int n = 2; n <= 91; ++n)
+        sizes.push_back(n);
+    return document(tenMeans, sizes);
 }
 std::string BenchmarkDesigns::tenGroupSampleSize() {
-    return document(false, tenMeans);
+    return document(tenMeans);
 }
 std::string BenchmarkDesigns::smallSampleSize() {
-    return document(false, {"0", "1.5"});
+    return document({"0", "1.5"});
 }
 std::string BenchmarkDesigns::hugeSampleSize() {
-    return document(false, {"0", "0.003"});
+    return document({"0", "0.003"});
 }

@@ -4,8 +4,10 @@
 #
 #   bench/server/run-cluster-bench.sh [BUILD_DIR] [WRK_SECONDS] [NGINX_WORKERS]
 #
-# - answers per second of the power document (10 groups, 4 sizes) with wrk -t8 -c128: one server process
-#   without nginx (plain HTTP), then HTTPS through nginx over 1, 2 and 4 processes, 4 threads each;
+# - answers per second with wrk -t8 -c128: one server process without nginx (plain HTTP), then HTTPS
+#   through nginx over 1, 2 and 4 processes, 4 threads each; for two documents: the power document (10
+#   groups, 4 sizes; a few microseconds of computing, so that transport and TLS dominate) and the power curve
+#   document the application sends after each answer (the same design at 90 sizes; computing dominates);
 # - failover: wrk for 20 s through nginx over 3 processes; one is killed with SIGKILL at 10 s and started
 #   again on its port at 15 s. Every answer must be a 200 and no request may fail; the throughput of each
 #   second shows the dip.
@@ -35,8 +37,10 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-"$document" power > "$work/power.json"
-export SORVEX_WRK_BODY="$work/power.json"
+documents=(power power-curve)
+for name in "${documents[@]}"; do
+    "$document" "$name" > "$work/$name.json"
+done
 
 # Starts deploy/run-local-cluster.sh with K servers in the background; sets cluster_pid and cluster_url.
 start_cluster() {
@@ -59,25 +63,29 @@ stop_cluster() {
     wait "$cluster_pid" 2>/dev/null || true
 }
 
-# One process without nginx.
-"$server" --listen 127.0.0.1:0 --threads 4 > "$work/single.out" 2> /dev/null &
-single_pid=$!
-children+=("$single_pid")
-for _ in $(seq 100); do
-    grep -q "^listening on " "$work/single.out" 2>/dev/null && break
-    sleep 0.05
-done
-single_url="$(sed -n 's/^listening on //p' "$work/single.out")"
-wrk -t8 -c128 -d"${seconds}s" -s bench/server/wrk-power.lua "$single_url/power/power" > "$work/scale-single.txt"
-kill "$single_pid"
-wait "$single_pid" 2>/dev/null || true
+for name in "${documents[@]}"; do
+    export SORVEX_WRK_BODY="$work/$name.json"
+    # One process without nginx.
+    "$server" --listen 127.0.0.1:0 --threads 4 > "$work/single.out" 2> /dev/null &
+    single_pid=$!
+    children+=("$single_pid")
+    for _ in $(seq 100); do
+        grep -q "^listening on " "$work/single.out" 2>/dev/null && break
+        sleep 0.05
+    done
+    single_url="$(sed -n 's/^listening on //p' "$work/single.out")"
+    wrk -t8 -c128 -d"${seconds}s" -s bench/server/wrk-power.lua "$single_url/power/power" > "$work/scale-$name-single.txt"
+    kill "$single_pid"
+    wait "$single_pid" 2>/dev/null || true
 
-for k in 1 2 4; do
-    start_cluster "$k"
-    wrk -t8 -c128 -d"${seconds}s" -s bench/server/wrk-power.lua "$cluster_url/power/power" > "$work/scale-$k.txt"
-    stop_cluster
+    for k in 1 2 4; do
+        start_cluster "$k"
+        wrk -t8 -c128 -d"${seconds}s" -s bench/server/wrk-power.lua "$cluster_url/power/power" > "$work/scale-$name-$k.txt"
+        stop_cluster
+    done
 done
 
+export SORVEX_WRK_BODY="$work/power.json"
 # Failover: 3 processes, the second one killed at 10 s and started again on its port at 15 s.
 start_cluster 3
 victim_pid="$(awk '/^server 2 /{print $4}' "$work/cluster-3/out")"
@@ -96,18 +104,20 @@ grep -q "^listening on " "$work/restarted.out" || { echo "the killed server did 
 /usr/bin/python3 - "$work" "$workers" <<'PY'
 import re, statistics, sys
 work, workers = sys.argv[1], sys.argv[2]
-def rate(name):
-    text = open(f"{work}/scale-{name}.txt").read()
+def rate(document, name):
+    text = open(f"{work}/scale-{document}-{name}.txt").read()
     r, requests, non200, errors, p50, p99 = re.search(
         r"answers/s: (\d+)\s+requests: (\d+)\s+non-200: (\d+)\s+errors: (\d+)\s+p50: (\d+)us\s+p99: (\d+)us", text).groups()
     return int(r), int(non200), int(errors), int(p50), int(p99)
-single = rate("single")
-print("| setup (POST /power/power, wrk -t8 -c128, 4 threads per server) | answers/s | p50 / p99 | non-200, errors |")
-print("|---|---|---|---|")
-print(f"| 1 process, no nginx (HTTP) | {single[0]:,} | {single[3]} / {single[4]} µs | {single[1]}, {single[2]} |")
-for k in (1, 2, 4):
-    r = rate(str(k))
-    print(f"| nginx ({workers} workers, HTTPS) over {k} process{'es' if k > 1 else ''} | {r[0]:,} | {r[3]} / {r[4]} µs | {r[1]}, {r[2]} |")
+for document, title in (("power", "the power document, 4 sizes"), ("power-curve", "the power curve document, 90 sizes")):
+    single = rate(document, "single")
+    print(f"| {title} (POST /power/power, wrk -t8 -c128, 4 threads per server) | answers/s | p50 / p99 | non-200, errors |")
+    print("|---|---|---|---|")
+    print(f"| 1 process, no nginx (HTTP) | {single[0]:,} | {single[3]} / {single[4]} µs | {single[1]}, {single[2]} |")
+    for k in (1, 2, 4):
+        r = rate(document, str(k))
+        print(f"| nginx ({workers} workers, HTTPS) over {k} process{'es' if k > 1 else ''} | {r[0]:,} | {r[3]} / {r[4]} µs | {r[1]}, {r[2]} |")
+    print()
 text = open(f"{work}/failover.txt").read()
 answers, non200, errors, p50, p99 = map(int, re.search(
     r"answers: (\d+)\s+non-200: (\d+)\s+errors: (\d+)\s+p50: (\d+)us\s+p99: (\d+)us", text).groups())
