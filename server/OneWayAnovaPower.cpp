@@ -181,11 +181,10 @@ constexpr double largestUsefulOffset = 8.0;
 constexpr double largestAlphaForBounds = 0.5;
 
 // A bound decides only when it is at least this far from the target. Boost's F distributions in double lose
-// precision as the error df grow (from forming df2 / (df2 + df1 * x)): the computed critical values rise
-// with df2 by up to 0.05 epsilon per error df relatively (1e-8 near 10^9 error df, none below 10^6), and the
-// density of the power at the critical value times the critical value stays below a few units; a margin of
-// 4 epsilon per error df, far above that noise, makes every decision taken on a bound the one the exact
-// power gives.
+// precision as the error df grow: the computed critical values rise with df2 by up to 0.05 epsilon per
+// error df relatively (1e-8 near 10^9 error df, never below 10^6), and the density of the power at the
+// critical value times the critical value stays below a few units; a margin of 4 epsilon per error df, far
+// above that noise, makes every decision taken on a bound the one the exact power gives.
 double boundMargin(std::int64_t df2) {
     return std::max(1e-12, 4.0 * std::numeric_limits<double>::epsilon() * static_cast<double>(df2));
 }
@@ -270,9 +269,9 @@ std::optional<bool> OneWayAnovaPower::reaches(Curve& curve, const PowerCurveEsti
     // approximation at the same critical value.
     addToCurve(curve, approximation, n, tail, false);
     if (const std::optional<bool> side = decides(bounds, target)) return side;
-    // A tail on the other side of the target by more than the critical values' difference moves the power
-    // says that the prediction was most likely wrong: the guide, corrected by the tail, is asked again
-    // rather than paying for the exact power here.
+    // A tail beyond the target on the side not expected, by more than the difference of the critical values
+    // can move it, means that the prediction was most likely wrong: the guide, corrected by the tail, is
+    // asked again rather than paying for the exact power here.
     const double miss = PowerCurveEstimate::normalQuantile(tail) - targetProbit;
     if (std::isfinite(miss) && (expected ? -miss : miss) > std::max(1.5 * std::fabs(shift), margin))
         return std::nullopt;
