@@ -55,7 +55,8 @@ QString relativeSizeText(float position) {
 }
 
 QString selectionAfterMove(float position) {
-    return static_cast<int>(position) > 1 ? QStringLiteral("Unequal") : QStringLiteral("Equal");
+    return static_cast<int>(position) > 1 ? DesignState::relativeSizesUnequal
+                                          : DesignState::relativeSizesEqual;
 }
 
 QString sliderPositionText(float position) {

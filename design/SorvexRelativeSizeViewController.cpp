@@ -70,7 +70,7 @@ void SorvexRelativeSizeViewController::viewDidLoad() {
         groupRelativeSizes[i]->setHidden(true);
         groupLabels[i]->setHidden(true);
     }
-    relativeSizeSelection = QStringLiteral("Equal");
+    relativeSizeSelection = DesignState::relativeSizesEqual;
     tk::ViewController::viewDidLoad();
 }
 
@@ -113,5 +113,5 @@ void SorvexRelativeSizeViewController::applyStoreRule() {
         appDelegate->relSizeLabels[i] = groupRelativeSizes[i]->text();
         if (position > 1.0f) allAtMostOne = false;
     }
-    appDelegate->relativeGroupSize = allAtMostOne ? relativeSizeSelection : QStringLiteral("Unequal");
+    appDelegate->relativeGroupSize = allAtMostOne ? relativeSizeSelection : DesignState::relativeSizesUnequal;
 }

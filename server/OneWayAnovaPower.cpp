@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -174,18 +175,126 @@ namespace {
 // where the approximation gives up for too few error degrees of freedom.
 constexpr double largestUsefulOffset = 8.0;
 
+// The upper-alpha critical value of F(df1, df2) falls as df2 grows when alpha is at most 1/2 (tests check it
+// for the computed values), so a tail at the critical value of a smaller df2 is at most the power and one at
+// that of a larger df2 at least. For a larger alpha (a quantile below the median) it may rise instead.
+constexpr double largestAlphaForBounds = 0.5;
+
+// A bound decides only when it is at least this far from the target. Boost's F distributions in double lose
+// precision as the error df grow: the computed critical values rise with df2 by up to 0.05 epsilon per
+// error df relatively (1e-8 near 10^9 error df, never below 10^6), and the density of the power at the
+// critical value times the critical value stays below a few units; a margin of 4 epsilon per error df, far
+// above that noise, makes every decision taken on a bound the one the exact power gives.
+double boundMargin(std::int64_t df2) {
+    return std::max(1e-12, 4.0 * std::numeric_limits<double>::epsilon() * static_cast<double>(df2));
+}
+
+double normalDensity(double x) {
+    return std::exp(-0.5 * x * x) / std::sqrt(2.0 * M_PI);
+}
+
 } // namespace
+
+std::optional<bool> OneWayAnovaPower::decides(const PowerBounds& bounds, double target) {
+    const double margin = boundMargin(bounds.df2);
+    if (bounds.lower >= target + margin) return true;
+    if (bounds.upper < target - margin) return false;
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> OneWayAnovaPower::boundingDf2(double alpha, double perGroupSize, std::int64_t n,
+                                                          bool lowerBound) const {
+    const std::int64_t total = n * relativeTotal_;
+    const std::int64_t df2 = total - groups_;
+    const double noncentrality = static_cast<double>(n) * perGroupSize;
+    // Powers that are alpha or found saturated are not tails at a critical value: only exact ones for them.
+    if (alpha > largestAlphaForBounds || !(noncentrality >= PowerLimits::negligibleNoncentrality) ||
+        noncentrality >= PowerLimits::saturatingNoncentrality)
+        return std::nullopt;
+    auto other = lowerBound ? criticalValues_.lower_bound(std::make_pair(alpha, df2))
+                            : criticalValues_.upper_bound(std::make_pair(alpha, df2));
+    if (lowerBound) {
+        if (other == criticalValues_.begin()) return std::nullopt;
+        --other;
+    }
+    if (other == criticalValues_.end() || other->first.first != alpha) return std::nullopt;
+    return other->first.second;
+}
+
+std::optional<bool> OneWayAnovaPower::reaches(Curve& curve, const PowerCurveEstimate& estimate, double alpha,
+                                              double perGroupSize, std::int64_t n, double target,
+                                              std::optional<double> predictedExcess) {
+    const auto key = std::make_tuple(alpha, perGroupSize, n);
+    if (powers_.find(key) != powers_.end() || !predictedExcess)
+        return curvePower(curve, estimate, alpha, perGroupSize, n) >= target;
+    auto known = bounds_.find(key);
+    if (known != bounds_.end())
+        if (const std::optional<bool> side = decides(known->second, target)) return side;
+
+    // Only the outcome the search expects is tried on a bound: a lower bound can only show that n reaches
+    // the target, an upper one that it does not; and only when the approximation expects the bound, which is
+    // further from the target than the power, to be on that side by more than the margin.
+    const std::int64_t total = n * relativeTotal_;
+    const std::int64_t df2 = total - groups_;
+    const bool expected = *predictedExcess >= 0.0;
+    const std::optional<std::int64_t> other =
+        criticalValues_.find(std::make_pair(alpha, df2)) == criticalValues_.end()
+            ? boundingDf2(alpha, perGroupSize, n, expected)
+            : std::nullopt;
+    const std::int64_t otherDf2 = other.value_or(0);
+    const bool taken =
+        known != bounds_.end() && otherDf2 == (expected ? known->second.lowerDf2 : known->second.upperDf2);
+    if (otherDf2 == 0 || taken) return curvePower(curve, estimate, alpha, perGroupSize, n) >= target;
+
+    const double approximation = estimate.probit(static_cast<double>(n), static_cast<double>(otherDf2));
+    const double shift = approximation - estimate.probit(static_cast<double>(n));
+    const double predictedBound = *predictedExcess + shift;
+    const double targetProbit = PowerCurveEstimate::normalQuantile(target);
+    const double margin = boundMargin(std::max(df2, otherDf2)) / normalDensity(targetProbit); // in probits
+    if (!std::isfinite(predictedBound) || (expected ? predictedBound : -predictedBound) <= 2.0 * margin)
+        return curvePower(curve, estimate, alpha, perGroupSize, n) >= target;
+
+    const double tail = upperTail(static_cast<double>(df2), static_cast<double>(n) * perGroupSize,
+                                  criticalValues_.at(std::make_pair(alpha, otherDf2)), total);
+    PowerBounds& bounds = bounds_[key];
+    bounds.df2 = std::max({bounds.df2, df2, otherDf2});
+    if (expected) {
+        bounds.lower = std::max(bounds.lower, tail);
+        bounds.lowerDf2 = otherDf2;
+    } else {
+        bounds.upper = std::min(bounds.upper, tail);
+        bounds.upperDf2 = otherDf2;
+    }
+    // The tail guides as well as the power would: the approximation's error there is measured against the
+    // approximation at the same critical value.
+    addToCurve(curve, approximation, n, tail, false);
+    if (const std::optional<bool> side = decides(bounds, target)) return side;
+    // A tail beyond the target on the side not expected, by more than the difference of the critical values
+    // can move it, means that the prediction was most likely wrong: the guide, corrected by the tail, is
+    // asked again rather than paying for the exact power here.
+    const double miss = PowerCurveEstimate::normalQuantile(tail) - targetProbit;
+    if (std::isfinite(miss) && (expected ? -miss : miss) > std::max(1.5 * std::fabs(shift), margin))
+        return std::nullopt;
+    return curvePower(curve, estimate, alpha, perGroupSize, n) >= target;
+}
+
+void OneWayAnovaPower::addToCurve(Curve& curve, double approximation, std::int64_t n, double value,
+                                  bool exact) {
+    const auto at = std::lower_bound(curve.begin(), curve.end(), n,
+                                     [](const CurvePoint& point, std::int64_t m) { return point.n < m; });
+    if (at != curve.end() && at->n == n && (at->exact || !exact)) return;
+    const double offset = PowerCurveEstimate::normalQuantile(value) - approximation;
+    const CurvePoint point{n, value, std::fabs(offset) < largestUsefulOffset ? offset : NAN, exact};
+    if (at != curve.end() && at->n == n)
+        *at = point;
+    else
+        curve.insert(at, point);
+}
 
 double OneWayAnovaPower::curvePower(Curve& curve, const PowerCurveEstimate& estimate, double alpha,
                                     double perGroupSize, std::int64_t n) {
     const double value = power(alpha, perGroupSize, n);
-    const auto at = std::lower_bound(curve.begin(), curve.end(), n,
-                                     [](const CurvePoint& point, std::int64_t m) { return point.n < m; });
-    if (at == curve.end() || at->n != n) {
-        const double offset =
-            PowerCurveEstimate::normalQuantile(value) - estimate.probit(static_cast<double>(n));
-        curve.insert(at, CurvePoint{n, value, std::fabs(offset) < largestUsefulOffset ? offset : NAN});
-    }
+    addToCurve(curve, estimate.probit(static_cast<double>(n)), n, value, true);
     return value;
 }
 
@@ -229,6 +338,9 @@ public:
     bool correctedNear(double n) const {
         return std::all_of(nearest_.begin(), nearest_.end(), [n](double point) { return near(n, point); });
     }
+
+    // The corrected approximation's probit at n less the target's.
+    double excess(double n) const { return estimate_.probit(n) + offset(n) - targetProbit_; }
 
     double boundary(double from, double to) const {
         double a = std::sqrt(from), b = std::sqrt(to); // the probit is close to linear in sqrt(n)
@@ -274,7 +386,6 @@ private:
         if (extrapolating_) change = std::clamp(change, -extrapolationLimit, extrapolationLimit);
         return offset0_ + change;
     }
-    double excess(double n) const { return estimate_.probit(n) + offset(n) - targetProbit_; }
 
     const PowerCurveEstimate& estimate_;
     double targetProbit_;
@@ -301,21 +412,35 @@ std::int64_t OneWayAnovaPower::smallestGroupSize(double alpha, double perGroupSi
     }
 
     // The power grows with n. The answer is in (lo, hi]: power(lo) < target <= power(hi), where lowest - 1
-    // and highest + 1 stand for powers not evaluated. The exact powers of earlier targets with the same alpha
-    // and effect narrow it down before any new one is computed.
+    // and highest + 1 stand for powers not evaluated. The powers and bounds of earlier targets with the same
+    // alpha and effect narrow it down before anything new is computed.
     const PowerCurveEstimate estimate(groups_, relativeTotal_, alpha, perGroupSize);
     Curve& curve = curves_[std::make_pair(alpha, perGroupSize)];
     std::int64_t lo = lowest - 1;
     std::int64_t hi = highest + 1;
-    const auto reaching = [target](const CurvePoint& point) { return point.power >= target; };
-    const auto firstReaching = std::partition_point(curve.begin(), curve.end(), std::not_fn(reaching));
-    if (firstReaching != curve.end()) hi = firstReaching->n;
-    if (firstReaching != curve.begin()) lo = std::prev(firstReaching)->n;
+    for (const CurvePoint& point : curve) {
+        if (!point.exact) continue;
+        if (point.power >= target)
+            hi = std::min(hi, point.n);
+        else
+            lo = std::max(lo, point.n);
+    }
+    for (auto it = bounds_.lower_bound(std::make_tuple(alpha, perGroupSize, lowest));
+         it != bounds_.end() && std::get<0>(it->first) == alpha && std::get<1>(it->first) == perGroupSize;
+         ++it) {
+        const std::int64_t n = std::get<2>(it->first);
+        if (const std::optional<bool> side = decides(it->second, target)) {
+            if (*side)
+                hi = std::min(hi, n);
+            else
+                lo = std::max(lo, n);
+        }
+    }
 
     // The power is at least alpha everywhere, so a target at or below alpha is reached at the smallest size,
     // where the approximation is at its weakest; the smallest size is then tried first.
     if (target <= alpha && lo < lowest && hi > lowest) {
-        if (reaching(CurvePoint{lowest, curvePower(curve, estimate, alpha, perGroupSize, lowest), 0.0}))
+        if (curvePower(curve, estimate, alpha, perGroupSize, lowest) >= target)
             hi = lowest;
         else
             lo = lowest;
@@ -360,20 +485,21 @@ std::int64_t OneWayAnovaPower::smallestGroupSize(double alpha, double perGroupSi
             }
         }
         std::int64_t n;
+        std::optional<double> predictedExcess;
         if (std::isfinite(x)) {
             // The answer is ceil(x); it needs power(ceil(x) - 1) below the target too.
             n = std::clamp(static_cast<std::int64_t>(std::ceil(x)), lo + 1, hi);
             if (n == hi) n = hi - 1;
+            predictedExcess = guess.excess(static_cast<double>(n));
             creeping = hi - lo > 3 && (n - lo <= 1 || hi - n <= 1) ? creeping + 1 : 0;
         } else {
             n = hi > highest ? std::min(highest, lo + std::max<std::int64_t>(1, lo - lowest + 1))
                              : lo + (hi - lo) / 2;
             creeping = 0;
         }
-        if (reaching(CurvePoint{n, curvePower(curve, estimate, alpha, perGroupSize, n), 0.0}))
-            hi = n;
-        else
-            lo = n;
+        const std::optional<bool> reached =
+            reaches(curve, estimate, alpha, perGroupSize, n, target, predictedExcess);
+        if (reached) (*reached ? hi : lo) = n;
     }
     if (hi > highest)
         throw DesignError(422, "No total sample size up to the limit of " + limit + " reaches a power of " +

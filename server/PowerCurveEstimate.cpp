@@ -24,8 +24,12 @@ double PowerCurveEstimate::lowestSize() const {
 }
 
 double PowerCurveEstimate::probit(double n) const {
+    return probit(n, n * relativeTotal_ - groups_);
+}
+
+double PowerCurveEstimate::probit(double n, double criticalDf2) const {
     const double df2 = n * relativeTotal_ - groups_;
-    if (!(df2 > 0.0)) return tooFewDegreesOfFreedom;
+    if (!(df2 > 0.0) || !(criticalDf2 > 0.0)) return tooFewDegreesOfFreedom;
     const double noncentrality = n * perGroupSize_;
     const double z = upperAlphaQuantile_;
 
@@ -33,7 +37,7 @@ double PowerCurveEstimate::probit(double n) const {
     // a = 2 / (9 df) (Wilson and Hilferty), for the numerator and the denominator alike, and the critical
     // value is where their difference reaches the upper-alpha quantile.
     const double a = 2.0 / (9.0 * df1_);
-    const double b = 2.0 / (9.0 * df2);
+    const double b = 2.0 / (9.0 * criticalDf2);
     const double denominator = (1.0 - b) * (1.0 - b) - z * z * b;
     const double discriminant = b * (1.0 - a) * (1.0 - a) + a * (1.0 - b) * (1.0 - b) - z * z * a * b;
     if (!(denominator > 0.0) || !(discriminant >= 0.0)) return tooFewDegreesOfFreedom;

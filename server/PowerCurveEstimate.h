@@ -25,6 +25,9 @@ public:
     // The approximate power at the continuous smallest group size n > lowestSize(), as a standard normal
     // quantile: the power is about Phi(probit(n)).
     double probit(double n) const;
+    // The same with the critical value of another error df, criticalDf2, in place of n's own: what a tail at
+    // that critical value gives, approximately.
+    double probit(double n, double criticalDf2) const;
 
     // The standard normal quantile Phi^-1(p) for 0 < p < 1, to about 1e-15 relative (+-inf at 0 and 1).
     static double normalQuantile(double p);

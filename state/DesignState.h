@@ -46,6 +46,9 @@ struct DesignState {
         QStringLiteral("0.8"), QStringLiteral("0.9"), QStringLiteral("0.95"), QStringLiteral("0.975")};
     // The relative size every group starts with.
     static inline const QString relativeSizeOne = QStringLiteral("1");
+    // The relative group size summary: every group of the same size, or some larger than others.
+    static inline const QString relativeSizesEqual = QStringLiteral("Equal");
+    static inline const QString relativeSizesUnequal = QStringLiteral("Unequal");
     // The icon at the right of every design and results screen's navigation bar.
     static inline const QString productIcon = QStringLiteral("SorvexIconNoBG48x48.png");
 

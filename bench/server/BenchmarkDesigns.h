@@ -7,8 +7,8 @@ struct BenchmarkDesigns {
     // 10 balanced groups with means 0, 0.1, ..., 0.9 and variance 1 (Cohen's f = 0.287), alpha 0.05,
     // solving for power at the smallest group sizes 10, 20, 30 and 40.
     static std::string tenGroupPower();
-    // The same design at the smallest group sizes 2 to 91 (90 sizes): what the application asks for its power curve, and
-    // a request whose computing, not its transport, takes most of its time.
+    // The same design at the smallest group sizes 2 to 91 (90 sizes): what the application asks for its power
+    // curve, and a request whose computing, not its transport, takes most of its time.
     static std::string tenGroupPowerCurve();
     // The same design solving for sample size at the nominal powers 0.80, 0.90, 0.95 and 0.975.
     static std::string tenGroupSampleSize();

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     else if (which == "samplesize-huge")
         doc = BenchmarkDesigns::hugeSampleSize();
     else {
-        std::fputs("usage: sorvex-power-bench-document power|power-curve|samplesize|samplesize-small|samplesize-huge\n",
+        std::fputs("usage: sorvex-power-bench-document "
+                   "power|power-curve|samplesize|samplesize-small|samplesize-huge\n",
                    stderr);
         return 1;
     }

@@ -66,7 +66,8 @@ SorvexPowerResultViewController* openResults(AppFixture& f) {
     AppFixture::processEvents();
     auto* screen = qobject_cast<SorvexPowerResultViewController*>(vc);
     // The power curve's answer comes from the built-in server; the exports carry it once it is there.
-    QTest::qWaitFor([screen] { return !screen || !screen->powerCurve->isWaiting(); }, 20000);
+    if (!QTest::qWaitFor([screen] { return !screen || !screen->powerCurve->isWaiting(); }, 20000))
+        qWarning("the power curve's answer did not arrive; the exports go without it");
     return screen;
 }
 

@@ -37,7 +37,8 @@ SorvexPowerResultViewController* openResults(AppFixture& f, const CalculatedDesi
             .instantiateViewControllerWithIdentifier("powerResultControllerView"));
     f.designNavigation()->pushViewControllerAnimated(vc, true);
     AppFixture::processEvents();
-    QTest::qWaitFor([vc] { return !vc->powerCurve->isWaiting(); }, 20000);
+    if (!QTest::qWaitFor([vc] { return !vc->powerCurve->isWaiting(); }, 20000))
+        qWarning("the power curve's answer did not arrive");
     f.ui().settle();
     return vc;
 }

@@ -8,11 +8,13 @@
 #include "PowerService.h"
 #include "StudyDesignDocument.h"
 
+#include <boost/math/distributions/fisher_f.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace {
@@ -107,8 +109,11 @@ struct SearchCase {
     std::vector<double> means;
     std::vector<std::int64_t> sizes;
     double alpha;
-    // At most this many evaluations per target: 4 is a critical value and a power at n - 1 and at n, the
-    // least any search can confirm its answer with.
+    // At most this many evaluations per target (a critical value or a tail each), the most any of the
+    // targets took when this table was made, so that a change for the worse shows. 3 is the least that
+    // confirms an answer alone: one critical value, the power at n and a bound of the power at n - 1 (or
+    // the other way round); the first target of a large design also pays for the approximation's error,
+    // and near the limit of 10^9 the bounds no longer decide (see OneWayAnovaPower::reaches).
     long evaluationsPerTarget;
 };
 
@@ -141,30 +146,65 @@ TEST_P(GuidedSearchTest, AgreesWithBisectionInFewEvaluations) {
 INSTANTIATE_TEST_SUITE_P(
     Designs, GuidedSearchTest,
     testing::Values(
-        SearchCase{"two_groups_huge_effect_N4", {0.0, 8.0}, {1, 1}, 0.05, 4},
+        SearchCase{"two_groups_huge_effect_N4", {0.0, 8.0}, {1, 1}, 0.05, 2},
         SearchCase{"two_groups_large_effect", {0.0, 1.5}, {1, 1}, 0.05, 4},
-        SearchCase{"two_groups_medium_effect_unequal_sizes", {0.0, 0.5}, {1, 3}, 0.01, 6},
+        SearchCase{"two_groups_medium_effect_unequal_sizes", {0.0, 0.5}, {1, 3}, 0.01, 4},
         SearchCase{"two_groups_small_effect_N_thousands", {0.0, 0.1}, {1, 1}, 0.05, 6},
-        SearchCase{"two_groups_tiny_effect_N_millions", {0.0, 0.003}, {1, 1}, 0.05, 8},
+        SearchCase{"two_groups_tiny_effect_N_millions", {0.0, 0.003}, {1, 1}, 0.05, 7},
         SearchCase{"two_groups_tiniest_effect_N_near_the_limit", {0.0, 0.0004}, {1, 1}, 0.05, 10},
         SearchCase{"ten_groups_benchmark_design",
                    {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9},
                    ones(10),
                    0.05,
-                   4},
-        SearchCase{"ten_groups_large_effect", {0, 1, 2, 3, 4, 0, 1, 2, 3, 4}, ones(10), 0.05, 4},
+                   3},
+        SearchCase{"ten_groups_large_effect", {0, 1, 2, 3, 4, 0, 1, 2, 3, 4}, ones(10), 0.05, 3},
         SearchCase{"ten_groups_unequal_sizes_strict_alpha",
                    {0, 0.2, 0.1, 0.3, 0, 0.2, 0.1, 0.3, 0.05, 0.15},
                    {1, 2, 3, 1, 2, 3, 1, 2, 3, 1},
                    0.001,
-                   6},
+                   5},
         SearchCase{"ten_groups_tiny_effect_N_millions",
                    {0, 0.001, 0.002, 0.003, 0.004, 0.005, 0.006, 0.007, 0.008, 0.009},
                    ones(10),
                    0.05,
-                   8},
-        SearchCase{"ten_groups_loose_alpha", {0, 0.3, 0, 0.3, 0, 0.3, 0, 0.3, 0, 0.3}, ones(10), 0.4, 6}),
+                   6},
+        SearchCase{"ten_groups_loose_alpha", {0, 0.3, 0, 0.3, 0, 0.3, 0, 0.3, 0, 0.3}, ones(10), 0.4, 5}),
     [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+
+// The request the benchmarks time: the ten-group design's four usual targets, on one model, in at most 12
+// evaluations (three per target: each answer's critical value, its power and a bound of the power below it).
+TEST(PowerModelTest, BenchmarkDesignTargetsTakeTwelveEvaluations) {
+    OneWayAnovaPower model(design({0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9}, ones(10), 1.0));
+    const double c = model.noncentralityPerGroupSize(1.0, 1.0);
+    std::vector<std::int64_t> answers;
+    for (double target : {0.80, 0.90, 0.95, 0.975})
+        answers.push_back(model.smallestGroupSize(0.05, c, target));
+    EXPECT_EQ(answers, (std::vector<std::int64_t>{20, 25, 30, 34}));
+    EXPECT_LE(model.evaluations(), 12);
+}
+
+// The bounds of the search rest on the upper-alpha critical value of F falling as the error df grow, for
+// alpha up to 1/2; Boost's computed values keep to it but for a rise of a small fraction of epsilon per error
+// df (its loss of precision for large error df), which the bounds' margin allows for.
+TEST(PowerModelTest, CriticalValuesFallWithErrorDegreesOfFreedom) {
+    using Policy = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
+    std::vector<double> errorDf;
+    for (double df2 = 1; df2 <= 300; ++df2)
+        errorDf.push_back(df2);
+    for (double df2 = 300; df2 < 1e9; df2 = std::floor(df2 * 1.07))
+        errorDf.push_back(df2);
+    for (double df1 : {1.0, 2.0, 5.0, 9.0, 99.0, 999.0})
+        for (double alpha : {1e-6, 0.001, 0.01, 0.05, 0.1, 0.3, 0.5}) {
+            double previous = INFINITY;
+            for (double df2 : errorDf) {
+                const boost::math::fisher_f_distribution<double, Policy> f(df1, df2);
+                const double critical = quantile(complement(f, alpha));
+                EXPECT_LE(critical, previous * (1.0 + 0.25 * std::numeric_limits<double>::epsilon() * df2))
+                    << "F(" << df1 << ", " << df2 << "), alpha " << alpha;
+                previous = critical;
+            }
+        }
+}
 
 // Seeded random designs over the whole range (effects from tiny to large, any alpha, targets just above alpha
 // to 0.9999, four targets per design on one model): the same answers, or the same refusal, as the bisection,

@@ -265,7 +265,9 @@ TEST(CommandLineProgramTest, CurvePrintsTheShownPointsOfTheWorkedExampleAsCsv) {
         const std::string power = workedExamplePower(static_cast<int>(i), &total);
         EXPECT_EQ(lines[i], std::to_string(total) + "," + power);
         EXPECT_EQ(total, static_cast<std::int64_t>(4 * i));
-        if (i + 1 < lines.size()) EXPECT_LE(std::stod(power), 0.999) << lines[i];
+        if (i + 1 < lines.size()) {
+            EXPECT_LE(std::stod(power), 0.999) << lines[i];
+        }
         lastPower = power;
     }
     EXPECT_GT(std::stod(lastPower), 0.999) << output;

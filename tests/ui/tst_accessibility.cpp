@@ -671,7 +671,8 @@ void AccessibilityTest::focusFollowsEveryScreenChange() {
     ui.key(Qt::Key_Tab);
     ui.key(Qt::Key_Return);
     QVERIFY(focusIs("smallestGroupSizeTextField1"));
-    for (const QString& size : {"5", "50", "500", "5000"}) {
+    for (const QString& size :
+         {QStringLiteral("5"), QStringLiteral("50"), QStringLiteral("500"), QStringLiteral("5000")}) {
         const QString field = focusedName(ui);
         typeKeys(ui, size);
         QCOMPARE(ui.text(field), size);
