@@ -55,19 +55,11 @@ void ComputePower10Groups4Sizes(benchmark::State& state) {
 }
 BENCHMARK(ComputePower10Groups4Sizes)->Unit(benchmark::kMicrosecond);
 
+void SampleSizeSearches(benchmark::State& state, std::string (*document)());
+
 // The four sample-size searches alone, and how many distribution evaluations they take.
 void ComputeSampleSize10Groups4Targets(benchmark::State& state) {
-    const AnovaDesign design =
-        StudyDesignReader::read(BenchmarkDesigns::tenGroupSampleSize(), SolveFor::SampleSize);
-    long evaluations = 0;
-    for (auto _ : state) {
-        OneWayAnovaPower model(design);
-        const double c = model.noncentralityPerGroupSize(1.0, 1.0);
-        for (double p : design.nominalPowers)
-            benchmark::DoNotOptimize(model.smallestGroupSize(0.05, c, p));
-        evaluations = model.evaluations();
-    }
-    state.counters["evaluations"] = static_cast<double>(evaluations);
+    SampleSizeSearches(state, BenchmarkDesigns::tenGroupSampleSize);
 }
 BENCHMARK(ComputeSampleSize10Groups4Targets)->Unit(benchmark::kMicrosecond);
 
