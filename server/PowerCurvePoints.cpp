@@ -5,25 +5,11 @@
 #include "PowerCurveRange.h"
 #include "PowerLimits.h"
 #include "StudyDesignReader.h"
-
-#include <nlohmann/json.hpp>
+#include "TableRows.h"
 
 #include <algorithm>
 
 namespace sorvex::power {
-
-namespace {
-
-// A document solves for sample size when it carries target powers; the reader then checks it as such.
-SolveFor solvedFor(std::string_view body) {
-    const nlohmann::json document = nlohmann::json::parse(body, nullptr, false);
-    if (!document.is_object()) return SolveFor::Power; // the reader names what is wrong
-    const auto powers = document.find("nominalPowerList");
-    return powers != document.end() && powers->is_array() && !powers->empty() ? SolveFor::SampleSize
-                                                                              : SolveFor::Power;
-}
-
-} // namespace
 
 std::vector<CurvePoint> powerCurvePoints(std::string_view body) {
     const SolveFor solveFor = solvedFor(body);
