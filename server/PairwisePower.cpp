@@ -26,11 +26,13 @@ std::string show(double value) {
 
 } // namespace
 
-PairTest PairTest::pooled(double meanDifference, double variance, double sizeI, double sizeJ, double errorDf) {
+PairTest PairTest::pooled(double meanDifference, double variance, double sizeI, double sizeJ,
+                          double errorDf) {
     return {errorDf, meanDifference / std::sqrt(variance * (1.0 / sizeI + 1.0 / sizeJ))};
 }
 
-PairTest PairTest::welch(double meanDifference, double varianceI, double varianceJ, double sizeI, double sizeJ) {
+PairTest PairTest::welch(double meanDifference, double varianceI, double varianceJ, double sizeI,
+                         double sizeJ) {
     const double vi = varianceI / sizeI;
     const double vj = varianceJ / sizeJ;
     // Measured relative to the larger share so that neither the squares nor their sum overflow or vanish.
@@ -106,7 +108,8 @@ double TwoSidedTPower::power(const PairTest& test, double alpha) {
 }
 
 PairwiseGroups PairwiseGroups::pooled(const AnovaDesign& design) {
-    return {design.means, design.relativeSizes, std::vector<double>(design.means.size(), design.variance), false};
+    return {design.means, design.relativeSizes, std::vector<double>(design.means.size(), design.variance),
+            false};
 }
 
 namespace {
@@ -138,7 +141,8 @@ public:
         const double sizeJ = static_cast<double>(n * groups_.relativeSizes[pair.j]);
         if (groups_.welch)
             return PairTest::welch(pair.difference, variances_[pair.i], variances_[pair.j], sizeI, sizeJ);
-        const double errorDf = static_cast<double>(n * relativeTotal_ - static_cast<std::int64_t>(groups_.means.size()));
+        const double errorDf =
+            static_cast<double>(n * relativeTotal_ - static_cast<std::int64_t>(groups_.means.size()));
         return PairTest::pooled(pair.difference, variances_[pair.i], sizeI, sizeJ, errorDf);
     }
 
@@ -181,9 +185,10 @@ std::optional<std::int64_t> allPairsGroupSize(const PairTests& tests, TwoSidedTP
     const std::int64_t highest = PowerLimits::maxTotalSampleSize / tests.relativeTotal();
     if (lowest > highest) return std::nullopt;
     if (differing.empty()) return lowest;
-    const auto weakest = std::min_element(differing.begin(), differing.end(), [&](const auto& a, const auto& b) {
-        return tests.noncentralityPerRootSize(a) < tests.noncentralityPerRootSize(b);
-    });
+    const auto weakest =
+        std::min_element(differing.begin(), differing.end(), [&](const auto& a, const auto& b) {
+            return tests.noncentralityPerRootSize(a) < tests.noncentralityPerRootSize(b);
+        });
     // With the pooled error all pairs share the df, and the power grows with the noncentrality: the weakest
     // pair decides. Welch's df differ from pair to pair, so every pair is asked, the weakest first.
     std::iter_swap(differing.begin(), weakest);
@@ -194,12 +199,13 @@ std::optional<std::int64_t> allPairsGroupSize(const PairTests& tests, TwoSidedTP
         });
     };
 
-    const double z = PowerCurveEstimate::normalQuantile(1.0 - alpha / 2.0) +
-                     PowerCurveEstimate::normalQuantile(target);
+    const double z =
+        PowerCurveEstimate::normalQuantile(1.0 - alpha / 2.0) + PowerCurveEstimate::normalQuantile(target);
     const double perRoot = tests.noncentralityPerRootSize(differing.front());
     const double guess = z > 0.0 ? std::ceil(z * z / (perRoot * perRoot)) : double(lowest);
-    std::int64_t n = std::isfinite(guess) ? static_cast<std::int64_t>(std::clamp(guess, double(lowest), double(highest)))
-                                          : lowest;
+    std::int64_t n = std::isfinite(guess)
+                         ? static_cast<std::int64_t>(std::clamp(guess, double(lowest), double(highest)))
+                         : lowest;
 
     // (lo, hi]: lo falls short of the target (or lies below the smallest size), hi reaches it.
     std::int64_t lo, hi;
@@ -236,11 +242,13 @@ std::vector<PairwiseRow> PairwiseComparisons::analyse(const AnovaDesign& design,
                                                       SolveFor solveFor, ComputeBudget& budget) {
     const std::size_t k = groups.means.size();
     const std::size_t pairCount = k * (k - 1) / 2;
-    const std::size_t rowCount = design.alphas.size() * design.betaScales.size() * design.sigmaScales.size() *
-                                 (solveFor == SolveFor::Power ? design.sampleSizes.size() : design.nominalPowers.size());
+    const std::size_t rowCount =
+        design.alphas.size() * design.betaScales.size() * design.sigmaScales.size() *
+        (solveFor == SolveFor::Power ? design.sampleSizes.size() : design.nominalPowers.size());
     if (static_cast<double>(rowCount) * static_cast<double>(pairCount) > static_cast<double>(maxPairPowers))
         throw DesignError(422, "The request asks for " + std::to_string(rowCount) + " results of " +
-                                   std::to_string(pairCount) + " pairs of groups each, more than the limit of " +
+                                   std::to_string(pairCount) +
+                                   " pairs of groups each, more than the limit of " +
                                    std::to_string(maxPairPowers) + " pairwise powers.");
 
     OneWayAnovaPower model(design, &budget);
@@ -255,8 +263,9 @@ std::vector<PairwiseRow> PairwiseComparisons::analyse(const AnovaDesign& design,
         const PairTests tests(groups, row);
         forEntry(row.entry, [&] {
             for (const PairTests::Pair& pair : tests.pairs())
-                answer.pairs.push_back({pair.i + 1, pair.j + 1,
-                                        powers.power(tests.test(pair, row.smallestGroupSize), answer.comparisonAlpha)});
+                answer.pairs.push_back(
+                    {pair.i + 1, pair.j + 1,
+                     powers.power(tests.test(pair, row.smallestGroupSize), answer.comparisonAlpha)});
             if (row.nominalPower) {
                 const std::optional<std::int64_t> n =
                     allPairsGroupSize(tests, powers, answer.comparisonAlpha, *row.nominalPower);

@@ -23,11 +23,13 @@ struct PairTest {
 
     // With the analysis's pooled error: variance sigma^2 on N - k degrees of freedom, noncentrality
     // (mu_i - mu_j) / sqrt(sigma^2 (1/n_i + 1/n_j)).
-    static PairTest pooled(double meanDifference, double variance, double sizeI, double sizeJ, double errorDf);
+    static PairTest pooled(double meanDifference, double variance, double sizeI, double sizeJ,
+                           double errorDf);
     // Welch's test, each group with its own variance: noncentrality (mu_i - mu_j) / sqrt(v_i + v_j) with
     // v = sigma^2 / n, and Satterthwaite's df (v_i + v_j)^2 / (v_i^2 / (n_i - 1) + v_j^2 / (n_j - 1)). Both
     // sizes must be 2 or more.
-    static PairTest welch(double meanDifference, double varianceI, double varianceJ, double sizeI, double sizeJ);
+    static PairTest welch(double meanDifference, double varianceI, double varianceJ, double sizeI,
+                          double sizeJ);
 };
 
 // The power of two-sided t tests, exact: P(T > t) + P(T < -t) for T noncentral t(df, noncentrality), t the
@@ -49,8 +51,8 @@ private:
 
     ComputeBudget* budget_;
     long evaluations_ = 0;
-    std::map<std::pair<double, double>, double> criticalValues_;     // by df and alpha
-    std::map<std::tuple<double, double, double>, double> powers_;    // by df, |noncentrality| and alpha
+    std::map<std::pair<double, double>, double> criticalValues_;  // by df and alpha
+    std::map<std::tuple<double, double, double>, double> powers_; // by df, |noncentrality| and alpha
 };
 
 // The groups of a design as the pairwise comparisons see them. For the pooled error (the one-way ANOVA's own
@@ -88,7 +90,8 @@ public:
     // Most pairwise powers one answer may hold (rows x pairs).
     static constexpr std::size_t maxPairPowers = 100'000;
 
-    // Throws DesignError as the table's answer would, and 422 beyond maxPairPowers or when the budget is spent.
+    // Throws DesignError as the table's answer would, and 422 beyond maxPairPowers or when the budget is
+    // spent.
     static std::vector<PairwiseRow> analyse(const AnovaDesign& design, const PairwiseGroups& groups,
                                             SolveFor solveFor, ComputeBudget& budget);
     // The answer of /power/pairwise: a list with one object per row, {"alpha", "betaScale", "sigmaScale",

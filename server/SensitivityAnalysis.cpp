@@ -73,12 +73,14 @@ std::vector<Sensitivity> SensitivityAnalysis::analyse(const AnovaDesign& design,
         answer.row = row;
         answer.targetPower = row.nominalPower.value_or(defaultTargetPower);
         if (model.meansEqual())
-            throw DesignError(422,
-                              "All group means are equal, so no scale of their differences gives a power of " +
-                                  AnswerWriter::number(answer.targetPower) + ".",
-                              meansEntry);
+            throw DesignError(
+                422,
+                "All group means are equal, so no scale of their differences gives a power of " +
+                    AnswerWriter::number(answer.targetPower) + ".",
+                meansEntry);
         if (answer.targetPower > row.alpha) {
-            const double root = forEntry(row.entry, [&] { return detectableRoot(model, row, answer.targetPower); });
+            const double root =
+                forEntry(row.entry, [&] { return detectableRoot(model, row, answer.targetPower); });
             const double designNoncentrality =
                 static_cast<double>(row.smallestGroupSize) * row.noncentralityPerGroupSize;
             answer.meanDifferenceScale = root / std::sqrt(designNoncentrality);
@@ -99,8 +101,9 @@ std::string SensitivityAnalysis::json(const std::vector<Sensitivity>& answers) {
     std::string out = "[";
     for (const Sensitivity& answer : answers) {
         if (out.size() > 1) out += ',';
-        out += '{' + rowMembers(answer.row) + R"(,"targetPower":)" + AnswerWriter::number(answer.targetPower) +
-               R"(,"effectSizeF":)" + AnswerWriter::number(answer.effectSizeF) + R"(,"meanDifferenceScale":)" +
+        out += '{' + rowMembers(answer.row) + R"(,"targetPower":)" +
+               AnswerWriter::number(answer.targetPower) + R"(,"effectSizeF":)" +
+               AnswerWriter::number(answer.effectSizeF) + R"(,"meanDifferenceScale":)" +
                AnswerWriter::number(answer.meanDifferenceScale) + '}';
     }
     return out + ']';

@@ -36,7 +36,8 @@ public:
 
     // Throws DesignError: 422 when the means are equal (no scale changes them), when no effect within the
     // noncentrality limit reaches the target at a row's size, or when the budget is spent.
-    static std::vector<Sensitivity> analyse(const AnovaDesign& design, SolveFor solveFor, ComputeBudget& budget);
+    static std::vector<Sensitivity> analyse(const AnovaDesign& design, SolveFor solveFor,
+                                            ComputeBudget& budget);
     // The answer of /power/sensitivity: a list with one object per row, {"alpha", "betaScale",
     // "sigmaScale", "totalSampleSize", "targetPower", "effectSizeF", "meanDifferenceScale"}.
     static std::string json(const std::vector<Sensitivity>& answers);

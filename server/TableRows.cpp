@@ -9,12 +9,69 @@
 
 namespace sorvex::power {
 
+namespace {
+
+// Whether the document's last top-level "nominalPowerList" is a non-empty list, found without building the
+// document: only the nesting and that entry are followed. A body that is not JSON ends the scan; the reader
+// then names its fault.
+class TargetPowersScan : public nlohmann::json_sax<nlohmann::json> {
+public:
+    bool found() const { return found_; }
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override { return open(false); }
+    bool start_array(std::size_t) override { return open(true); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& key) override {
+        atTargets_ = depth_ == 1 && key == "nominalPowerList";
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    // A value directly inside the target list makes it non-empty; a scalar as the entry itself is no list.
+    bool value() {
+        if (inTargets_ && depth_ == 2) found_ = true;
+        if (atTargets_) found_ = false;
+        atTargets_ = false;
+        return true;
+    }
+    bool open(bool list) {
+        if (inTargets_ && depth_ == 2) found_ = true;
+        if (atTargets_) {
+            inTargets_ = list;
+            found_ = false;
+        }
+        atTargets_ = false;
+        ++depth_;
+        return true;
+    }
+    bool close() {
+        if (--depth_ == 1) inTargets_ = false;
+        return true;
+    }
+
+    int depth_ = 0;
+    bool atTargets_ = false; // the next value is the entry's
+    bool inTargets_ = false; // within the entry's list
+    bool found_ = false;
+};
+
+} // namespace
+
 SolveFor solvedFor(std::string_view body) {
-    const nlohmann::json document = nlohmann::json::parse(body, nullptr, false);
-    if (!document.is_object()) return SolveFor::Power; // the reader names what is wrong
-    const auto powers = document.find("nominalPowerList");
-    return powers != document.end() && powers->is_array() && !powers->empty() ? SolveFor::SampleSize
-                                                                              : SolveFor::Power;
+    TargetPowersScan scan;
+    nlohmann::json::sax_parse(body.begin(), body.end(), &scan);
+    return scan.found() ? SolveFor::SampleSize : SolveFor::Power;
 }
 
 // Powers are computed to about 1e-15 (and documented to 1e-12): a target closer to 1 than that cannot be told
@@ -70,7 +127,8 @@ std::vector<TableRow> tableRows(const AnovaDesign& design, SolveFor solveFor, On
 std::string rowMembers(const TableRow& row) {
     return R"("alpha":{"alphaValue":)" + AnswerWriter::number(row.alpha) + R"(},"betaScale":{"value":)" +
            AnswerWriter::number(row.betaScale) + R"(},"sigmaScale":{"value":)" +
-           AnswerWriter::number(row.sigmaScale) + R"(},"totalSampleSize":)" + std::to_string(row.totalSampleSize);
+           AnswerWriter::number(row.sigmaScale) + R"(},"totalSampleSize":)" +
+           std::to_string(row.totalSampleSize);
 }
 
 } // namespace sorvex::power

@@ -6,6 +6,7 @@
 #include "PairwisePower.h"
 #include "PowerServerFixture.h"
 #include "StudyDesignDocument.h"
+#include "TableRows.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -74,7 +75,8 @@ TEST_F(FollowUpAnswersTest, SmallestDetectableEffectMatchesReference) {
             EXPECT_EQ(result["alpha"]["alphaValue"].get<double>(), decimal(expected["alpha"]));
             EXPECT_EQ(result["totalSampleSize"], expected["totalSampleSize"]);
             EXPECT_EQ(result["targetPower"].get<double>(), decimal(expected["targetPower"]));
-            EXPECT_NEAR(result["effectSizeF"].get<double>(), decimal(expected["effectSizeF"]), effectTolerance);
+            EXPECT_NEAR(result["effectSizeF"].get<double>(), decimal(expected["effectSizeF"]),
+                        effectTolerance);
             EXPECT_NEAR(result["meanDifferenceScale"].get<double>(), decimal(expected["meanDifferenceScale"]),
                         effectTolerance);
 
@@ -89,14 +91,16 @@ TEST_F(FollowUpAnswersTest, SmallestDetectableEffectMatchesReference) {
             const double grandMean = weighted / total;
             for (std::size_t g = 0; g < doc.means.size(); ++g) {
                 char text[40];
-                std::snprintf(text, sizeof text, "%.17g", grandMean + scale * (decimal(doc.means[g]) - grandMean));
+                std::snprintf(text, sizeof text, "%.17g",
+                              grandMean + scale * (decimal(doc.means[g]) - grandMean));
                 scaled.means[g] = text;
             }
             scaled.solvingForPower = true;
             scaled.sampleSizes = {std::to_string(expected["smallestGroupSize"].get<int>())};
             const HttpAnswer power = post("/power/power", scaled.text());
             ASSERT_EQ(power.status, 200) << power.body;
-            EXPECT_NEAR(power.json()[0]["actualPower"].get<double>(), result["targetPower"].get<double>(), 1e-9);
+            EXPECT_NEAR(power.json()[0]["actualPower"].get<double>(), result["targetPower"].get<double>(),
+                        1e-9);
         }
     }
 }
@@ -166,6 +170,25 @@ TEST(WelchPairTest, PowerMatchesReference) {
     }
 }
 
+TEST(TableRowsTest, DocumentSolvesForSampleSizeWhenItsLastTopLevelTargetListHasEntries) {
+    using sorvex::power::solvedFor;
+    using sorvex::power::SolveFor;
+    const std::pair<const char*, SolveFor> cases[] = {
+        {R"({"nominalPowerList": null, "sampleSizeList": [{"value": "10"}]})", SolveFor::Power},
+        {R"({"nominalPowerList": []})", SolveFor::Power},
+        {R"({"nominalPowerList": [{"value": "0.80"}]})", SolveFor::SampleSize},
+        {R"({"nominalPowerList": [[]], "x": 1})", SolveFor::SampleSize},
+        {R"({"nominalPowerList": [{"value": "0.80"}], "nominalPowerList": []})", SolveFor::Power},
+        {R"({"nominalPowerList": "0.80"})", SolveFor::Power},
+        {R"({"hypothesis": [{"nominalPowerList": [1]}], "nominalPowerList": []})", SolveFor::Power},
+        {R"([{"nominalPowerList": [1]}])", SolveFor::Power},
+        {"\xEF\xBB\xBF{\"nominalPowerList\": [1]}", SolveFor::SampleSize},
+        {R"({"nominalPowerList": [1], )", SolveFor::SampleSize}, // not JSON: the reader refuses it
+    };
+    for (const auto& [body, expected] : cases)
+        EXPECT_EQ(solvedFor(body), expected) << body;
+}
+
 // A document edited from the 4-group design of the published case.
 std::string fourGroups(void (*edit)(StudyDesignDocument&)) {
     StudyDesignDocument doc;
@@ -206,9 +229,11 @@ TEST_P(FollowUpErrorTest, IsAnsweredWithItsStatusAndANamedError) {
 }
 
 const FollowUpError followUpErrors[] = {
-    {"equal means have no scale", "/power/sensitivity",
-     fourGroups([](StudyDesignDocument& d) { d.means = {"2", "2", "2", "2"}; }), 422,
-     "All group means are equal, so no scale of their differences gives a power of 0.8.", "matrixSet[0].data.data"},
+    {"equal means have no scale", "/power/sensitivity", fourGroups([](StudyDesignDocument& d) {
+         d.means = {"2", "2", "2", "2"};
+     }),
+     422, "All group means are equal, so no scale of their differences gives a power of 0.8.",
+     "matrixSet[0].data.data"},
     {"no effect within the limit reaches the target", "/power/sensitivity",
      fourGroups([](StudyDesignDocument& d) {
          d.means = {"0", "1"};
@@ -224,18 +249,17 @@ const FollowUpError followUpErrors[] = {
          d.solvingForPower = false;
          d.nominalPowers = {"0.80"};
      }),
-     422, "All group means are equal, so no sample size reaches a power of 0.8.", "nominalPowerList[0].value"},
+     422, "All group means are equal, so no sample size reaches a power of 0.8.",
+     "nominalPowerList[0].value"},
     {"invalid design, as the table answers it", "/power/pairwise",
-     fourGroups([](StudyDesignDocument& d) { d.variance = "0"; }), 400, "The variance must be a number above 0.",
-     "covariance[0].standardDeviationList[0].value"},
-    {"target power too close to 1", "/power/pairwise",
-     fourGroups([](StudyDesignDocument& d) {
+     fourGroups([](StudyDesignDocument& d) { d.variance = "0"; }), 400,
+     "The variance must be a number above 0.", "covariance[0].standardDeviationList[0].value"},
+    {"target power too close to 1", "/power/pairwise", fourGroups([](StudyDesignDocument& d) {
          d.solvingForPower = false;
          d.nominalPowers = {"0.9999999999999999"};
      }),
      422, "closer to 1 than powers can be computed", "nominalPowerList[0].value"},
-    {"more pairwise powers than the limit", "/power/pairwise",
-     fourGroups([](StudyDesignDocument& d) {
+    {"more pairwise powers than the limit", "/power/pairwise", fourGroups([](StudyDesignDocument& d) {
          d.means.assign(500, "0");
          d.means[0] = "1";
          d.relativeSizes.assign(500, "1");
