@@ -44,6 +44,11 @@ QString perGroup(const QVector<qint64>& sizes) {
     return spokenList(numbers(sizes)) + QStringLiteral(" per group");
 }
 
+// " (10, 10 and 20 per group)", or nothing when the sizes are not known.
+QString perGroupInBrackets(const QVector<qint64>& sizes) {
+    return sizes.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(perGroup(sizes));
+}
+
 // The power with the results table's digits.
 QString tablePower(const QString& power) {
     return powerCellText(DesignValue(power), DesignState::solvingForPowerText);
@@ -83,10 +88,10 @@ QString powerRowsSentence(const QVector<Row>& rows) {
     QStringList parts;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
-        parts << (i == 0 ? QStringLiteral("With a total of %1 participants (%2), the test has a power of %3")
-                         : QStringLiteral("with %1 participants (%2), a power of %3"))
+        parts << (i == 0 ? QStringLiteral("With a total of %1 participants%2, the test has a power of %3")
+                         : QStringLiteral("with %1 participants%2, a power of %3"))
                      .arg(row.total)
-                     .arg(perGroup(row.groupSizes), tablePower(row.power));
+                     .arg(perGroupInBrackets(row.groupSizes), tablePower(row.power));
     }
     return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
 }
@@ -95,12 +100,11 @@ QString sampleSizeRowsSentence(const QVector<Row>& rows) {
     QStringList parts;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
-        parts << (i == 0
-                      ? QStringLiteral("A total of %1 participants (%2) is needed for a power of at least %3 "
-                                       "(actual power %4)")
-                      : QStringLiteral("%1 participants (%2) for a power of at least %3 (actual power %4)"))
+        parts << (i == 0 ? QStringLiteral("A total of %1 participants%2 is needed for a power of at least %3 "
+                                          "(actual power %4)")
+                         : QStringLiteral("%1 participants%2 for a power of at least %3 (actual power %4)"))
                      .arg(row.total)
-                     .arg(perGroup(row.groupSizes), row.target, tablePower(row.power));
+                     .arg(perGroupInBrackets(row.groupSizes), row.target, tablePower(row.power));
     }
     return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
 }
