@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTransform>
@@ -171,7 +172,8 @@ private slots:
         showCurve(curve, f.state());
         QVERIFY(curve.isShown());
         const QSizeF size(480, 300);
-        const SvgContent svg = readSvg(CurveSvg::powerCurve(curve, size, "Three groups"));
+        const QByteArray bytes = CurveSvg::powerCurve(curve, size, "Three groups");
+        const SvgContent svg = readSvg(bytes);
         QVERIFY2(svg.error.isEmpty(), qPrintable(svg.error));
         QCOMPARE(svg.viewBox, size);
         QCOMPARE(svg.title, CurveSvg::curveTitle);
@@ -190,6 +192,21 @@ private slots:
             QVERIFY(svg.texts.contains(QString::number(row.total)));
         }
         QVERIFY(svg.texts.contains(PowerCurvePainter::horizontalTitle));
+
+        // Drawn by an SVG renderer, each mark is red where the row is.
+        QSvgRenderer renderer(bytes);
+        QVERIFY(renderer.isValid());
+        QImage drawn(size.toSize(), QImage::Format_ARGB32);
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        renderer.render(&painter);
+        painter.end();
+        drawn.save(QStringLiteral(SORVEX_TEST_OUTPUT_DIR "/%1.svg.png").arg(QTest::currentDataTag()));
+        for (const QPointF& mark : std::as_const(svg.circles)) {
+            const QColor colour = drawn.pixelColor(mark.toPoint());
+            QVERIFY2(colour.red() > 180 && colour.green() < 100 && colour.blue() < 100,
+                     qPrintable(colour.name()));
+        }
     }
 
     void svgOfACurveNotShownIsEmpty() {
