@@ -208,6 +208,11 @@ private slots:
                                   << "The file is not a study design document: its text is not valid JSON "
                                      "(illegal value at character 1).";
         QTest::newRow("a list") << QByteArray("[1, 2, 3]") << notOurs;
+        // Nesting that would run a recursive reader out of stack.
+        QTest::newRow("nested 200000 deep")
+            << QByteArray(200000, '[') + QByteArray(200000, ']')
+            << "The file is not a study design document: its text is not valid JSON "
+               "(too deeply nested document at character 1025).";
         QTest::newRow("another kind of JSON")
             << QByteArray(R"({"name": "sorvex", "version": "1.0.0"})") << notOurs;
         QTest::newRow("a member missing")
