@@ -157,10 +157,10 @@ Outcome read(const QByteArray& bytes) {
     if (!relativeSizes) return refused(incomplete(QStringLiteral("the relative group sizes cannot be read")));
     design.groups = int(relativeSizes->size());
     if (design.groups < 2 || design.groups > DesignState::maxGroups)
-        return refused(
-            QStringLiteral("The design has %1 groups: SORVEX Lite plans studies of 2 to %2 groups.")
-                .arg(design.groups)
-                .arg(DesignState::maxGroups));
+        return refused(QStringLiteral("The design has %1 %2: SORVEX Lite plans studies of 2 to %3 groups.")
+                           .arg(design.groups)
+                           .arg(design.groups == 1 ? QStringLiteral("group") : QStringLiteral("groups"))
+                           .arg(DesignState::maxGroups));
     for (const QString& size : *relativeSizes) {
         const int r = isWhole(size, 2) ? size.toInt() : 0;
         if (r < smallestRelativeSize || r > largestRelativeSize)

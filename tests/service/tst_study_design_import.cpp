@@ -233,7 +233,7 @@ private slots:
                "(WELCH).";
         QTest::newRow("one group") << edited([](QJsonObject& d) {
             d.insert("relativeGroupSizeList", entries("value", {"1"}));
-        }) << "The design has 1 groups: SORVEX Lite plans studies of 2 to 10 groups.";
+        }) << "The design has 1 group: SORVEX Lite plans studies of 2 to 10 groups.";
         QTest::newRow("eleven groups") << edited([](QJsonObject& d) {
             d.insert("relativeGroupSizeList", entries("value", QStringList(11, "1")));
         }) << "The design has 11 groups: SORVEX Lite plans studies of 2 to 10 groups.";
