@@ -54,6 +54,12 @@ int flushed() {
     return 1;
 }
 
+// The message with the path of the entry at fault before it, unless the message starts with it already.
+std::string withEntry(const std::string& message, const std::string& entry) {
+    if (entry.empty() || message.rfind(entry + ": ", 0) == 0) return message;
+    return entry + ": " + message;
+}
+
 int usageError(const std::string& message) {
     std::fprintf(stderr, "sorvex-power: %s\n%s", message.c_str(), usage);
     return 1;
@@ -135,7 +141,7 @@ int main(int argc, char** argv) {
                        "\n";
             std::fwrite(csv.data(), 1, csv.size(), stdout);
         } catch (const sorvex::power::DesignError& e) {
-            writeError(e.message());
+            writeError(withEntry(e.message(), e.entry()));
             std::fprintf(stderr, " (HTTP status %d)\n", e.status());
             return 2;
         } catch (const std::exception& e) {
@@ -150,7 +156,7 @@ int main(int argc, char** argv) {
     sorvex::power::ComputeBudget budget{std::chrono::milliseconds(maxRequestMs)};
     const sorvex::power::PowerAnswer answer = sorvex::power::PowerService::answer(solveFor, body, budget);
     if (answer.status != 200) {
-        writeError(answer.entry.empty() ? answer.error : answer.entry + ": " + answer.error);
+        writeError(withEntry(answer.error, answer.entry));
         std::fprintf(stderr, " (HTTP status %d)\n", answer.status);
         return 2;
     }

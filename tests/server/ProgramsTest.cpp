@@ -231,6 +231,27 @@ TEST(CommandLineProgramTest, InvalidDesignPrintsTheErrorAndExitsWithTwo) {
     std::remove(file.c_str());
 }
 
+TEST(CommandLineProgramTest, ErrorNamesItsEntryOnce) {
+    // A message in the document's terms starts with its entry; one in the screens' words gets it put before.
+    nlohmann::json doc = nlohmann::json::parse(StudyDesignDocument::workedExample());
+    doc.erase("betweenParticipantFactorList");
+    std::string file = temporaryFile(doc.dump());
+    ChildProcess structural({SORVEX_POWER_PROGRAM, "--solve", "power", file});
+    EXPECT_EQ(structural.readAllErrors(),
+              "sorvex-power: betweenParticipantFactorList: missing (HTTP status 400)\n");
+    EXPECT_EQ(structural.wait(), 2);
+    std::remove(file.c_str());
+    doc = nlohmann::json::parse(StudyDesignDocument::workedExample());
+    doc["covariance"][0]["standardDeviationList"][0]["value"] = "0";
+    file = temporaryFile(doc.dump());
+    ChildProcess screens({SORVEX_POWER_PROGRAM, "--solve", "power", file});
+    EXPECT_EQ(screens.readAllErrors(),
+              "sorvex-power: covariance[0].standardDeviationList[0].value: The variance "
+              "must be a number above 0. (HTTP status 400)\n");
+    EXPECT_EQ(screens.wait(), 2);
+    std::remove(file.c_str());
+}
+
 // The power the server answers for one smallest group size of the worked example, as it writes it.
 std::string workedExamplePower(int n, std::int64_t* total) {
     StudyDesignDocument document;
