@@ -84,6 +84,12 @@ std::vector<PowerResult> solve(const AnovaDesign& design, SolveFor solveFor, Com
 
 } // namespace
 
+std::vector<PowerResult> PowerService::results(const AnovaDesign& design, SolveFor solveFor,
+                                               ComputeBudget& budget) {
+    return design.test == TestKind::Welch ? solve<WelchPower>(design, solveFor, budget)
+                                          : solve<OneWayAnovaPower>(design, solveFor, budget);
+}
+
 PowerAnswer PowerService::answer(SolveFor solveFor, std::string_view body) {
     ComputeBudget unlimited;
     return answer(solveFor, body, unlimited);
@@ -92,12 +98,7 @@ PowerAnswer PowerService::answer(SolveFor solveFor, std::string_view body) {
 PowerAnswer PowerService::answer(SolveFor solveFor, std::string_view body, ComputeBudget& budget) {
     try {
         const AnovaDesign design = StudyDesignReader::read(body, solveFor);
-        return {200,
-                AnswerWriter::results(design.test == TestKind::Welch
-                                          ? solve<WelchPower>(design, solveFor, budget)
-                                          : solve<OneWayAnovaPower>(design, solveFor, budget)),
-                {},
-                {}};
+        return {200, AnswerWriter::results(results(design, solveFor, budget)), {}, {}};
     } catch (const RequestAbandoned& e) {
         return {PowerAnswer::abandoned, {}, e.what(), {}};
     } catch (const DesignError& e) {

@@ -86,8 +86,8 @@ double WelchPower::upperTail(double nu, double noncentrality, double critical, s
         value = -1.0;
     }
     if (!(value >= 0.0 && value <= 1.0))
-        throw DesignError(422, "The power of Welch's test at a total sample size of " + std::to_string(total) +
-                                   " (noncentrality " + show(noncentrality) +
+        throw DesignError(422, "The power of Welch's test at a total sample size of " +
+                                   std::to_string(total) + " (noncentrality " + show(noncentrality) +
                                    ") cannot be computed in double precision.");
     return value;
 }
@@ -115,8 +115,8 @@ double WelchPower::power(double alpha, double perGroupSize, std::int64_t n) {
             critical = -1.0;
         }
         if (!std::isfinite(critical) || critical < 0.0)
-            throw DesignError(422, "The critical value of F(" + std::to_string(groups() - 1) + ", " + show(nu) +
-                                       ") for a type I error of " + show(alpha) +
+            throw DesignError(422, "The critical value of F(" + std::to_string(groups() - 1) + ", " +
+                                       show(nu) + ") for a type I error of " + show(alpha) +
                                        " cannot be computed in double precision.");
         if (noncentrality >= PowerLimits::saturatingNoncentrality) {
             // The power grows with the noncentrality: when it is 1 here it is 1 for the larger one too.

@@ -15,8 +15,8 @@ namespace sorvex::power {
 // The power of Welch's F test of a one-way design whose groups have their own variances, by Levy's (1978)
 // approximation, and the smallest group size that reaches a target power by it.
 //
-// With smallest group size n, group i has n_i = n * r_i participants and variance s_i = sigmaScale * sigma_i^2;
-// the means are betaScale * mu_i. With w_i = n_i / s_i, W = sum(w_i) and m = sum(w_i mu_i) / W:
+// With smallest group size n, group i has n_i = n * r_i participants and variance s_i = sigmaScale *
+// sigma_i^2; the means are betaScale * mu_i. With w_i = n_i / s_i, W = sum(w_i) and m = sum(w_i mu_i) / W:
 //   lambda = sum(w_i (mu_i - m)^2), h = sum((1 - w_i / W)^2 / (n_i - 1)), nu = (k^2 - 1) / (3 h),
 //   power = P(F'(k - 1, nu, lambda) > F_crit), F_crit the upper-alpha quantile of F(k - 1, nu).
 // lambda grows in proportion to n (the weights' ratios do not change with n), nu grows with n, so the power
