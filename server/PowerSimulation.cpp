@@ -21,9 +21,9 @@ namespace {
 
 } // namespace
 
-SimulatedPower simulateTest(TestKind test, const std::vector<double>& means, const std::vector<double>& variances,
-                            const std::vector<std::int64_t>& sizes, double alpha, std::int64_t runs,
-                            std::uint64_t seed) {
+SimulatedPower simulateTest(TestKind test, const std::vector<double>& means,
+                            const std::vector<double>& variances, const std::vector<std::int64_t>& sizes,
+                            double alpha, std::int64_t runs, std::uint64_t seed) {
     const std::size_t k = means.size();
     std::int64_t total = 0;
     for (std::int64_t n : sizes) {
@@ -47,7 +47,8 @@ SimulatedPower simulateTest(TestKind test, const std::vector<double>& means, con
     try {
         if (test == TestKind::Unirep)
             classicCritical = quantile(complement(
-                boost::math::fisher_f_distribution<double, FPolicy>(df1, static_cast<double>(total) - k), alpha));
+                boost::math::fisher_f_distribution<double, FPolicy>(df1, static_cast<double>(total) - k),
+                alpha));
     } catch (const std::exception& e) {
         cannotSimulate(std::string("the critical value cannot be computed (") + e.what() + ")");
     }
@@ -109,8 +110,9 @@ SimulatedPower simulateTest(TestKind test, const std::vector<double>& means, con
     return {power, std::sqrt(power * (1.0 - power) / static_cast<double>(runs))};
 }
 
-std::vector<SimulatedPower> simulateResults(const AnovaDesign& design, const std::vector<PowerResult>& results,
-                                            std::int64_t runs, std::uint64_t seed) {
+std::vector<SimulatedPower> simulateResults(const AnovaDesign& design,
+                                            const std::vector<PowerResult>& results, std::int64_t runs,
+                                            std::uint64_t seed) {
     std::int64_t relativeTotal = 0;
     for (std::int64_t r : design.relativeSizes)
         relativeTotal += r;

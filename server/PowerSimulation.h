@@ -26,13 +26,14 @@ struct SimulatedPower {
 //
 // The engine is Boost.Random's 64-bit Mersenne twister, started at seed, with Boost.Random's normal and
 // chi-square distributions, so that the same seed gives the same draws on every platform.
-SimulatedPower simulateTest(TestKind test, const std::vector<double>& means, const std::vector<double>& variances,
-                            const std::vector<std::int64_t>& sizes, double alpha, std::int64_t runs,
-                            std::uint64_t seed);
+SimulatedPower simulateTest(TestKind test, const std::vector<double>& means,
+                            const std::vector<double>& variances, const std::vector<std::int64_t>& sizes,
+                            double alpha, std::int64_t runs, std::uint64_t seed);
 
 // The test of the design simulated at each of its results (the sizes a result gives or was found for, its
 // alpha and scales: means times the beta scale, variances times the sigma scale), result j with seed + j.
-std::vector<SimulatedPower> simulateResults(const AnovaDesign& design, const std::vector<PowerResult>& results,
-                                            std::int64_t runs, std::uint64_t seed);
+std::vector<SimulatedPower> simulateResults(const AnovaDesign& design,
+                                            const std::vector<PowerResult>& results, std::int64_t runs,
+                                            std::uint64_t seed);
 
 } // namespace sorvex::power

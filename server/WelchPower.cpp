@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace sorvex::power {
@@ -162,33 +163,36 @@ std::int64_t WelchPower::smallestGroupSize(double alpha, double perGroupSize, do
             hi = std::min(hi, n);
     }
 
-    // The first size tried is where the classic test's closed-form approximation (PowerCurveEstimate), with
-    // Welch's noncentrality, reaches the target; the classic error df are at least Welch's, so the guess
-    // tends to fall short, and the search then steps up by a growing stride before it halves the interval.
-    const bool searchedBefore = lo != lowest - 1 || hi != highest + 1;
-    std::int64_t guess = lowest;
-    if (!searchedBefore && std::isfinite(perGroupSize)) {
-        const PowerCurveEstimate estimate(groups(), relativeTotal_, alpha, perGroupSize);
-        const double wanted = PowerCurveEstimate::normalQuantile(target);
-        double below = std::max(estimate.lowestSize(), static_cast<double>(lowest));
+    // Each size tried is where the classic test's closed-form approximation (PowerCurveEstimate), with
+    // Welch's noncentrality and shifted by its error (in probits) at the last power computed, reaches the
+    // target: usually one or two tries from the answer. Should it land on a settled side of the interval,
+    // the size next to that side is tried, and after a few guided tries the search strides out and halves
+    // the interval instead, so that a poor guide costs a few evaluations, never the answer.
+    std::optional<PowerCurveEstimate> estimate;
+    if (std::isfinite(perGroupSize) && perGroupSize > 0.0)
+        estimate.emplace(groups(), relativeTotal_, alpha, perGroupSize);
+    const double wanted = PowerCurveEstimate::normalQuantile(target);
+    double offset = 0.0;
+    const auto guided = [&]() -> std::optional<std::int64_t> {
+        if (!estimate || !std::isfinite(offset)) return std::nullopt;
+        double below = static_cast<double>(lowest);
         double above = static_cast<double>(highest);
-        if (!(estimate.probit(above) >= wanted)) {
-            guess = highest;
-        } else if (!(estimate.probit(below) >= wanted)) {
-            for (int i = 0; i < 100 && above - below > 0.5; ++i) {
-                const double middle = 0.5 * (below + above);
-                (estimate.probit(middle) >= wanted ? above : below) = middle;
-            }
-            guess = std::clamp(static_cast<std::int64_t>(std::ceil(above)), lowest, highest);
+        if (!(estimate->probit(above) + offset >= wanted)) return highest;
+        if (estimate->probit(below) + offset >= wanted) return lowest;
+        for (int i = 0; i < 100 && above - below > 0.5; ++i) {
+            const double middle = 0.5 * (below + above);
+            (estimate->probit(middle) + offset >= wanted ? above : below) = middle;
         }
-    }
-    bool guessed = searchedBefore;
+        return std::clamp(static_cast<std::int64_t>(std::ceil(above)), lowest, highest);
+    };
+    constexpr int guidedTries = 6;
+    int tries = 0;
     std::int64_t stride = 0;
     while (hi - lo > 1) {
         std::int64_t n;
-        if (!guessed) {
-            n = guess;
-            guessed = true;
+        const std::optional<std::int64_t> guess = tries++ < guidedTries ? guided() : std::nullopt;
+        if (guess) {
+            n = std::clamp(*guess, lo + 1, hi - 1);
         } else if (hi == highest + 1) {
             stride = std::max<std::int64_t>({1, 2 * stride, lo / 8});
             n = std::min(highest, lo + stride);
@@ -198,7 +202,10 @@ std::int64_t WelchPower::smallestGroupSize(double alpha, double perGroupSize, do
         } else {
             n = lo + (hi - lo) / 2;
         }
-        (power(alpha, perGroupSize, n) >= target ? hi : lo) = n;
+        const double p = power(alpha, perGroupSize, n);
+        (p >= target ? hi : lo) = n;
+        if (estimate)
+            offset = PowerCurveEstimate::normalQuantile(p) - estimate->probit(static_cast<double>(n));
     }
     if (hi > highest)
         throw DesignError(422, "No total sample size up to the limit of " + limit + " reaches a power of " +

@@ -4,21 +4,24 @@
 // identity with Welch's t test for two groups, no effect, the sample size boundary, the command line's
 // simulation, and the classic test's answers unchanged byte for byte.
 
+#include "WelchPower.h"
 #include "DesignError.h"
 #include "FDistributions.h"
 #include "OneWayAnovaPower.h"
 #include "PowerServerFixture.h"
+#include "PowerService.h"
 #include "PowerSimulation.h"
 #include "StudyDesignDocument.h"
-#include "WelchPower.h"
 
 #include <boost/math/distributions/non_central_t.hpp>
 #include <boost/math/distributions/students_t.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 using nlohmann::json;
 
@@ -95,31 +98,31 @@ TEST_P(WelchReferenceTest, PowerIsLevysApproximationAndCloseToTheSimulatedTest) 
 TEST_F(PowerServerTest, WelchSampleSizeIsTheSmallestReachingTheTarget) {
     std::size_t checked = 0;
     for (const WelchCase& welchCase : welchCases())
-    for (const json& expected : welchCase.data["sampleSize"]) {
-        const json& c = welchCase.data;
-        SCOPED_TRACE(welchCase.name + ": " + expected.dump());
-        ++checked;
-        StudyDesignDocument doc = welchDocument(c);
-        doc.solvingForPower = false;
-        doc.nominalPowers = {expected["nominalPower"].get<std::string>()};
-        const HttpAnswer answer = post("/power/samplesize", doc.text());
-        ASSERT_EQ(answer.status, 200) << answer.body;
-        const json result = answer.json().at(0);
-        const long long n = expected["smallestGroupSize"].get<long long>();
-        EXPECT_EQ(result["test"], json({{"type", "WELCH"}}));
-        EXPECT_EQ(result["totalSampleSize"].get<long long>(), n * relativeTotal(c));
-        EXPECT_NEAR(result["actualPower"].get<double>(), std::stod(expected["power"].get<std::string>()),
-                    levyTolerance);
+        for (const json& expected : welchCase.data["sampleSize"]) {
+            const json& c = welchCase.data;
+            SCOPED_TRACE(welchCase.name + ": " + expected.dump());
+            ++checked;
+            StudyDesignDocument doc = welchDocument(c);
+            doc.solvingForPower = false;
+            doc.nominalPowers = {expected["nominalPower"].get<std::string>()};
+            const HttpAnswer answer = post("/power/samplesize", doc.text());
+            ASSERT_EQ(answer.status, 200) << answer.body;
+            const json result = answer.json().at(0);
+            const long long n = expected["smallestGroupSize"].get<long long>();
+            EXPECT_EQ(result["test"], json({{"type", "WELCH"}}));
+            EXPECT_EQ(result["totalSampleSize"].get<long long>(), n * relativeTotal(c));
+            EXPECT_NEAR(result["actualPower"].get<double>(), std::stod(expected["power"].get<std::string>()),
+                        levyTolerance);
 
-        // n reaches the target and n - 1 falls short, by the server's own powers.
-        const double target = std::stod(expected["nominalPower"].get<std::string>());
-        doc = welchDocument(c);
-        doc.sampleSizes = {std::to_string(n - 1), std::to_string(n)};
-        const json powers = post("/power/power", doc.text()).json();
-        ASSERT_EQ(powers.size(), 2u);
-        EXPECT_LT(powers[0]["actualPower"].get<double>(), target);
-        EXPECT_GE(powers[1]["actualPower"].get<double>(), target);
-    }
+            // n reaches the target and n - 1 falls short, by the server's own powers.
+            const double target = std::stod(expected["nominalPower"].get<std::string>());
+            doc = welchDocument(c);
+            doc.sampleSizes = {std::to_string(n - 1), std::to_string(n)};
+            const json powers = post("/power/power", doc.text()).json();
+            ASSERT_EQ(powers.size(), 2u);
+            EXPECT_LT(powers[0]["actualPower"].get<double>(), target);
+            EXPECT_GE(powers[1]["actualPower"].get<double>(), target);
+        }
     EXPECT_GE(checked, 4u);
 }
 
@@ -131,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Designs, WelchReferenceTest, ::testing::ValuesIn(welchC
                              return std::to_string(info.index) + "_" + id;
                          });
 
-AnovaDesign welchDesign(std::vector<double> means, std::vector<double> variances, std::vector<std::int64_t> sizes) {
+AnovaDesign welchDesign(std::vector<double> means, std::vector<double> variances,
+                        std::vector<std::int64_t> sizes) {
     AnovaDesign d;
     d.test = TestKind::Welch;
     d.means = std::move(means);
@@ -148,7 +152,8 @@ double welchTPower(double mean1, double variance1, double n1, double mean2, doub
     const double b = variance2 / n2;
     const double df = (a + b) * (a + b) / (a * a / (n1 - 1) + b * b / (n2 - 1));
     const double delta = (mean1 - mean2) / std::sqrt(a + b);
-    const double critical = quantile(complement(boost::math::students_t_distribution<double, FPolicy>(df), alpha / 2));
+    const double critical =
+        quantile(complement(boost::math::students_t_distribution<double, FPolicy>(df), alpha / 2));
     const boost::math::non_central_t_distribution<double, FPolicy> t(df, delta);
     return cdf(complement(t, critical)) + cdf(t, -critical);
 }
@@ -211,7 +216,8 @@ TEST_F(PowerServerTest, ClassicDocumentsAreAnsweredByteForByteAsBefore) {
     ASSERT_GE(recorded["answers"].size(), 7u);
     for (const json& a : recorded["answers"]) {
         SCOPED_TRACE(a["document"].get<std::string>() + " " + a["path"].get<std::string>());
-        std::ifstream in(std::string(SORVEX_SOURCE_DIR "/") + a["document"].get<std::string>(), std::ios::binary);
+        std::ifstream in(std::string(SORVEX_SOURCE_DIR "/") + a["document"].get<std::string>(),
+                         std::ios::binary);
         const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_FALSE(body.empty());
         const HttpAnswer answer = post(a["path"].get<std::string>(), body);
@@ -220,18 +226,72 @@ TEST_F(PowerServerTest, ClassicDocumentsAreAnsweredByteForByteAsBefore) {
     }
 }
 
+TEST(WelchPowerTest, SampleSizeSearchFindsTheBoundaryOnRandomDesigns) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> groups(2, 6), relative(1, 4);
+    std::uniform_real_distribution<double> mean(-1.0, 1.0), logVariance(-2.0, 2.0), target(0.06, 0.99);
+    long evaluations = 0;
+    int searches = 0;
+    for (int design = 0; design < 60; ++design) {
+        std::vector<double> means, variances;
+        std::vector<std::int64_t> sizes;
+        for (int i = groups(random); i > 0; --i) {
+            means.push_back(mean(random));
+            variances.push_back(std::exp(logVariance(random)));
+            sizes.push_back(relative(random));
+        }
+        WelchPower model(welchDesign(means, variances, sizes));
+        const double c = model.noncentralityPerGroupSize(1, 1);
+        for (double alpha : {0.01, 0.05}) {
+            for (int t = 0; t < 3; ++t) {
+                const double p = std::max(target(random), alpha);
+                const std::int64_t n = model.smallestGroupSize(alpha, c, p);
+                ++searches;
+                EXPECT_GE(model.power(alpha, c, n), p);
+                if (n > model.minimumGroupSize()) EXPECT_LT(model.power(alpha, c, n - 1), p) << "n " << n;
+            }
+        }
+        evaluations += model.evaluations();
+    }
+    // The guide settles a target in a few powers (two evaluations each), the checks above included.
+    EXPECT_LT(static_cast<double>(evaluations) / searches, 12.0);
+}
+
+TEST(WelchPowerTest, ComputingTimeIsBoundedByTheRequestsBudget) {
+    // 1000 target powers at different beta scales, each its own search: far more than 1 ms of computing.
+    StudyDesignDocument doc;
+    doc.test = "WELCH";
+    doc.means = {"0", "1", "2"};
+    doc.variances = {"1", "4", "9"};
+    doc.relativeSizes = {"1", "2", "3"};
+    doc.solvingForPower = false;
+    doc.nominalPowers = {"0.9"};
+    doc.betaScales.clear();
+    for (int i = 1; i <= 1000; ++i)
+        doc.betaScales.push_back(std::to_string(0.001 * i));
+    ComputeBudget budget{std::chrono::milliseconds(1)};
+    const PowerAnswer answer = PowerService::answer(SolveFor::SampleSize, doc.text(), budget);
+    EXPECT_EQ(answer.status, 422);
+    EXPECT_NE(answer.error.find("more computing than one request may take (1 ms)"), std::string::npos)
+        << answer.error;
+}
+
 TEST(WelchSimulationTest, SimulatedTestsAgreeWithTheirPowersAndRepeatWithTheSeed) {
     // 200,000 runs: a standard error of about 0.001, so 0.005 is five of them.
     const std::int64_t runs = 200000;
-    const SimulatedPower welch = simulateTest(TestKind::Welch, {0, 1, 2}, {1, 4, 9}, {10, 20, 30}, 0.05, runs, 7);
+    const SimulatedPower welch =
+        simulateTest(TestKind::Welch, {0, 1, 2}, {1, 4, 9}, {10, 20, 30}, 0.05, runs, 7);
     WelchPower model(welchDesign({0, 1, 2}, {1, 4, 9}, {1, 2, 3}));
     EXPECT_NEAR(welch.power, model.power(0.05, model.noncentralityPerGroupSize(1, 1), 10), 0.005);
     EXPECT_NEAR(welch.standardError, std::sqrt(welch.power * (1 - welch.power) / runs), 1e-15);
-    EXPECT_EQ(simulateTest(TestKind::Welch, {0, 1, 2}, {1, 4, 9}, {10, 20, 30}, 0.05, runs, 7).power, welch.power);
-    EXPECT_NE(simulateTest(TestKind::Welch, {0, 1, 2}, {1, 4, 9}, {10, 20, 30}, 0.05, runs, 8).power, welch.power);
+    EXPECT_EQ(simulateTest(TestKind::Welch, {0, 1, 2}, {1, 4, 9}, {10, 20, 30}, 0.05, runs, 7).power,
+              welch.power);
+    EXPECT_NE(simulateTest(TestKind::Welch, {0, 1, 2}, {1, 4, 9}, {10, 20, 30}, 0.05, runs, 8).power,
+              welch.power);
 
     // The classic F test is exact under its model: the worked example's power at n = 10.
-    const SimulatedPower classic = simulateTest(TestKind::Unirep, {0, 1.5, 3}, {4, 4, 4}, {10, 10, 20}, 0.05, runs, 7);
+    const SimulatedPower classic =
+        simulateTest(TestKind::Unirep, {0, 1.5, 3}, {4, 4, 4}, {10, 10, 20}, 0.05, runs, 7);
     EXPECT_NEAR(classic.power, 0.932213174800945, 4 * classic.standardError);
     // With no effect each test rejects at about its level.
     EXPECT_NEAR(simulateTest(TestKind::Unirep, {1, 1}, {2, 2}, {5, 15}, 0.05, runs, 3).power, 0.05, 0.0025);
