@@ -248,7 +248,9 @@ TEST(WelchPowerTest, SampleSizeSearchFindsTheBoundaryOnRandomDesigns) {
                 const std::int64_t n = model.smallestGroupSize(alpha, c, p);
                 ++searches;
                 EXPECT_GE(model.power(alpha, c, n), p);
-                if (n > model.minimumGroupSize()) EXPECT_LT(model.power(alpha, c, n - 1), p) << "n " << n;
+                if (n > model.minimumGroupSize()) {
+                    EXPECT_LT(model.power(alpha, c, n - 1), p) << "n " << n;
+                }
             }
         }
         evaluations += model.evaluations();
