@@ -23,9 +23,11 @@ struct AnovaDesign {
     std::vector<double> means;               // mu_i, one per group (k >= 2)
     std::vector<std::int64_t> relativeSizes; // r_i >= 1, one per group
     TestKind test = TestKind::Unirep;
-    double variance = 1.0;                 // sigma^2 > 0, common to all groups (the classic test)
-    std::vector<double> groupVariances;    // sigma_i^2 > 0, one per group in group order; for the classic
-                                           // test, and a Welch design sending one, all equal to variance
+    // The variances as sent. The reader always fills groupVariances, one per group in group order; for the
+    // classic test, and a Welch design sending one variance, all equal to variance, which is otherwise the
+    // first group's (the classic test reads variance, Welch's test groupVariances).
+    double variance = 1.0;                 // sigma^2 > 0
+    std::vector<double> groupVariances;    // sigma_i^2 > 0
     std::vector<double> alphas;            // 0 < alpha < 1
     std::vector<double> betaScales;        // > 0
     std::vector<double> sigmaScales;       // > 0
