@@ -89,7 +89,7 @@ if(TARGET sorvex-power-server)
         COMPONENT server)
     install(FILES ${CMAKE_BINARY_DIR}/packaging/sorvex-power-server.service
         DESTINATION ${SORVEX_SYSTEMD_UNIT_DIR} COMPONENT server)
-    install(FILES ${SORVEX_PACKAGING_DIR}/examples/study-design.json
+    install(FILES ${SORVEX_PACKAGING_DIR}/examples/study-design.json ${SORVEX_PACKAGING_DIR}/examples/welch-design.json
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvex-power-server/examples COMPONENT server)
     if(SORVEX_MAN_PAGES)
         sorvex_add_man_page(sorvex-power-server server)

@@ -5,6 +5,7 @@
 #include "OneWayAnovaPower.h"
 #include "PowerLimits.h"
 #include "StudyDesignReader.h"
+#include "WelchPower.h"
 
 #include <new>
 #include <string>
@@ -39,15 +40,18 @@ void checkTargets(const AnovaDesign& design) {
     }
 }
 
+// Model is OneWayAnovaPower (the classic F test) or WelchPower (Welch's): both answer the same questions.
+template <class Model>
 std::vector<PowerResult> solve(const AnovaDesign& design, SolveFor solveFor, ComputeBudget& budget) {
     if (solveFor == SolveFor::SampleSize) checkTargets(design);
-    OneWayAnovaPower model(design, &budget);
+    Model model(design, &budget);
     std::vector<PowerResult> results;
     for (double alpha : design.alphas) {
         for (double betaScale : design.betaScales) {
             for (double sigmaScale : design.sigmaScales) {
                 const double perGroupSize = model.noncentralityPerGroupSize(betaScale, sigmaScale);
                 PowerResult result;
+                result.test = design.test;
                 result.alpha = alpha;
                 result.betaScale = betaScale;
                 result.sigmaScale = sigmaScale;
@@ -80,6 +84,12 @@ std::vector<PowerResult> solve(const AnovaDesign& design, SolveFor solveFor, Com
 
 } // namespace
 
+std::vector<PowerResult> PowerService::results(const AnovaDesign& design, SolveFor solveFor,
+                                               ComputeBudget& budget) {
+    return design.test == TestKind::Welch ? solve<WelchPower>(design, solveFor, budget)
+                                          : solve<OneWayAnovaPower>(design, solveFor, budget);
+}
+
 PowerAnswer PowerService::answer(SolveFor solveFor, std::string_view body) {
     ComputeBudget unlimited;
     return answer(solveFor, body, unlimited);
@@ -88,7 +98,7 @@ PowerAnswer PowerService::answer(SolveFor solveFor, std::string_view body) {
 PowerAnswer PowerService::answer(SolveFor solveFor, std::string_view body, ComputeBudget& budget) {
     try {
         const AnovaDesign design = StudyDesignReader::read(body, solveFor);
-        return {200, AnswerWriter::results(solve(design, solveFor, budget)), {}, {}};
+        return {200, AnswerWriter::results(results(design, solveFor, budget)), {}, {}};
     } catch (const RequestAbandoned& e) {
         return {PowerAnswer::abandoned, {}, e.what(), {}};
     } catch (const DesignError& e) {
