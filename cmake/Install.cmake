@@ -63,6 +63,9 @@ if(TARGET sorvex-lite)
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT app)
     install(FILES ${SORVEX_PACKAGING_DIR}/${SORVEX_METAINFO_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT app)
+    # The study design document's MIME type; dpkg's trigger of shared-mime-info updates the database.
+    install(FILES ${SORVEX_PACKAGING_DIR}/mime/sorvex-lite.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages COMPONENT app)
     foreach(px 48 64 128 256)
         install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/hicolor/${px}x${px}/apps/sorvex-lite.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${px}x${px}/apps COMPONENT app)
@@ -86,7 +89,7 @@ if(TARGET sorvex-power-server)
         COMPONENT server)
     install(FILES ${CMAKE_BINARY_DIR}/packaging/sorvex-power-server.service
         DESTINATION ${SORVEX_SYSTEMD_UNIT_DIR} COMPONENT server)
-    install(FILES ${SORVEX_PACKAGING_DIR}/examples/study-design.json
+    install(FILES ${SORVEX_PACKAGING_DIR}/examples/study-design.json ${SORVEX_PACKAGING_DIR}/examples/welch-design.json
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvex-power-server/examples COMPONENT server)
     if(SORVEX_MAN_PAGES)
         sorvex_add_man_page(sorvex-power-server server)

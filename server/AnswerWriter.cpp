@@ -42,7 +42,9 @@ std::string AnswerWriter::results(const std::vector<PowerResult>& results) {
     for (const PowerResult& r : results) {
         if (!first) out += ',';
         first = false;
-        out += R"({"test":{"type":"UNIREP"},"alpha":{"alphaValue":)";
+        out += R"({"test":{"type":")";
+        out += testTypeName(r.test);
+        out += R"("},"alpha":{"alphaValue":)";
         appendNumber(out, r.alpha);
         out += R"(},"betaScale":{"value":)";
         appendNumber(out, r.betaScale);

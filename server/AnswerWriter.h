@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AnovaDesign.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@ namespace sorvex::power {
 
 // One answered question: the power of a design at one total sample size.
 struct PowerResult {
+    TestKind test = TestKind::Unirep;
     double alpha = 0.0;
     double betaScale = 1.0;
     double sigmaScale = 1.0;

@@ -2,12 +2,9 @@
 
 #include "AnswerWriter.h"
 #include "DesignError.h"
+#include "FDistributions.h"
 #include "PowerCurveEstimate.h"
 #include "PowerLimits.h"
-
-#include "BoostMath.h"
-#include <boost/math/distributions/fisher_f.hpp>
-#include <boost/math/distributions/non_central_f.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +17,7 @@ namespace sorvex::power {
 
 namespace {
 
-using Policy = BoostPolicy;
+using Policy = FPolicy;
 
 std::string show(double value) {
     return AnswerWriter::number(value);

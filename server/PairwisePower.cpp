@@ -7,7 +7,7 @@
 #include "PowerCurveEstimate.h"
 #include "PowerLimits.h"
 
-#include "BoostMath.h"
+#include "FDistributions.h"
 #include <boost/math/distributions/non_central_t.hpp>
 #include <boost/math/distributions/students_t.hpp>
 
@@ -56,7 +56,7 @@ double TwoSidedTPower::criticalValue(double df, double alpha) {
     count();
     double value = -1.0;
     try {
-        const boost::math::students_t_distribution<double, BoostPolicy> t(df);
+        const boost::math::students_t_distribution<double, FPolicy> t(df);
         value = quantile(complement(t, alpha / 2.0));
     } catch (const std::exception&) {
         value = -1.0;
@@ -81,7 +81,7 @@ double TwoSidedTPower::power(const PairTest& test, double alpha) {
     const double critical = criticalValue(test.df, alpha);
     double upper = -1.0, lower = -1.0;
     try {
-        const boost::math::non_central_t_distribution<double, BoostPolicy> t(test.df, delta);
+        const boost::math::non_central_t_distribution<double, FPolicy> t(test.df, delta);
         count();
         upper = cdf(complement(t, critical));
         // T < -t needs Z < -delta (T = (Z + delta) / sqrt(V / df)): below Phi(-delta), which does not change
@@ -107,7 +107,9 @@ double TwoSidedTPower::power(const PairTest& test, double alpha) {
     return result;
 }
 
-PairwiseGroups PairwiseGroups::pooled(const AnovaDesign& design) {
+PairwiseGroups PairwiseGroups::of(const AnovaDesign& design) {
+    if (design.test == TestKind::Welch)
+        return {design.means, design.relativeSizes, design.groupVariances, true};
     return {design.means, design.relativeSizes, std::vector<double>(design.means.size(), design.variance),
             false};
 }

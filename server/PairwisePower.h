@@ -63,7 +63,8 @@ struct PairwiseGroups {
     std::vector<double> variances; // one per group
     bool welch = false;
 
-    static PairwiseGroups pooled(const AnovaDesign& design);
+    // As the design's test reads them: the classic test's common variance, or Welch's variance of each group.
+    static PairwiseGroups of(const AnovaDesign& design);
 };
 
 // The power of the follow-up comparison of one pair of groups (counted from 1).

@@ -5,16 +5,17 @@
 #include "PowerCurveRange.h"
 #include "PowerLimits.h"
 #include "StudyDesignReader.h"
-#include "TableRows.h"
+#include "WelchPower.h"
 
 #include <algorithm>
 
 namespace sorvex::power {
 
-std::vector<CurvePoint> powerCurvePoints(std::string_view body) {
-    const SolveFor solveFor = solvedFor(body);
-    const AnovaDesign design = StudyDesignReader::read(body, solveFor);
-    OneWayAnovaPower model(design);
+namespace {
+
+// Model is OneWayAnovaPower or WelchPower, as the document's test says.
+template <class Model> std::vector<CurvePoint> curvePoints(const AnovaDesign& design, SolveFor solveFor) {
+    Model model(design);
     const double alpha = design.alphas.front();
     const double perGroupSize =
         model.noncentralityPerGroupSize(design.betaScales.front(), design.sigmaScales.front());
@@ -25,15 +26,14 @@ std::vector<CurvePoint> powerCurvePoints(std::string_view body) {
         for (double target : design.nominalPowers)
             tableSizes.push_back(model.smallestGroupSize(alpha, perGroupSize, target));
     }
-    if (tableSizes.empty()) throw DesignError(400, "the document has no sample sizes and no target powers");
     const std::int64_t relativeTotal = model.relativeTotal();
     const std::int64_t largestTableTotal =
         *std::max_element(tableSizes.begin(), tableSizes.end()) * relativeTotal;
 
     std::vector<std::int64_t> totals;
     std::vector<double> powers;
-    for (std::int64_t n :
-         curve::groupSizes(design.groups(), relativeTotal, tableSizes, PowerLimits::maxTotalSampleSize)) {
+    for (std::int64_t n : curve::groupSizes(design.groups(), relativeTotal, tableSizes,
+                                            PowerLimits::maxTotalSampleSize, model.minimumGroupSize())) {
         totals.push_back(n * relativeTotal);
         powers.push_back(model.power(alpha, perGroupSize, n));
     }
@@ -42,6 +42,16 @@ std::vector<CurvePoint> powerCurvePoints(std::string_view body) {
     for (std::size_t i = 0; i < shown; ++i)
         points.push_back({totals[i], powers[i]});
     return points;
+}
+
+} // namespace
+
+std::vector<CurvePoint> powerCurvePoints(std::string_view body) {
+    const SolveFor solveFor = StudyDesignReader::solvedFor(body);
+    // The reader refuses a document without sizes or target powers, so the table has a row at least.
+    const AnovaDesign design = StudyDesignReader::read(body, solveFor);
+    return design.test == TestKind::Welch ? curvePoints<WelchPower>(design, solveFor)
+                                          : curvePoints<OneWayAnovaPower>(design, solveFor);
 }
 
 } // namespace sorvex::power

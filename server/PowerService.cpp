@@ -8,6 +8,7 @@
 #include "SensitivityAnalysis.h"
 #include "StudyDesignReader.h"
 #include "TableRows.h"
+#include "WelchPower.h"
 
 #include <new>
 #include <string>
@@ -17,15 +18,18 @@ namespace sorvex::power {
 
 namespace {
 
+// Model is OneWayAnovaPower (the classic F test) or WelchPower (Welch's): both answer the same questions.
+template <class Model>
 std::vector<PowerResult> solve(const AnovaDesign& design, SolveFor solveFor, ComputeBudget& budget) {
     if (solveFor == SolveFor::SampleSize) checkTargets(design);
-    OneWayAnovaPower model(design, &budget);
+    Model model(design, &budget);
     std::vector<PowerResult> results;
     for (double alpha : design.alphas) {
         for (double betaScale : design.betaScales) {
             for (double sigmaScale : design.sigmaScales) {
                 const double perGroupSize = model.noncentralityPerGroupSize(betaScale, sigmaScale);
                 PowerResult result;
+                result.test = design.test;
                 result.alpha = alpha;
                 result.betaScale = betaScale;
                 result.sigmaScale = sigmaScale;
@@ -57,6 +61,12 @@ std::vector<PowerResult> solve(const AnovaDesign& design, SolveFor solveFor, Com
 }
 
 } // namespace
+
+std::vector<PowerResult> PowerService::results(const AnovaDesign& design, SolveFor solveFor,
+                                               ComputeBudget& budget) {
+    return design.test == TestKind::Welch ? solve<WelchPower>(design, solveFor, budget)
+                                          : solve<OneWayAnovaPower>(design, solveFor, budget);
+}
 
 PowerAnswer PowerService::answer(SolveFor solveFor, std::string_view body) {
     ComputeBudget unlimited;
@@ -100,13 +110,13 @@ const PowerRoute routes[] = {{"/power/power", powerAnswer},
 PowerAnswer PowerService::answer(SolveFor solveFor, std::string_view body, ComputeBudget& budget) {
     return answered([&] {
         const AnovaDesign design = StudyDesignReader::read(body, solveFor);
-        return AnswerWriter::results(solve(design, solveFor, budget));
+        return AnswerWriter::results(results(design, solveFor, budget));
     });
 }
 
 PowerAnswer PowerService::sensitivity(std::string_view body, ComputeBudget& budget) {
     return answered([&] {
-        const SolveFor solveFor = solvedFor(body);
+        const SolveFor solveFor = StudyDesignReader::solvedFor(body);
         const AnovaDesign design = StudyDesignReader::read(body, solveFor);
         return SensitivityAnalysis::json(SensitivityAnalysis::analyse(design, solveFor, budget));
     });
@@ -114,10 +124,10 @@ PowerAnswer PowerService::sensitivity(std::string_view body, ComputeBudget& budg
 
 PowerAnswer PowerService::pairwise(std::string_view body, ComputeBudget& budget) {
     return answered([&] {
-        const SolveFor solveFor = solvedFor(body);
+        const SolveFor solveFor = StudyDesignReader::solvedFor(body);
         const AnovaDesign design = StudyDesignReader::read(body, solveFor);
         return PairwiseComparisons::json(
-            PairwiseComparisons::analyse(design, PairwiseGroups::pooled(design), solveFor, budget));
+            PairwiseComparisons::analyse(design, PairwiseGroups::of(design), solveFor, budget));
     });
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "AnovaDesign.h"
+#include "AnswerWriter.h"
 #include "ComputeBudget.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorvex::power {
 
@@ -33,6 +35,9 @@ public:
     static PowerAnswer answer(SolveFor solveFor, std::string_view body);
     // Within the budget; PowerAnswer::abandoned when the budget tells that the client has gone.
     static PowerAnswer answer(SolveFor solveFor, std::string_view body, ComputeBudget& budget);
+    // The results of a design already read, as answer() lists them. Throws DesignError and RequestAbandoned.
+    static std::vector<PowerResult> results(const AnovaDesign& design, SolveFor solveFor,
+                                            ComputeBudget& budget);
 
     // The follow-up questions, answered for each row of the document's results table, which is the one
     // /power/power gives for a document without target powers and /power/samplesize for one with them

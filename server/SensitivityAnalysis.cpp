@@ -5,8 +5,9 @@
 #include "DesignError.h"
 #include "OneWayAnovaPower.h"
 #include "PowerLimits.h"
+#include "WelchPower.h"
 
-#include "BoostMath.h"
+#include "FDistributions.h"
 #include <boost/math/tools/toms748_solve.hpp>
 
 #include <cmath>
@@ -31,7 +32,7 @@ double largestRoot() {
 
 // sqrt(lambda*): the square root of the noncentrality whose power at smallest group size n is the target
 // (> alpha). The power grows with the noncentrality; it is found with TOMS 748 on [0, largestRoot()].
-double detectableRoot(OneWayAnovaPower& model, const TableRow& row, double target) {
+template <class Model> double detectableRoot(Model& model, const TableRow& row, double target) {
     const std::int64_t n = row.smallestGroupSize;
     const double size = static_cast<double>(n);
     const auto excess = [&](double root) { return model.power(row.alpha, root * root / size, n) - target; };
@@ -56,22 +57,25 @@ double detectableRoot(OneWayAnovaPower& model, const TableRow& row, double targe
         return std::fabs(b - a) <= SensitivityAnalysis::relativeAccuracy * std::fmin(a, b);
     };
     const auto [a, b] =
-        boost::math::tools::toms748_solve(excess, lo, hi, excessLo, excessHi, close, steps, BoostPolicy());
+        boost::math::tools::toms748_solve(excess, lo, hi, excessLo, excessHi, close, steps, FPolicy());
     return 0.5 * (a + b);
 }
 
 } // namespace
 
-std::vector<Sensitivity> SensitivityAnalysis::analyse(const AnovaDesign& design, SolveFor solveFor,
-                                                      ComputeBudget& budget) {
-    OneWayAnovaPower model(design, &budget);
+namespace {
+
+template <class Model>
+std::vector<Sensitivity> detectableEffects(const AnovaDesign& design, SolveFor solveFor,
+                                           ComputeBudget& budget) {
+    Model model(design, &budget);
     const std::vector<TableRow> rows = tableRows(design, solveFor, model);
     std::vector<Sensitivity> answers;
     answers.reserve(rows.size());
     for (const TableRow& row : rows) {
         Sensitivity answer;
         answer.row = row;
-        answer.targetPower = row.nominalPower.value_or(defaultTargetPower);
+        answer.targetPower = row.nominalPower.value_or(SensitivityAnalysis::defaultTargetPower);
         if (model.meansEqual())
             throw DesignError(
                 422,
@@ -95,6 +99,14 @@ std::vector<Sensitivity> SensitivityAnalysis::analyse(const AnovaDesign& design,
         answers.push_back(answer);
     }
     return answers;
+}
+
+} // namespace
+
+std::vector<Sensitivity> SensitivityAnalysis::analyse(const AnovaDesign& design, SolveFor solveFor,
+                                                      ComputeBudget& budget) {
+    return design.test == TestKind::Welch ? detectableEffects<WelchPower>(design, solveFor, budget)
+                                          : detectableEffects<OneWayAnovaPower>(design, solveFor, budget);
 }
 
 std::string SensitivityAnalysis::json(const std::vector<Sensitivity>& answers) {

@@ -26,7 +26,9 @@ struct Sensitivity {
 //
 // The target is the row's nominal power when the document solves for sample size, else
 // defaultTargetPower. A target at or below alpha needs no effect at all (the power is alpha when the means
-// are equal): c = f = 0.
+// are equal): c = f = 0. A Welch design is answered the same way with Welch's power and noncentrality
+// (WelchPower.h): c is exact under that power, and f = sqrt(lambda* / N) is Cohen's f when the variances are
+// equal.
 class SensitivityAnalysis {
 public:
     static constexpr double defaultTargetPower = 0.8;

@@ -3,6 +3,7 @@
 #include "AnswerWriter.h"
 #include "DesignError.h"
 #include "DesignNumber.h"
+#include "PowerCurveRange.h"
 #include "PowerLimits.h"
 
 // Two JSON libraries, for two jobs: simdjson reads every body (it validates and parses a document in about
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -24,6 +26,10 @@ using simdjson::dom::array;
 using simdjson::dom::element;
 using simdjson::dom::element_type;
 using simdjson::dom::object;
+
+// What an empty (or null) list of sizes or target powers is answered with: there is nothing to compute.
+const char* const noSampleSize = "No smallest group size is entered; enter at least one.";
+const char* const noNominalPower = "No nominal power is selected; select at least one.";
 
 [[noreturn]] void invalid(const std::string& message) {
     throw DesignError(400, message);
@@ -228,6 +234,7 @@ enum Entry : std::size_t {
     SigmaScales,
     SampleSizes,
     NominalPowers,
+    StatisticalTests,
     EntryCount
 };
 constexpr std::array<std::string_view, EntryCount> entryKeys = {"betweenParticipantFactorList",
@@ -238,7 +245,8 @@ constexpr std::array<std::string_view, EntryCount> entryKeys = {"betweenParticip
                                                                 "betaScaleList",
                                                                 "sigmaScaleList",
                                                                 "sampleSizeList",
-                                                                "nominalPowerList"};
+                                                                "nominalPowerList",
+                                                                "statisticalTestList"};
 
 class Reader {
 public:
@@ -248,8 +256,9 @@ public:
         const std::size_t k = readGroups();
         readRelativeSizes(k);
         readMeans(k);
-        readVariance();
-        forEachEntry(Alphas, false, [&](object entry, const Where& where) {
+        readTest();
+        readVariances(k);
+        forEachEntry(Alphas, nullptr, [&](object entry, const Where& where) {
             const Where valueWhere(where, "alphaValue");
             const ScreenValue alpha = screenValueMember(entry, "alphaValue", where);
             if (alpha.kind == ScreenValue::Missing) refuse(valueWhere, "The type I error is missing.");
@@ -280,11 +289,15 @@ private:
         return asList(required(root_[which], key(which), document_), key(which), document_);
     }
 
-    // Calls read(entry, where) for each object of a top-level list.
-    template <class Read> void forEachEntry(Entry which, bool mayBeEmpty, Read read) const {
+    // Calls read(entry, where) for each object of a top-level list. An empty list is refused: with
+    // emptyMessage in the screens' words when the screens can leave it empty, else in the document's terms.
+    template <class Read> void forEachEntry(Entry which, const char* emptyMessage, Read read) const {
         const Where listWhere(document_, key(which));
         const array entries = list(which);
-        if (entries.size() == 0 && !mayBeEmpty) invalid(listWhere, "must hold at least one entry");
+        if (entries.size() == 0) {
+            if (emptyMessage) refuse(listWhere, emptyMessage);
+            invalid(listWhere, "must hold at least one entry");
+        }
         std::size_t index = 0;
         for (const element value : entries) {
             const Where where(listWhere, index++);
@@ -380,7 +393,34 @@ private:
         }
     }
 
-    void readVariance() {
+    // The test: "UNIREP" (the classic F test) unless the document names another. A document without the
+    // entry (or with null) asks for the classic test, as documents did before Welch's test was offered.
+    void readTest() {
+        const Where listWhere(document_, key(StatisticalTests));
+        if (!root_[StatisticalTests] || root_[StatisticalTests]->is_null()) return;
+        const array tests = list(StatisticalTests);
+        if (tests.size() != 1)
+            invalid(listWhere, "holds " + std::to_string(tests.size()) +
+                                   " entries; a request names exactly one test, \"UNIREP\" or \"WELCH\"");
+        const Where testWhere(listWhere, std::size_t{0});
+        const object test = asObject(tests.at(0).value_unsafe(), testWhere);
+        const Where typeWhere(testWhere, "type");
+        const element type = required(member(test, "type"), "type", testWhere);
+        if (!type.is_string()) invalid(typeWhere, "must be a text, not " + describe(type));
+        const std::string_view name = type.get_string().value_unsafe();
+        if (name == testTypeName(TestKind::Unirep))
+            design_.test = TestKind::Unirep;
+        else if (name == testTypeName(TestKind::Welch))
+            design_.test = TestKind::Welch;
+        else
+            invalid(typeWhere, quoted(name) +
+                                   " is not a test the server computes: \"UNIREP\" (the classic F test) or "
+                                   "\"WELCH\" (Welch's F test)");
+    }
+
+    // One variance common to all groups (the classic test, or a Welch design that sends one), or for Welch's
+    // test one per group in group order.
+    void readVariances(std::size_t k) {
         const Where covariancesWhere(document_, key(Covariances));
         const std::optional<Named> response =
             named(list(Covariances), "__RESPONSE_COVARIANCE__", covariancesWhere);
@@ -391,22 +431,35 @@ private:
         const array values = asList(required(member(response->entry, "standardDeviationList"),
                                              "standardDeviationList", responseWhere),
                                     "standardDeviationList", responseWhere);
-        if (values.size() != 1)
-            invalid(valuesWhere,
-                    "holds " + std::to_string(values.size()) +
-                        " entries; a design with one response has exactly one, the common variance");
-        const Where valueWhere(valuesWhere, std::size_t{0});
-        const ScreenValue variance =
-            screenValueMember(asObject(values.at(0).value_unsafe(), valueWhere), "value", valueWhere);
-        const Where varianceWhere(valueWhere, "value");
-        if (variance.kind == ScreenValue::Missing) refuse(varianceWhere, "The variance is missing.");
-        if (variance.kind != ScreenValue::Number || !(variance.number > 0.0))
-            refuse(varianceWhere, "The variance must be a number above 0.");
-        design_.variance = variance.number;
+        const bool welch = design_.test == TestKind::Welch;
+        if (!welch && values.size() != 1)
+            invalid(valuesWhere, "holds " + std::to_string(values.size()) +
+                                     " entries; the classic F test (\"UNIREP\") takes exactly one, the "
+                                     "variance common to all groups (a variance for each group needs "
+                                     "Welch's test, \"WELCH\")");
+        if (welch && values.size() != 1 && values.size() != k)
+            invalid(valuesWhere, "holds " + std::to_string(values.size()) + " entries for " +
+                                     std::to_string(k) +
+                                     " groups; Welch's test takes one variance for each group, or one "
+                                     "that all groups share");
+        std::size_t index = 0;
+        for (const element entry : values) {
+            const Where valueWhere(valuesWhere, index++);
+            const ScreenValue variance = screenValueMember(asObject(entry, valueWhere), "value", valueWhere);
+            const Where varianceWhere(valueWhere, "value");
+            const std::string of = values.size() == 1 ? "" : " of group " + std::to_string(index);
+            if (variance.kind == ScreenValue::Missing)
+                refuse(varianceWhere, "The variance" + of + " is missing.");
+            if (variance.kind != ScreenValue::Number || !(variance.number > 0.0))
+                refuse(varianceWhere, "The variance" + of + " must be a number above 0.");
+            design_.groupVariances.push_back(variance.number);
+        }
+        design_.variance = design_.groupVariances.front();
+        design_.groupVariances.resize(k, design_.variance);
     }
 
     void readScales(Entry which, std::vector<double>& into) {
-        forEachEntry(which, false, [&](object entry, const Where& where) {
+        forEachEntry(which, nullptr, [&](object entry, const Where& where) {
             const double scale = numberMember(entry, "value", where);
             if (!(scale > 0.0))
                 invalid(Where(where, "value"), "the scale " + show(scale) + " is not positive");
@@ -420,7 +473,7 @@ private:
             relativeTotal += r;
         const auto k = static_cast<std::int64_t>(design_.means.size());
         const double maxTotal = static_cast<double>(PowerLimits::maxTotalSampleSize);
-        forEachEntry(SampleSizes, true, [&](object entry, const Where& where) {
+        forEachEntry(SampleSizes, noSampleSize, [&](object entry, const Where& where) {
             const Where valueWhere(where, "value");
             const ScreenValue size = screenValueMember(entry, "value", where);
             if (size.kind == ScreenValue::Missing) refuse(valueWhere, "A smallest group size is missing.");
@@ -440,7 +493,19 @@ private:
                 return;
             }
             const auto whole = static_cast<std::int64_t>(n);
-            if (whole * relativeTotal - k < 1) {
+            if (design_.test == TestKind::Welch) {
+                // Welch's test estimates every group's variance: each needs two participants at least.
+                const auto smallest =
+                    std::min_element(design_.relativeSizes.begin(), design_.relativeSizes.end());
+                const std::int64_t least = curve::welchMinimumGroupSize(*smallest);
+                if (whole < least)
+                    refuse(valueWhere,
+                           "A smallest group size of " + std::to_string(whole) + " gives group " +
+                               std::to_string(smallest - design_.relativeSizes.begin() + 1) +
+                               " a single participant; Welch's test needs 2 or more in every group to "
+                               "estimate its variance, so it must be " +
+                               std::to_string(least) + " or more.");
+            } else if (whole * relativeTotal - k < 1) {
                 // df2 = n * R - k must be at least 1.
                 const std::int64_t least = (k + 1 + relativeTotal - 1) / relativeTotal;
                 refuse(valueWhere, "A smallest group size of " + std::to_string(whole) + " gives " +
@@ -454,7 +519,7 @@ private:
     }
 
     void readNominalPowers() {
-        forEachEntry(NominalPowers, true, [&](object entry, const Where& where) {
+        forEachEntry(NominalPowers, noNominalPower, [&](object entry, const Where& where) {
             const Where valueWhere(where, "value");
             const ScreenValue p = screenValueMember(entry, "value", where);
             if (p.kind == ScreenValue::Missing) refuse(valueWhere, "A nominal power is missing.");
@@ -545,6 +610,18 @@ simdjson::dom::parser newParser(std::size_t capacity) {
 }
 
 } // namespace
+
+SolveFor StudyDesignReader::solvedFor(std::string_view body) {
+    const nlohmann::json document = nlohmann::json::parse(body, nullptr, false);
+    if (!document.is_object()) return SolveFor::Power;
+    const auto nonEmptyList = [&](const char* key) {
+        const auto found = document.find(key);
+        return found != document.end() && found->is_array() && !found->empty();
+    };
+    const auto powers = document.find("nominalPowerList");
+    if (powers == document.end() || !powers->is_array()) return SolveFor::Power;
+    return !powers->empty() || !nonEmptyList("sampleSizeList") ? SolveFor::SampleSize : SolveFor::Power;
+}
 
 AnovaDesign StudyDesignReader::read(std::string_view body, SolveFor solveFor) {
     if (body.size() > PowerLimits::maxBodyBytes)

@@ -12,8 +12,6 @@
 
 namespace sorvex::power {
 
-class OneWayAnovaPower;
-
 // One row of a document's results table, as /power/power or /power/samplesize answers it: the questions that
 // follow up on the table (the smallest detectable effect, the pairwise comparisons) are answered per row.
 struct TableRow {
@@ -27,18 +25,16 @@ struct TableRow {
     std::string entry; // the entry that asked for the row, e.g. "sampleSizeList[1].value"
 };
 
-// What a document solves for, from its content rather than a path: for sample size when it carries target
-// powers (a non-empty nominalPowerList), else for power. The reader then checks it as such.
-SolveFor solvedFor(std::string_view body);
-
 // Throws DesignError (422) for a target power closer to 1 than powers are computed: no size can be told to
 // reach it.
 void checkTargets(const AnovaDesign& design);
 
 // The rows of the results table, in the order of the answer's results (alpha, beta scale, sigma scale, then
 // sample size or nominal power, the last varying fastest): the document's sizes when it solves for power,
-// else the smallest group size that reaches each target. Throws DesignError as the table's answer would.
-std::vector<TableRow> tableRows(const AnovaDesign& design, SolveFor solveFor, OneWayAnovaPower& model);
+// else the smallest group size that reaches each target. Model is the design's test, OneWayAnovaPower or
+// WelchPower. Throws DesignError as the table's answer would.
+template <class Model>
+std::vector<TableRow> tableRows(const AnovaDesign& design, SolveFor solveFor, Model& model);
 
 // Runs compute(); a DesignError it throws without an entry gets the entry of the list item that asked for it.
 template <class Compute> auto forEntry(const std::string& entry, Compute compute) {

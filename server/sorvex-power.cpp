@@ -3,17 +3,21 @@
 //   sorvex-power --solve power|samplesize|sensitivity|pairwise [--max-request-ms MS] FILE
 //                                                                 (FILE "-" reads standard input)
 //   sorvex-power --curve FILE
+//   sorvex-power --simulate RUNS [--seed SEED] [--max-request-ms MS] FILE
 //
 // Prints the answer the server would send to standard output, or with --curve the points of the design's
-// power curve as CSV (total,power), the curve the application draws. For a document that is not a valid
-// design or cannot be answered, prints the error to standard error and exits with 2; exits with 1 when called
-// wrongly, when FILE cannot be read or when the answer cannot be written.
+// power curve as CSV (total,power), the curve the application draws, or with --simulate each result's
+// computed power beside the rejection rate of the document's test on RUNS simulated data sets. For a document
+// that is not a valid design or cannot be answered, prints the error to standard error and exits with 2;
+// exits with 1 when called wrongly, when FILE cannot be read or when the answer cannot be written.
 
 #include "AnswerWriter.h"
 #include "DesignError.h"
 #include "PowerCurvePoints.h"
 #include "PowerLimits.h"
 #include "PowerService.h"
+#include "PowerSimulation.h"
+#include "StudyDesignReader.h"
 
 #include <cerrno>
 #include <charconv>
@@ -27,6 +31,7 @@ namespace {
 // In the layout help2man reads (Usage, Options): the manual page's synopsis and options come from it.
 const char usage[] = "Usage: sorvex-power --solve WHAT [--max-request-ms MS] FILE\n"
                      "  or:  sorvex-power --curve FILE\n"
+                     "  or:  sorvex-power --simulate RUNS [--seed SEED] [--max-request-ms MS] FILE\n"
                      "Answers the study design document in FILE (\"-\" for standard input) as the power\n"
                      "server would at POST /power/WHAT.\n"
                      "\n"
@@ -39,6 +44,13 @@ const char usage[] = "Usage: sorvex-power --solve WHAT [--max-request-ms MS] FIL
                      "                            the server)\n"
                      "  --curve                   print the design's power curve as CSV lines\n"
                      "                            total,power instead\n"
+                     "  --simulate RUNS           run the document's test (Welch's F or the classic F)\n"
+                     "                            on RUNS simulated data sets (1 to 1000000000) at\n"
+                     "                            each result's sizes and print, as CSV, the computed\n"
+                     "                            power beside the simulated one and its standard error\n"
+                     "  --seed SEED               start the simulation's random numbers at SEED\n"
+                     "                            (0 to 18446744073709551615, default 1): the same seed\n"
+                     "                            gives the same simulated powers\n"
                      "  -h, --help                show this help\n"
                      "\n"
                      "Exit status: 0 answered, 1 usage, unreadable file or unwritable answer,\n"
@@ -58,6 +70,12 @@ int flushed() {
 }
 
 const char solveChoices[] = "power, samplesize, sensitivity or pairwise";
+
+// The message with the path of the entry at fault before it, unless the message starts with it already.
+std::string withEntry(const std::string& message, const std::string& entry) {
+    if (entry.empty() || message.rfind(entry + ": ", 0) == 0) return message;
+    return entry + ": " + message;
+}
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "sorvex-power: %s\n%s", message.c_str(), usage);
@@ -84,6 +102,9 @@ int main(int argc, char** argv) {
     std::string file;
     bool curve = false;
     long long maxRequestMs = 250;
+    long long runs = 0; // simulated data sets; 0: no simulation
+    unsigned long long seed = 1;
+    bool seedGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -95,6 +116,22 @@ int main(int argc, char** argv) {
             solve = argv[++i];
         } else if (arg == "--curve") {
             curve = true;
+        } else if (arg == "--simulate") {
+            if (i + 1 >= argc) return usageError("--simulate needs a number of runs");
+            const std::string value = argv[++i];
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), runs);
+            if (error != std::errc() || end != value.data() + value.size() || runs < 1 ||
+                runs > 1'000'000'000)
+                return usageError("--simulate needs a number of runs from 1 to 1000000000, not \"" + value +
+                                  "\"");
+        } else if (arg == "--seed") {
+            if (i + 1 >= argc) return usageError("--seed needs a number");
+            const std::string value = argv[++i];
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seed);
+            if (error != std::errc() || end != value.data() + value.size())
+                return usageError("--seed needs a number from 0 to 18446744073709551615, not \"" + value +
+                                  "\"");
+            seedGiven = true;
         } else if (arg == "--max-request-ms") {
             if (i + 1 >= argc) return usageError("--max-request-ms needs a number of milliseconds");
             const std::string value = argv[++i];
@@ -110,8 +147,12 @@ int main(int argc, char** argv) {
         }
     }
     if (curve && !solve.empty()) return usageError("--curve and --solve do not go together");
+    if (runs > 0 && (curve || !solve.empty()))
+        return usageError("--simulate goes with neither --curve nor --solve");
+    if (seedGiven && runs == 0) return usageError("--seed goes with --simulate only");
+    const bool simulate = runs > 0;
     const sorvex::power::PowerRoute* route = sorvex::power::PowerService::route("/power/" + solve);
-    if (!curve && !route)
+    if (!curve && !simulate && !route)
         return usageError(solve.empty()
                               ? "--solve is missing"
                               : "--solve needs " + std::string(solveChoices) + ", not \"" + solve + "\"");
@@ -142,7 +183,7 @@ int main(int argc, char** argv) {
                        "\n";
             std::fwrite(csv.data(), 1, csv.size(), stdout);
         } catch (const sorvex::power::DesignError& e) {
-            writeError(e.message());
+            writeError(withEntry(e.message(), e.entry()));
             std::fprintf(stderr, " (HTTP status %d)\n", e.status());
             return 2;
         } catch (const std::exception& e) {
@@ -152,10 +193,42 @@ int main(int argc, char** argv) {
         return flushed();
     }
 
+    if (simulate) {
+        try {
+            sorvex::power::ComputeBudget budget{std::chrono::milliseconds(maxRequestMs)};
+            const auto solveFor = sorvex::power::StudyDesignReader::solvedFor(body);
+            const auto design = sorvex::power::StudyDesignReader::read(body, solveFor);
+            const auto results = sorvex::power::PowerService::results(design, solveFor, budget);
+            const auto simulated = sorvex::power::simulateResults(design, results, runs, seed);
+            using sorvex::power::AnswerWriter;
+            std::string csv = "test,alpha,betaScale,sigmaScale,nominalPower,totalSampleSize,power,"
+                              "simulatedPower,standardError\n";
+            for (std::size_t j = 0; j < results.size(); ++j) {
+                const auto& r = results[j];
+                csv += std::string(sorvex::power::testTypeName(r.test)) + "," +
+                       AnswerWriter::number(r.alpha) + "," + AnswerWriter::number(r.betaScale) + "," +
+                       AnswerWriter::number(r.sigmaScale) + "," +
+                       (r.nominalPower ? AnswerWriter::number(*r.nominalPower) : std::string()) + "," +
+                       std::to_string(r.totalSampleSize) + "," + AnswerWriter::number(r.actualPower) + "," +
+                       AnswerWriter::number(simulated[j].power) + "," +
+                       AnswerWriter::number(simulated[j].standardError) + "\n";
+            }
+            std::fwrite(csv.data(), 1, csv.size(), stdout);
+        } catch (const sorvex::power::DesignError& e) {
+            writeError(withEntry(e.message(), e.entry()));
+            std::fprintf(stderr, " (HTTP status %d)\n", e.status());
+            return 2;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "sorvex-power: the simulation could not be run: %s\n", e.what());
+            return 2;
+        }
+        return flushed();
+    }
+
     sorvex::power::ComputeBudget budget{std::chrono::milliseconds(maxRequestMs)};
     const sorvex::power::PowerAnswer answer = route->answer(body, budget);
     if (answer.status != 200) {
-        writeError(answer.entry.empty() ? answer.error : answer.entry + ": " + answer.error);
+        writeError(withEntry(answer.error, answer.entry));
         std::fprintf(stderr, " (HTTP status %d)\n", answer.status);
         return 2;
     }

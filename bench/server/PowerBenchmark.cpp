@@ -6,6 +6,7 @@
 #include "OneWayAnovaPower.h"
 #include "PowerService.h"
 #include "StudyDesignReader.h"
+#include "WelchPower.h"
 
 #include <benchmark/benchmark.h>
 
@@ -133,6 +134,44 @@ void SampleSizeSearchesByBisection(benchmark::State& state, std::string (*docume
     }
     state.counters["evaluations"] = static_cast<double>(evaluations);
 }
+// The same designs for Welch's test, the variances 0.5, 1, 1.5, ... by group: the four powers alone, and the
+// searches with their evaluations.
+AnovaDesign asWelch(AnovaDesign design) {
+    design.test = TestKind::Welch;
+    for (std::size_t i = 0; i < design.groupVariances.size(); ++i)
+        design.groupVariances[i] = 0.5 * static_cast<double>(i + 1);
+    return design;
+}
+void ComputeWelchPower10Groups4Sizes(benchmark::State& state) {
+    const AnovaDesign design =
+        asWelch(StudyDesignReader::read(BenchmarkDesigns::tenGroupPower(), SolveFor::Power));
+    for (auto _ : state) {
+        WelchPower model(design);
+        const double c = model.noncentralityPerGroupSize(1.0, 1.0);
+        for (std::int64_t n : design.sampleSizes)
+            benchmark::DoNotOptimize(model.power(0.05, c, n));
+    }
+}
+BENCHMARK(ComputeWelchPower10Groups4Sizes)->Unit(benchmark::kMicrosecond);
+void WelchSampleSizeSearches(benchmark::State& state, std::string (*document)()) {
+    const AnovaDesign design = asWelch(StudyDesignReader::read(document(), SolveFor::SampleSize));
+    long evaluations = 0;
+    for (auto _ : state) {
+        WelchPower model(design);
+        const double c = model.noncentralityPerGroupSize(1.0, 1.0);
+        for (double p : design.nominalPowers)
+            benchmark::DoNotOptimize(model.smallestGroupSize(0.05, c, p));
+        evaluations = model.evaluations();
+    }
+    state.counters["evaluations"] = static_cast<double>(evaluations);
+}
+BENCHMARK_CAPTURE(WelchSampleSizeSearches, small, &BenchmarkDesigns::smallSampleSize)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WelchSampleSizeSearches, medium, &BenchmarkDesigns::tenGroupSampleSize)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WelchSampleSizeSearches, huge, &BenchmarkDesigns::hugeSampleSize)
+    ->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_CAPTURE(SampleSizeAnswer, small, &BenchmarkDesigns::smallSampleSize)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(SampleSizeAnswer, medium, &BenchmarkDesigns::tenGroupSampleSize)
     ->Unit(benchmark::kMicrosecond);

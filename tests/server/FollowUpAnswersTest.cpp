@@ -6,7 +6,6 @@
 #include "PairwisePower.h"
 #include "PowerServerFixture.h"
 #include "StudyDesignDocument.h"
-#include "TableRows.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -168,25 +167,6 @@ TEST(WelchPairTest, PowerMatchesReference) {
         EXPECT_NEAR(test.noncentrality, decimal(pair["noncentrality"]), 1e-14);
         EXPECT_NEAR(powers.power(test, decimal(pair["alpha"])), decimal(pair["power"]), pairPowerTolerance);
     }
-}
-
-TEST(TableRowsTest, DocumentSolvesForSampleSizeWhenItsLastTopLevelTargetListHasEntries) {
-    using sorvex::power::solvedFor;
-    using sorvex::power::SolveFor;
-    const std::pair<const char*, SolveFor> cases[] = {
-        {R"({"nominalPowerList": null, "sampleSizeList": [{"value": "10"}]})", SolveFor::Power},
-        {R"({"nominalPowerList": []})", SolveFor::Power},
-        {R"({"nominalPowerList": [{"value": "0.80"}]})", SolveFor::SampleSize},
-        {R"({"nominalPowerList": [[]], "x": 1})", SolveFor::SampleSize},
-        {R"({"nominalPowerList": [{"value": "0.80"}], "nominalPowerList": []})", SolveFor::Power},
-        {R"({"nominalPowerList": "0.80"})", SolveFor::Power},
-        {R"({"hypothesis": [{"nominalPowerList": [1]}], "nominalPowerList": []})", SolveFor::Power},
-        {R"([{"nominalPowerList": [1]}])", SolveFor::Power},
-        {"\xEF\xBB\xBF{\"nominalPowerList\": [1]}", SolveFor::SampleSize},
-        {R"({"nominalPowerList": [1], )", SolveFor::SampleSize}, // not JSON: the reader refuses it
-    };
-    for (const auto& [body, expected] : cases)
-        EXPECT_EQ(solvedFor(body), expected) << body;
 }
 
 // A document edited from the 4-group design of the published case.

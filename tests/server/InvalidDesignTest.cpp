@@ -30,6 +30,16 @@ json sampleSizeExample(const std::string& target = "0.80") {
     return doc;
 }
 
+// The worked example for Welch's test with the given variances.
+json welchExample(const std::vector<std::string>& variances) {
+    json doc = workedExample();
+    doc["statisticalTestList"][0]["type"] = "WELCH";
+    doc["covariance"][0]["standardDeviationList"] = json::array();
+    for (const std::string& v : variances)
+        doc["covariance"][0]["standardDeviationList"].push_back({{"idx", "0"}, {"value", v}});
+    return doc;
+}
+
 json withGroups(std::size_t k) {
     StudyDesignDocument doc;
     for (std::size_t i = 0; i < k; ++i) {
@@ -169,7 +179,57 @@ const BadBody badBodies[] = {
              d["covariance"][0]["standardDeviationList"].push_back({{"idx", "0"}, {"value", "4"}});
          });
      },
-     400, "standardDeviationList: holds 2 entries", "covariance[0].standardDeviationList"},
+     400,
+     "covariance[0].standardDeviationList: holds 2 entries; the classic F test (\"UNIREP\") takes exactly "
+     "one, the "
+     "variance common to all groups (a variance for each group needs Welch's test, \"WELCH\")",
+     "covariance[0].standardDeviationList"},
+    // Welch's test: one variance per group, or one for all; each group needs two participants.
+    {"WelchVarianceOfGroupMissing", power,
+     [] {
+         return edit(welchExample({"4", "", "1"}), [](json&) {});
+     },
+     400, "The variance of group 2 is missing.", "covariance[0].standardDeviationList[1].value"},
+    {"WelchVarianceOfGroupZero", power,
+     [] {
+         return edit(welchExample({"4", "1", "0"}), [](json&) {});
+     },
+     400, "The variance of group 3 must be a number above 0.",
+     "covariance[0].standardDeviationList[2].value"},
+    {"WelchOneVarianceMissing", power, [] { return edit(welchExample({" "}), [](json&) {}); }, 400,
+     "The variance is missing.", "covariance[0].standardDeviationList[0].value"},
+    {"WelchVariancesForTooFewGroups", power,
+     [] {
+         return edit(welchExample({"4", "1"}), [](json&) {});
+     },
+     400,
+     "covariance[0].standardDeviationList: holds 2 entries for 3 groups; Welch's test takes one variance for "
+     "each group, or one that all groups share",
+     "covariance[0].standardDeviationList"},
+    {"WelchGroupOfOne", power,
+     [] {
+         return edit(welchExample({"4", "1", "2"}), [](json& d) { d["sampleSizeList"][0]["value"] = "1"; });
+     },
+     400,
+     "A smallest group size of 1 gives group 1 a single participant; Welch's test needs 2 or more in every "
+     "group to estimate its variance, so it must be 2 or more.",
+     "sampleSizeList[0].value"},
+    {"UnknownTest", power,
+     [] { return edited([](json& d) { d["statisticalTestList"][0]["type"] = "HLT"; }); }, 400,
+     "statisticalTestList[0].type: \"HLT\" is not a test the server computes: \"UNIREP\" (the classic F "
+     "test) "
+     "or \"WELCH\" (Welch's F test)",
+     "statisticalTestList[0].type"},
+    {"TwoTests", power,
+     [] {
+         return edited([](json& d) {
+             d["statisticalTestList"].push_back({{"type", "WELCH"}, {"idx", "0"}});
+         });
+     },
+     400, "statisticalTestList: holds 2 entries; a request names exactly one test", "statisticalTestList"},
+    {"TestTypeNotAText", power,
+     [] { return edited([](json& d) { d["statisticalTestList"][0]["type"] = 1; }); }, 400,
+     "statisticalTestList[0].type: must be a text, not a number", "statisticalTestList[0].type"},
     {"RelativeSizeFraction", power,
      [] { return edited([](json& d) { d["relativeGroupSizeList"][0]["value"] = "1,5"; }); }, 400,
      "The relative size of group 1 must be a whole number of 1 or more.", "relativeGroupSizeList[0].value"},

@@ -1,5 +1,6 @@
 // The two programs, run as child processes: sorvex-power-server and sorvex-power.
 
+#include "AnswerWriter.h"
 #include "PowerService.h"
 #include "StudyDesignDocument.h"
 
@@ -14,10 +15,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -247,6 +250,27 @@ TEST(CommandLineProgramTest, InvalidDesignPrintsTheErrorAndExitsWithTwo) {
     std::remove(file.c_str());
 }
 
+TEST(CommandLineProgramTest, ErrorNamesItsEntryOnce) {
+    // A message in the document's terms starts with its entry; one in the screens' words gets it put before.
+    nlohmann::json doc = nlohmann::json::parse(StudyDesignDocument::workedExample());
+    doc.erase("betweenParticipantFactorList");
+    std::string file = temporaryFile(doc.dump());
+    ChildProcess structural({SORVEX_POWER_PROGRAM, "--solve", "power", file});
+    EXPECT_EQ(structural.readAllErrors(),
+              "sorvex-power: betweenParticipantFactorList: missing (HTTP status 400)\n");
+    EXPECT_EQ(structural.wait(), 2);
+    std::remove(file.c_str());
+    doc = nlohmann::json::parse(StudyDesignDocument::workedExample());
+    doc["covariance"][0]["standardDeviationList"][0]["value"] = "0";
+    file = temporaryFile(doc.dump());
+    ChildProcess screens({SORVEX_POWER_PROGRAM, "--solve", "power", file});
+    EXPECT_EQ(screens.readAllErrors(),
+              "sorvex-power: covariance[0].standardDeviationList[0].value: The variance "
+              "must be a number above 0. (HTTP status 400)\n");
+    EXPECT_EQ(screens.wait(), 2);
+    std::remove(file.c_str());
+}
+
 // The power the server answers for one smallest group size of the worked example, as it writes it.
 std::string workedExamplePower(int n, std::int64_t* total) {
     StudyDesignDocument document;
@@ -310,12 +334,60 @@ TEST(CommandLineProgramTest, CurveOfASampleSizeDocumentRunsThroughItsSizes) {
     EXPECT_EQ(both.wait(), 1);
 }
 
+TEST(CommandLineProgramTest, SimulatePrintsComputedAndSimulatedPowersAndRepeatsWithTheSeed) {
+    StudyDesignDocument document;
+    document.test = "WELCH";
+    document.means = {"0", "1.5", "3"};
+    document.variances = {"4", "1", "9"};
+    document.relativeSizes = {"1", "1", "2"};
+    document.sampleSizes = {"10", "20"};
+    const auto run = [&](const std::string& seed) {
+        ChildProcess program({SORVEX_POWER_PROGRAM, "--simulate", "20000", "--seed", seed, "-"});
+        program.writeInput(document.text());
+        const std::string output = program.readAllOutput();
+        EXPECT_EQ(program.wait(), 0) << program.readAllErrors();
+        return output;
+    };
+    const std::string output = run("5");
+    EXPECT_EQ(output, run("5"));
+    EXPECT_NE(output, run("6"));
+    std::istringstream lines(output);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(
+        line,
+        "test,alpha,betaScale,sigmaScale,nominalPower,totalSampleSize,power,simulatedPower,standardError");
+    const nlohmann::json answer = nlohmann::json::parse(
+        sorvex::power::PowerService::answer(sorvex::power::SolveFor::Power, document.text()).body);
+    for (const nlohmann::json& result : answer) {
+        ASSERT_TRUE(std::getline(lines, line));
+        const std::string computed = sorvex::power::AnswerWriter::number(result["actualPower"].get<double>());
+        EXPECT_EQ(line.rfind("WELCH,0.05,1,1,," + std::to_string(result["totalSampleSize"].get<int>()) + "," +
+                                 computed + ",",
+                             0),
+                  0u)
+            << line;
+        // The simulated power and its standard error: within five standard errors of the computed power.
+        const std::size_t errorAt = line.rfind(',');
+        const std::size_t simulatedAt = line.rfind(',', errorAt - 1);
+        const double simulated = std::stod(line.substr(simulatedAt + 1, errorAt - simulatedAt - 1));
+        const double standardError = std::stod(line.substr(errorAt + 1));
+        EXPECT_NEAR(standardError, std::sqrt(simulated * (1 - simulated) / 20000), 1e-12);
+        EXPECT_NEAR(simulated, result["actualPower"].get<double>(), 5 * standardError + 0.005) << line;
+    }
+    EXPECT_FALSE(std::getline(lines, line));
+}
+
 TEST(CommandLineProgramTest, WrongUseExitsWithOne) {
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{},
                                                {"--solve", "power"},
                                                {"--solve", "variance", "-"},
                                                {"--solve", "power", "--max-request-ms", "0", "-"},
+                                               {"--simulate", "0", "-"},
+                                               {"--simulate", "10", "--curve", "-"},
+                                               {"--simulate", "10", "--seed", "x", "-"},
+                                               {"--seed", "3", "--solve", "power", "-"},
                                                {"--solve", "power", "/nonexistent/design.json"}}) {
         std::vector<std::string> argv{SORVEX_POWER_PROGRAM};
         argv.insert(argv.end(), args.begin(), args.end());

@@ -190,17 +190,22 @@ TEST_F(WorkedExampleTest, SameDesignInOtherJsonTextsGivesTheSameAnswer) {
     }
 }
 
-TEST_F(WorkedExampleTest, EmptyListOfSizesOrPowersGivesAnEmptyAnswer) {
-    // The application sends an empty nominal power list when no power is ticked.
+TEST_F(WorkedExampleTest, EmptyListOfSizesOrPowersIsRefusedInTheScreensWords) {
+    // The application sends an empty nominal power list when no power is ticked: nothing to answer is a
+    // refusal the user can act on, not a table without rows.
     json doc = json::parse(StudyDesignDocument::workedExample());
     doc["sampleSizeList"] = json::array();
     const HttpAnswer power = post("/power/power", doc.dump());
-    EXPECT_EQ(power.status, 200);
-    EXPECT_EQ(power.body, "[]");
+    EXPECT_EQ(power.status, 400);
+    EXPECT_EQ(json::parse(power.body),
+              json({{"error", "No smallest group size is entered; enter at least one."},
+                    {"entry", "sampleSizeList"}}));
     doc["nominalPowerList"] = json::array();
     const HttpAnswer sampleSize = post("/power/samplesize", doc.dump());
-    EXPECT_EQ(sampleSize.status, 200);
-    EXPECT_EQ(sampleSize.body, "[]");
+    EXPECT_EQ(sampleSize.status, 400);
+    EXPECT_EQ(json::parse(sampleSize.body),
+              json({{"error", "No nominal power is selected; select at least one."},
+                    {"entry", "nominalPowerList"}}));
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 struct StudyDesignDocument {
     std::vector<std::string> means;
     std::string variance = "1";
+    std::vector<std::string> variances; // one per group for Welch's test; when empty, variance alone
+    std::string test = "UNIREP";
     std::vector<std::string> relativeSizes; // one per group
     std::vector<std::string> alphas{"0.05"};
     std::vector<std::string> betaScales{"1"};

@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Justification.h"
+
+#include "ResultCellText.h"
+
+#include "state/DesignState.h"
+#include "state/DesignValue.h"
+
+#include <algorithm>
+
+namespace Justification {
+
+namespace {
+
+// "a", "a and b", "a, b and c".
+QString spokenList(const QStringList& items) {
+    if (items.size() <= 1) return items.value(0);
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + items.last();
+}
+
+QStringList numbers(const QVector<qint64>& values) {
+    QStringList out;
+    for (qint64 v : values)
+        out << QString::number(v);
+    return out;
+}
+
+// The power service reads a decimal comma as a decimal point; the paragraph, written in English beside
+// alpha and the powers, shows the number it computed with.
+QStringList asComputed(const QStringList& typed) {
+    QStringList out;
+    for (const QString& text : typed)
+        out << QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed();
+    return out;
+}
+
+bool allEqual(const QVector<qint64>& values) {
+    return std::adjacent_find(values.begin(), values.end(), std::not_equal_to<>()) == values.end();
+}
+
+// "10, 10 and 20 per group", or "15 per group" when the groups are of one size.
+QString perGroup(const QVector<qint64>& sizes) {
+    if (!sizes.isEmpty() && allEqual(sizes)) return QStringLiteral("%1 per group").arg(sizes.first());
+    return spokenList(numbers(sizes)) + QStringLiteral(" per group");
+}
+
+// " (10, 10 and 20 per group)", or nothing when the sizes are not known.
+QString perGroupInBrackets(const QVector<qint64>& sizes) {
+    return sizes.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(perGroup(sizes));
+}
+
+// The power with the results table's digits.
+QString tablePower(const QString& power) {
+    return powerCellText(DesignValue(power), DesignState::solvingForPowerText);
+}
+
+QString designSentence(const Input& in) {
+    const int groups = int(in.means.size());
+    const QString test = in.test == Test::Welch ? QStringLiteral("Welch's F test")
+                                                : QStringLiteral("the one-way ANOVA F test");
+    QStringList ratio;
+    for (qint64 r : in.relativeSizes)
+        ratio << QString::number(r);
+    const QString sizes =
+        allEqual(in.relativeSizes)
+            ? QStringLiteral("%1 groups of equal size").arg(groups)
+            : QStringLiteral("%1 groups with relative sizes %2").arg(groups).arg(ratio.join(':'));
+    return QStringLiteral(
+               "A power analysis was conducted for %1 comparing the means of %2, at a significance "
+               "level of %3.")
+        .arg(test, sizes, in.alpha);
+}
+
+QString assumptionSentence(const Input& in) {
+    const QStringList variances = asComputed(in.variances);
+    const QString variance = variances.size() == 1
+                                 ? QStringLiteral("a common variance of %1").arg(variances.first())
+                                 : QStringLiteral("group variances of %1").arg(spokenList(variances));
+    QString sentence = QStringLiteral("The group means were assumed to be %1, with %2")
+                           .arg(spokenList(asComputed(in.means)), variance);
+    if (in.cohensF && in.test == Test::ClassicF)
+        sentence += QStringLiteral(", which gives an effect size of Cohen's f = %1")
+                        .arg(QString::number(*in.cohensF, 'g', 3));
+    return sentence + QLatin1Char('.');
+}
+
+QString powerRowsSentence(const QVector<Row>& rows) {
+    QStringList parts;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        parts << (i == 0 ? QStringLiteral("With a total of %1 participants%2, the test has a power of %3")
+                         : QStringLiteral("with %1 participants%2, a power of %3"))
+                     .arg(row.total)
+                     .arg(perGroupInBrackets(row.groupSizes), tablePower(row.power));
+    }
+    return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
+QString sampleSizeRowsSentence(const QVector<Row>& rows) {
+    QStringList parts;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        parts << (i == 0 ? QStringLiteral("A total of %1 participants%2 is needed for a power of at least %3 "
+                                          "(actual power %4)")
+                         : QStringLiteral("%1 participants%2 for a power of at least %3 (actual power %4)"))
+                     .arg(row.total)
+                     .arg(perGroupInBrackets(row.groupSizes), row.target, tablePower(row.power));
+    }
+    return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
+qint64 sum(const QVector<qint64>& values) {
+    qint64 total = 0;
+    for (qint64 v : values)
+        total += v;
+    return total;
+}
+
+QString dropoutSentence(const Input& in) {
+    if (!in.dropoutPercent || *in.dropoutPercent <= 0) return QString();
+    QStringList parts;
+    for (const Row& row : in.rows) {
+        if (row.recruitPerGroup.isEmpty()) continue;
+        QString part = QStringLiteral("%1 (%2 in total)")
+                           .arg(perGroup(row.recruitPerGroup))
+                           .arg(sum(row.recruitPerGroup));
+        if (in.rows.size() > 1) part += QStringLiteral(" for the planned total of %1").arg(row.total);
+        parts << part;
+    }
+    if (parts.isEmpty()) return QString();
+    return QStringLiteral("An expected dropout of %1% is allowed for by recruiting %2.")
+        .arg(*in.dropoutPercent)
+        .arg(parts.join(QStringLiteral("; ")));
+}
+
+QString methodSentence(const Input& in) {
+    return QStringLiteral("Power was computed %1 with %2 %3.")
+        .arg(in.test == Test::Welch ? welchMethod : exactMethod, in.applicationName, in.applicationVersion);
+}
+
+} // namespace
+
+QString paragraph(const Input& input) {
+    QStringList sentences{designSentence(input), assumptionSentence(input)};
+    if (!input.rows.isEmpty())
+        sentences << (input.solvingForSampleSize ? sampleSizeRowsSentence(input.rows)
+                                                 : powerRowsSentence(input.rows));
+    const QString dropout = dropoutSentence(input);
+    if (!dropout.isEmpty()) sentences << dropout;
+    sentences << methodSentence(input);
+    return sentences.join(QLatin1Char(' '));
+}
+
+qint64 recruited(qint64 n, int dropoutPercent) {
+    const qint64 kept = 100 - std::clamp(dropoutPercent, 0, 99);
+    return (n * 100 + kept - 1) / kept;
+}
+
+QVector<qint64> recruited(const QVector<qint64>& groupSizes, int dropoutPercent) {
+    QVector<qint64> out;
+    for (qint64 n : groupSizes)
+        out << recruited(n, dropoutPercent);
+    return out;
+}
+
+} // namespace Justification

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+
+// The sample-size justification: the paragraph a methods section, a grant proposal or an ethics
+// application needs, written from the design and its results as plain values. Numbers appear as the
+// results table shows them.
+namespace Justification {
+
+enum class Test { ClassicF, Welch };
+
+struct Row {
+    qint64 total = 0;           // the total sample size
+    QVector<qint64> groupSizes; // each group's size, in group order
+    QString power;              // the power reached, as the service gave it ("0.8123456")
+    QString target;             // solving for sample size: the nominal power as the table shows it ("0.80")
+    QVector<qint64> recruitPerGroup; // with a dropout allowance: what to recruit per group; else empty
+};
+
+struct Input {
+    Test test = Test::ClassicF;
+    bool solvingForSampleSize = false;
+    QString alpha;                     // as chosen ("0.05")
+    QVector<qint64> relativeSizes;     // one per group
+    QStringList means;                 // as typed, one per group
+    QStringList variances;             // one common variance, or one per group (Welch's test)
+    std::optional<double> cohensF;     // the classic F test's effect size; left out when not given
+    QVector<Row> rows;                 // the table's filled rows, in table order
+    std::optional<int> dropoutPercent; // the expected dropout, 0 to 50; 0 or none says nothing
+    QString applicationName;
+    QString applicationVersion;
+};
+
+// The method named in the paragraph's last sentence.
+inline const QString exactMethod = QStringLiteral("from the exact noncentral F distribution");
+inline const QString welchMethod = QStringLiteral("by Levy's (1978) approximation for Welch's F test");
+
+// The paragraph, one line of text without a line break.
+QString paragraph(const Input& input);
+
+// What to recruit so that n remain when dropoutPercent % drop out: the smallest whole m with
+// m * (1 - d) >= n, in exact integer arithmetic (9 with 10 % gives 10, not 11).
+qint64 recruited(qint64 n, int dropoutPercent);
+QVector<qint64> recruited(const QVector<qint64>& groupSizes, int dropoutPercent);
+
+} // namespace Justification

@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The files a plan is handed in with: the power curve as SVG (it parses, and its marked points lie where
+// the table's rows are) and the PDF report (its text read back by pdftotext in reading order, one page,
+// every font embedded, the checksum the one sha256sum gives).
+#include "AppFixture.h"
+#include "CalculatedDesigns.h"
+
+#include "results/CurveSvg.h"
+#include "results/Justification.h"
+#include "results/PowerCurve.h"
+#include "results/PowerCurvePainter.h"
+#include "results/ReportPdf.h"
+#include "results/ResultCellText.h"
+#include "results/ResultsExport.h"
+#include "service/PowerCurveRequest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTransform>
+#include <QXmlStreamReader>
+
+#include <utility>
+
+namespace {
+
+// The curve of a calculated design with the power server's own points, answered without HTTP.
+void showCurve(PowerCurve& curve, const SorvexAppDelegate& s) {
+    const QJsonObject document = *s.jsonFileContents;
+    curve.setDesign(document, ResultsExport::resultRows(s), s.solvingFor == "Sample Size");
+    const QByteArray body = PowerCurveRequest::requestBody(document, curve.requestedGroupSizes());
+    const auto answer =
+        sorvex::power::PowerService::answer(sorvex::power::SolveFor::Power, body.toStdString());
+    curve.answered(QJsonDocument::fromJson(QByteArray::fromStdString(answer.body)).array());
+}
+
+// "matrix(a,b,c,d,e,f)" (the only transform the SVG generator writes); identity otherwise.
+QTransform transformOf(const QStringView attribute) {
+    static const QRegularExpression matrix(QStringLiteral(R"(matrix\(([^)]*)\))"));
+    const auto match = matrix.match(attribute);
+    if (!match.hasMatch()) return {};
+    const QStringList v = match.captured(1).split(QLatin1Char(','));
+    if (v.size() != 6) return {};
+    return QTransform(v[0].toDouble(), v[1].toDouble(), v[2].toDouble(), v[3].toDouble(), v[4].toDouble(),
+                      v[5].toDouble());
+}
+
+struct SvgContent {
+    QString error;
+    QSizeF viewBox;
+    QString title;
+    QVector<QPointF> circles; // the centres of the marks, in the document's user units
+    QStringList texts;
+};
+
+SvgContent readSvg(const QByteArray& svg) {
+    SvgContent out;
+    QXmlStreamReader xml(svg);
+    QVector<QTransform> transforms{QTransform()};
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const auto attributes = xml.attributes();
+            transforms << transformOf(attributes.value(QStringLiteral("transform"))) * transforms.last();
+            const QStringView name = xml.name();
+            if (name == QLatin1String("svg")) {
+                const QStringList box =
+                    attributes.value(QStringLiteral("viewBox")).toString().split(QLatin1Char(' '));
+                if (box.size() == 4) out.viewBox = QSizeF(box[2].toDouble(), box[3].toDouble());
+            } else if (name == QLatin1String("title")) {
+                out.title = xml.readElementText();
+                transforms.removeLast();
+            } else if (name == QLatin1String("circle") || name == QLatin1String("ellipse")) {
+                out.circles << transforms.last().map(
+                    QPointF(attributes.value(QStringLiteral("cx")).toDouble(),
+                            attributes.value(QStringLiteral("cy")).toDouble()));
+            } else if (name == QLatin1String("text")) {
+                out.texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+                transforms.removeLast();
+            }
+        } else if (xml.isEndElement()) {
+            transforms.removeLast();
+        }
+    }
+    if (xml.hasError()) out.error = xml.errorString();
+    return out;
+}
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        qWarning("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString spacesJoined(const QString& text) {
+    return text.simplified();
+}
+
+// The report of a calculated design, as the results screen would fill it.
+ReportPdf::Report reportOf(const SorvexAppDelegate& s, const PowerCurve& curve) {
+    ReportPdf::Report r;
+    r.designLines = {"Solving for: Power",  "Type I error rate: 0.05",
+                     "Number of groups: 3", "Relative group sizes: 1, 1, 2",
+                     "Means: 0, 1.5, 3",    "Variance: 4"};
+    r.tableTitle = "ANOVA Results";
+    r.tableHeader = {"Power", "Sample Size"};
+    for (int slot = 0; slot < 4; ++slot)
+        r.tableRows << QStringList{powerCellText(s.powerResults[size_t(slot)], s.solvingFor),
+                                   sampleSizeCellText(s.sampleSizeResults[size_t(slot)])};
+    r.rowLines = curve.lines();
+    r.drawCurve = [&curve](QPainter& p, const QSizeF& size) { PowerCurvePainter::paint(p, curve, size); };
+    r.curveSize = curve.drawnSize();
+    Justification::Input in;
+    in.alpha = "0.05";
+    in.relativeSizes = {1, 1, 2};
+    in.means = {"0", "1.5", "3"};
+    in.variances = {"4"};
+    in.cohensF = 0.622;
+    in.rows = {{40, {10, 10, 20}, s.powerResults[0], {}, {}}, {80, {20, 20, 40}, s.powerResults[1], {}, {}}};
+    in.applicationName = "SORVEX Lite";
+    in.applicationVersion = "1.0.0";
+    r.justification = Justification::paragraph(in);
+    r.answerLines = {"The smallest effect this design detects with power 0.80: f = 0.337, mean differences "
+                     "0.95 times yours.",
+                     "The weakest pairwise comparison, group 1 vs 2, has power 0.41 at alpha 0.05/3."};
+    r.created = QDateTime(QDate(2026, 12, 21), QTime(14, 5));
+    r.applicationName = "SORVEX Lite";
+    r.applicationVersion = "1.0.0";
+    r.designDocumentName = ResultsExport::designDocumentFileName;
+    r.designDocument = ResultsExport::designDocumentData(s);
+    return r;
+}
+
+// Each piece in order in the text, blanks and line breaks counting as one blank.
+bool inOrder(const QString& text, const QStringList& pieces) {
+    const QString haystack = spacesJoined(text);
+    qsizetype from = 0;
+    for (const QString& piece : pieces) {
+        const qsizetype at = haystack.indexOf(spacesJoined(piece), from);
+        if (at < 0) {
+            qWarning("not found after character %lld: \"%s\"\nin: %s", qlonglong(from), qPrintable(piece),
+                     qPrintable(haystack.mid(from)));
+            return false;
+        }
+        from = at + spacesJoined(piece).size();
+    }
+    return true;
+}
+
+} // namespace
+
+class ReportFilesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void svgMarksTheTablesRows_data() {
+        QTest::addColumn<CalculatedDesign>("design");
+        QTest::newRow("worked example, power") << workedExample();
+        QTest::newRow("six groups, sample size") << solvingForSampleSize(sixGroups(), {0, 1, 3});
+    }
+    void svgMarksTheTablesRows() {
+        QFETCH(CalculatedDesign, design);
+        AppFixture f;
+        f.start();
+        calculate(f.state(), design);
+        PowerCurve curve;
+        showCurve(curve, f.state());
+        QVERIFY(curve.isShown());
+        const QSizeF size(480, 300);
+        const QByteArray bytes = CurveSvg::powerCurve(curve, size, "Three groups");
+        const SvgContent svg = readSvg(bytes);
+        QVERIFY2(svg.error.isEmpty(), qPrintable(svg.error));
+        QCOMPARE(svg.viewBox, size);
+        QCOMPARE(svg.title, CurveSvg::curveTitle);
+        const auto layout = PowerCurvePainter::layout(curve, size);
+        QCOMPARE(svg.circles.size(), curve.rows().size());
+        for (qsizetype i = 0; i < curve.rows().size(); ++i) {
+            const ResultRow& row = curve.rows()[i];
+            const QPointF expected = layout.at(double(row.total), row.power);
+            QVERIFY2(QLineF(svg.circles[i], expected).length() < 0.01,
+                     qPrintable(QStringLiteral("row %1 at %2,%3, expected %4,%5")
+                                    .arg(row.tableRow)
+                                    .arg(svg.circles[i].x())
+                                    .arg(svg.circles[i].y())
+                                    .arg(expected.x())
+                                    .arg(expected.y())));
+            QVERIFY(svg.texts.contains(QString::number(row.total)));
+        }
+        QVERIFY(svg.texts.contains(PowerCurvePainter::horizontalTitle));
+
+        // Drawn by an SVG renderer, each mark is red where the row is.
+        QSvgRenderer renderer(bytes);
+        QVERIFY(renderer.isValid());
+        QImage drawn(size.toSize(), QImage::Format_ARGB32);
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        renderer.render(&painter);
+        painter.end();
+        drawn.save(QStringLiteral(SORVEX_TEST_OUTPUT_DIR "/%1.svg.png").arg(QTest::currentDataTag()));
+        for (const QPointF& mark : std::as_const(svg.circles)) {
+            const QColor colour = drawn.pixelColor(mark.toPoint());
+            QVERIFY2(colour.red() > 180 && colour.green() < 100 && colour.blue() < 100,
+                     qPrintable(colour.name()));
+        }
+    }
+
+    void svgOfACurveNotShownIsEmpty() {
+        PowerCurve curve;
+        QVERIFY(CurveSvg::powerCurve(curve, QSizeF(370, 260)).isEmpty());
+    }
+
+    void pdfReadsBackOnOnePage() {
+        AppFixture f;
+        f.start();
+        calculate(f.state(), workedExample());
+        PowerCurve curve;
+        showCurve(curve, f.state());
+        const ReportPdf::Report report = reportOf(f.state(), curve);
+        const QByteArray pdf = ReportPdf::pdf(report);
+        QVERIFY(pdf.startsWith("%PDF-"));
+        QDir().mkpath(SORVEX_TEST_OUTPUT_DIR);
+        const QString path = QStringLiteral(SORVEX_TEST_OUTPUT_DIR "/SORVEXReport.pdf");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(pdf);
+        file.close();
+
+        QVERIFY(run("pdfinfo", {path}).contains(QRegularExpression(QStringLiteral("\\nPages: +1\\n"))));
+
+        QTemporaryDir dir;
+        const QString documentPath = dir.filePath(report.designDocumentName);
+        QFile document(documentPath);
+        QVERIFY(document.open(QIODevice::WriteOnly));
+        document.write(report.designDocument);
+        document.close();
+        const QString checksum = run("sha256sum", {documentPath}).section(QLatin1Char(' '), 0, 0);
+        QCOMPARE(checksum.size(), 64);
+
+        QStringList pieces{ReportPdf::title, "Created 2026-12-21 14:05 with SORVEX Lite 1.0.0",
+                           ReportPdf::designHeading};
+        pieces << report.designLines << ReportPdf::resultsHeading << report.tableTitle
+               << report.tableHeader.join(' ');
+        for (const QStringList& row : report.tableRows)
+            pieces << row.join(' ');
+        pieces << report.rowLines << PowerCurvePainter::horizontalTitle << ReportPdf::justificationHeading
+               << report.justification << ReportPdf::answersHeading << report.answerLines
+               << "SHA-256 of the study design document (SORVEXLiteStudyDesign.json): " + checksum;
+        QVERIFY(inOrder(run("pdftotext", {path, "-"}), pieces));
+
+        // pdffonts: name, type (one or two words), encoding, then emb, sub, uni and the object number.
+        const QStringList fonts = run("pdffonts", {path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!fonts.isEmpty());
+        for (const QString& line : fonts) {
+            const QStringList columns = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            QVERIFY2(columns.size() >= 7 && columns[columns.size() - 5] == QLatin1String("yes"),
+                     qPrintable(line));
+        }
+    }
+
+    // A report longer than a page goes on to a second one, and loses nothing.
+    void pdfGoesOnToANewPageWhenFull() {
+        ReportPdf::Report report;
+        report.designLines = {"Solving for: Sample Size"};
+        report.tableHeader = {"Power", "Sample Size"};
+        report.tableRows = {{"0.80", "32"}};
+        report.curveMissingText = PowerCurve::notAvailableText;
+        for (int i = 1; i <= 40; ++i)
+            report.answerLines << QStringLiteral("Answer line %1 of 40.").arg(i);
+        report.created = QDateTime(QDate(2026, 12, 21), QTime(9, 3));
+        report.applicationName = "SORVEX Lite";
+        report.applicationVersion = "1.0.0";
+        report.designDocumentName = "SORVEXLiteStudyDesign.json";
+        report.designDocument = "{}";
+        QTemporaryDir dir;
+        const QString path = dir.filePath("report.pdf");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ReportPdf::pdf(report));
+        file.close();
+        QVERIFY(run("pdfinfo", {path}).contains(QRegularExpression(QStringLiteral("\\nPages: +2\\n"))));
+        QVERIFY(inOrder(run("pdftotext", {path, "-"}),
+                        {PowerCurve::notAvailableText, "Answer line 1 of 40.", "Answer line 40 of 40.",
+                         "SHA-256 of the study design document (SORVEXLiteStudyDesign.json): " +
+                             ReportPdf::sha256Hex("{}")}));
+        QCOMPARE(ReportPdf::sha256Hex("{}"),
+                 "44136fa355b3678a1146ad16f7e8649e94fb4fc21fe77e8310c060f61caaff8a");
+    }
+};
+
+QTEST_MAIN(ReportFilesTest)
+#include "tst_report_files.moc"

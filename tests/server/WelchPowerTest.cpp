@@ -1,0 +1,302 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Welch's F test: the real server's answers against Levy's approximation evaluated at 50 digits and against
+// simulations of the test itself (data/welch_reference.json, made by data/make_welch_reference.py), the
+// identity with Welch's t test for two groups, no effect, the sample size boundary, the command line's
+// simulation, and the classic test's answers unchanged byte for byte.
+
+#include "WelchPower.h"
+#include "DesignError.h"
+#include "FDistributions.h"
+#include "OneWayAnovaPower.h"
+#include "PowerServerFixture.h"
+#include "PowerService.h"
+#include "PowerSimulation.h"
+#include "StudyDesignDocument.h"
+
+#include <boost/math/distributions/non_central_t.hpp>
+#include <boost/math/distributions/students_t.hpp>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+using nlohmann::json;
+
+namespace {
+
+using namespace sorvex::power;
+
+// The server's powers agree with the approximation evaluated at 50 digits to this.
+constexpr double levyTolerance = 1e-9;
+
+json readJson(const std::string& path) {
+    std::ifstream in(path);
+    return json::parse(in, nullptr, false);
+}
+
+struct WelchCase {
+    std::string name;
+    json data;
+};
+
+void PrintTo(const WelchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<WelchCase> welchCases() {
+    const json reference = readJson(SORVEX_TEST_SERVER_DATA_DIR "/welch_reference.json");
+    std::vector<WelchCase> cases;
+    if (reference.is_discarded()) return cases;
+    for (const json& c : reference["cases"])
+        cases.push_back({c["name"].get<std::string>(), c});
+    return cases;
+}
+
+std::vector<std::string> texts(const json& list) {
+    std::vector<std::string> out;
+    for (const json& v : list)
+        out.push_back(v.is_string() ? v.get<std::string>() : std::to_string(v.get<long long>()));
+    return out;
+}
+
+StudyDesignDocument welchDocument(const json& c) {
+    StudyDesignDocument doc;
+    doc.test = "WELCH";
+    doc.means = texts(c["means"]);
+    doc.variances = texts(c["variances"]);
+    doc.relativeSizes = texts(c["relativeSizes"]);
+    doc.alphas = {c["alpha"].get<std::string>()};
+    doc.sampleSizes = {std::to_string(c["n"].get<int>())};
+    return doc;
+}
+
+long long relativeTotal(const json& c) {
+    long long total = 0;
+    for (const json& r : c["relativeSizes"])
+        total += r.get<long long>();
+    return total;
+}
+
+class WelchReferenceTest : public PowerServerTest, public ::testing::WithParamInterface<WelchCase> {};
+
+TEST_P(WelchReferenceTest, PowerIsLevysApproximationAndCloseToTheSimulatedTest) {
+    const json& c = GetParam().data;
+    const HttpAnswer answer = post("/power/power", welchDocument(c).text());
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    const json results = answer.json();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]["test"], json({{"type", "WELCH"}}));
+    EXPECT_EQ(results[0]["totalSampleSize"].get<long long>(), c["n"].get<long long>() * relativeTotal(c));
+    const double power = results[0]["actualPower"].get<double>();
+    EXPECT_NEAR(power, std::stod(c["levyPower"].get<std::string>()), levyTolerance);
+    EXPECT_NEAR(power, c["simulatedPower"].get<double>(), c["within"].get<double>());
+}
+
+TEST_F(PowerServerTest, WelchSampleSizeIsTheSmallestReachingTheTarget) {
+    std::size_t checked = 0;
+    for (const WelchCase& welchCase : welchCases())
+        for (const json& expected : welchCase.data["sampleSize"]) {
+            const json& c = welchCase.data;
+            SCOPED_TRACE(welchCase.name + ": " + expected.dump());
+            ++checked;
+            StudyDesignDocument doc = welchDocument(c);
+            doc.solvingForPower = false;
+            doc.nominalPowers = {expected["nominalPower"].get<std::string>()};
+            const HttpAnswer answer = post("/power/samplesize", doc.text());
+            ASSERT_EQ(answer.status, 200) << answer.body;
+            const json result = answer.json().at(0);
+            const long long n = expected["smallestGroupSize"].get<long long>();
+            EXPECT_EQ(result["test"], json({{"type", "WELCH"}}));
+            EXPECT_EQ(result["totalSampleSize"].get<long long>(), n * relativeTotal(c));
+            EXPECT_NEAR(result["actualPower"].get<double>(), std::stod(expected["power"].get<std::string>()),
+                        levyTolerance);
+
+            // n reaches the target and n - 1 falls short, by the server's own powers.
+            const double target = std::stod(expected["nominalPower"].get<std::string>());
+            doc = welchDocument(c);
+            doc.sampleSizes = {std::to_string(n - 1), std::to_string(n)};
+            const json powers = post("/power/power", doc.text()).json();
+            ASSERT_EQ(powers.size(), 2u);
+            EXPECT_LT(powers[0]["actualPower"].get<double>(), target);
+            EXPECT_GE(powers[1]["actualPower"].get<double>(), target);
+        }
+    EXPECT_GE(checked, 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, WelchReferenceTest, ::testing::ValuesIn(welchCases()),
+                         [](const ::testing::TestParamInfo<WelchCase>& info) {
+                             std::string id;
+                             for (char c : info.param.name)
+                                 id += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return std::to_string(info.index) + "_" + id;
+                         });
+
+AnovaDesign welchDesign(std::vector<double> means, std::vector<double> variances,
+                        std::vector<std::int64_t> sizes) {
+    AnovaDesign d;
+    d.test = TestKind::Welch;
+    d.means = std::move(means);
+    d.groupVariances = std::move(variances);
+    d.variance = d.groupVariances.front();
+    d.relativeSizes = std::move(sizes);
+    return d;
+}
+
+// The two-sided power of Welch's t test with Satterthwaite's degrees of freedom, from the noncentral t.
+double welchTPower(double mean1, double variance1, double n1, double mean2, double variance2, double n2,
+                   double alpha) {
+    const double a = variance1 / n1;
+    const double b = variance2 / n2;
+    const double df = (a + b) * (a + b) / (a * a / (n1 - 1) + b * b / (n2 - 1));
+    const double delta = (mean1 - mean2) / std::sqrt(a + b);
+    const double critical =
+        quantile(complement(boost::math::students_t_distribution<double, FPolicy>(df), alpha / 2));
+    const boost::math::non_central_t_distribution<double, FPolicy> t(df, delta);
+    return cdf(complement(t, critical)) + cdf(t, -critical);
+}
+
+TEST(WelchPowerTest, TwoGroupsGiveWelchsTTestPowerWithSatterthwaiteDf) {
+    struct Case {
+        double m1, v1;
+        std::int64_t r1;
+        double m2, v2;
+        std::int64_t r2;
+        std::int64_t n;
+        double alpha;
+    };
+    for (const Case& c : {Case{0, 4, 1, 1, 1, 3, 10, 0.05}, Case{0, 1, 1, 1.2, 4, 1, 20, 0.01},
+                          Case{5, 9, 1, -3, 0.5, 2, 2, 0.05}, Case{0, 2, 3, 0.1, 7, 1, 400, 0.1}}) {
+        WelchPower model(welchDesign({c.m1, c.m2}, {c.v1, c.v2}, {c.r1, c.r2}));
+        const double power = model.power(c.alpha, model.noncentralityPerGroupSize(1, 1), c.n);
+        const double expected = welchTPower(c.m1, c.v1, static_cast<double>(c.n * c.r1), c.m2, c.v2,
+                                            static_cast<double>(c.n * c.r2), c.alpha);
+        EXPECT_NEAR(power, expected, 1e-12) << "n " << c.n << " alpha " << c.alpha;
+    }
+}
+
+TEST(WelchPowerTest, NoEffectGivesAlphaExactly) {
+    for (double alpha : {0.01, 0.05, 0.1, 0.5}) {
+        WelchPower model(welchDesign({2.5, 2.5, 2.5}, {1, 4, 9}, {3, 2, 1}));
+        const double perGroupSize = model.noncentralityPerGroupSize(1, 1);
+        EXPECT_EQ(perGroupSize, 0.0);
+        for (std::int64_t n : {2, 10, 1000})
+            EXPECT_EQ(model.power(alpha, perGroupSize, n), alpha);
+        // A target at alpha is reached by the smallest design; one above it by none.
+        EXPECT_EQ(model.smallestGroupSize(alpha, perGroupSize, alpha), model.minimumGroupSize());
+        EXPECT_THROW(model.smallestGroupSize(alpha, perGroupSize, alpha + 0.01), DesignError);
+    }
+}
+
+TEST(WelchPowerTest, EqualVariancesGiveTheClassicNoncentrality) {
+    // Only the error df differ from the classic test's: lambda is the same.
+    AnovaDesign d = welchDesign({0, 1.5, 3}, {4, 4, 4}, {1, 1, 2});
+    EXPECT_DOUBLE_EQ(WelchPower(d).noncentralityPerGroupSize(2, 3),
+                     OneWayAnovaPower(d).noncentralityPerGroupSize(2, 3));
+}
+
+TEST_F(PowerServerTest, WelchDocumentWithOneVarianceSharesItAcrossGroups) {
+    json doc = json::parse(StudyDesignDocument::workedExample());
+    doc["statisticalTestList"][0]["type"] = "WELCH";
+    const json shared = post("/power/power", doc.dump()).json();
+    doc["covariance"][0]["standardDeviationList"] = json::array();
+    for (int i = 0; i < 3; ++i)
+        doc["covariance"][0]["standardDeviationList"].push_back({{"idx", "0"}, {"value", "4"}});
+    EXPECT_EQ(post("/power/power", doc.dump()).json(), shared);
+    // Welch's test with equal variances still has its own error df: a lower power than the classic test's.
+    const json classic = post("/power/power", StudyDesignDocument::workedExample()).json();
+    EXPECT_LT(shared[0]["actualPower"].get<double>(), classic[0]["actualPower"].get<double>());
+}
+
+TEST_F(PowerServerTest, ClassicDocumentsAreAnsweredByteForByteAsBefore) {
+    const json recorded = readJson(SORVEX_TEST_SERVER_DATA_DIR "/classic_answers.json");
+    ASSERT_FALSE(recorded.is_discarded());
+    ASSERT_GE(recorded["answers"].size(), 7u);
+    for (const json& a : recorded["answers"]) {
+        SCOPED_TRACE(a["document"].get<std::string>() + " " + a["path"].get<std::string>());
+        std::ifstream in(std::string(SORVEX_SOURCE_DIR "/") + a["document"].get<std::string>(),
+                         std::ios::binary);
+        const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(body.empty());
+        const HttpAnswer answer = post(a["path"].get<std::string>(), body);
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_EQ(answer.body, a["body"].get<std::string>());
+    }
+}
+
+TEST(WelchPowerTest, SampleSizeSearchFindsTheBoundaryOnRandomDesigns) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> groups(2, 6), relative(1, 4);
+    std::uniform_real_distribution<double> mean(-1.0, 1.0), logVariance(-2.0, 2.0), target(0.06, 0.99);
+    long evaluations = 0;
+    int searches = 0;
+    for (int design = 0; design < 60; ++design) {
+        std::vector<double> means, variances;
+        std::vector<std::int64_t> sizes;
+        for (int i = groups(random); i > 0; --i) {
+            means.push_back(mean(random));
+            variances.push_back(std::exp(logVariance(random)));
+            sizes.push_back(relative(random));
+        }
+        WelchPower model(welchDesign(means, variances, sizes));
+        const double c = model.noncentralityPerGroupSize(1, 1);
+        for (double alpha : {0.01, 0.05}) {
+            for (int t = 0; t < 3; ++t) {
+                const double p = std::max(target(random), alpha);
+                const std::int64_t n = model.smallestGroupSize(alpha, c, p);
+                ++searches;
+                EXPECT_GE(model.power(alpha, c, n), p);
+                if (n > model.minimumGroupSize()) {
+                    EXPECT_LT(model.power(alpha, c, n - 1), p) << "n " << n;
+                }
+            }
+        }
+        evaluations += model.evaluations();
+    }
+    // The guide settles a target in a few powers (two evaluations each), the checks above included.
+    EXPECT_LT(static_cast<double>(evaluations) / searches, 12.0);
+}
+
+TEST(WelchPowerTest, ComputingTimeIsBoundedByTheRequestsBudget) {
+    // 1000 target powers at different beta scales, each its own search: far more than 1 ms of computing.
+    StudyDesignDocument doc;
+    doc.test = "WELCH";
+    doc.means = {"0", "1", "2"};
+    doc.variances = {"1", "4", "9"};
+    doc.relativeSizes = {"1", "2", "3"};
+    doc.solvingForPower = false;
+    doc.nominalPowers = {"0.9"};
+    doc.betaScales.clear();
+    for (int i = 1; i <= 1000; ++i)
+        doc.betaScales.push_back(std::to_string(0.001 * i));
+    ComputeBudget budget{std::chrono::milliseconds(1)};
+    const PowerAnswer answer = PowerService::answer(SolveFor::SampleSize, doc.text(), budget);
+    EXPECT_EQ(answer.status, 422);
+    EXPECT_NE(answer.error.find("more computing than one request may take (1 ms)"), std::string::npos)
+        << answer.error;
+}
+
+TEST(WelchSimulationTest, SimulatedTestsAgreeWithTheirPowersAndRepeatWithTheSeed) {
+    // 200,000 runs: a standard error of about 0.001, so 0.005 is five of them.
+    const std::int64_t runs = 200000;
+    const SimulatedPower welch =
+        simulateTest(TestKind::Welch, {0, 1, 2}, {1, 4, 9}, {10, 20, 30}, 0.05, runs, 7);
+    WelchPower model(welchDesign({0, 1, 2}, {1, 4, 9}, {1, 2, 3}));
+    EXPECT_NEAR(welch.power, model.power(0.05, model.noncentralityPerGroupSize(1, 1), 10), 0.005);
+    EXPECT_NEAR(welch.standardError, std::sqrt(welch.power * (1 - welch.power) / runs), 1e-15);
+    EXPECT_EQ(simulateTest(TestKind::Welch, {0, 1, 2}, {1, 4, 9}, {10, 20, 30}, 0.05, runs, 7).power,
+              welch.power);
+    EXPECT_NE(simulateTest(TestKind::Welch, {0, 1, 2}, {1, 4, 9}, {10, 20, 30}, 0.05, runs, 8).power,
+              welch.power);
+
+    // The classic F test is exact under its model: the worked example's power at n = 10.
+    const SimulatedPower classic =
+        simulateTest(TestKind::Unirep, {0, 1.5, 3}, {4, 4, 4}, {10, 10, 20}, 0.05, runs, 7);
+    EXPECT_NEAR(classic.power, 0.932213174800945, 4 * classic.standardError);
+    // With no effect each test rejects at about its level.
+    EXPECT_NEAR(simulateTest(TestKind::Unirep, {1, 1}, {2, 2}, {5, 15}, 0.05, runs, 3).power, 0.05, 0.0025);
+}
+
+} // namespace
