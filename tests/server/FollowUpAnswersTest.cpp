@@ -51,11 +51,33 @@ StudyDesignDocument documentFor(const json& c, bool solvingForPower) {
     doc.alphas = texts(c["alphas"]);
     if (c.contains("sampleSizes")) doc.sampleSizes = texts(c["sampleSizes"]);
     if (c.contains("nominalPowers")) doc.nominalPowers = texts(c["nominalPowers"]);
+    if (c.contains("variances")) {
+        doc.test = "WELCH";
+        doc.variances = texts(c["variances"]);
+    }
     doc.solvingForPower = solvingForPower;
     return doc;
 }
 
-class FollowUpAnswersTest : public PowerServerTest {};
+class FollowUpAnswersTest : public PowerServerTest {
+protected:
+    // The weakest power among the pairs whose means differ, at smallest group size n.
+    static double weakestPairPower(StudyDesignDocument doc, long long n) {
+        doc.solvingForPower = true;
+        doc.sampleSizes = {std::to_string(n)};
+        const HttpAnswer answer = post("/power/pairwise", doc.text());
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        const json results = answer.json();
+        double weakest = 1.0;
+        for (const json& pair : results[0]["pairs"]) {
+            const auto i = pair["groups"][0].get<std::size_t>() - 1,
+                       j = pair["groups"][1].get<std::size_t>() - 1;
+            if (decimal(doc.means[i]) != decimal(doc.means[j]))
+                weakest = std::min(weakest, pair["power"].get<double>());
+        }
+        return weakest;
+    }
+};
 
 TEST_F(FollowUpAnswersTest, SmallestDetectableEffectMatchesReference) {
     for (const json& c : reference()["sensitivity"]) {
@@ -118,11 +140,13 @@ TEST_F(FollowUpAnswersTest, PublishedSensitivityOfFourGroupsOf25) {
     EXPECT_EQ(answer.json()[0]["targetPower"], 0.8);
 }
 
+// The pooled pairs of an unequal 5-group design in both modes, and the Welch pairs of an unequal 4-group one.
 TEST_F(FollowUpAnswersTest, PairwisePowersMatchReference) {
     for (const json& c : reference()["pairwise"]) {
         SCOPED_TRACE(c["name"].get<std::string>());
         for (const bool solvingForPower : {true, false}) {
             SCOPED_TRACE(solvingForPower ? "solving for power" : "solving for sample size");
+            if (!c.contains(solvingForPower ? "sampleSizes" : "nominalPowers")) continue;
             const HttpAnswer answer = post("/power/pairwise", documentFor(c, solvingForPower).text());
             ASSERT_EQ(answer.status, 200) << answer.body;
             const json results = answer.json();
@@ -264,6 +288,36 @@ TEST_F(FollowUpAnswersTest, TargetAtOrBelowAlphaNeedsNoEffect) {
     ASSERT_EQ(answer.status, 200) << answer.body;
     EXPECT_EQ(answer.json()[0]["effectSizeF"], 0);
     EXPECT_EQ(answer.json()[0]["meanDifferenceScale"], 0);
+}
+
+TEST_F(FollowUpAnswersTest, TotalForAllPairsIsTheSmallestAtWhichEveryDifferingPairReachesTheTarget) {
+    StudyDesignDocument pooled;
+    pooled.means = {"0", "0.4", "1,1", "0.4", "-0.3"};
+    pooled.variance = "1.7";
+    pooled.relativeSizes = {"1", "2", "1", "3", "2"};
+    StudyDesignDocument welch;
+    welch.means = {"0", "1.5", "3", "0,5"};
+    welch.variances = {"4", "1", "9", "2,5"};
+    welch.test = "WELCH";
+    welch.relativeSizes = {"1", "2", "1", "3"};
+    for (StudyDesignDocument doc : {pooled, welch}) {
+        SCOPED_TRACE(doc.test);
+        doc.solvingForPower = false;
+        doc.nominalPowers = {"0.80", "0.95"};
+        const HttpAnswer answer = post("/power/pairwise", doc.text());
+        ASSERT_EQ(answer.status, 200) << answer.body;
+        long long relativeTotal = 0;
+        for (const std::string& r : doc.relativeSizes)
+            relativeTotal += std::stoll(r);
+        for (const json& row : answer.json()) {
+            const long long total = row["allPairsTotalSampleSize"].get<long long>();
+            ASSERT_EQ(total % relativeTotal, 0) << row;
+            const long long n = total / relativeTotal;
+            const double target = row["targetPower"].get<double>();
+            EXPECT_GE(weakestPairPower(doc, n), target) << row;
+            EXPECT_LT(weakestPairPower(doc, n - 1), target) << row;
+        }
+    }
 }
 
 TEST_F(FollowUpAnswersTest, PairOutOfReachWithinTheLimitHasNoTotalForAllPairs) {

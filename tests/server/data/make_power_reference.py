@@ -20,7 +20,8 @@ Every value is computed with mpmath at 50 significant digits from the exact deci
     size) and Cohen's f = sqrt(lambda* / N);
   * pairwise comparisons: the two-sided t test of groups i and j at alpha / m (m = k(k - 1) / 2), pooled
     error: df = N - k, delta = betaScale (mu_i - mu_j) / sqrt(sigmaScale variance (1/n_i + 1/n_j)); Welch
-    pairs: delta = (mu_i - mu_j) / sqrt(v_i + v_j), v = variance / n, Satterthwaite's df. The critical value t
+    pairs (the pairs of designs with "variances", and single pairs): delta = (mu_i - mu_j) / sqrt(v_i + v_j),
+    v = variance / n, Satterthwaite's df. The critical value t
     solves I_y(df/2, 1/2) = alpha' with y = df / (df + t^2) (findroot to 1e-45); the power is
     1 - F(t; df, delta) + 1 - F(t; df, -delta), F the noncentral t distribution by the series of Lenth
     (AS 243): F(t) = Phi(-delta) + 1/2 sum_j [p_j I_x(j + 1/2, df/2) + q_j I_x(j + 1, df/2)],
@@ -183,6 +184,13 @@ WELCH_PAIRS = [
     dict(difference="0.3", variances=["1", "1.2"], sizes=[400, 300], alpha="0.05"),
 ]
 
+# Welch designs: each group its own variance, the pairs compared by Welch t tests at alpha / m.
+WELCH_PAIRWISE_CASES = [
+    dict(name="Welch: 4 groups 1:2:1:3, variances 4, 1, 9 and 2,5",
+         means=["0", "1.5", "3", "0,5"], variances=["4", "1", "9", "2,5"], relativeSizes=[1, 2, 1, 3],
+         alphas=["0.05"], sampleSizes=[3, 12]),
+]
+
 SENSITIVITY_TARGET = "0.80"
 
 
@@ -324,6 +332,24 @@ def welch_pair(pair):
     return dict(pair, df=text(nu), noncentrality=text(delta), power=text(two_sided_t_power(nu, delta, number(pair["alpha"]))))
 
 
+def welch_pairwise_rows(case):
+    k, r = len(case["means"]), case["relativeSizes"]
+    mu = [number(m) for m in case["means"]]
+    var = [number(v) for v in case["variances"]]
+    level = number(case["alphas"][0]) / (k * (k - 1) // 2)
+    rows = []
+    for n in case["sampleSizes"]:
+        pairs = []
+        for i in range(k):
+            for j in range(i + 1, k):
+                vi, vj = var[i] / (n * r[i]), var[j] / (n * r[j])
+                nu = (vi + vj) ** 2 / (vi ** 2 / (n * r[i] - 1) + vj ** 2 / (n * r[j] - 1))
+                power = two_sided_t_power(nu, (mu[i] - mu[j]) / mp.sqrt(vi + vj), level)
+                pairs.append(dict(groups=[i + 1, j + 1], power=text(power)))
+        rows.append(dict(smallestGroupSize=n, totalSampleSize=n * sum(r), pairs=pairs))
+    return rows
+
+
 def text(value):
     return mp.nstr(value, 30)
 
@@ -367,6 +393,9 @@ def main():
     for case in PAIRWISE_CASES:
         power_rows, size_rows = pairwise_rows(case)
         pairwise.append(dict(case, power=power_rows, sampleSize=size_rows))
+        print(case["name"], "done")
+    for case in WELCH_PAIRWISE_CASES:
+        pairwise.append(dict(case, power=welch_pairwise_rows(case), sampleSize=[]))
         print(case["name"], "done")
     welch = [welch_pair(pair) for pair in WELCH_PAIRS]
     document = dict(
