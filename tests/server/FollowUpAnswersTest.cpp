@@ -46,7 +46,7 @@ std::vector<std::string> texts(const json& list) {
 StudyDesignDocument documentFor(const json& c, bool solvingForPower) {
     StudyDesignDocument doc;
     doc.means = texts(c["means"]);
-    doc.variance = c["variance"].get<std::string>();
+    if (c.contains("variance")) doc.variance = c["variance"].get<std::string>();
     doc.relativeSizes = texts(c["relativeSizes"]);
     doc.alphas = texts(c["alphas"]);
     if (c.contains("sampleSizes")) doc.sampleSizes = texts(c["sampleSizes"]);
@@ -80,7 +80,8 @@ protected:
 };
 
 TEST_F(FollowUpAnswersTest, SmallestDetectableEffectMatchesReference) {
-    for (const json& c : reference()["sensitivity"]) {
+    const json references = reference();
+    for (const json& c : references["sensitivity"]) {
         SCOPED_TRACE(c["name"].get<std::string>());
         const bool solvingForPower = !c.contains("nominalPowers");
         const StudyDesignDocument doc = documentFor(c, solvingForPower);
@@ -142,7 +143,8 @@ TEST_F(FollowUpAnswersTest, PublishedSensitivityOfFourGroupsOf25) {
 
 // The pooled pairs of an unequal 5-group design in both modes, and the Welch pairs of an unequal 4-group one.
 TEST_F(FollowUpAnswersTest, PairwisePowersMatchReference) {
-    for (const json& c : reference()["pairwise"]) {
+    const json references = reference();
+    for (const json& c : references["pairwise"]) {
         SCOPED_TRACE(c["name"].get<std::string>());
         for (const bool solvingForPower : {true, false}) {
             SCOPED_TRACE(solvingForPower ? "solving for power" : "solving for sample size");
@@ -182,7 +184,8 @@ TEST_F(FollowUpAnswersTest, PairwisePowersMatchReference) {
 TEST(WelchPairTest, PowerMatchesReference) {
     using sorvex::power::PairTest;
     sorvex::power::TwoSidedTPower powers;
-    for (const json& pair : reference()["welchPairs"]) {
+    const json references = reference();
+    for (const json& pair : references["welchPairs"]) {
         SCOPED_TRACE(pair.dump());
         const PairTest test = PairTest::welch(decimal(pair["difference"]), decimal(pair["variances"][0]),
                                               decimal(pair["variances"][1]), pair["sizes"][0].get<double>(),
