@@ -28,6 +28,24 @@ QString Settings::defaultDocuments() {
     return documents + QStringLiteral("/SORVEX Lite");
 }
 
+QString Settings::mailProgramPath(const QString& program, QString* problem) {
+    // A bare name is looked up on the PATH, as a shell does; a path is taken from the current folder.
+    const QString found =
+        program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
+    const QFileInfo info(found.isEmpty() ? program : found);
+    QString why;
+    if (found.isEmpty())
+        why = QStringLiteral("\"%1\" is not found on the PATH").arg(program);
+    else if (!info.exists())
+        why = QStringLiteral("\"%1\" does not exist").arg(program);
+    else if (!info.isFile())
+        why = QStringLiteral("\"%1\" is not a file").arg(program);
+    else if (!info.isExecutable())
+        why = QStringLiteral("\"%1\" is not executable").arg(program);
+    if (problem) *problem = why;
+    return why.isEmpty() ? info.absoluteFilePath() : QString();
+}
+
 Settings& Settings::current() {
     static Settings settings;
     return settings;
@@ -117,7 +135,20 @@ Settings::Parsed Settings::parse(const QStringList& arguments) {
     }
     if (parser.isSet(feedbackOpt)) feedbackEmail = parser.value(feedbackOpt);
     if (parser.isSet(infoOpt)) infoUrl = parser.value(infoOpt);
-    if (parser.isSet(sendmailOpt)) sendmail = parser.value(sendmailOpt);
+    if (parser.isSet(sendmailOpt)) {
+        // Checked now, like the certificate file: a mail program that cannot be run would otherwise
+        // show only when the first message fails. Empty means no mail program.
+        const QString value = parser.value(sendmailOpt);
+        QString problem;
+        const QString program = value.isEmpty() ? QString() : mailProgramPath(value, &problem);
+        if (!problem.isEmpty()) {
+            out.action = Action::Error;
+            out.message =
+                QStringLiteral("--sendmail needs a sendmail-compatible program, but %1").arg(problem);
+            return out;
+        }
+        sendmail = program;
+    }
     if (parser.isSet(albumOpt)) photoAlbum = parser.value(albumOpt);
     if (parser.isSet(documentsOpt)) documents = parser.value(documentsOpt);
     if (parser.isSet(caOpt)) {

@@ -26,6 +26,9 @@ struct Settings {
     QString documents = defaultDocuments();
 
     static QString defaultSendmail();
+    // The full path of a mail program given as a path or as a name on the PATH, or an empty text
+    // when it cannot be run; problem then says why ("\"x\" does not exist").
+    static QString mailProgramPath(const QString& program, QString* problem);
     static QString defaultPhotoAlbum();
     static QString defaultDocuments();
 

@@ -68,28 +68,29 @@ void failWithAlert(SorvexDesignViewController* vc, const PowerExchange::FailureA
     unlock(vc);
 }
 
-void exchangeFailed(SorvexDesignViewController* vc, const tk::Error& error, bool answerBegun,
+void exchangeFailed(SorvexDesignViewController* vc, const tk::Error& error,
+                    const std::optional<tk::HTTPURLResponse>& response,
                     const std::optional<QJsonValue>& body) {
     tk::NSLog(QStringLiteral("Request failed: %1").arg(error.localizedDescription()));
     tk::NSLog(QStringLiteral("code:%1").arg(error.code()));
     if (error.domain() == tk::Error::urlErrorDomain() && error.code() == tk::URLError::BadServerResponse)
         tk::NSLog(QStringLiteral("sample size too large"));
-    failWithAlert(vc, PowerExchange::failureAlert(error, answerBegun, body));
+    failWithAlert(vc, PowerExchange::failureAlert(error, response, body));
 }
 
-void exchangeSucceeded(SorvexDesignViewController* vc, const std::optional<QJsonValue>& json) {
+void exchangeSucceeded(SorvexDesignViewController* vc, const tk::HTTPURLResponse& response,
+                       const std::optional<QJsonValue>& json) {
     DesignState& state = *vc->appDelegate;
     // An answer that is not a list of results must not pass for results: it fails instead, and the
     // result slots keep what they held.
     if (const std::optional<tk::Error> error = PowerExchange::checkAnswer(json, state.solvingFor)) {
-        exchangeFailed(vc, *error, true, json);
+        exchangeFailed(vc, *error, response, json);
         return;
     }
     tk::NSLog(QStringLiteral("Request succeeded"));
     tk::NSLog(QStringLiteral("Returned JSON is: %1").arg(json ? logText(*json) : logText(QJsonValue::Null)));
     state.resultsResponse = QStringLiteral("Request succeeded");
-    // An empty body is an empty list: every slot is marked not used.
-    PowerExchange::fillResultSlots(state, json ? json->toArray() : QJsonArray());
+    PowerExchange::fillResultSlots(state, json->toArray());
     tk::NSLog(QStringLiteral("out from JSON"));
 
     // A fixed pause from the answer on, under the progress alert shown since the tap.
@@ -140,13 +141,11 @@ void SorvexDesignViewController::createJSON() {
     // is bound to this screen: should the screen go first, no handler runs.
     auto* operation = new tk::JSONRequestOperation(
         request,
-        [this](const tk::URLRequest&, const tk::HTTPURLResponse&, const std::optional<QJsonValue>& json) {
-            exchangeSucceeded(this, json);
-        },
+        [this](const tk::URLRequest&, const tk::HTTPURLResponse& response,
+               const std::optional<QJsonValue>& json) { exchangeSucceeded(this, response, json); },
         [this](const tk::URLRequest&, const std::optional<tk::HTTPURLResponse>& response,
-               const tk::Error& error, const std::optional<QJsonValue>& json) {
-            exchangeFailed(this, error, response.has_value(), json);
-        },
+               const tk::Error& error,
+               const std::optional<QJsonValue>& json) { exchangeFailed(this, error, response, json); },
         this);
     operation->start();
 }

@@ -77,7 +77,8 @@ void SorvexAboutUsViewController::loadView() {
             "The calculation is done by the SORVEX power server built into the application. It computes "
             "the exact power of the ANOVA F test from the noncentral F distribution: no approximation "
             "tables and no simulation. From the results you can e-mail a results file with the study "
-            "design, or save a picture of the table to your photo album."),
+            "design, save the same files (with a picture of the power curve) to a folder of your own with "
+            "Save Files, or save a picture of the table to your photo album."),
         16, false);
     contactHeadingLabel =
         pageLabel(page, QStringLiteral("contactHeadingLabel"), QStringLiteral("Contact us"), 19, true);

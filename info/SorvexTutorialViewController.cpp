@@ -89,7 +89,9 @@ const QList<TutorialTopic>& tutorialTopics() {
                         "(SORVEXPowerResults.csv) together with "
                         "the study design (SORVEXLiteStudyDesign.json), to save a picture of the table to "
                         "your photo album, "
-                        "or to reset the design and start again.")},
+                        "or to reset the design and start again. Without a mail program, Save Files puts "
+                        "the same files, with a picture of the power curve, in a new folder of your "
+                        "documents and says where.")},
     };
     return topics;
 }

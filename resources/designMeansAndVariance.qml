@@ -16,10 +16,46 @@ Rectangle {
     objectName: "designMeansAndVariance"
     color: Theme.groupedBackground
 
+    // The title and Done stay above the page as it scrolls: Return in the last field hands the
+    // keyboard to Done without moving the field just typed in out of view.
+    Item {
+        id: header
+        x: 16
+        y: 8
+        width: parent.width - 32
+        height: 44
+        Text {
+            anchors.left: parent.left
+            anchors.right: done.left
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Means and Variance"
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.family: Theme.fontFamily
+            font.pixelSize: 22
+            font.bold: true
+            color: Theme.text
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        TkButton {
+            id: done
+            control: screen.controller.doneButton
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: 84
+            height: 40
+        }
+    }
+
     TkScroll {
         id: scroll
         control: screen.controller.meansVarianceScroll
-        anchors.fill: parent
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
 
         // The background: a tap anywhere outside the fields ends editing.
         T.AbstractButton {
@@ -40,37 +76,10 @@ Rectangle {
         Column {
             id: column
             x: 16
-            y: 16
+            y: 10
             width: parent.width - 32
             spacing: 10
 
-            Item {
-                width: parent.width
-                height: 44
-                Text {
-                    anchors.left: parent.left
-                    anchors.right: done.left
-                    anchors.rightMargin: 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Means and Variance"
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 22
-                    font.bold: true
-                    color: Theme.text
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
-                }
-                TkButton {
-                    id: done
-                    control: screen.controller.doneButton
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 84
-                    height: 40
-                }
-            }
             Text {
                 width: parent.width
                 text: "Enter the expected mean of each group and the variance that all groups share."

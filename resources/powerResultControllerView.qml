@@ -33,22 +33,29 @@ Item {
                 return
             event.accepted = true
         }
-        Column {
+        // Narrow, the curve follows the table; in a wide window they stand side by side, the curve
+        // to the right of the table and as tall as the width allows.
+        Item {
             id: content
+            readonly property bool wide: page.width >= 760
+            readonly property real tableWidth: wide ? Math.max(390, Math.round(page.width * 0.42)) : page.width
             width: page.width
-            bottomPadding: 12
-            // The table keeps its own layout; the page scrolls it together with the curve.
+            height: (wide ? Math.max(table.height, card.y + card.height) : card.y + card.height) + 12
             TkTable {
+                id: table
                 control: screen.controller ? screen.controller.tableView : null
-                width: parent.width
+                width: content.tableWidth
                 height: contentHeight
                 interactive: false
                 dataSection: 0
             }
             Rectangle {
+                id: card
                 objectName: "powerCurveCard"
-                x: 10
-                width: parent.width - 20
+                // Beside the table its top meets the table's first box, below its section title.
+                x: content.wide ? content.tableWidth : 10
+                y: content.wide ? 48 : table.height
+                width: content.wide ? content.width - content.tableWidth - 10 : content.width - 20
                 height: curveColumn.height
                 radius: 10
                 color: "white"
@@ -62,7 +69,7 @@ Item {
                     Item {
                         x: 1
                         width: parent.width - 2
-                        height: 210
+                        height: content.wide ? Math.min(440, Math.max(210, Math.round(width * 0.55))) : 210
                         PowerCurvePlot {
                             objectName: "powerCurve"
                             anchors.fill: parent

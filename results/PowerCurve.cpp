@@ -55,6 +55,21 @@ QString effectSizeLine(const PowerCurveRequest::OneWayDesign& design) {
         .arg(QString::number(PowerCurveRequest::cohensF(design), 'g', 3), weights.join(QStringLiteral(", ")));
 }
 
+QStringList designLines(const PowerCurveRequest::OneWayDesign& design) {
+    const auto numbers = [](const auto& values) {
+        QStringList out;
+        for (const auto v : values)
+            out << QString::number(double(v), 'g', 12);
+        return out.join(QStringLiteral(", "));
+    };
+    return {QStringLiteral("Type I error rate (alpha) %1").arg(QString::number(design.alpha, 'g', 12)),
+            QStringLiteral("%1 groups with relative sizes %2")
+                .arg(design.groups())
+                .arg(numbers(design.relativeSizes)),
+            QStringLiteral("Means %1; common variance %2")
+                .arg(numbers(design.means), QString::number(design.variance, 'g', 12))};
+}
+
 void PowerCurve::setServiceProvider(std::function<ServiceAddress()> provider) {
     g_serviceProvider = std::move(provider);
 }
@@ -153,7 +168,8 @@ void PowerCurve::setDrawnSize(const QSizeF& size) {
 
 QByteArray PowerCurve::png() const {
     if (m_status != Status::Shown) return QByteArray();
-    const QImage image = PowerCurvePainter::image(*this, m_drawnSize);
+    const QImage image =
+        PowerCurvePainter::picture(*this, m_drawnSize, m_design ? designLines(*m_design) : QStringList());
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

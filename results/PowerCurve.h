@@ -25,6 +25,9 @@ QString resultRowLine(const ResultRow& row, const PowerCurveRequest::OneWayDesig
 // "Cohen's f = 0.354 with the group weights 1/10, 2/10, ...": the design's effect size with the weights
 // r_i / sum r of its allocation.
 QString effectSizeLine(const PowerCurveRequest::OneWayDesign& design);
+// The design written under the saved picture of the curve: "Type I error rate (alpha) 0.05", "3 groups
+// with relative sizes 1, 1, 2" and "Means 0, 1.5, 3; common variance 4".
+QStringList designLines(const PowerCurveRequest::OneWayDesign& design);
 // A power as the lines show it: three decimals, "above 0.999" for a power below 1 that would round to
 // 1 (no sign that the HTML body of the e-mail would have to escape).
 QString powerText(double power);
@@ -89,7 +92,8 @@ public:
     // The size the screen draws the curve at; the picture for the e-mail and the files has it too.
     QSizeF drawnSize() const { return m_drawnSize; }
     void setDrawnSize(const QSizeF& size);
-    // The curve as a PNG at its drawn size; empty unless it is shown.
+    // The curve as a PNG at twice its drawn size, with the design written under it; empty unless it is
+    // shown.
     QByteArray png() const;
 
     // The service's answer, or a failed exchange.

@@ -2,7 +2,9 @@
 
 #include "PowerCurve.h"
 
+#include <QFontMetricsF>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
@@ -102,9 +104,64 @@ QString tickText(double value) {
     return text;
 }
 
+double Axis::fraction(double value) const {
+    if (logarithmic) {
+        const double low = std::log10(std::max(1e-12, from)), high = std::log10(std::max(1e-12, to));
+        return (std::log10(std::max(1e-12, value)) - low) / std::max(1e-12, high - low);
+    }
+    return (value - from) / std::max(1e-12, to - from);
+}
+
+Axis logAxis(double low, double high, double length, double minimumSpacing) {
+    Axis axis;
+    axis.logarithmic = true;
+    low = std::max(low, 1e-12);
+    high = std::max(high, low * 10);
+    // The round values 1, 2 and 5 times a power of ten at or around low and high.
+    const auto roundBelow = [](double v) {
+        const double magnitude = std::pow(10.0, std::floor(std::log10(v) + 1e-9));
+        for (double m : {5.0, 2.0, 1.0})
+            if (m * magnitude <= v * (1 + 1e-9)) return m * magnitude;
+        return magnitude;
+    };
+    const auto roundAbove = [](double v) {
+        const double magnitude = std::pow(10.0, std::floor(std::log10(v) - 1e-9));
+        for (double m : {1.0, 2.0, 5.0, 10.0})
+            if (m * magnitude >= v * (1 - 1e-9)) return m * magnitude;
+        return 10 * magnitude;
+    };
+    axis.from = roundBelow(low);
+    axis.to = roundAbove(high);
+    const double first = std::floor(std::log10(axis.from) + 1e-9),
+                 last = std::ceil(std::log10(axis.to) - 1e-9);
+    const auto ticksOf = [&](const QVector<double>& multiples, int decadeStep) {
+        QVector<double> ticks;
+        for (double e = first; e <= last; ++e) {
+            if (std::fmod(e - first, decadeStep) != 0) continue;
+            for (double m : multiples) {
+                const double v = m * std::pow(10.0, e);
+                if (v >= axis.from * (1 - 1e-9) && v <= axis.to * (1 + 1e-9)) ticks << v;
+            }
+        }
+        return ticks;
+    };
+    const auto roomy = [&](const QVector<double>& ticks) {
+        for (qsizetype i = 1; i < ticks.size(); ++i)
+            if ((axis.fraction(ticks[i]) - axis.fraction(ticks[i - 1])) * length < minimumSpacing)
+                return false;
+        return true;
+    };
+    for (const auto& [multiples, step] :
+         {std::pair<QVector<double>, int>{{1, 2, 5}, 1}, {{1}, 1}, {{1}, 2}}) {
+        axis.ticks = ticksOf(multiples, step);
+        if (roomy(axis.ticks)) break;
+    }
+    return axis;
+}
+
 QPointF Layout::at(double total, double power) const {
-    const double fx = (total - x.from) / std::max(1e-12, x.to - x.from);
-    const double fy = (power - y.from) / std::max(1e-12, y.to - y.from);
+    const double fx = x.fraction(total);
+    const double fy = y.fraction(power);
     return QPointF(plot.left() + fx * plot.width(), plot.bottom() - fy * plot.height());
 }
 
@@ -123,16 +180,42 @@ Layout layout(const PowerCurve& curve, const QSizeF& size) {
         take(double(p.total));
     for (const ResultRow& row : curve.rows())
         take(double(row.total));
-    l.x = roundAxis(low, high, std::max(2, int(l.plot.width() / 60)), true);
+    if (any && low > 0 && high / low > logarithmicRatio) {
+        // Room for the widest tick text (the round value above the largest total) and a gap.
+        const qreal widest = QFontMetricsF(font(11)).horizontalAdvance(tickText(high * 2)) + 8;
+        l.x = logAxis(low, high, l.plot.width(), widest);
+    } else {
+        l.x = roundAxis(low, high, std::max(2, int(l.plot.width() / 60)), true);
+    }
     l.y = roundAxis(0, 1, 5, false);
     return l;
 }
 
-void paint(QPainter& p, const PowerCurve& curve, const QSizeF& size) {
+namespace {
+
+bool overlapsAny(const QRectF& rect, const QVector<DrawnText>& drawn) {
+    return std::any_of(drawn.begin(), drawn.end(),
+                       [&](const DrawnText& d) { return d.rect.intersects(rect); });
+}
+
+// The rectangle a text takes when drawn into box with the flags.
+QRectF textRect(QPainter& p, const QRectF& box, int flags, const QString& text) {
+    return p.boundingRect(box, flags, text);
+}
+
+} // namespace
+
+QVector<DrawnText> paint(QPainter& p, const PowerCurve& curve, const QSizeF& size) {
+    QVector<DrawnText> drawn;
     const Layout l = layout(curve, size);
+    const QRectF inside(0, 0, size.width(), size.height());
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    const auto drawText = [&](DrawnText::Kind kind, const QRectF& box, int flags, const QString& text) {
+        p.drawText(box, flags, text);
+        drawn.append({kind, text, textRect(p, box, flags, text)});
+    };
 
     // Grid and ticks.
     p.setFont(font(11));
@@ -141,14 +224,23 @@ void paint(QPainter& p, const PowerCurve& curve, const QSizeF& size) {
         p.setPen(QPen(gridColour, 1));
         p.drawLine(QPointF(l.plot.left(), y), QPointF(l.plot.right(), y));
         p.setPen(secondaryColour);
-        p.drawText(QRectF(0, y - 8, leftMargin - 6, 16), Qt::AlignRight | Qt::AlignVCenter, tickText(v));
+        drawText(DrawnText::Kind::Tick, QRectF(0, y - 8, leftMargin - 6, 16),
+                 Qt::AlignRight | Qt::AlignVCenter, tickText(v));
     }
     for (double v : l.x.ticks) {
         const qreal x = l.at(v, 0).x();
         p.setPen(QPen(gridColour, 1));
         p.drawLine(QPointF(x, l.plot.top()), QPointF(x, l.plot.bottom()));
+        // The text kept within the picture and clear of the one before it (the grid line stays).
+        const QString text = tickText(v);
+        const qreal w = p.fontMetrics().horizontalAdvance(text) + 2;
+        QRectF box(x - w / 2, l.plot.bottom() + 3, w, 15);
+        // The first text starts no further left than the axis, clear of the power axis's "0".
+        if (box.left() < l.plot.left() - 3) box.moveLeft(l.plot.left() - 3);
+        if (box.right() > inside.right()) box.moveRight(inside.right());
+        if (overlapsAny(textRect(p, box, Qt::AlignHCenter | Qt::AlignTop, text), drawn)) continue;
         p.setPen(secondaryColour);
-        p.drawText(QRectF(x - 40, l.plot.bottom() + 3, 80, 15), Qt::AlignHCenter | Qt::AlignTop, tickText(v));
+        drawText(DrawnText::Kind::Tick, box, Qt::AlignHCenter | Qt::AlignTop, text);
     }
     p.setPen(QPen(separatorColour, 1));
     p.drawLine(l.plot.bottomLeft(), l.plot.bottomRight());
@@ -157,67 +249,100 @@ void paint(QPainter& p, const PowerCurve& curve, const QSizeF& size) {
     // Axis titles.
     p.setFont(font(12, true));
     p.setPen(textColour);
-    p.drawText(QRectF(l.plot.left(), size.height() - 20, l.plot.width(), 18), Qt::AlignCenter,
-               horizontalTitle);
+    drawText(DrawnText::Kind::AxisTitle, QRectF(l.plot.left(), size.height() - 20, l.plot.width(), 18),
+             Qt::AlignCenter, horizontalTitle);
     p.save();
     p.translate(12, l.plot.center().y());
     p.rotate(-90);
-    p.drawText(QRectF(-l.plot.height() / 2, -9, l.plot.height(), 18), Qt::AlignCenter, verticalTitle);
+    const QRectF verticalBox(-l.plot.height() / 2, -9, l.plot.height(), 18);
+    p.drawText(verticalBox, Qt::AlignCenter, verticalTitle);
+    const QRectF verticalText = p.boundingRect(verticalBox, Qt::AlignCenter, verticalTitle);
     p.restore();
+    drawn.append({DrawnText::Kind::AxisTitle, verticalTitle,
+                  QRectF(12 + verticalText.top(), l.plot.center().y() - verticalText.right(),
+                         verticalText.height(), verticalText.width())});
 
-    // The nominal powers, dashed, labelled at the right end, every other one at the left end so that
-    // close powers (0.95 and 0.975) keep readable labels.
-    p.setFont(font(10));
-    int targetIndex = 0;
-    for (const ResultRow& target : curve.targets()) {
-        const qreal y = l.at(l.x.from, target.target.toDouble()).y();
-        p.setPen(QPen(secondaryColour, 1.2, Qt::DashLine));
-        p.drawLine(QPointF(l.plot.left(), y), QPointF(l.plot.right(), y));
-        p.setPen(secondaryColour);
-        const bool right = targetIndex++ % 2 == 0;
-        p.drawText(right ? QRectF(l.plot.right() - 60, y - 14, 58, 13)
-                         : QRectF(l.plot.left() + 3, y - 14, 58, 13),
-                   (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignBottom, targetText(target.target));
-    }
-
-    // The curve.
+    // The curve, and its outline for keeping labels off it.
     QVector<QPointF> line;
     for (const auto& point : curve.points())
         line << l.at(double(point.total), point.power);
+    const QPainterPath path = smoothLine(line);
+    QPainterPathStroker stroker;
+    stroker.setWidth(4);
+    const QPainterPath curveOutline = stroker.createStroke(path);
+
+    // The nominal powers, dashed, labelled at their right end just under the line: the curve has passed
+    // every nominal power before it ends, so it runs above them there. Close powers (0.95 and 0.975) are
+    // stacked downwards, each label under the one above, and all stay clear of the curve.
+    p.setFont(font(10));
+    QVector<ResultRow> targets = curve.targets();
+    std::sort(targets.begin(), targets.end(), [](const ResultRow& a, const ResultRow& b) {
+        return a.target.toDouble() > b.target.toDouble();
+    });
+    qreal nextTop = -1e9;
+    for (const ResultRow& target : targets) {
+        const qreal y = l.at(l.x.from, target.target.toDouble()).y();
+        p.setPen(QPen(secondaryColour, 1.2, Qt::DashLine));
+        p.drawLine(QPointF(l.plot.left(), y), QPointF(l.plot.right(), y));
+    }
+    for (const ResultRow& target : targets) {
+        const qreal y = l.at(l.x.from, target.target.toDouble()).y();
+        const QString text = targetText(target.target);
+        const qreal w = p.fontMetrics().horizontalAdvance(text) + 2;
+        const qreal h = p.fontMetrics().height();
+        QRectF box(l.plot.right() - 2 - w, std::max(y + 1, nextTop), w, h);
+        for (int i = 0; i < 8 && (curveOutline.intersects(box) || overlapsAny(box, drawn)); ++i)
+            box.translate(0, h / 2);
+        p.setPen(secondaryColour);
+        drawText(DrawnText::Kind::Target, box, Qt::AlignRight | Qt::AlignVCenter, text);
+        nextTop = box.bottom() + 1;
+    }
+
     p.setPen(QPen(curveColour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
-    p.drawPath(smoothLine(line));
+    p.drawPath(path);
 
     // The table's rows, labelled with their totals: above and left of the point where there is room,
-    // else in the first of the other corners that stays inside the picture and clear of the labels
-    // already drawn.
+    // else in the first of the other places around it that stays inside the picture, clear of every text
+    // already drawn and, where it can, of the curve.
     p.setFont(font(11, true));
-    QVector<QRectF> labels;
-    const QRectF inside(0, 0, size.width(), size.height());
     for (const ResultRow& row : curve.rows()) {
         const QPointF c = l.at(double(row.total), row.power);
         p.setPen(QPen(Qt::white, 1.5));
         p.setBrush(markColour);
         p.drawEllipse(c, markRadius, markRadius);
+    }
+    for (const ResultRow& row : curve.rows()) {
+        const QPointF c = l.at(double(row.total), row.power);
         const QString text = QString::number(row.total);
         const qreal w = p.fontMetrics().horizontalAdvance(text) + 2;
-        const QRectF corners[] = {QRectF(c.x() - 6 - w, c.y() - 19, w, 14),
-                                  QRectF(c.x() + 6, c.y() + 4, w, 14), QRectF(c.x() + 6, c.y() - 19, w, 14),
-                                  QRectF(c.x() - 6 - w, c.y() + 4, w, 14)};
-        QRectF label = corners[0];
-        for (const QRectF& candidate : corners) {
-            const bool clear = std::none_of(labels.begin(), labels.end(),
-                                            [&](const QRectF& other) { return other.intersects(candidate); });
-            if (inside.contains(candidate) && clear) {
-                label = candidate;
-                break;
-            }
+        QVector<QRectF> candidates;
+        for (qreal lift : {0.0, 15.0, 30.0})
+            candidates << QRectF(c.x() - 6 - w, c.y() - 19 - lift, w, 14)
+                       << QRectF(c.x() + 6, c.y() + 4 + lift, w, 14)
+                       << QRectF(c.x() + 6, c.y() - 19 - lift, w, 14)
+                       << QRectF(c.x() - 6 - w, c.y() + 4 + lift, w, 14)
+                       << QRectF(c.x() - w / 2, c.y() - 22 - lift, w, 14)
+                       << QRectF(c.x() - w / 2, c.y() + 8 + lift, w, 14);
+        const auto fits = [&](const QRectF& r, bool offCurve) {
+            return inside.contains(r) && !overlapsAny(r, drawn) && (!offCurve || !curveOutline.intersects(r));
+        };
+        QRectF label = candidates[0];
+        bool placed = false;
+        for (bool offCurve : {true, false}) {
+            for (const QRectF& candidate : candidates)
+                if (fits(candidate, offCurve)) {
+                    label = candidate;
+                    placed = true;
+                    break;
+                }
+            if (placed) break;
         }
-        labels << label;
         p.setPen(textColour);
-        p.drawText(label, Qt::AlignCenter, text);
+        drawText(DrawnText::Kind::Row, label, Qt::AlignCenter, text);
     }
     p.restore();
+    return drawn;
 }
 
 QImage image(const PowerCurve& curve, const QSizeF& size) {
@@ -225,6 +350,35 @@ QImage image(const PowerCurve& curve, const QSizeF& size) {
     out.fill(Qt::white);
     QPainter painter(&out);
     paint(painter, curve, QSizeF(out.size()));
+    return out;
+}
+
+QImage picture(const PowerCurve& curve, const QSizeF& size, const QStringList& designLines, qreal scale) {
+    const QSizeF curveSize(std::max<qreal>(1, size.width()), std::max<qreal>(1, size.height()));
+    const QFont textFont = font(11);
+    const QFontMetricsF metrics(textFont);
+    const qreal margin = 12;
+    const QRectF textBox(margin, 0, curveSize.width() - 2 * margin, 1e6);
+    qreal textHeight = 0;
+    for (const QString& line : designLines)
+        textHeight += metrics.boundingRect(textBox, Qt::TextWordWrap, line).height() + 2;
+    if (textHeight > 0) textHeight += margin;
+    QImage out(std::max(1, qRound(curveSize.width() * scale)),
+               std::max(1, qRound((curveSize.height() + textHeight) * scale)), QImage::Format_ARGB32);
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    painter.scale(scale, scale);
+    paint(painter, curve, curveSize);
+    painter.setFont(textFont);
+    painter.setPen(textColour);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    qreal y = curveSize.height() + 2;
+    for (const QString& line : designLines) {
+        const QRectF box(margin, y, textBox.width(), 1e6);
+        const QRectF used = painter.boundingRect(box, Qt::TextWordWrap, line);
+        painter.drawText(box, Qt::TextWordWrap, line);
+        y += used.height() + 2;
+    }
     return out;
 }
 

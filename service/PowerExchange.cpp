@@ -55,10 +55,11 @@ std::optional<QString> textForm(const QJsonValue& value) {
 }
 
 std::optional<tk::Error> checkAnswer(const std::optional<QJsonValue>& json, const QString& solvingFor) {
-    if (!json) return std::nullopt;
+    if (!json) return answerError(QStringLiteral("The power service's answer is empty."));
     if (!json->isArray())
         return answerError(QStringLiteral("The power service's answer is not a list of results."));
     const QJsonArray results = json->toArray();
+    if (results.isEmpty()) return answerError(QStringLiteral("The power service's answer lists no results."));
     for (qsizetype i = 0; i < results.size(); ++i) {
         if (!results[i].isObject())
             return answerError(
@@ -93,14 +94,49 @@ std::optional<QString> refusalReason(const std::optional<QJsonValue>& body) {
     return reason;
 }
 
-FailureAlert failureAlert(const tk::Error& error, bool answerBegun, const std::optional<QJsonValue>& body) {
+namespace {
+
+// The alert for an HTTP answer with a status outside 200 to 299.
+FailureAlert statusAlert(int status, const std::optional<QJsonValue>& body) {
+    switch (status) {
+    case 408:
+        return {serverErrorTitle, timedOutWaitingMessage};
+    case 413:
+        return {serverErrorTitle, tooLargeMessage};
+    case 429:
+    case 503:
+        return {serverErrorTitle, busyMessage};
+    case 502:
+    case 504:
+        return {serverErrorTitle, gatewayMessage.arg(status)};
+    default:
+        break;
+    }
+    if (status >= 500 && status <= 599) {
+        // A failing service may say why; its reason helps whoever runs it, but the fault stays the
+        // service's.
+        if (const std::optional<QString> reason = refusalReason(body))
+            return {serverErrorTitle, serviceFailedReasonMessage.arg(status).arg(*reason)};
+        return {serverErrorTitle, serviceFailedMessage.arg(status)};
+    }
+    if (status >= 400 && status <= 499)
+        return {calculationErrorTitle, refusalReason(body).value_or(refusedMessage)};
+    // Neither a refusal nor a failure (an informational or a redirection status): no answer to use.
+    return {serverErrorTitle, unreadableAnswerMessage};
+}
+
+} // namespace
+
+FailureAlert failureAlert(const tk::Error& error, const std::optional<tk::HTTPURLResponse>& response,
+                          const std::optional<QJsonValue>& body) {
+    const bool answerBegun = response.has_value();
     if (error.domain() == tk::Error::jsonReaderErrorDomain())
         return {serverErrorTitle, unreadableAnswerMessage};
     switch (error.code()) {
     case tk::URLError::BadServerResponse:
         // Without a response the answer was not HTTP at all: nothing was refused.
         if (!answerBegun) return {serverErrorTitle, unreadableAnswerMessage};
-        return {calculationErrorTitle, refusalReason(body).value_or(refusedMessage)};
+        return statusAlert(response->statusCode(), body);
     case tk::URLError::NotConnectedToInternet:
         return {connectionErrorTitle, noConnectionMessage};
     case tk::URLError::CannotDecodeContentData:

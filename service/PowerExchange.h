@@ -30,9 +30,10 @@ tk::URLRequest serviceRequest(const QString& baseAddress, const QString& path, c
 // text; none for anything else (missing, null, true/false, a list or an object).
 std::optional<QString> textForm(const QJsonValue& value);
 
-// A successful answer must be empty or a list of result objects, each holding "totalSampleSize"
+// A successful answer must be a non-empty list of result objects, each holding "totalSampleSize"
 // and "actualPower" (and "nominalPower" → "value" when solving for sample size) as strings or
-// numbers. Anything else is not used: the error (URL-loading code CannotParseResponse) says why.
+// numbers: the design sent always asks for at least one result, so an empty body or an empty list
+// answers nothing. Anything else is not used: the error (URL-loading code CannotParseResponse) says why.
 std::optional<tk::Error> checkAnswer(const std::optional<QJsonValue>& json, const QString& solvingFor);
 
 // What a failed exchange tells the user: an alert with a title, a message and the single button "OK".
@@ -51,6 +52,18 @@ inline const QString notReachableMessage = QStringLiteral("Server not reachable.
 inline const QString unreadableAnswerMessage =
     QStringLiteral("The power service sent an answer that could not be read. Please try again later.");
 inline const QString noConnectionMessage = QStringLiteral("Please check your internet connection.");
+// A service that failed or could not take the design for now: never the user's design at fault.
+inline const QString busyMessage = QStringLiteral("The power service is busy. Please try again in a moment.");
+// %1: the HTTP status code.
+inline const QString gatewayMessage = QStringLiteral("The power service is not available (HTTP %1).");
+inline const QString timedOutWaitingMessage =
+    QStringLiteral("The power service stopped waiting for the design (HTTP 408). Please try again.");
+inline const QString tooLargeMessage =
+    QStringLiteral("The design is larger than the power service accepts (HTTP 413).");
+// %1: the HTTP status code; the service's reason, when it gives one, follows after a colon.
+inline const QString serviceFailedMessage =
+    QStringLiteral("The power service failed (HTTP %1). Please try again later.");
+inline const QString serviceFailedReasonMessage = QStringLiteral("The power service failed (HTTP %1): %2");
 
 // The reason a refusing service gives in its error body ({"error": "The variance must be a number above
 // 0.", ...}), or none when the body holds no such text. A reason longer than maximumReasonLength
@@ -58,17 +71,22 @@ inline const QString noConnectionMessage = QStringLiteral("Please check your int
 std::optional<QString> refusalReason(const std::optional<QJsonValue>& body);
 inline constexpr qsizetype maximumReasonLength = 300;
 
-// The alert for a failed exchange, by the error:
-// - a status outside 200 to 299 (BadServerResponse): "Calculation Error." with the service's reason, or
-//   the fixed message when the body gives none;
+// The alert for a failed exchange, by the error and the response's status:
+// - a refusal of the design, a status from 400 to 499 other than 408, 413 and 429 (BadServerResponse):
+//   "Calculation Error." with the service's reason, or the fixed message when the body gives none;
+// - a service that failed or was busy, a status from 500 to 599 or 408, 413, 429: "Server Error." with
+//   what happened (busy for 503 and 429, not available for the gateway errors 502 and 504; a 500 or
+//   another 5xx with the service's reason when it gives one);
+// - any other status outside 200 to 299: "Server Error.", unreadable answer;
 // - no network (NotConnectedToInternet): "Connection Error.";
 // - an answer that came but cannot be used (not HTTP, another content type, not JSON, not a list of
 //   results, too large, or a connection lost after the answer had begun): "Server Error.", unreadable
 //   answer;
 // - every other failure (host not found, connection refused or lost before any answer, time-out, ...):
 //   "Server Error.", not reachable.
-// answerBegun: the head of an HTTP answer had arrived.
-FailureAlert failureAlert(const tk::Error& error, bool answerBegun, const std::optional<QJsonValue>& body);
+// response: the head of the HTTP answer, when one had arrived.
+FailureAlert failureAlert(const tk::Error& error, const std::optional<tk::HTTPURLResponse>& response,
+                          const std::optional<QJsonValue>& body);
 
 // The alert when the built-in power server did not start, with the reason it gave.
 FailureAlert builtInServerAlert(const QString& reason);

@@ -3,8 +3,12 @@
 #include "AppFixture.h"
 #include "UiDriver.h"
 
+#include "app/Settings.h"
 #include "app/SorvexViewController.h"
 
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 class StartupTest : public QObject {
@@ -16,6 +20,7 @@ private slots:
     void backgroundAndForegroundChangeNothing();
     void startThroughTheWindow();
     void windowShowsTheProductIcon();
+    void mailProgramIsCheckedAtStart();
 };
 
 void StartupTest::launchPausesTwoSecondsOnTheTestClock() {
@@ -102,6 +107,46 @@ void StartupTest::windowShowsTheProductIcon() {
     QCOMPARE(picture.size(), QSize(64, 64));
     QCOMPARE(qAlpha(picture.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(picture.pixel(32, 32)), 255);
+}
+
+// --sendmail is checked as the options are read: a program that does not exist or cannot be run is
+// an error that names it and says why; one that can be run is kept as its full path.
+void StartupTest::mailProgramIsCheckedAtStart() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString plain = folder.filePath(QStringLiteral("plain"));
+    QFile file(plain);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString missing = folder.filePath(QStringLiteral("missing"));
+    const QList<QPair<QString, QString>> refused = {
+        {missing, QStringLiteral("\"%1\" does not exist").arg(missing)},
+        {plain, QStringLiteral("\"%1\" is not executable").arg(plain)},
+        {folder.path(), QStringLiteral("\"%1\" is not a file").arg(folder.path())},
+        {QStringLiteral("no-such-mail-program"),
+         QStringLiteral("\"no-such-mail-program\" is not found on the PATH")},
+    };
+    for (const auto& [program, why] : refused) {
+        Settings settings;
+        const Settings::Parsed parsed =
+            settings.parse({QStringLiteral("sorvex-lite"), QStringLiteral("--sendmail"), program});
+        QCOMPARE(parsed.action, Settings::Action::Error);
+        QCOMPARE(parsed.message,
+                 QStringLiteral("--sendmail needs a sendmail-compatible program, but ") + why);
+    }
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    QVERIFY(!shell.isEmpty());
+    for (const QString& program : {shell, QStringLiteral("sh")}) {
+        Settings settings;
+        QCOMPARE(
+            settings.parse({QStringLiteral("sorvex-lite"), QStringLiteral("--sendmail"), program}).action,
+            Settings::Action::Run);
+        QCOMPARE(settings.sendmail, shell);
+    }
+    Settings none;
+    QCOMPARE(none.parse({QStringLiteral("sorvex-lite"), QStringLiteral("--sendmail"), QString()}).action,
+             Settings::Action::Run);
+    QVERIFY(none.sendmail.isEmpty());
 }
 
 QTEST_MAIN(StartupTest)

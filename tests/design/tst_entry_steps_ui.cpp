@@ -120,6 +120,14 @@ void EntryStepsUiTest::relativeSizesSlide() {
     ui.key(Qt::Key_Right);
     QCOMPARE(screen->slider3->value(), 3.0f);
     QCOMPARE(ui.text("relSizeLabel3"), QStringLiteral("3"));
+    // Tab goes on to the next slider, which shows the focus ring that every other control shows.
+    ui.key(Qt::Key_Tab);
+    QQuickItem* slider4 = ui.find("slider4");
+    QVERIFY(slider4->hasActiveFocus());
+    auto* ring = slider4->findChild<QQuickItem*>(QStringLiteral("focusRing"));
+    QVERIFY(ring && ring->isVisible());
+    QVERIFY(!slider3->findChild<QQuickItem*>(QStringLiteral("focusRing"))->isVisible());
+    ui.screenshot("entry-relative-focus-ring");
 
     // A click at a position of the track moves the thumb there.
     QQuickItem* slider10 = ui.find("slider10");
@@ -217,7 +225,9 @@ void EntryStepsUiTest::meansAndVarianceScrollAndType() {
     f.state().numberOfGroups = QStringLiteral("10");
     UiDriver& ui = f.ui();
     auto* screen = push<SorvexMeansAndVarianceViewController>(f, QStringLiteral("designMeansAndVariance"));
-    QStringList names{"doneButton"};
+    // Done stays above the scrolling page; the fields scroll under it.
+    QVERIFY(whollyVisible(ui, ui.find("doneButton")));
+    QStringList names;
     for (int i = 1; i <= 10; ++i)
         names << QStringLiteral("groupLabel%1").arg(i) << QStringLiteral("meanGroup%1").arg(i);
     names << "varianceLabel"
@@ -233,6 +243,15 @@ void EntryStepsUiTest::meansAndVarianceScrollAndType() {
         QVERIFY(ui.type(QStringLiteral("meanGroup%1").arg(i), QString::number(10 + i) + ".5"));
     QVERIFY(ui.type("varianceGroup1", "2.25"));
     ui.screenshot("entry-means-bottom");
+    // Return in the last field puts the keypad away and leaves the variance just typed in view,
+    // with the keyboard on the Done button, also in view.
+    ui.key(Qt::Key_Return);
+    ui.settle();
+    QVERIFY(!screen->varianceGroup1->isFirstResponder());
+    QVERIFY(ui.find("doneButton")->hasActiveFocus());
+    QVERIFY(whollyVisible(ui, ui.find("varianceGroup1")));
+    QVERIFY(whollyVisible(ui, ui.find("doneButton")));
+    ui.screenshot("entry-means-after-return");
     QVERIFY(ui.click("doneButton"));
     QVERIFY(!screen->varianceGroup1->isFirstResponder());
 

@@ -10,6 +10,8 @@
 
 #include "toolkit/AlertView.h"
 
+#include <QAccessible>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -41,6 +43,7 @@ private slots:
     void noMailAccountShowsTheAlert();
     void contactSendsTheFeedbackEmail();
     void contactButtonThroughTheWindow();
+    void pressActionOpensThePageAtItsTop();
 };
 
 void AboutTest::feedbackEmailContents() {
@@ -178,6 +181,32 @@ void AboutTest::contactButtonThroughTheWindow() {
     ui.screenshot("about-no-account");
     QVERIFY(ui.click("alertButton0"));
     QVERIFY(!ui.isShown("alert"));
+}
+
+// The tab chosen with the Press action of assistive technology, as a screen reader does: the page
+// shows from its top, it names Save Files beside the e-mail, and the keyboard focus is on a control
+// in view, not on the contact button below the window's edge.
+void AboutTest::pressActionOpensThePageAtItsTop() {
+    AppFixture f(AppFixture::Drawing::Quick);
+    f.start();
+    UiDriver& ui = f.ui();
+    QQuickItem* tab = ui.find("tabBarButton2");
+    QVERIFY(tab);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(tab);
+    QVERIFY(iface && iface->actionInterface());
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ui.settle();
+    QTRY_VERIFY(ui.isShown("SorvexAboutUsViewController"));
+    ui.settle();
+    QVERIFY(ui.text("serverLabel").contains(QStringLiteral("Save Files")));
+    QQuickItem* focused = ui.window()->activeFocusItem();
+    QVERIFY(focused);
+    const QRectF inWindow = focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()));
+    QVERIFY2(
+        QRectF(QPointF(0, 0), ui.window()->size()).contains(inWindow),
+        qPrintable(QStringLiteral("%1 has the focus at y %2").arg(focused->objectName()).arg(inWindow.y())));
+    QVERIFY(focused->objectName() != QStringLiteral("contactButton"));
+    QCOMPARE(ui.find("scrollerAboutUs")->property("contentY").toReal(), 0.0);
 }
 
 QTEST_MAIN(AboutTest)

@@ -82,6 +82,11 @@ void TutorialTest::topicsThroughTheWindow() {
         QVERIFY(ui.isShown("SorvexTutorialPageViewController"));
         QCOMPARE(ui.text("topicTitleLabel"), topics[row].title);
         QCOMPARE(ui.text("navigationTitle"), topics[row].shortTitle);
+        // The results page names every way the results leave the application.
+        if (topics[row].shortTitle == QStringLiteral("Results"))
+            for (const QString& way :
+                 {QStringLiteral("e-mail"), QStringLiteral("Save Files"), QStringLiteral("photo album")})
+                QVERIFY2(ui.text("topicTextLabel").contains(way), qPrintable(way));
         ui.screenshot(QStringLiteral("tutorial-page%1").arg(row));
         QVERIFY(ui.click("backButton"));
         QVERIFY(ui.isShown("SorvexTutorialViewController"));

@@ -34,6 +34,11 @@ inline CalculatedDesign sixGroups() {
     return {{"10", "10", "10", "11", "11", "11"}, "2,5", {"1", "2", "1", "2", "1", "3"}, {"5", "", "12"}, {}};
 }
 
+// Two groups of relative sizes 1 and 10 with smallest group sizes 1 and 1000: totals from 11 to 11,000.
+inline CalculatedDesign wideRange() {
+    return {{"0", "0.5"}, "4", {"1", "10"}, {"1", "1000"}, {}};
+}
+
 inline CalculatedDesign solvingForSampleSize(CalculatedDesign d, QList<int> ticked) {
     d.smallestGroupSizes.clear();
     d.nominalPowerSlots = std::move(ticked);

@@ -3,8 +3,10 @@
 // built-in power server over HTTP, as the screen asks it.
 #include "AppFixture.h"
 #include "CalculatedDesigns.h"
+#include "UiDriver.h"
 
 #include "results/PowerCurve.h"
+#include "results/PowerCurvePainter.h"
 #include "results/ResultsExport.h"
 #include "service/PowerCurveRequest.h"
 #include "service/PowerServiceEndpoint.h"
@@ -12,6 +14,7 @@
 #include "PowerLimits.h"
 
 #include <QJsonObject>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -43,6 +46,10 @@ private slots:
     void rangeStaysWithinTheServersLimitForALargeSampleSize();
     void linesDescribeEachRow();
     void failedRequestLeavesTheCurveUnavailable();
+    void wideRangeIsDrawnOnALogarithmicAxis();
+    void labelsKeepClearOfEachOther_data();
+    void labelsKeepClearOfEachOther();
+    void pictureIsTwiceTheSizeWithTheDesignUnderIt();
 };
 
 void PowerCurveTest::pointsAreTheServersAnswers_data() {
@@ -180,6 +187,132 @@ void PowerCurveTest::failedRequestLeavesTheCurveUnavailable() {
     wrong.setDesign(*f.state().jsonFileContents, ResultsExport::resultRows(f.state()), false);
     wrong.answered(QJsonValue(QJsonArray{QJsonObject{{"totalSampleSize", 4}, {"actualPower", 0.1}}}));
     QVERIFY(wrong.isUnavailable());
+}
+
+// Totals from 11 to 11,000: on a linear axis all but the last points crowd into the first pixels and the
+// curve rises as a vertical line. On the logarithmic axis the decades get equal room.
+void PowerCurveTest::wideRangeIsDrawnOnALogarithmicAxis() {
+    AppFixture f;
+    f.start();
+    calculate(f.state(), wideRange());
+    PowerCurve curve;
+    askCurve(curve, f.state());
+    QVERIFY(curve.isShown());
+    QCOMPARE(curve.rows().first().total, 11);
+    QCOMPARE(curve.rows().last().total, 11000);
+    const QSizeF size(368, 210);
+    const PowerCurvePainter::Layout l = PowerCurvePainter::layout(curve, size);
+    QVERIFY(l.x.logarithmic);
+    QCOMPARE(l.x.from, 10.0);
+    QVERIFY(l.x.to >= double(curve.points().last().total));
+    for (double decade : {100.0, 1000.0, 10000.0})
+        QVERIFY2(l.x.ticks.contains(decade), qPrintable(QString::number(decade)));
+    // Equal room for each decade: 100 to 1000 as wide as 1000 to 10000.
+    const qreal decadeWidth = l.at(1000, 0).x() - l.at(100, 0).x();
+    QVERIFY(decadeWidth > l.plot.width() / 5);
+    QCOMPARE(qRound(l.at(10000, 0).x() - l.at(1000, 0).x()), qRound(decadeWidth));
+    // The curve's points spread over the plot rather than into a vertical line at its left.
+    int leftFifth = 0;
+    for (const auto& point : curve.points())
+        leftFifth += l.at(double(point.total), 0).x() < l.plot.left() + l.plot.width() / 5;
+    QVERIFY2(leftFifth < curve.points().size() / 3, qPrintable(QString::number(leftFifth)));
+
+    // A table within 1.5 decades keeps the linear axis from 0.
+    calculate(f.state(), workedExample());
+    PowerCurve narrow;
+    askCurve(narrow, f.state());
+    QVERIFY(!PowerCurvePainter::layout(narrow, size).x.logarithmic);
+    QCOMPARE(PowerCurvePainter::layout(narrow, size).x.from, 0.0);
+}
+
+void PowerCurveTest::labelsKeepClearOfEachOther_data() {
+    QTest::addColumn<CalculatedDesign>("design");
+    QTest::addColumn<QSizeF>("size");
+    const QSizeF narrow(368, 210), wide(780, 430);
+    QTest::newRow("worked example") << workedExample() << narrow;
+    QTest::newRow("study c, totals 11 to 11,000") << wideRange() << narrow;
+    QTest::newRow("study c, wide") << wideRange() << wide;
+    QTest::newRow("all four nominal powers") << solvingForSampleSize(sixGroups(), {0, 1, 2, 3}) << narrow;
+    QTest::newRow("all four nominal powers, wide") << solvingForSampleSize(sixGroups(), {0, 1, 2, 3}) << wide;
+    QTest::newRow("seven groups 1,1,1,2,2,3,3") << CalculatedDesign{{"0", "0", "1", "1", "2", "2", "3"},
+                                                                    "9",
+                                                                    {"1", "1", "1", "2", "2", "3", "3"},
+                                                                    {},
+                                                                    {0, 1, 2, 3}}
+                                                << narrow;
+}
+
+// Every text the curve draws (ticks, axis titles, the nominal powers' labels and the rows' totals) keeps
+// clear of every other; the nominal powers are labelled at the right end, under their lines.
+void PowerCurveTest::labelsKeepClearOfEachOther() {
+    QFETCH(CalculatedDesign, design);
+    QFETCH(QSizeF, size);
+    AppFixture f;
+    f.start();
+    calculate(f.state(), design);
+    PowerCurve curve;
+    askCurve(curve, f.state());
+    QVERIFY(curve.isShown());
+    QImage image(size.toSize(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QVector<PowerCurvePainter::DrawnText> drawn = PowerCurvePainter::paint(painter, curve, size);
+    painter.end();
+    image.save(UiDriver::outputDir() + "/curve-labels-" + QString(QTest::currentDataTag()).replace(' ', '-') +
+               ".png");
+    const auto describe = [](const PowerCurvePainter::DrawnText& d) {
+        return QStringLiteral("\"%1\" at (%2,%3 %4x%5)")
+            .arg(d.text)
+            .arg(d.rect.x())
+            .arg(d.rect.y())
+            .arg(d.rect.width())
+            .arg(d.rect.height());
+    };
+    const QRectF inside(QPointF(0, 0), size);
+    int rows = 0, targets = 0;
+    const PowerCurvePainter::Layout l = PowerCurvePainter::layout(curve, size);
+    for (qsizetype i = 0; i < drawn.size(); ++i) {
+        QVERIFY2(inside.contains(drawn[i].rect), qPrintable(describe(drawn[i])));
+        for (qsizetype j = i + 1; j < drawn.size(); ++j)
+            QVERIFY2(!drawn[i].rect.intersects(drawn[j].rect),
+                     qPrintable(describe(drawn[i]) + " over " + describe(drawn[j])));
+        rows += drawn[i].kind == PowerCurvePainter::DrawnText::Kind::Row;
+        if (drawn[i].kind == PowerCurvePainter::DrawnText::Kind::Target) {
+            ++targets;
+            QVERIFY2(drawn[i].rect.right() >= l.plot.right() - 4, qPrintable(describe(drawn[i])));
+        }
+    }
+    QCOMPARE(rows, curve.rows().size());
+    QCOMPARE(targets, curve.targets().size());
+}
+
+// The picture that is sent and saved: twice the size the screen draws, the curve the same as on the
+// screen, and the design written under it.
+void PowerCurveTest::pictureIsTwiceTheSizeWithTheDesignUnderIt() {
+    AppFixture f;
+    f.start();
+    calculate(f.state(), workedExample());
+    PowerCurve curve;
+    askCurve(curve, f.state());
+    const QSizeF size(368, 210);
+    const QStringList lines =
+        designLines(*PowerCurveRequest::designFromDocument(*f.state().jsonFileContents));
+    QCOMPARE(lines, (QStringList{"Type I error rate (alpha) 0.05", "3 groups with relative sizes 1, 1, 2",
+                                 "Means 0, 1.5, 3; common variance 4"}));
+    const QImage bare = PowerCurvePainter::picture(curve, size, {});
+    QCOMPARE(bare.size(), QSize(736, 420));
+    const QImage described = PowerCurvePainter::picture(curve, size, lines);
+    QCOMPARE(described.width(), 736);
+    QVERIFY(described.height() > 420 + 2 * 3 * 12);
+    // The curve is the same picture in both; the text is below it.
+    QCOMPARE(described.copy(0, 0, 736, 420), bare);
+    int inked = 0;
+    for (int y = 420; y < described.height(); ++y)
+        for (int x = 0; x < described.width(); ++x)
+            inked += qGray(described.pixel(x, y)) < 128;
+    QVERIFY(inked > 500);
+    curve.setDrawnSize(size);
+    QCOMPARE(QImage::fromData(curve.png(), "PNG").convertToFormat(described.format()), described);
 }
 
 QTEST_MAIN(PowerCurveTest)

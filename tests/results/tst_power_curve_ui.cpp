@@ -100,6 +100,9 @@ void PowerCurveUiTest::marksAndDashedLinesWhereTheCurveIsDrawn_data() {
     QTest::newRow("sample size: the ticked powers dashed")
         << solvingForSampleSize(sixGroups(), {0, 2}) << QList<double>{0.8, 0.95} << ""
         << "curve-sample-size";
+    QTest::newRow("totals 11 to 11,000 on a logarithmic axis")
+        << wideRange() << QList<double>{} << "N = 11: 1, 10 per group, power "
+        << "curve-log-axis";
 }
 
 void PowerCurveUiTest::marksAndDashedLinesWhereTheCurveIsDrawn() {
@@ -148,7 +151,8 @@ void PowerCurveUiTest::marksAndDashedLinesWhereTheCurveIsDrawn() {
 
     // One line per row and the effect size under the curve.
     QCOMPARE(ui.text("resultLine1"), curve->rowLines().value(0));
-    if (!firstLine.isEmpty()) QCOMPARE(ui.text("resultLine1"), firstLine);
+    if (!firstLine.isEmpty())
+        QVERIFY2(ui.text("resultLine1").startsWith(firstLine), qPrintable(ui.text("resultLine1")));
     QCOMPARE(ui.text("resultLine2"), curve->rowLines().value(1));
     QVERIFY(ui.text("effectSizeLine").startsWith("Cohen's f = "));
     if (!dashed.isEmpty()) QVERIFY(ui.text("resultLine1").endsWith("(target 0.80)"));
@@ -245,11 +249,19 @@ void PowerCurveUiTest::emailCarriesTheCurveAtItsDrawnSize() {
     QCOMPARE(mail.attachments[2].fileName, QStringLiteral("SORVEXPowerCurve.png"));
     QCOMPARE(mail.attachments[2].mimeType, QStringLiteral("image/png"));
     const QImage png = QImage::fromData(mail.attachments[2].data, "PNG");
-    QCOMPARE(png.size(), plot->size().toSize());
+    png.save(UiDriver::outputDir() + "/curve-email-picture.png");
+    // Twice the size the screen draws, with the design written under the curve.
+    QCOMPARE(png.width(), 2 * plot->size().toSize().width());
+    QVERIFY(png.height() > 2 * plot->size().toSize().height() + 2 * 20);
+    int inked = 0;
+    for (int y = 2 * int(plot->height()); y < png.height(); ++y)
+        for (int x = 0; x < png.width(); ++x)
+            inked += qGray(png.pixel(x, y)) < 128;
+    QVERIFY2(inked > 500, qPrintable(QString::number(inked)));
     // The picture is the curve the screen shows: its first marked row is red in both.
     QQuickItem* mark = f.ui().find("powerCurveMark1");
     QVERIFY(isMarkRed(
-        png.pixel(mark->mapToItem(plot, QPointF(mark->width() / 2, mark->height() / 2)).toPoint())));
+        png.pixel((2 * mark->mapToItem(plot, QPointF(mark->width() / 2, mark->height() / 2))).toPoint())));
     // The lines follow today's text in the body.
     QVERIFY(mail.body.startsWith("Thank you for using the SORVEX Lite application."));
     QVERIFY(mail.body.endsWith(".<br><br>\nN = 40: 10, 10, 20 per group, power 0.932<br>\n"

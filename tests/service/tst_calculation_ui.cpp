@@ -219,9 +219,40 @@ void CalculationUiTest::failuresShowTheirAlert_data() {
     QTest::newRow("built-in power server did not start") << "no server"
                                                          << "Server Error."
                                                          << "";
-    QTest::newRow("refusal without a reason") << "500"
-                                              << "Calculation Error."
-                                              << "Smallest group size too large. Please try another value.";
+    // The service's answer in the user's words: a failing or busy service is never the design's
+    // fault, and an answer without results is no result.
+    QTest::newRow("empty 200") << "empty"
+                               << "Server Error." << unreadable;
+    QTest::newRow("empty list") << "[]"
+                                << "Server Error." << unreadable;
+    QTest::newRow("HTML 502 from the front") << "502"
+                                             << "Server Error."
+                                             << "The power service is not available (HTTP 502).";
+    QTest::newRow("503 with Retry-After") << "503"
+                                          << "Server Error."
+                                          << "The power service is busy. Please try again in a moment.";
+    QTest::newRow("429") << "429"
+                         << "Server Error."
+                         << "The power service is busy. Please try again in a moment.";
+    QTest::newRow("504") << "504"
+                         << "Server Error."
+                         << "The power service is not available (HTTP 504).";
+    QTest::newRow("408") << "408"
+                         << "Server Error."
+                         << "The power service stopped waiting for the design (HTTP 408). Please try again.";
+    QTest::newRow("413") << "413"
+                         << "Server Error."
+                         << "The design is larger than the power service accepts (HTTP 413).";
+    QTest::newRow("500 without a reason") << "500"
+                                          << "Server Error."
+                                          << "The power service failed (HTTP 500). Please try again later.";
+    QTest::newRow("500 with a JSON reason") << "500 reason"
+                                            << "Server Error."
+                                            << "The power service failed (HTTP 500): the worker stopped.";
+    QTest::newRow("4xx refusal without a reason")
+        << "400"
+        << "Calculation Error."
+        << "Smallest group size too large. Please try another value.";
 }
 
 // Each failure closes the progress alert and shows its own alert; "OK" closes it, and calculate
@@ -244,7 +275,24 @@ void CalculationUiTest::failuresShowTheirAlert() {
         answer = FaultServer::http(200, "application/json", QByteArray(400, ' ') + "[]");
         mode = FaultServer::Mode::CloseMidAnswer;
     }
+    if (kind == "empty") answer = FaultServer::http(200, "application/json", "");
+    if (kind == "[]") answer = FaultServer::http(200, "application/json", "[]");
+    const QByteArray page = "<html><body><h1>Error</h1></body></html>";
+    if (kind == "502") answer = FaultServer::http(502, "text/html", page, "Bad Gateway");
+    if (kind == "503")
+        answer = FaultServer::http(503, "application/json", R"({"error": "too many connections"})",
+                                   "Service Unavailable")
+                     .replace("Content-Type:", "Retry-After: 1\r\nContent-Type:");
+    if (kind == "429") answer = FaultServer::http(429, "text/html", page, "Too Many Requests");
+    if (kind == "504") answer = FaultServer::http(504, "text/html", page, "Gateway Timeout");
+    if (kind == "408")
+        answer = FaultServer::http(408, "application/json", R"({"error": "the body came too slowly"})");
+    if (kind == "413")
+        answer = FaultServer::http(413, "application/json", R"({"error": "the body is too large"})");
     if (kind == "500") answer = FaultServer::http(500, "text/html", "<p>Internal error</p>");
+    if (kind == "500 reason")
+        answer = FaultServer::http(500, "application/json", R"({"error": "the worker stopped."})");
+    if (kind == "400") answer = FaultServer::http(400, "text/plain", "Bad Request");
     if (kind == "never") mode = FaultServer::Mode::NeverAnswer;
     FaultServer server(answer, mode);
     server.hold();

@@ -108,7 +108,7 @@ private slots:
     void failures_data();
     void failures();
     void builtInServerThatDidNotStart();
-    void emptyAnswerMarksEverySlotNotUsed();
+    void emptyAnswerIsNoResult();
 };
 
 void PowerExchangeTest::defaultService() {
@@ -251,7 +251,8 @@ void PowerExchangeTest::failures_data() {
                   unreachable = "Server not reachable. Please try again.",
                   unreadable =
                       "The power service sent an answer that could not be read. Please try again later.";
-    QTest::newRow("status 500 without a reason") << "500" << -1011 << calc << refused << true;
+    QTest::newRow("status 500 without a reason")
+        << "500" << -1011 << server << "The power service failed (HTTP 500). Please try again later." << true;
     QTest::newRow("status 400 with the service's reason")
         << "400" << -1011 << calc << "The variance must be a number above 0." << true;
     QTest::newRow("status 422 with a blank reason") << "422" << -1011 << calc << refused << true;
@@ -420,26 +421,31 @@ void PowerExchangeTest::builtInServerThatDidNotStart() {
         f.log().contains("Request failed: the built-in power server did not start: " + failed.startError()));
 }
 
-void PowerExchangeTest::emptyAnswerMarksEverySlotNotUsed() {
+// A 200 without a body answers nothing: it fails as an unreadable answer, the result slots keep
+// what they held, and no results screen opens.
+void PowerExchangeTest::emptyAnswerIsNoResult() {
     FaultServer server(FaultServer::http(200, "application/json", ""));
     AppFixture f;
     SorvexDesignViewController* vc = completeDesign(f, "Sample Size");
     QVERIFY(vc);
     f.session().powerService()->setBaseAddress(server.baseAddress());
+    SorvexAppDelegate& s = f.state();
+    const QStringList slotsBefore = slotTexts(s);
     QVERIFY(vc->calculateButton->tap());
     QVERIFY(f.waitForAnswer());
-    SorvexAppDelegate& s = f.state();
-    QCOMPARE(s.resultsResponse, QStringLiteral("Request succeeded"));
-    QVERIFY(f.log().contains("Returned JSON is: (null)"));
-    for (int i = 0; i < 4; ++i) {
-        QCOMPARE(s.sampleSizeResults[i].text(), QStringLiteral("N/A"));
-        QCOMPARE(s.powerResults[i], QStringLiteral("NoSelection"));
-        QCOMPARE(s.nominalPowers[i], QStringLiteral("NoSelection"));
-    }
+    QCOMPARE(s.resultsResponse, QStringLiteral("Request failed"));
+    tk::AlertView* alert = onlyAlert();
+    QVERIFY(alert);
+    QCOMPARE(alert->title(), QStringLiteral("Server Error."));
+    QCOMPARE(
+        alert->message(),
+        QStringLiteral("The power service sent an answer that could not be read. Please try again later."));
+    QCOMPARE(slotTexts(s), slotsBefore);
     QVERIFY(server.lastHead().startsWith("POST /power/samplesize HTTP/1.1\r\n"));
     f.clock().advance(5000);
     AppFixture::processEvents();
-    QVERIFY(f.designTopAs<SorvexPowerResultViewController>());
+    QVERIFY(!f.designTopAs<SorvexPowerResultViewController>());
+    QVERIFY(unlocked(vc));
 }
 
 QTEST_MAIN(PowerExchangeTest)

@@ -64,9 +64,6 @@ void ResultSlotsTest::solvingForPower_data() {
         << QStringList{"10", "20", "30", ""} << QJsonArray{a}
         << QStringList{"57", "NoSelection", "NoSelection", "NoSelection"}
         << QStringList{"0.8123456", "N/A", "N/A", "N/A"};
-    QTest::newRow("empty answer") << QStringList{"10", "", "", ""} << QJsonArray{}
-                                  << QStringList{"NoSelection", "NoSelection", "NoSelection", "NoSelection"}
-                                  << QStringList{"N/A", "N/A", "N/A", "N/A"};
     // A marker an earlier exchange left is not empty, so its slot counts as filled.
     QTest::newRow("marker of an earlier exchange counts as filled")
         << QStringList{"57", "NoSelection", "", ""} << QJsonArray{a, b}
@@ -167,7 +164,7 @@ void ResultSlotsTest::answersThatAreNotResults_data() {
     QTest::addColumn<bool>("used");
     QTest::newRow("list of results") << "Power" << QByteArray(R"([{"totalSampleSize":57,"actualPower":0.8}])")
                                      << true;
-    QTest::newRow("empty list") << "Power" << QByteArray("[]") << true;
+    QTest::newRow("empty list") << "Power" << QByteArray("[]") << false;
     QTest::newRow("an object") << "Power" << QByteArray(R"({"totalSampleSize":57,"actualPower":0.8})")
                                << false;
     QTest::newRow("list of numbers") << "Power" << QByteArray("[1,2]") << false;
@@ -201,7 +198,7 @@ void ResultSlotsTest::answersThatAreNotResults() {
         QCOMPARE(error->code(), int(tk::URLError::CannotParseResponse));
         QVERIFY(!error->localizedDescription().isEmpty());
     }
-    QVERIFY(!PowerExchange::checkAnswer(std::nullopt, solvingFor)); // an empty body
+    QVERIFY(PowerExchange::checkAnswer(std::nullopt, solvingFor)); // an empty body answers nothing
 }
 
 void ResultSlotsTest::request() {

@@ -26,6 +26,7 @@
 #include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScreen>
 #include <qqml.h>
 
 namespace tk::quick {
@@ -70,7 +71,23 @@ void Renderer::setWindow(Window* window) {
 
 bool Renderer::load() {
     m_engine->load(QUrl(QStringLiteral("qrc:/Sorvex/Toolkit/Main.qml")));
-    return quickWindow() != nullptr;
+    QQuickWindow* window = quickWindow();
+    if (window) fitToScreen(window);
+    return window != nullptr;
+}
+
+void Renderer::fitToScreen(QQuickWindow* window) {
+    // The phone-sized window is taller than a laptop's screen (1366x768): without this the tab bar
+    // would open below the screen's edge. Room is kept for the title bar of the window manager,
+    // which the window's own geometry does not include.
+    constexpr int titleBarAllowance = 40;
+    const QScreen* screen = window->screen();
+    if (!screen) return;
+    const QRect available = screen->availableGeometry();
+    const int height =
+        std::max(window->minimumHeight(), std::min(window->height(), available.height() - titleBarAllowance));
+    const int width = std::min(window->width(), available.width());
+    if (height != window->height() || width != window->width()) window->resize(width, height);
 }
 
 QQuickWindow* Renderer::quickWindow() const {

@@ -34,6 +34,9 @@ public:
     const QStringList& messages() const { return m_messages; }
 
 private:
+    // Makes the window no larger than the available area of its screen.
+    static void fitToScreen(QQuickWindow* window);
+
     QQmlApplicationEngine* m_engine;
     QPointer<Window> m_window;
     QStringList m_messages;

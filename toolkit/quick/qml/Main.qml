@@ -4,7 +4,8 @@ import QtQuick.Templates as QT
 import Sorvex.Toolkit.Types as Tk
 
 // The application window: a phone-sized portrait window showing the root controller, with the
-// launch picture until the launch has finished.
+// launch picture until the launch has finished. The renderer makes it shorter on a screen whose
+// available area is not as tall; the screens scroll what does not fit.
 Window {
     id: window
     width: Tk.Screen.width

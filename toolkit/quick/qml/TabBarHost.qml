@@ -64,7 +64,13 @@ Item {
                     Keys.onEnterPressed: root.controller.userSelect(index)
                     Accessible.name: modelData.tabBarItem.title
                     Accessible.selected: current
-                    Accessible.onPressAction: root.controller.userSelect(index)
+                    // As a click does, the Press action leaves the keyboard on the tab: the chosen
+                    // screen then opens at its top instead of at its first control, which may lie
+                    // below the window's edge.
+                    Accessible.onPressAction: {
+                        tab.forceActiveFocus(Focus.reason())
+                        root.controller.userSelect(index)
+                    }
                     contentItem: Column {
                         spacing: 2
                         topPadding: 6

@@ -38,6 +38,13 @@ T.Slider {
         control.userMove(value)
         follow()
     }
+    // The same ring as every other control while the keyboard is on the slider.
+    FocusRing {
+        objectName: "focusRing"
+        visible: root.visualFocus
+        innerRadius: 6
+        anchors.margins: -4
+    }
     Accessible.name: control && control.accessibilityLabel ? control.accessibilityLabel : objectName
     // Alt+Left is Back, not a step to the left.
     Keys.onLeftPressed: function(event) {

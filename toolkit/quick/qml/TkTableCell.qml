@@ -107,6 +107,7 @@ T.AbstractButton {
         ViewTree {
             visible: !root.value1
             view: root.value1 || !root.cell ? null : root.cell.contentView
+            stretchButtons: true
             x: 0; y: 0
             width: root.width
             height: root.height

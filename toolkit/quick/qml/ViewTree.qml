@@ -8,6 +8,10 @@ Item {
     property Tk.View view
     // The role its labels have for assistive technology (cells and column headers in a table).
     property int labelRole: Accessible.StaticText
+    // Buttons span the view's width, with their left margin on both sides (an action row of a
+    // table), however wide the window is made, instead of keeping the width they were built with
+    // beside an empty strip.
+    property bool stretchButtons: false
     x: view ? view.frame.x : 0
     y: view ? view.frame.y : 0
     width: view && view.frame.width > 0 ? view.frame.width : (parent ? parent.width : 0)
@@ -26,7 +30,9 @@ Item {
             required property Tk.View modelData
             x: modelData.frame.x
             y: modelData.frame.y
-            width: modelData.frame.width > 0 ? modelData.frame.width : root.width
+            readonly property bool stretched: root.stretchButtons && modelData.kind === "button"
+            width: stretched ? Math.max(modelData.frame.width, root.width - 2 * modelData.frame.x)
+                   : modelData.frame.width > 0 ? modelData.frame.width : root.width
             height: modelData.frame.height > 0 ? modelData.frame.height : root.height
             Component.onCompleted: {
                 var kind = modelData.kind
