@@ -6,6 +6,7 @@
 #include "PairwisePower.h"
 #include "PowerServerFixture.h"
 #include "StudyDesignDocument.h"
+#include "StudyDesignReader.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -194,6 +195,33 @@ TEST(WelchPairTest, PowerMatchesReference) {
         EXPECT_NEAR(test.noncentrality, decimal(pair["noncentrality"]), 1e-14);
         EXPECT_NEAR(powers.power(test, decimal(pair["alpha"])), decimal(pair["power"]), pairPowerTolerance);
     }
+}
+
+TEST(StudyDesignReaderTest, WhatADocumentSolvesForFollowsItsLastTopLevelLists) {
+    using sorvex::power::SolveFor;
+    const std::pair<std::string, SolveFor> cases[] = {
+        {R"({"nominalPowerList": null, "sampleSizeList": [{"value": "10"}]})", SolveFor::Power},
+        {R"({"sampleSizeList": [{"value": "10"}]})", SolveFor::Power},
+        {R"({"nominalPowerList": [{"value": "0.80"}], "sampleSizeList": [{"value": "10"}]})",
+         SolveFor::SampleSize},
+        {R"({"nominalPowerList": [], "sampleSizeList": [{"value": "10"}]})", SolveFor::Power},
+        {R"({"nominalPowerList": [], "sampleSizeList": []})", SolveFor::SampleSize},
+        {R"({"nominalPowerList": [], "sampleSizeList": null})", SolveFor::SampleSize},
+        {R"({"nominalPowerList": [[]]})", SolveFor::SampleSize},
+        {R"({"nominalPowerList": {"value": "0.80"}})", SolveFor::Power},
+        {R"({"nominalPowerList": "0.80"})", SolveFor::Power},
+        {R"({"nominalPowerList": [1], "nominalPowerList": null})", SolveFor::Power},
+        {R"({"nominalPowerList": null, "nominalPowerList": [1]})", SolveFor::SampleSize},
+        {R"({"hypothesis": [{"nominalPowerList": [1]}], "sampleSizeList": [1]})", SolveFor::Power},
+        {R"({"x": {"nominalPowerList": [1]}, "nominalPowerList": [], "sampleSizeList": [{"a": [2]}]})",
+         SolveFor::Power},
+        {R"([{"nominalPowerList": [1]}])", SolveFor::Power},
+        {"\xEF\xBB\xBF{\"nominalPowerList\": [1]}", SolveFor::SampleSize},
+        {"3", SolveFor::Power},
+        {"", SolveFor::Power},
+    };
+    for (const auto& [body, expected] : cases)
+        EXPECT_EQ(sorvex::power::StudyDesignReader::solvedFor(body), expected) << body;
 }
 
 // A document edited from the 4-group design of the published case.
