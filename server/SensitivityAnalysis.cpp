@@ -10,6 +10,7 @@
 #include "FDistributions.h"
 #include <boost/math/tools/toms748_solve.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -21,8 +22,7 @@ namespace {
 // The group means' entry, for the error that concerns them all.
 const char* const meansEntry = "matrixSet[0].data.data";
 
-// Bisection-safe steps: the root is bracketed from the first step on, so the solver cannot run away; it
-// converges in about ten evaluations of the power.
+// At most this many solver steps; the root stays bracketed throughout, and TOMS 748 usually needs about ten.
 constexpr std::uintmax_t maxSolverSteps = 200;
 
 // The upper end of the search, just inside the noncentrality limit so that rounding never crosses it.
@@ -61,10 +61,6 @@ template <class Model> double detectableRoot(Model& model, const TableRow& row, 
     return 0.5 * (a + b);
 }
 
-} // namespace
-
-namespace {
-
 template <class Model>
 std::vector<Sensitivity> detectableEffects(const AnovaDesign& design, SolveFor solveFor,
                                            ComputeBudget& budget) {
@@ -83,14 +79,15 @@ std::vector<Sensitivity> detectableEffects(const AnovaDesign& design, SolveFor s
                     AnswerWriter::number(answer.targetPower) + ".",
                 meansEntry);
         if (answer.targetPower > row.alpha) {
-            const double root =
-                forEntry(row.entry, [&] { return detectableRoot(model, row, answer.targetPower); });
+            // Scaling the differences scales the noncentrality by c^2: c is measured against the design's.
             const double designNoncentrality =
                 static_cast<double>(row.smallestGroupSize) * row.noncentralityPerGroupSize;
+            const double root =
+                forEntry(row.entry, [&] { return detectableRoot(model, row, answer.targetPower); });
             answer.meanDifferenceScale = root / std::sqrt(designNoncentrality);
             answer.effectSizeF = root / std::sqrt(static_cast<double>(row.totalSampleSize));
-            if (!(designNoncentrality > 0.0 && std::isfinite(answer.meanDifferenceScale) &&
-                  answer.meanDifferenceScale > 0.0))
+            if (!(designNoncentrality > 0.0 && std::isfinite(designNoncentrality) &&
+                  std::isfinite(answer.meanDifferenceScale) && answer.meanDifferenceScale > 0.0))
                 throw DesignError(422,
                                   "The mean differences are too far apart or too close together for their "
                                   "scale to be computed in double precision.",
