@@ -3,7 +3,6 @@
 
 #include "AnswerWriter.h"
 #include "DesignError.h"
-#include "OneWayAnovaPower.h"
 #include "PowerCurveEstimate.h"
 #include "PowerLimits.h"
 
@@ -248,13 +247,12 @@ std::vector<PairwiseRow> PairwiseComparisons::analyse(const AnovaDesign& design,
         design.alphas.size() * design.betaScales.size() * design.sigmaScales.size() *
         (solveFor == SolveFor::Power ? design.sampleSizes.size() : design.nominalPowers.size());
     if (static_cast<double>(rowCount) * static_cast<double>(pairCount) > static_cast<double>(maxPairPowers))
-        throw DesignError(422, "The request asks for " + std::to_string(rowCount) + " results of " +
-                                   std::to_string(pairCount) +
-                                   " pairs of groups each, more than the limit of " +
-                                   std::to_string(maxPairPowers) + " pairwise powers.");
+        throw DesignError(422, "The request asks for " + std::to_string(rowCount * pairCount) +
+                                   " pairwise powers (" + std::to_string(rowCount) + " results x " +
+                                   std::to_string(pairCount) + " pairs of groups), more than the limit of " +
+                                   std::to_string(maxPairPowers) + ".");
 
-    OneWayAnovaPower model(design, &budget);
-    const std::vector<TableRow> rows = tableRows(design, solveFor, model);
+    const std::vector<TableRow> rows = tableRows(design, solveFor, budget);
     TwoSidedTPower powers(&budget);
     std::vector<PairwiseRow> answers;
     answers.reserve(rows.size());

@@ -62,6 +62,15 @@ std::vector<TableRow> tableRows(const AnovaDesign& design, SolveFor solveFor, Mo
 template std::vector<TableRow> tableRows(const AnovaDesign&, SolveFor, OneWayAnovaPower&);
 template std::vector<TableRow> tableRows(const AnovaDesign&, SolveFor, WelchPower&);
 
+std::vector<TableRow> tableRows(const AnovaDesign& design, SolveFor solveFor, ComputeBudget& budget) {
+    if (design.test == TestKind::Welch) {
+        WelchPower model(design, &budget);
+        return tableRows(design, solveFor, model);
+    }
+    OneWayAnovaPower model(design, &budget);
+    return tableRows(design, solveFor, model);
+}
+
 std::string rowMembers(const TableRow& row) {
     return R"("alpha":{"alphaValue":)" + AnswerWriter::number(row.alpha) + R"(},"betaScale":{"value":)" +
            AnswerWriter::number(row.betaScale) + R"(},"sigmaScale":{"value":)" +

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AnovaDesign.h"
+#include "ComputeBudget.h"
 #include "DesignError.h"
 
 #include <cstdint>
@@ -35,6 +36,8 @@ void checkTargets(const AnovaDesign& design);
 // WelchPower. Throws DesignError as the table's answer would.
 template <class Model>
 std::vector<TableRow> tableRows(const AnovaDesign& design, SolveFor solveFor, Model& model);
+// The same with the model of the design's own test, within the budget.
+std::vector<TableRow> tableRows(const AnovaDesign& design, SolveFor solveFor, ComputeBudget& budget);
 
 // Runs compute(); a DesignError it throws without an entry gets the entry of the list item that asked for it.
 template <class Compute> auto forEntry(const std::string& entry, Compute compute) {

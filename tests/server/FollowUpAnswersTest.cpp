@@ -300,7 +300,10 @@ const FollowUpError followUpErrors[] = {
          d.relativeSizes.assign(500, "1");
          d.sampleSizes = {"2"};
      }),
-     422, "The request asks for 1 results of 124750 pairs of groups each, more than the limit of 100000", ""},
+     422,
+     "The request asks for 124750 pairwise powers (1 results x 124750 pairs of groups), more than the "
+     "limit of 100000.",
+     ""},
     {"not JSON", "/power/sensitivity", "{", 400, "the body is not JSON", ""},
 };
 
@@ -337,6 +340,13 @@ TEST_F(FollowUpAnswersTest, TotalForAllPairsIsTheSmallestAtWhichEveryDifferingPa
         doc.nominalPowers = {"0.80", "0.95"};
         const HttpAnswer answer = post("/power/pairwise", doc.text());
         ASSERT_EQ(answer.status, 200) << answer.body;
+        // The rows are the table's, sized by the design's own test.
+        const HttpAnswer table = post("/power/samplesize", doc.text());
+        ASSERT_EQ(table.status, 200) << table.body;
+        const json tableResults = table.json();
+        ASSERT_EQ(answer.json().size(), tableResults.size());
+        for (std::size_t i = 0; i < tableResults.size(); ++i)
+            EXPECT_EQ(answer.json()[i]["totalSampleSize"], tableResults[i]["totalSampleSize"]);
         long long relativeTotal = 0;
         for (const std::string& r : doc.relativeSizes)
             relativeTotal += std::stoll(r);
