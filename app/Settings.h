@@ -24,6 +24,8 @@ struct Settings {
     QList<QSslCertificate> certificateAuthorities;
     // The folder that "Save Files" writes its folders into.
     QString documents = defaultDocuments();
+    // Whether every layer's debug lines ("sorvex.*" logging categories) go to standard error.
+    bool verbose = false;
 
     static QString defaultSendmail();
     static QString defaultPhotoAlbum();

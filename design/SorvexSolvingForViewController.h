@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-struct DesignState;
+struct StudyPlan;
 
 // The solving-for step: solve for the power that given group sizes reach (segment 0) or for the
 // total sample size that reaches given nominal powers (segment 1). Leaving the screen stores the
@@ -16,7 +16,7 @@ class SorvexSolvingForViewController : public tk::ViewController {
 public:
     using tk::ViewController::ViewController;
 
-    DesignState* appDelegate = nullptr;
+    StudyPlan* plan = nullptr;
     tk::SegmentedControl* segment = nullptr;
     // The index last read from the segmented control.
     int32_t selectedSegment = 0;
