@@ -55,8 +55,14 @@ QString meansValue(const StudyPlan& p) {
 
 StepRow row(Step step, const char* title, const char* screen, bool listed, bool needsGroupsFirst,
             bool doneWhenOpened, bool (*done)(const StudyPlan&), QString (*value)(const StudyPlan&)) {
-    return {step,           QString::fromLatin1(title), QString::fromLatin1(screen), listed, needsGroupsFirst,
-            doneWhenOpened, done,                       value};
+    return {step,
+            QString::fromLatin1(title),
+            QString::fromLatin1(screen),
+            listed,
+            needsGroupsFirst,
+            doneWhenOpened,
+            done,
+            value};
 }
 
 const StepRow solvingForRow = row(Step::SolvingFor, "Solving For", "designSolvingForViewController", true,
@@ -65,31 +71,35 @@ const StepRow typeIErrorRow =
     row(Step::TypeIError, "Type I Error", "designTypeIErrorRate", true, false, true, &alphaDone, &alphaValue);
 const StepRow numberOfGroupsRow = row(Step::NumberOfGroups, "Number of Groups", "designNumberOfGroups", true,
                                       false, true, &groupsDone, &groupsValue);
-const StepRow relativeGroupSizeRow = row(Step::RelativeGroupSize, "Relative Group Size",
-                                         "relativeSizeViewController", true, true, true, &relativeDone,
-                                         &relativeValue);
-const StepRow meansAndVariancesRow = row(Step::MeansAndVariances, "Means and Variances",
-                                         "designMeansAndVariance", true, true, false, &meansDone, &meansValue);
+const StepRow relativeGroupSizeRow =
+    row(Step::RelativeGroupSize, "Relative Group Size", "relativeSizeViewController", true, true, true,
+        &relativeDone, &relativeValue);
+const StepRow meansAndVariancesRow =
+    row(Step::MeansAndVariances, "Means and Variances", "designMeansAndVariance", true, true, false,
+        &meansDone, &meansValue);
 
 StepRow smallestGroupSizeRow(bool listed) {
-    return row(Step::SmallestGroupSize, "Smallest Group Size", "designSmallestGroupSize", listed, false, false,
-               &smallestDone, &smallestValue);
+    return row(Step::SmallestGroupSize, "Smallest Group Size", "designSmallestGroupSize", listed, false,
+               false, &smallestDone, &smallestValue);
 }
 StepRow nominalPowerRow(bool listed) {
-    return row(Step::Power, "Power", "powerViewController", listed, false, false, &targetsDone, &targetsValue);
+    return row(Step::Power, "Power", "powerViewController", listed, false, false, &targetsDone,
+               &targetsValue);
 }
 
 } // namespace
 
 const QVector<StepRow>& table(SolvingFor solvingFor) {
-    static const QVector<StepRow> power = {solvingForRow,        typeIErrorRow,
-                                           numberOfGroupsRow,    relativeGroupSizeRow,
-                                           smallestGroupSizeRow(true), nominalPowerRow(false),
+    static const QVector<StepRow> power = {solvingForRow,
+                                           typeIErrorRow,
+                                           numberOfGroupsRow,
+                                           relativeGroupSizeRow,
+                                           smallestGroupSizeRow(true),
+                                           nominalPowerRow(false),
                                            meansAndVariancesRow};
-    static const QVector<StepRow> sampleSize = {solvingForRow,        nominalPowerRow(true),
-                                                typeIErrorRow,        numberOfGroupsRow,
-                                                relativeGroupSizeRow, smallestGroupSizeRow(false),
-                                                meansAndVariancesRow};
+    static const QVector<StepRow> sampleSize = {
+        solvingForRow,        nominalPowerRow(true),       typeIErrorRow,       numberOfGroupsRow,
+        relativeGroupSizeRow, smallestGroupSizeRow(false), meansAndVariancesRow};
     return solvingFor == SolvingFor::SampleSize ? sampleSize : power;
 }
 

@@ -22,7 +22,7 @@ public:
     tk::PickerView* numberOfGroupsPicker = nullptr;
     // Row r stands for r + 2 groups.
     QStringList numberOfGroupsArray;
-    // The title of the selected row, composed by valueSelected (the design state keeps the row).
+    // The title of the selected row, composed by valueSelected (the plan keeps the number).
     QString numberOfGroupsSelected;
 
     void loadView() override;

@@ -1,12 +1,8 @@
 #include "SorvexPowerViewController.h"
 
-#include "EntryStepRules.h"
-
 #include "state/StudyPlan.h"
 
 #include "toolkit/ImageView.h"
-
-#include <algorithm>
 
 void SorvexPowerViewController::loadView() {
     auto* root = new tk::View(this);

@@ -10,8 +10,8 @@
 struct StudyPlan;
 
 // The nominal power step (solving for sample size): four check boxes for the powers 0.80, 0.90,
-// 0.95 and 0.975. Leaving the screen stores which are ticked, their power texts and the step
-// status, and adds or takes back the step's share of the progress.
+// 0.95 and 0.975. Leaving the screen stores which are ticked in the plan; the step is done while one
+// is.
 class SorvexPowerViewController : public tk::ViewController {
     Q_OBJECT
     Q_PROPERTY(tk::Button* checkBox1 MEMBER checkBox1 CONSTANT)

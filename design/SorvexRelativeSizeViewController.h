@@ -10,8 +10,8 @@
 struct StudyPlan;
 
 // The relative group size step: one slider per group, whose whole-number part is the group's
-// relative size. Leaving the screen stores every shown group's slider position and size and the
-// summary "Equal" (no slider above 1) or "Unequal".
+// relative size. Leaving the screen stores every shown group's size in the plan; the overview shows
+// "Equal" (no size above 1) or "Unequal".
 class SorvexRelativeSizeViewController : public tk::ViewController {
     Q_OBJECT
     Q_PROPERTY(tk::ScrollView* relativeScroll MEMBER relativeScroll CONSTANT)
