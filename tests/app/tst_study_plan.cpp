@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The study plan: launch values, the reset, the numbers as written, and the step table's progress.
 #include "AppFixture.h"
 #include "DesignFixtures.h"
