@@ -4,7 +4,6 @@
 #include "ResultCellText.h"
 
 #include "state/StudyPlan.h"
-#include "state/DesignValue.h"
 
 #include <algorithm>
 

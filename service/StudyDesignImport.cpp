@@ -2,7 +2,6 @@
 #include "StudyDesignImport.h"
 
 #include "state/StudyPlan.h"
-#include "state/DesignValue.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -301,8 +301,7 @@ void PowerCurveTest::pictureIsTwiceTheSizeWithTheDesignUnderIt() {
     PowerCurve curve;
     askCurve(curve, f.state());
     const QSizeF size(368, 210);
-    const QStringList lines =
-        designLines(*PowerCurveRequest::designFromDocument(*f.state().jsonFileContents));
+    const QStringList lines = designLines(*PowerCurveRequest::designFromPlan(f.state()));
     QCOMPARE(lines, (QStringList{"Type I error rate (alpha) 0.05", "3 groups with relative sizes 1, 1, 2",
                                  "Means 0, 1.5, 3; common variance 4"}));
     const QImage bare = PowerCurvePainter::picture(curve, size, {});

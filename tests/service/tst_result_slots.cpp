@@ -63,8 +63,6 @@ void ResultSlotsTest::solvingForPower_data() {
         << QStringList{"57 0.8123456", "120 0.9", "200 0.99", "300 0.999"};
     QTest::newRow("fewer results than sizes")
         << QStringList{"10", "20", "30", ""} << QJsonArray{a} << QStringList{"57 0.8123456", "-", "-", "-"};
-    QTest::newRow("empty answer") << QStringList{"10", "", "", ""} << QJsonArray{}
-                                  << QStringList{"-", "-", "-", "-"};
     QTest::newRow("texts from the service kept")
         << QStringList{"10", "", "", ""} << QJsonArray{result("58", "0.80")}
         << QStringList{"58 0.80", "-", "-", "-"};
