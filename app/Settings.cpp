@@ -95,8 +95,12 @@ Settings::Parsed Settings::parse(const QStringList& arguments) {
     const QCommandLineOption selfTest(
         QStringLiteral("self-test"),
         QStringLiteral("Load every screen and exit; non-zero on any QML error."));
+    const QCommandLineOption verboseOpt(
+        QStringLiteral("verbose"),
+        QStringLiteral("Write the debug lines of every part of the application to standard error "
+                       "(as QT_LOGGING_RULES=\"sorvex.*.debug=true\" does)."));
     for (const auto& o : {help, version, serviceOpt, feedbackOpt, infoOpt, sendmailOpt, albumOpt,
-                          documentsOpt, caOpt, selfTest})
+                          documentsOpt, caOpt, verboseOpt, selfTest})
         parser.addOption(o);
 
     Parsed out;
@@ -166,6 +170,7 @@ Settings::Parsed Settings::parse(const QStringList& arguments) {
         caCertificates = file;
         certificateAuthorities = read;
     }
+    verbose = parser.isSet(verboseOpt);
     if (parser.isSet(selfTest)) out.action = Action::SelfTest;
     return out;
 }

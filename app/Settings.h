@@ -24,6 +24,8 @@ struct Settings {
     QList<QSslCertificate> certificateAuthorities;
     // The folder that "Save Files" writes its folders into.
     QString documents = defaultDocuments();
+    // Whether every layer's debug lines ("sorvex.*" logging categories) go to standard error.
+    bool verbose = false;
 
     static QString defaultSendmail();
     // The full path of a mail program given as a path or as a name on the PATH, or an empty text

@@ -9,13 +9,13 @@ SorvexAppDelegate* g_shared = nullptr;
 
 SorvexAppDelegate::SorvexAppDelegate(QObject* parent) : QObject(parent) {
     g_shared = this;
-    DesignState::setShared(this);
+    StudyPlan::setShared(this);
 }
 
 SorvexAppDelegate::~SorvexAppDelegate() {
     if (g_shared == this) {
         g_shared = nullptr;
-        DesignState::setShared(nullptr);
+        StudyPlan::setShared(nullptr);
     }
 }
 
@@ -27,7 +27,7 @@ bool SorvexAppDelegate::applicationDidFinishLaunchingWithOptions(tk::Application
     initAllControllers();
     // The launch picture stays on the display meanwhile.
     tk::Clock::instance().sleepBlocking(launchPauseMs);
-    setLaunchValues();
+    reset();
     return true;
 }
 

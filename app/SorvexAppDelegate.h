@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/DesignState.h"
+#include "state/StudyPlan.h"
 
 #include "toolkit/Application.h"
 #include "toolkit/TabBarController.h"
@@ -8,11 +8,10 @@
 #include <QPointer>
 #include <QString>
 
-// The application delegate. It is the one design state for the life of the process (it inherits
-// DesignState: what the user has entered, the status of each step, the progress, and the results
-// of the last calculation). Screens read and write these properties directly; the rules that keep
-// them consistent live in the screens that write them.
-class SorvexAppDelegate : public QObject, public tk::ApplicationDelegate, public DesignState {
+// The application delegate. It is the one study plan for the life of the process (it inherits
+// StudyPlan: what the user has entered and the results of the last calculation); the screens reach it
+// through StudyPlan::shared().
+class SorvexAppDelegate : public QObject, public tk::ApplicationDelegate, public StudyPlan {
     Q_OBJECT
 public:
     explicit SorvexAppDelegate(QObject* parent = nullptr);

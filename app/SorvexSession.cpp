@@ -73,7 +73,7 @@ SorvexSession::SorvexSession(Drawing drawing)
 }
 
 SorvexSession::~SorvexSession() {
-    // The QML window goes first, then the window and its screens, then the design state.
+    // The QML window goes first, then the window and its screens, then the study plan.
     m_renderer.reset();
     m_application.reset();
     m_delegate.reset();

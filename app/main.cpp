@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 
 #include <cstdio>
 
@@ -35,6 +36,8 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
+    // The debug lines are off unless asked for; QT_LOGGING_RULES, when set, still decides over this.
+    if (Settings::current().verbose) QLoggingCategory::setFilterRules(QStringLiteral("sorvex.*.debug=true"));
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("sorvex-lite"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("SORVEX Lite"));

@@ -1,13 +1,5 @@
 #include "EntryStepRules.h"
 
-#include "state/Progress.h"
-
-#include "toolkit/NumberFormatter.h"
-
-#include <QLocale>
-
-#include <algorithm>
-
 namespace entrysteps {
 
 namespace {
@@ -45,41 +37,9 @@ bool acceptsEdit(const QString& current, tk::Range range, const QString& replace
     return isKeypadText(next, kind);
 }
 
-int groupCount(const QString& numberOfGroups) {
-    return DesignState::groupCountFrom(tk::NumberFormatter().intValue(numberOfGroups));
-}
-
-QString relativeSizeText(float position) {
+int relativeSizeAt(float position) {
     // Truncation toward zero; the slider's range keeps the position well inside an int.
-    return QString::number(static_cast<int>(position));
-}
-
-QString selectionAfterMove(float position) {
-    return static_cast<int>(position) > 1 ? DesignState::relativeSizesUnequal
-                                          : DesignState::relativeSizesEqual;
-}
-
-QString sliderPositionText(float position) {
-    // QString::asprintf formats in the C locale: a point whatever the user's locale.
-    return QString::asprintf("%f", static_cast<double>(position));
-}
-
-float sliderPositionFromText(const QString& text) {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    if (ok) return static_cast<float>(value);
-    return tk::NumberFormatter().floatValue(text);
-}
-
-StatusChange statusForValues(const QString& previous, bool valuesComplete, float progress) {
-    const bool wasComplete = previous == complete;
-    if (valuesComplete) return {complete, wasComplete ? progress : progress::addShare(progress)};
-    return {incomplete, wasComplete ? progress::removeShare(progress) : progress};
-}
-
-StatusChange powerStatusForSelection(const QString& previous, bool anyTicked, float progress) {
-    if (anyTicked || previous == complete) return statusForValues(previous, anyTicked, progress);
-    return {previous, progress};
+    return static_cast<int>(position);
 }
 
 } // namespace entrysteps

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "state/DesignState.h"
-
 #include "toolkit/TextField.h"
 
 #include <QString>
 
 // The rules of the four entry steps (relative sizes, smallest group sizes, means and variance,
 // nominal powers) as functions of plain values, so that the screens only move values between
-// their controls and the design state.
+// their controls and the study plan.
 namespace entrysteps {
 
 // --- Text fields ---
@@ -31,13 +29,6 @@ enum class FieldKind {
 // a whole. Deleting is always accepted: it never leaves a character the keypad does not offer.
 bool acceptsEdit(const QString& current, tk::Range range, const QString& replacement, FieldKind kind);
 
-// --- Number of groups ---
-
-// The number of groups as the screens use it: the design state's text read in the user's
-// locale (0 when it does not read as a number), kept within 0 to 10 so that it always indexes
-// the ten group entries safely.
-int groupCount(const QString& numberOfGroups);
-
 // --- Relative sizes ---
 
 // The sliders run from relative size 1 to 10 in whole steps, so that the position the design keeps
@@ -46,35 +37,7 @@ constexpr float relativeSizeMinimum = 1.0f;
 constexpr float relativeSizeMaximum = 10.0f;
 constexpr float relativeSizeStep = 1.0f;
 
-// The relative size a slider position stands for: the whole-number part ("%d"; 2.9 gives "2").
-QString relativeSizeText(float position);
-// The summary a single move leaves: "Unequal" when its whole-number part is above 1.
-QString selectionAfterMove(float position);
-// A slider position as stored: "%f" with six decimals and always a point ("3.400000").
-QString sliderPositionText(float position);
-// A stored slider position read back. Positions are written with a point whatever the locale,
-// so they are read with a point too; anything else is read in the user's locale, and what does
-// not read at all is 0 (the slider then clamps it to its minimum).
-float sliderPositionFromText(const QString& text);
-
-// --- Step statuses ---
-
-inline const QString& complete = DesignState::complete;
-inline const QString& incomplete = DesignState::incomplete;
-
-// A step status together with the progress value that goes with it.
-struct StatusChange {
-    QString status;
-    float progress;
-};
-
-// The smallest group size and the means and variance steps: the status follows the values; the
-// step's share of 0.17 is added when the status becomes "Complete" and taken back when it falls
-// from "Complete", so the progress carries the share exactly while the status is "Complete".
-StatusChange statusForValues(const QString& previous, bool valuesComplete, float progress);
-
-// The nominal power step: as above while a box is ticked; with none ticked a "Complete" step
-// falls to "Incomplete" and an "Incomplete" or never completed ("") step keeps its status.
-StatusChange powerStatusForSelection(const QString& previous, bool anyTicked, float progress);
+// The relative size a slider position stands for: its whole-number part (2.9 gives 2).
+int relativeSizeAt(float position);
 
 } // namespace entrysteps

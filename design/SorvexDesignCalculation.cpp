@@ -1,30 +1,34 @@
 #include "SorvexDesignViewController.h"
 
+#include "DesignLog.h"
+
 #include "service/PowerExchange.h"
 #include "service/PowerServiceEndpoint.h"
 #include "service/StudyDesignDocument.h"
-#include "state/DesignState.h"
+#include "state/StudyPlan.h"
 
 #include "toolkit/ActivityIndicatorView.h"
 #include "toolkit/Clock.h"
 #include "toolkit/JSONRequestOperation.h"
-#include "toolkit/Log.h"
 
 // The calculation of the overview: the study design document goes to the power service, the
-// answer into the result slots of the design state, and the results screen follows a fixed pause
+// answer into the result records of the study plan, and the results screen follows a fixed pause
 // under a progress alert. Everything here runs on the main thread; only the request operation
 // works elsewhere.
 
 namespace {
 
-const QString requestFailed = QStringLiteral("Request failed");
+// The large spinner of the progress alert: its side, and how far above the alert's bottom edge its
+// centre sits.
+constexpr qreal spinnerSide = 37;
+constexpr qreal spinnerCentreAboveBottom = 40;
 
 // Unlocks the screen after a failed exchange; the design can be sent again at once.
 void unlock(SorvexDesignViewController* vc) {
     vc->calculationRunning = false;
     vc->calculateButton->setUserInteractionEnabled(true);
     vc->calculateButton->setHighlighted(true);
-    vc->reset2Button->setUserInteractionEnabled(true);
+    vc->resetBesideCalculateButton->setUserInteractionEnabled(true);
     vc->view()->setUserInteractionEnabled(true);
 }
 
@@ -43,13 +47,12 @@ void showProgressAlert(SorvexDesignViewController* vc) {
         plainAlert(QStringLiteral("Please wait,\ncalculating power...."), QString(), vc, QString());
     vc->baseAlert = alert;
     alert->show();
-    // The large spinner is 37 points square, centred at half the alert's width, 40 points above
-    // its bottom edge.
     auto* spinner = new tk::ActivityIndicatorView(tk::ActivityIndicatorStyle::WhiteLarge, alert);
     spinner->setObjectName(QStringLiteral("progressSpinner"));
-    const QPointF centre(alert->size().width() / 2, alert->size().height() - 40);
+    const QPointF centre(alert->size().width() / 2, alert->size().height() - spinnerCentreAboveBottom);
     spinner->setCenter(centre);
-    spinner->setFrame(QRectF(centre - QPointF(18.5, 18.5), QSizeF(37, 37)));
+    spinner->setFrame(
+        QRectF(centre - QPointF(spinnerSide / 2, spinnerSide / 2), QSizeF(spinnerSide, spinnerSide)));
     alert->addSubview(spinner);
     spinner->startAnimating();
 }
@@ -61,65 +64,70 @@ void closeProgressAlert(SorvexDesignViewController* vc) {
 
 // Every failure ends the calculation the same way: the progress alert goes, the failure's alert
 // comes, and the screen takes touches again.
-void failWithAlert(SorvexDesignViewController* vc, const PowerExchange::FailureAlert& failure) {
-    vc->appDelegate->resultsResponse = requestFailed;
+void failWithAlert(SorvexDesignViewController* vc, const PowerExchange::FailureAlert& failure,
+                   int errorCode) {
     closeProgressAlert(vc);
     plainAlert(failure.title, failure.message, nullptr, QStringLiteral("OK"))->show();
     unlock(vc);
+    vc->awaitingAnswer = false;
+    emit vc->calculationFailed(errorCode);
+    emit vc->calculationFinished(false);
 }
 
 void exchangeFailed(SorvexDesignViewController* vc, const tk::Error& error,
                     const std::optional<tk::HTTPURLResponse>& response,
                     const std::optional<QJsonValue>& body) {
-    tk::NSLog(QStringLiteral("Request failed: %1").arg(error.localizedDescription()));
-    tk::NSLog(QStringLiteral("code:%1").arg(error.code()));
+    qCWarning(lcDesign).noquote() << QStringLiteral("Request failed: %1").arg(error.localizedDescription());
+    qCDebug(lcDesign, "code:%d", int(error.code()));
     if (error.domain() == tk::Error::urlErrorDomain() && error.code() == tk::URLError::BadServerResponse)
-        tk::NSLog(QStringLiteral("sample size too large"));
-    failWithAlert(vc, PowerExchange::failureAlert(error, response, body));
+        qCDebug(lcDesign, "sample size too large");
+    failWithAlert(vc, PowerExchange::failureAlert(error, response, body), error.code());
 }
 
 void exchangeSucceeded(SorvexDesignViewController* vc, const tk::HTTPURLResponse& response,
                        const std::optional<QJsonValue>& json) {
-    DesignState& state = *vc->appDelegate;
+    StudyPlan& plan = *vc->plan;
     // An answer that is not a list of results must not pass for results: it fails instead, and the
-    // result slots keep what they held.
-    if (const std::optional<tk::Error> error = PowerExchange::checkAnswer(json, state.solvingFor)) {
+    // result records stay what they were.
+    if (const std::optional<tk::Error> error = PowerExchange::checkAnswer(json, plan.solvingFor)) {
         exchangeFailed(vc, *error, response, json);
         return;
     }
-    tk::NSLog(QStringLiteral("Request succeeded"));
-    tk::NSLog(QStringLiteral("Returned JSON is: %1").arg(json ? logText(*json) : logText(QJsonValue::Null)));
-    state.resultsResponse = QStringLiteral("Request succeeded");
-    PowerExchange::fillResultSlots(state, json->toArray());
-    tk::NSLog(QStringLiteral("out from JSON"));
+    qCDebug(lcDesign, "Request succeeded");
+    if (lcDesign().isDebugEnabled())
+        qCDebug(lcDesign).noquote()
+            << QStringLiteral("Returned JSON is: %1").arg(json ? logText(*json) : logText(QJsonValue::Null));
+    PowerExchange::fillResultSlots(plan, json->toArray());
+    qCDebug(lcDesign, "out from JSON");
 
     // A fixed pause from the answer on, under the progress alert shown since the tap.
     if (!vc->baseAlert) showProgressAlert(vc);
-    tk::performAfterDelay(vc, 4.0, [vc] { vc->showProgressDismiss(); });
+    tk::performAfterDelay(vc, SorvexDesignViewController::resultsPauseSeconds,
+                          [vc] { vc->showProgressDismiss(); });
+    vc->awaitingAnswer = false;
+    emit vc->calculationFinished(true);
 }
 
 } // namespace
 
-void SorvexDesignViewController::createJSON() {
+void SorvexDesignViewController::startCalculation() {
     // One calculation at a time: until this one has ended, another tap changes nothing.
     if (calculationRunning) return;
     // The calculate button is offered only once "Power" or "Sample Size" is chosen; without a
     // service path there is nothing to send, and the screen stays as it is.
-    const QString path = PowerExchange::servicePath(appDelegate->solvingFor);
+    const QString path = PowerExchange::servicePath(plan->solvingFor);
     if (path.isNull()) return;
 
-    // 1. No second calculation and no reset while this one runs, whatever appears or disappears,
+    // No second calculation and no reset while this one runs, whatever appears or disappears,
     // until the results screen is pushed or the failure's alert is shown; the progress alert shows
     // from now on.
     calculationRunning = true;
+    awaitingAnswer = true;
     lockForCalculation();
     showProgressAlert(this);
 
-    // 2. The path by what is solved for.
-    tk::NSLog(PowerExchange::pathLogLine(appDelegate->solvingFor));
-
-    // 3. The document, kept in the design state; its bytes are the body.
-    const QByteArray body = createStudyDesignDocument(*appDelegate);
+    qCDebug(lcDesign).noquote() << PowerExchange::pathLogLine(plan->solvingFor);
+    const QByteArray body = createStudyDesignDocument(*plan);
 
     // Without a base address there is no service to ask: the built-in server did not start.
     const PowerServiceEndpoint* service = PowerServiceEndpoint::current();
@@ -127,17 +135,18 @@ void SorvexDesignViewController::createJSON() {
         const QString reason = service && !service->startError().isEmpty()
                                    ? service->startError()
                                    : QStringLiteral("no power service is set up");
-        tk::NSLog(QStringLiteral("Request failed: the built-in power server did not start: %1").arg(reason));
-        tk::NSLog(QStringLiteral("code:%1").arg(int(tk::URLError::CannotConnectToHost)));
-        failWithAlert(this, PowerExchange::builtInServerAlert(reason));
+        qCWarning(lcDesign).noquote()
+            << QStringLiteral("Request failed: the built-in power server did not start: %1").arg(reason);
+        qCDebug(lcDesign, "code:%d", int(tk::URLError::CannotConnectToHost));
+        failWithAlert(this, PowerExchange::builtInServerAlert(reason),
+                      int(tk::URLError::CannotConnectToHost));
         return;
     }
 
-    // 4. The request.
     const tk::URLRequest request =
         PowerExchange::serviceRequest(service->baseAddress(), path, body, service->timeoutInterval());
 
-    // 5. Sent off the main thread; one of the handlers follows on the main thread. The operation
+    // Sent off the main thread; one of the handlers follows on the main thread. The operation
     // is bound to this screen: should the screen go first, no handler runs.
     auto* operation = new tk::JSONRequestOperation(
         request,
@@ -152,6 +161,6 @@ void SorvexDesignViewController::createJSON() {
 
 void SorvexDesignViewController::lockForCalculation() {
     calculateButton->setUserInteractionEnabled(false);
-    reset2Button->setUserInteractionEnabled(false);
+    resetBesideCalculateButton->setUserInteractionEnabled(false);
     view()->setUserInteractionEnabled(false);
 }

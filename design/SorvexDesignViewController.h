@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DesignSteps.h"
+
 #include "toolkit/AlertView.h"
 #include "toolkit/Button.h"
 #include "toolkit/Label.h"
@@ -8,14 +10,12 @@
 #include "toolkit/ViewController.h"
 
 #include <QPointer>
-#include <QStringList>
 
-struct DesignState;
+struct StudyPlan;
 
-// The design overview, root of the design tab: the six steps with their values or statuses and
-// complete/incomplete icons, the progress bar and percentage, the reset buttons and, at exactly
-// 100 percent, the calculate button. Opening a step pushes its screen; the first opening of the
-// four steps that keep no status of their own adds their share of the progress.
+// The design overview, root of the design tab: the listed steps of the step table (DesignSteps.h) with
+// their values or statuses and complete/incomplete icons, the progress bar and percentage, the reset
+// buttons and, once every listed step is done, the calculate button. Opening a step pushes its screen.
 class SorvexDesignViewController : public tk::ViewController,
                                    public tk::TableViewDataSource,
                                    public tk::TableViewDelegate,
@@ -25,34 +25,29 @@ class SorvexDesignViewController : public tk::ViewController,
     Q_PROPERTY(tk::ProgressView* progressView MEMBER progressView CONSTANT)
     Q_PROPERTY(tk::Label* progressIndicator MEMBER progressIndicator CONSTANT)
     Q_PROPERTY(tk::Button* calculateButton MEMBER calculateButton CONSTANT)
-    Q_PROPERTY(tk::Button* reset2Button MEMBER reset2Button CONSTANT)
+    Q_PROPERTY(tk::Button* resetBesideCalculateButton MEMBER resetBesideCalculateButton CONSTANT)
     Q_PROPERTY(tk::Button* resetButton MEMBER resetButton CONSTANT)
 public:
     using tk::ViewController::ViewController;
     // A progress alert still shown goes with the screen.
     ~SorvexDesignViewController() override;
 
-    // The row titles and the row detail texts, in row order.
-    QStringList items;
-    // Declared for the storyboard; the overview works on designTable.
-    tk::TableView* table = nullptr;
-    QStringList data;
     tk::Button* calculateButton = nullptr;
     // The progress alert a calculation shows from the tap until the results screen is about to open.
     QPointer<tk::AlertView> baseAlert;
-    // Declared; nothing sets it.
-    QPointer<tk::AlertView> baseAlert2;
-    DesignState* appDelegate = nullptr;
+    StudyPlan* plan = nullptr;
     tk::ProgressView* progressView = nullptr;
     tk::Label* progressIndicator = nullptr;
     tk::TableView* designTable = nullptr;
     // Offered beside the calculate button when the design is complete.
-    tk::Button* reset2Button = nullptr;
+    tk::Button* resetBesideCalculateButton = nullptr;
     // Offered while the design is incomplete.
     tk::Button* resetButton = nullptr;
     // From the calculate tap until the results screen is pushed or the failure's alert is shown:
     // the screen stays locked, whatever appears or disappears, and calculate does nothing.
     bool calculationRunning = false;
+    // From the document's sending until the service's answer or the failure has been handled.
+    bool awaitingAnswer = false;
 
     void loadView() override;
     void viewDidLoad() override;
@@ -72,7 +67,7 @@ public:
     void calculatePressed(QObject* sender);
     // Locks the screen, shows the progress alert, builds the study design document and posts it to
     // the power service.
-    void createJSON();
+    void startCalculation();
     // Calculate, the second reset button and the whole view take no touches.
     void lockForCalculation();
     // After a successful calculation: closes the progress alert, then opens the results 1.0 s later.
@@ -85,11 +80,19 @@ public:
     void alertViewClickedButtonAtIndex(tk::AlertView* alert, int buttonIndex) override;
 
     static inline const QString cellIdentifier = QStringLiteral("MyCell");
+    // From the answer to the closing of the progress alert, then to the results screen.
+    static constexpr double resultsPauseSeconds = 4.0;
+    static constexpr double resultsOpenDelaySeconds = 1.0;
+
+signals:
+    // A calculation ended: its answer is in the plan (succeeded) or its failure's alert is shown.
+    void calculationFinished(bool succeeded);
+    // A calculation failed with this error code (of the URL loading system or the JSON reader), just
+    // before calculationFinished(false).
+    void calculationFailed(int errorCode);
 
 private:
-    void buildRows();
-    void showProgress(float value);
-    void applyCompleteLayout();
-    void applyIncompleteLayout();
-    void applyFirstLoadLayout();
+    void showProgress(const designsteps::Progress& progress);
+    // Calculate and the reset beside it when every listed step is done; the other reset otherwise.
+    void applyLayout(bool complete);
 };

@@ -2,7 +2,7 @@
 
 #include "EntryStepRules.h"
 
-#include "state/DesignState.h"
+#include "state/StudyPlan.h"
 
 #include "toolkit/ImageView.h"
 
@@ -61,9 +61,9 @@ void SorvexMeansAndVarianceViewController::loadView() {
 }
 
 void SorvexMeansAndVarianceViewController::viewDidLoad() {
-    appDelegate = DesignState::shared();
+    plan = StudyPlan::shared();
     meansVarianceScroll->setScrollEnabled(true);
-    meansVarianceScroll->setContentSize(QSizeF(320, 1200));
+    meansVarianceScroll->setContentSize(contentSize);
     for (tk::TextField* field : {meanGroup1, meanGroup2, meanGroup3, meanGroup4, meanGroup5, meanGroup6,
                                  meanGroup7, meanGroup8, meanGroup9, meanGroup10, varianceGroup1})
         field->setDelegate(this);
@@ -80,47 +80,28 @@ void SorvexMeansAndVarianceViewController::viewDidLoad() {
         field->setKeyboardType(tk::KeyboardType::DecimalPad);
     for (tk::TextField* field : varianceArray)
         field->setKeyboardType(tk::KeyboardType::DecimalPad);
-    const int n = entrysteps::groupCount(appDelegate->numberOfGroups);
+    const int n = plan->groupCount;
     for (int i = 1; i < 10; ++i)
         varianceArray[i]->setHidden(true);
     for (int i = n; i < 10; ++i) {
         meansArray[i]->setHidden(true);
         groupsArray[i]->setHidden(true);
     }
-    meansAndVariance = entrysteps::incomplete;
     tk::ViewController::viewDidLoad();
 }
 
 void SorvexMeansAndVarianceViewController::viewWillAppear(bool) {
-    navigationItem()->setRightBarButtonItem(new tk::ImageView(DesignState::productIcon));
-    const int n = entrysteps::groupCount(appDelegate->numberOfGroups);
-    varianceGroup1->setText(appDelegate->varianceOfGroups[0]);
-    for (int i = 0; i < n; ++i)
-        meansArray[i]->setText(appDelegate->meanOfGroups[i]);
-    updateStatus(n);
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(plantext::productIcon));
+    varianceGroup1->setText(plan->variance.text);
+    for (int i = 0; i < plan->groupCount; ++i)
+        meansArray[i]->setText(plan->means[size_t(i)].text);
 }
 
 void SorvexMeansAndVarianceViewController::viewWillDisappear(bool) {
-    const int n = entrysteps::groupCount(appDelegate->numberOfGroups);
-    appDelegate->varianceOfGroups[0] = varianceGroup1->text();
-    for (int i = 0; i < n; ++i)
-        appDelegate->meanOfGroups[i] = meansArray[i]->text();
-    updateStatus(n);
-}
-
-bool SorvexMeansAndVarianceViewController::valuesComplete(int groups) const {
-    for (int i = 0; i < groups; ++i)
-        if (appDelegate->meanOfGroups[i].isEmpty()) return false;
-    return !appDelegate->varianceOfGroups[0].isEmpty();
-}
-
-void SorvexMeansAndVarianceViewController::updateStatus(int groups) {
-    // Appearing and leaving follow the same table: the share goes with the "Complete" status.
-    const entrysteps::StatusChange change = entrysteps::statusForValues(
-        appDelegate->meansAndVariance, valuesComplete(groups), appDelegate->progressValue);
-    meansAndVariance = change.status;
-    appDelegate->progressValue = change.progress;
-    appDelegate->meansAndVariance = meansAndVariance;
+    plan->variance = WrittenNumber::fromText(varianceGroup1->text());
+    for (int i = 0; i < plan->groupCount; ++i)
+        plan->means[size_t(i)] = WrittenNumber::fromText(meansArray[i]->text());
+    plan->meansEntered = true;
 }
 
 bool SorvexMeansAndVarianceViewController::textFieldShouldChangeCharactersInRangeReplacementString(

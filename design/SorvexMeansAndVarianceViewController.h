@@ -8,11 +8,11 @@
 
 #include <array>
 
-struct DesignState;
+struct StudyPlan;
 
 // The means and variance step: one mean per group and one variance common to all groups, typed
-// on a decimal keypad. The step is complete when every shown mean and the variance hold text;
-// appearing and leaving both re-judge the status and add or take back the step's share.
+// on a decimal keypad. Leaving the screen stores them in the plan as typed; the step is done when every
+// shown mean and the variance hold text.
 class SorvexMeansAndVarianceViewController : public tk::ViewController, public tk::TextFieldDelegate {
     Q_OBJECT
     Q_PROPERTY(tk::ScrollView* meansVarianceScroll MEMBER meansVarianceScroll CONSTANT)
@@ -69,7 +69,7 @@ public:
                               varianceGroup10});
     }
 
-    DesignState* appDelegate = nullptr;
+    StudyPlan* plan = nullptr;
     tk::ScrollView* meansVarianceScroll = nullptr;
     tk::Label *groupLabel1 = nullptr, *groupLabel2 = nullptr, *groupLabel3 = nullptr, *groupLabel4 = nullptr,
               *groupLabel5 = nullptr, *groupLabel6 = nullptr, *groupLabel7 = nullptr, *groupLabel8 = nullptr,
@@ -91,8 +91,8 @@ public:
     std::array<tk::Label*, 10> groupsArray{};
     std::array<tk::TextField*, 10> meansArray{};
     std::array<tk::TextField*, 10> varianceArray{};
-    // The status being worked out, "Complete" or "Incomplete".
-    QString meansAndVariance;
+    // The scrolled area: ten means, the variance and "Done".
+    static constexpr QSizeF contentSize{320, 1200};
 
     void loadView() override;
     void viewDidLoad() override;
@@ -107,10 +107,4 @@ public:
                                                                  const QString& replacement) override;
     // Ends editing of the mean fields and the variance field so that the keypad goes away.
     void keyBoardDismiss(QObject* sender);
-
-private:
-    // Every shown group's mean and the variance hold text, in the design state.
-    bool valuesComplete(int groups) const;
-    // Re-judges the stored values and sets the status and progress to match.
-    void updateStatus(int groups);
 };

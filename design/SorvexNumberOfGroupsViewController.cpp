@@ -1,8 +1,10 @@
 #include "SorvexNumberOfGroupsViewController.h"
 
-#include "state/DesignState.h"
+#include "state/StudyPlan.h"
 
 #include "toolkit/ImageView.h"
+
+#include <algorithm>
 
 void SorvexNumberOfGroupsViewController::loadView() {
     auto* root = new tk::View(this);
@@ -16,7 +18,7 @@ void SorvexNumberOfGroupsViewController::loadView() {
 }
 
 void SorvexNumberOfGroupsViewController::viewDidLoad() {
-    appDelegate = DesignState::shared();
+    plan = StudyPlan::shared();
     numberOfGroupsArray = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                            QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
                            QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10")};
@@ -26,14 +28,14 @@ void SorvexNumberOfGroupsViewController::viewDidLoad() {
 }
 
 void SorvexNumberOfGroupsViewController::viewWillAppear(bool) {
-    navigationItem()->setRightBarButtonItem(new tk::ImageView(DesignState::productIcon));
-    numberOfGroupsPicker->selectRowInComponentAnimated(appDelegate->numberOfGroupsSelected, 0, false);
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(plantext::productIcon));
+    numberOfGroupsPicker->selectRowInComponentAnimated(
+        std::max(0, int(numberOfGroupsArray.indexOf(QString::number(plan->groupCount)))), 0, false);
 }
 
 void SorvexNumberOfGroupsViewController::viewWillDisappear(bool) {
     valueSelected(numberOfGroupsPicker);
-    appDelegate->numberOfGroups = numberOfGroupsSelected;
-    appDelegate->numberOfGroupsSelected = numberOfGroupsPicker->selectedRowInComponent(0);
+    plan->groupCount = std::clamp(numberOfGroupsSelected.toInt(), StudyPlan::minGroups, StudyPlan::maxGroups);
 }
 
 bool SorvexNumberOfGroupsViewController::shouldAutorotateToInterfaceOrientation(

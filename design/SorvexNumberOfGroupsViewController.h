@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-struct DesignState;
+struct StudyPlan;
 
 // The number of groups step: one wheel of 2 to 10 groups. Leaving the screen stores the chosen
 // number and its row; the next visit selects the stored row again. Nothing else of the design
@@ -18,11 +18,11 @@ class SorvexNumberOfGroupsViewController : public tk::ViewController,
 public:
     using tk::ViewController::ViewController;
 
-    DesignState* appDelegate = nullptr;
+    StudyPlan* plan = nullptr;
     tk::PickerView* numberOfGroupsPicker = nullptr;
     // Row r stands for r + 2 groups.
     QStringList numberOfGroupsArray;
-    // The title of the selected row, composed by valueSelected (the design state keeps the row).
+    // The title of the selected row, composed by valueSelected (the plan keeps the number).
     QString numberOfGroupsSelected;
 
     void loadView() override;

@@ -1,17 +1,13 @@
 #include "SorvexPowerViewController.h"
 
-#include "EntryStepRules.h"
-
-#include "state/DesignState.h"
+#include "state/StudyPlan.h"
 
 #include "toolkit/ImageView.h"
-
-#include <algorithm>
 
 void SorvexPowerViewController::loadView() {
     auto* root = new tk::View(this);
     setView(root);
-    const auto& captions = DesignState::nominalPowerTexts;
+    const auto& captions = StudyPlan::targetTexts;
     tk::Button** boxes[] = {&checkBox1, &checkBox2, &checkBox3, &checkBox4};
     for (int i = 0; i < 4; ++i) {
         auto* box = new tk::Button(root);
@@ -25,8 +21,7 @@ void SorvexPowerViewController::loadView() {
 }
 
 void SorvexPowerViewController::viewDidLoad() {
-    appDelegate = DesignState::shared();
-    powerArray = {DesignState::nominalPowerTexts.begin(), DesignState::nominalPowerTexts.end()};
+    plan = StudyPlan::shared();
     for (tk::Button* box : {checkBox1, checkBox2, checkBox3, checkBox4})
         box->setSelected(false);
     powerButtons = {checkBox1, checkBox2, checkBox3, checkBox4};
@@ -34,11 +29,10 @@ void SorvexPowerViewController::viewDidLoad() {
 }
 
 void SorvexPowerViewController::viewWillAppear(bool) {
-    navigationItem()->setRightBarButtonItem(new tk::ImageView(DesignState::productIcon));
-    const std::size_t slotCount = std::min(appDelegate->powerResults.size(), powerButtons.size());
-    for (std::size_t i = 0; i < slotCount; ++i) {
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(plantext::productIcon));
+    for (std::size_t i = 0; i < powerButtons.size(); ++i) {
         tk::Button* box = powerButtons[i];
-        if (appDelegate->powerButtonsStatus[i] == DesignState::selected) {
+        if (plan->targets[i]) {
             box->setSelected(true);
             box->setImageForState(tickedImage, tk::ControlState::Selected);
         } else {
@@ -48,21 +42,9 @@ void SorvexPowerViewController::viewWillAppear(bool) {
 }
 
 void SorvexPowerViewController::viewWillDisappear(bool) {
-    bool anyTicked = false;
-    for (std::size_t i = 0; i < powerButtons.size(); ++i) {
-        if (powerButtons[i]->isSelected()) {
-            appDelegate->powerResults[i] = powerArray[int(i)];
-            appDelegate->powerButtonsStatus[i] = DesignState::selected;
-            anyTicked = true;
-        } else {
-            appDelegate->powerResults[i] = QString();
-            appDelegate->powerButtonsStatus[i] = DesignState::notSelected;
-        }
-    }
-    const entrysteps::StatusChange change = entrysteps::powerStatusForSelection(
-        appDelegate->solvingForPower, anyTicked, appDelegate->progressValue);
-    appDelegate->solvingForPower = change.status;
-    appDelegate->progressValue = change.progress;
+    for (std::size_t i = 0; i < powerButtons.size(); ++i)
+        plan->targets[i] = powerButtons[i]->isSelected();
+    if (plan->anyTarget()) plan->targetsEntered = true;
 }
 
 void SorvexPowerViewController::checkPressed(QObject* sender) {

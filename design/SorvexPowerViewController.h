@@ -7,11 +7,11 @@
 
 #include <array>
 
-struct DesignState;
+struct StudyPlan;
 
 // The nominal power step (solving for sample size): four check boxes for the powers 0.80, 0.90,
-// 0.95 and 0.975. Leaving the screen stores which are ticked, their power texts and the step
-// status, and adds or takes back the step's share of the progress.
+// 0.95 and 0.975. Leaving the screen stores which are ticked in the plan; the step is done while one
+// is.
 class SorvexPowerViewController : public tk::ViewController {
     Q_OBJECT
     Q_PROPERTY(tk::Button* checkBox1 MEMBER checkBox1 CONSTANT)
@@ -24,15 +24,13 @@ public:
     // The four check boxes as a list, in number order, for the QML that draws one per power.
     QVariantList checkBoxList() const { return tk::valueList({checkBox1, checkBox2, checkBox3, checkBox4}); }
 
-    DesignState* appDelegate = nullptr;
+    StudyPlan* plan = nullptr;
     tk::Button* checkBox1 = nullptr;
     tk::Button* checkBox2 = nullptr;
     tk::Button* checkBox3 = nullptr;
     tk::Button* checkBox4 = nullptr;
     // Index i is result slot i.
     std::array<tk::Button*, 4> powerButtons{};
-    // The nominal power text of slot 0 to 3.
-    QStringList powerArray;
 
     void loadView() override;
     void viewDidLoad() override;

@@ -2,7 +2,7 @@
 
 #include "EntryStepRules.h"
 
-#include "state/DesignState.h"
+#include "state/StudyPlan.h"
 
 #include "toolkit/ImageView.h"
 
@@ -54,28 +54,27 @@ void SorvexRelativeSizeViewController::loadView() {
 }
 
 void SorvexRelativeSizeViewController::viewDidLoad() {
-    appDelegate = DesignState::shared();
+    plan = StudyPlan::shared();
     relativeScroll->setScrollEnabled(true);
-    relativeScroll->setContentSize(QSizeF(320, 850));
+    relativeScroll->setContentSize(contentSize);
     groupSliders = {slider1, slider2, slider3, slider4, slider5,
                     slider6, slider7, slider8, slider9, slider10};
     groupRelativeSizes = {relSizeLabel1, relSizeLabel2, relSizeLabel3, relSizeLabel4, relSizeLabel5,
                           relSizeLabel6, relSizeLabel7, relSizeLabel8, relSizeLabel9, relSizeLabel10};
     groupLabels = {groupLabel1, groupLabel2, groupLabel3, groupLabel4, groupLabel5,
                    groupLabel6, groupLabel7, groupLabel8, groupLabel9, groupLabel10};
-    const int n = entrysteps::groupCount(appDelegate->numberOfGroups);
+    const int n = plan->groupCount;
     applyLoadRule();
     for (int i = n; i < 10; ++i) {
         groupSliders[i]->setHidden(true);
         groupRelativeSizes[i]->setHidden(true);
         groupLabels[i]->setHidden(true);
     }
-    relativeSizeSelection = DesignState::relativeSizesEqual;
     tk::ViewController::viewDidLoad();
 }
 
 void SorvexRelativeSizeViewController::viewWillAppear(bool) {
-    navigationItem()->setRightBarButtonItem(new tk::ImageView(DesignState::productIcon));
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(plantext::productIcon));
     applyLoadRule();
 }
 
@@ -92,26 +91,18 @@ void SorvexRelativeSizeViewController::sliderPressed(QObject* sender) {
     if (it == groupSliders.end()) return;
     const float position = (*it)->value();
     groupRelativeSizes[std::size_t(it - groupSliders.begin())]->setText(
-        entrysteps::relativeSizeText(position));
-    relativeSizeSelection = entrysteps::selectionAfterMove(position);
+        QString::number(entrysteps::relativeSizeAt(position)));
 }
 
 void SorvexRelativeSizeViewController::applyLoadRule() {
-    const int n = entrysteps::groupCount(appDelegate->numberOfGroups);
-    for (int i = 0; i < n; ++i) {
-        groupSliders[i]->setValue(entrysteps::sliderPositionFromText(appDelegate->relSizeSliders[i]));
-        groupRelativeSizes[i]->setText(appDelegate->relSizeLabels[i]);
+    for (int i = 0; i < plan->groupCount; ++i) {
+        groupSliders[i]->setValue(float(plan->relativeSizes[size_t(i)]));
+        groupRelativeSizes[i]->setText(QString::number(plan->relativeSizes[size_t(i)]));
     }
 }
 
 void SorvexRelativeSizeViewController::applyStoreRule() {
-    const int n = entrysteps::groupCount(appDelegate->numberOfGroups);
-    bool allAtMostOne = true;
-    for (int i = 0; i < n; ++i) {
-        const float position = groupSliders[i]->value();
-        appDelegate->relSizeSliders[i] = entrysteps::sliderPositionText(position);
-        appDelegate->relSizeLabels[i] = groupRelativeSizes[i]->text();
-        if (position > 1.0f) allAtMostOne = false;
-    }
-    appDelegate->relativeGroupSize = allAtMostOne ? relativeSizeSelection : DesignState::relativeSizesUnequal;
+    for (int i = 0; i < plan->groupCount; ++i)
+        plan->relativeSizes[size_t(i)] = entrysteps::relativeSizeAt(groupSliders[i]->value());
+    plan->relativeSizesEntered = true;
 }

@@ -7,11 +7,11 @@
 
 #include <array>
 
-struct DesignState;
+struct StudyPlan;
 
 // The relative group size step: one slider per group, whose whole-number part is the group's
-// relative size. Leaving the screen stores every shown group's slider position and size and the
-// summary "Equal" (no slider above 1) or "Unequal".
+// relative size. Leaving the screen stores every shown group's size in the plan; the overview shows
+// "Equal" (no size above 1) or "Unequal".
 class SorvexRelativeSizeViewController : public tk::ViewController {
     Q_OBJECT
     Q_PROPERTY(tk::ScrollView* relativeScroll MEMBER relativeScroll CONSTANT)
@@ -64,7 +64,7 @@ public:
                               relSizeLabel6, relSizeLabel7, relSizeLabel8, relSizeLabel9, relSizeLabel10});
     }
 
-    DesignState* appDelegate = nullptr;
+    StudyPlan* plan = nullptr;
     tk::ScrollView* relativeScroll = nullptr;
     tk::Label *groupLabel1 = nullptr, *groupLabel2 = nullptr, *groupLabel3 = nullptr, *groupLabel4 = nullptr,
               *groupLabel5 = nullptr, *groupLabel6 = nullptr, *groupLabel7 = nullptr, *groupLabel8 = nullptr,
@@ -80,8 +80,8 @@ public:
     std::array<tk::Slider*, 10> groupSliders{};
     std::array<tk::Label*, 10> groupRelativeSizes{};
     std::array<tk::Label*, 10> groupLabels{};
-    // "Equal" or "Unequal", as the last slider move left it.
-    QString relativeSizeSelection;
+    // The scrolled area: ten rows of caption, slider and value.
+    static constexpr QSizeF contentSize{320, 850};
 
     void loadView() override;
     void viewDidLoad() override;
@@ -96,8 +96,8 @@ public:
     void sliderPressed(QObject* sender);
 
 private:
-    // Puts the first n sliders and value labels back from the design state.
+    // Puts the first n sliders and value labels back from the plan.
     void applyLoadRule();
-    // Stores the first n slider positions and value labels and the summary.
+    // Stores the first n relative sizes in the plan.
     void applyStoreRule();
 };

@@ -2,7 +2,7 @@
 
 #include "EntryStepRules.h"
 
-#include "state/DesignState.h"
+#include "state/StudyPlan.h"
 
 #include "toolkit/ImageView.h"
 
@@ -37,9 +37,9 @@ void SorvexSmallestGroupSizeViewController::loadView() {
 }
 
 void SorvexSmallestGroupSizeViewController::viewDidLoad() {
-    appDelegate = DesignState::shared();
+    plan = StudyPlan::shared();
     scrollerSmallestGroupSize->setScrollEnabled(true);
-    scrollerSmallestGroupSize->setContentSize(QSizeF(320, 850));
+    scrollerSmallestGroupSize->setContentSize(contentSize);
     // A digit keypad; the length and character rules hold for typing and pasting alike.
     for (tk::TextField* field : {smallestGroupSizeTextField1, smallestGroupSizeTextField2,
                                  smallestGroupSizeTextField3, smallestGroupSizeTextField4}) {
@@ -50,31 +50,15 @@ void SorvexSmallestGroupSizeViewController::viewDidLoad() {
 }
 
 void SorvexSmallestGroupSizeViewController::viewWillAppear(bool) {
-    navigationItem()->setRightBarButtonItem(new tk::ImageView(DesignState::productIcon));
-    smallestGroupSizeTextField1->setText(appDelegate->smallestGroupSize);
-    smallestGroupSizeTextField2->setText(appDelegate->sampleSizeResult2);
-    smallestGroupSizeTextField3->setText(appDelegate->sampleSizeResult3);
-    smallestGroupSizeTextField4->setText(appDelegate->sampleSizeResult4);
-    status = appDelegate->smallestGroupSizeStatus;
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(plantext::productIcon));
+    for (size_t i = 0; i < sizeFields().size(); ++i)
+        sizeFields()[i]->setText(plan->smallestGroupSizes[i].text);
 }
 
 void SorvexSmallestGroupSizeViewController::viewWillDisappear(bool) {
-    DesignState& s = *appDelegate;
-    s.smallestGroupSize = smallestGroupSizeTextField1->text();
-    s.sampleSizeResult2 = smallestGroupSizeTextField2->text();
-    s.sampleSizeResult3 = smallestGroupSizeTextField3->text();
-    s.sampleSizeResult4 = smallestGroupSizeTextField4->text();
-    s.sampleSizeResults[0] = s.smallestGroupSize;
-    s.sampleSizeResults[1] = s.sampleSizeResult2;
-    s.sampleSizeResults[2] = s.sampleSizeResult3;
-    s.sampleSizeResults[3] = s.sampleSizeResult4;
-    const bool anyFilled = !s.smallestGroupSize.isEmpty() || !s.sampleSizeResult2.isEmpty() ||
-                           !s.sampleSizeResult3.isEmpty() || !s.sampleSizeResult4.isEmpty();
-    const entrysteps::StatusChange change =
-        entrysteps::statusForValues(s.smallestGroupSizeStatus, anyFilled, s.progressValue);
-    status = change.status;
-    s.progressValue = change.progress;
-    s.smallestGroupSizeStatus = status;
+    for (size_t i = 0; i < sizeFields().size(); ++i)
+        plan->smallestGroupSizes[i] = WrittenNumber::fromText(sizeFields()[i]->text());
+    plan->smallestGroupSizesEntered = true;
 }
 
 bool SorvexSmallestGroupSizeViewController::textFieldShouldChangeCharactersInRangeReplacementString(
@@ -83,8 +67,6 @@ bool SorvexSmallestGroupSizeViewController::textFieldShouldChangeCharactersInRan
 }
 
 void SorvexSmallestGroupSizeViewController::dismissKeyboard(QObject*) {
-    smallestGroupSizeTextField1->resignFirstResponder();
-    smallestGroupSizeTextField2->resignFirstResponder();
-    smallestGroupSizeTextField3->resignFirstResponder();
-    smallestGroupSizeTextField4->resignFirstResponder();
+    for (tk::TextField* field : sizeFields())
+        field->resignFirstResponder();
 }

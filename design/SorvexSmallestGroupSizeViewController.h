@@ -5,11 +5,13 @@
 #include "toolkit/TextField.h"
 #include "toolkit/ViewController.h"
 
-struct DesignState;
+#include <array>
+
+struct StudyPlan;
 
 // The smallest group size step (solving for power): up to four smallest group sizes, typed on a
-// digit keypad. Leaving the screen stores the four texts and the step status, "Complete" when
-// at least one field holds text, and adds or takes back the step's share of the progress.
+// digit keypad. Leaving the screen stores the four sizes in the plan; the step is done when at least
+// one field holds text.
 class SorvexSmallestGroupSizeViewController : public tk::ViewController, public tk::TextFieldDelegate {
     Q_OBJECT
     Q_PROPERTY(tk::ScrollView* scrollerSmallestGroupSize MEMBER scrollerSmallestGroupSize CONSTANT)
@@ -28,7 +30,7 @@ public:
                               smallestGroupSizeTextField3, smallestGroupSizeTextField4});
     }
 
-    DesignState* appDelegate = nullptr;
+    StudyPlan* plan = nullptr;
     tk::ScrollView* scrollerSmallestGroupSize = nullptr;
     tk::TextField* smallestGroupSizeTextField1 = nullptr;
     tk::TextField* smallestGroupSizeTextField2 = nullptr;
@@ -37,8 +39,13 @@ public:
     // The two controls that put the keypad away: a "Done" button and a tap on the background.
     tk::Button* doneButton = nullptr;
     tk::Button* backgroundButton = nullptr;
-    // The status being worked out, "Complete" or "Incomplete".
-    QString status;
+    // The scrolled area.
+    static constexpr QSizeF contentSize{320, 850};
+    // The four fields in number order: field i is result slot i.
+    std::array<tk::TextField*, 4> sizeFields() const {
+        return {smallestGroupSizeTextField1, smallestGroupSizeTextField2, smallestGroupSizeTextField3,
+                smallestGroupSizeTextField4};
+    }
 
     void loadView() override;
     void viewDidLoad() override;

@@ -1,34 +1,29 @@
 #include "SorvexSolvingForViewController.h"
 
-#include "state/DesignState.h"
+#include "state/StudyPlan.h"
 
 #include "toolkit/ImageView.h"
-
-namespace {
-const QString& power = DesignState::solvingForPowerText;
-const QString& sampleSize = DesignState::solvingForSampleSizeText;
-} // namespace
 
 void SorvexSolvingForViewController::loadView() {
     auto* root = new tk::View(this);
     setView(root);
     segment = new tk::SegmentedControl(root);
     segment->setObjectName(QStringLiteral("segment"));
-    segment->setTitles({power, sampleSize});
+    segment->setTitles({plantext::power, plantext::sampleSize});
     segment->setAccessibilityLabel(QStringLiteral("Solve for"));
     root->addSubview(segment);
     segment->addTarget(this, tk::ControlEvent::ValueChanged, [this](tk::Control* s) { segmentChange(s); });
 }
 
 void SorvexSolvingForViewController::viewDidLoad() {
-    appDelegate = DesignState::shared();
+    plan = StudyPlan::shared();
     tk::ViewController::viewDidLoad();
 }
 
 void SorvexSolvingForViewController::viewWillAppear(bool) {
-    navigationItem()->setRightBarButtonItem(new tk::ImageView(DesignState::productIcon));
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(plantext::productIcon));
     // A design without a choice yet opens with power preselected.
-    if (segment) segment->setSelectedSegmentIndex(appDelegate->solvingFor == sampleSize ? 1 : 0);
+    if (segment) segment->setSelectedSegmentIndex(plan->solvingFor == SolvingFor::SampleSize ? 1 : 0);
 }
 
 void SorvexSolvingForViewController::segmentChange(QObject*) {
@@ -38,28 +33,10 @@ void SorvexSolvingForViewController::segmentChange(QObject*) {
 void SorvexSolvingForViewController::viewWillDisappear(bool) {
     if (!segment) return;
     selectedSegment = segment->selectedSegmentIndex();
-    DesignState& state = *appDelegate;
-    const QString current = state.solvingFor;
-    if (selectedSegment == 0 && current.isEmpty()) {
-        state.solvingFor = power;
-        state.mode = DesignState::modePower;
-    } else if (selectedSegment == 1 && current.isEmpty()) {
-        state.solvingFor = sampleSize;
-        state.mode = DesignState::modeSampleSize;
-    } else if (selectedSegment == 0 && current == sampleSize) {
-        // Solving for power: the nominal powers are not part of the design any more.
-        for (QString& entry : state.powerResults)
-            entry = QString();
-        state.solvingFor = power;
-        state.mode = DesignState::modePower;
-    } else if (selectedSegment == 1 && current == power) {
-        // Back to sample size: the boxes still ticked bring their nominal powers back.
-        for (std::size_t i = 0; i < state.powerResults.size(); ++i) {
-            if (state.powerButtonsStatus[i] == DesignState::selected)
-                state.powerResults[i] = DesignState::nominalPowerRefillTexts[i];
-        }
-        state.solvingFor = sampleSize;
-        state.mode = DesignState::modeSampleSize;
-    }
-    // The same choice as stored, or no segment selected: nothing changes.
+    // No segment selected: nothing changes. The nominal powers ticked stay for a return to sample
+    // size; solving for power does not send them.
+    if (selectedSegment == 0)
+        plan->solvingFor = SolvingFor::Power;
+    else if (selectedSegment == 1)
+        plan->solvingFor = SolvingFor::SampleSize;
 }

@@ -5,18 +5,18 @@
 
 #include <cstdint>
 
-struct DesignState;
+struct StudyPlan;
 
 // The solving-for step: solve for the power that given group sizes reach (segment 0) or for the
 // total sample size that reaches given nominal powers (segment 1). Leaving the screen stores the
-// choice with its mode; a switch also clears or refills the nominal powers kept for the power step.
+// choice in the plan; the typed sizes and ticked powers of the other kind of design stay.
 class SorvexSolvingForViewController : public tk::ViewController {
     Q_OBJECT
     Q_PROPERTY(tk::SegmentedControl* segment MEMBER segment CONSTANT)
 public:
     using tk::ViewController::ViewController;
 
-    DesignState* appDelegate = nullptr;
+    StudyPlan* plan = nullptr;
     tk::SegmentedControl* segment = nullptr;
     // The index last read from the segmented control.
     int32_t selectedSegment = 0;

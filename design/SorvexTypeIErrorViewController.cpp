@@ -1,9 +1,12 @@
 #include "SorvexTypeIErrorViewController.h"
 
-#include "state/DesignState.h"
+#include "DesignLog.h"
+
+#include "state/StudyPlan.h"
 
 #include "toolkit/ImageView.h"
-#include "toolkit/Log.h"
+
+#include <algorithm>
 
 void SorvexTypeIErrorViewController::loadView() {
     auto* root = new tk::View(this);
@@ -17,8 +20,8 @@ void SorvexTypeIErrorViewController::loadView() {
 }
 
 void SorvexTypeIErrorViewController::viewDidLoad() {
-    tk::NSLog(QStringLiteral("Inside view load for type error"));
-    appDelegate = DesignState::shared();
+    qCDebug(lcDesign, "Inside view load for type error");
+    plan = StudyPlan::shared();
     firstArray = {QStringLiteral("0.")};
     secondArray = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                    QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
@@ -33,24 +36,24 @@ void SorvexTypeIErrorViewController::viewDidLoad() {
 }
 
 void SorvexTypeIErrorViewController::viewWillAppear(bool) {
-    navigationItem()->setRightBarButtonItem(new tk::ImageView(DesignState::productIcon));
-    tk::NSLog(QStringLiteral("Inside view will appear for type error"));
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(plantext::productIcon));
+    qCDebug(lcDesign, "Inside view will appear for type error");
 }
 
 void SorvexTypeIErrorViewController::viewDidAppear(bool) {
-    tk::NSLog(QStringLiteral("Inside view did appear for type error"));
+    qCDebug(lcDesign, "Inside view did appear for type error");
     typeIErrorPicker->reloadAllComponents();
-    typeIErrorPicker->selectRowInComponentAnimated(appDelegate->component0, 0, false);
-    typeIErrorPicker->selectRowInComponentAnimated(appDelegate->component1, 1, false);
-    typeIErrorPicker->selectRowInComponentAnimated(appDelegate->component2, 2, false);
+    // The wheels show the rate chosen before: its text is the titles of the selected rows.
+    const QString chosen = plan->alpha.text;
+    for (int c = 0; c < numberOfComponentsInPickerView(typeIErrorPicker); ++c) {
+        const QString title = chosen.mid(c == 0 ? 0 : c + 1, c == 0 ? 2 : 1);
+        typeIErrorPicker->selectRowInComponentAnimated(std::max(0, int(rowsOf(c).indexOf(title))), c, false);
+    }
 }
 
 void SorvexTypeIErrorViewController::viewWillDisappear(bool) {
     valueSelected(typeIErrorPicker);
-    appDelegate->typeIError = selectedvalue;
-    appDelegate->component0 = typeIErrorPicker->selectedRowInComponent(0);
-    appDelegate->component1 = typeIErrorPicker->selectedRowInComponent(1);
-    appDelegate->component2 = typeIErrorPicker->selectedRowInComponent(2);
+    plan->alpha = WrittenNumber::fromText(selectedvalue);
 }
 
 int SorvexTypeIErrorViewController::numberOfComponentsInPickerView(tk::PickerView*) {

@@ -5,11 +5,11 @@
 
 #include <QStringList>
 
-struct DesignState;
+struct StudyPlan;
 
 // The type I error step: a three-wheel picker "0.", first decimal 0 to 9, second decimal 1 to 9,
-// giving 0.01 to 0.99 (no second decimal of zero). Leaving the screen stores the composed text
-// and the three selected rows; the next visit selects the stored rows again.
+// giving 0.01 to 0.99 (no second decimal of zero). Leaving the screen stores the composed text as
+// the plan's alpha; the next visit selects the rows that compose it again.
 class SorvexTypeIErrorViewController : public tk::ViewController,
                                        public tk::PickerViewDataSource,
                                        public tk::PickerViewDelegate {
@@ -18,7 +18,7 @@ class SorvexTypeIErrorViewController : public tk::ViewController,
 public:
     using tk::ViewController::ViewController;
 
-    DesignState* appDelegate = nullptr;
+    StudyPlan* plan = nullptr;
     tk::PickerView* typeIErrorPicker = nullptr;
     // The rows of components 0, 1 and 2.
     QStringList firstArray;

@@ -104,7 +104,7 @@ Rectangle {
                         height: parent.height
                     }
                     TkButton {
-                        control: screen.controller.reset2Button
+                        control: screen.controller.resetBesideCalculateButton
                         width: (parent.width - parent.spacing) * 0.38
                         height: parent.height
                         tint: Theme.destructive

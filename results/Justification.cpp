@@ -3,8 +3,7 @@
 
 #include "ResultCellText.h"
 
-#include "state/DesignState.h"
-#include "state/DesignValue.h"
+#include "state/StudyPlan.h"
 
 #include <algorithm>
 
@@ -51,7 +50,9 @@ QString perGroupInBrackets(const QVector<qint64>& sizes) {
 
 // The power with the results table's digits.
 QString tablePower(const QString& power) {
-    return powerCellText(DesignValue(power), DesignState::solvingForPowerText);
+    ResultRecord record;
+    record.actualPower = WrittenNumber::fromText(power);
+    return powerCellText(record, SolvingFor::Power);
 }
 
 QString designSentence(const Input& in) {

@@ -33,12 +33,10 @@ QString targetText(const QString& nominalPower) {
     return QString::number(value, 'f', 2);
 }
 
-QString resultRowLine(const ResultRow& row, const PowerCurveRequest::OneWayDesign& design) {
-    const qint64 relativeTotal = std::max<qint64>(1, design.relativeTotal());
-    const qint64 n = row.total / relativeTotal;
+QString resultRowLine(const ResultRow& row) {
     QStringList groups;
-    for (qint64 r : design.relativeSizes)
-        groups << QString::number(n * r);
+    for (qint64 size : row.groupSizes)
+        groups << QString::number(size);
     QString line = QStringLiteral("N = %1: %2 per group, power %3")
                        .arg(row.total)
                        .arg(groups.join(QStringLiteral(", ")), powerText(row.power));
@@ -76,12 +74,13 @@ void PowerCurve::setServiceProvider(std::function<ServiceAddress()> provider) {
 
 PowerCurve::PowerCurve(QObject* parent) : QObject(parent) {}
 
-void PowerCurve::setDesign(const QJsonObject& document, const QVector<ResultRow>& rows,
+void PowerCurve::setDesign(const std::optional<PowerCurveRequest::OneWayDesign>& design,
+                           const QJsonObject& document, const QVector<ResultRow>& rows,
                            bool solvingForSampleSize) {
     m_document = document;
     m_rows = rows;
     m_solvingForSampleSize = solvingForSampleSize;
-    m_design = PowerCurveRequest::designFromDocument(document);
+    m_design = design;
     m_rowLines.clear();
     m_effectSizeLine.clear();
     m_groupSizes.clear();
@@ -89,7 +88,7 @@ void PowerCurve::setDesign(const QJsonObject& document, const QVector<ResultRow>
     if (m_design) {
         QVector<qint64> totals;
         for (const ResultRow& row : rows) {
-            m_rowLines << resultRowLine(row, *m_design);
+            m_rowLines << resultRowLine(row);
             totals << row.total;
         }
         m_effectSizeLine = effectSizeLine(*m_design);

@@ -12,16 +12,18 @@
 #include <optional>
 
 // One row of the results table as the power curve marks it and the line under the curve describes it.
+// It is read from a result record of the study plan (ResultsExport::resultRows).
 struct ResultRow {
-    int tableRow = 0;   // 1 to 4, the row of the results table
-    qint64 total = 0;   // the total sample size
-    double power = 0.0; // the power the design reaches with it
-    QString target;     // the nominal power when solving for sample size, else empty
+    int tableRow = 0;           // 1 to 4, the row of the results table
+    qint64 total = 0;           // the total sample size
+    double power = 0.0;         // the power the design reaches with it
+    QString target;             // the nominal power when solving for sample size, else empty
+    QVector<qint64> groupSizes; // the total shared out over the groups
 };
 
 // "N = 110: 11, 22, 11, 22, 11, 33 per group, power 0.804 (target 0.80)"; without a target the part in
-// brackets is left out. Each group gets its share n * r_i of the total.
-QString resultRowLine(const ResultRow& row, const PowerCurveRequest::OneWayDesign& design);
+// brackets is left out.
+QString resultRowLine(const ResultRow& row);
 // "Cohen's f = 0.354 with the group weights 1/10, 2/10, ...": the design's effect size with the weights
 // r_i / sum r of its allocation.
 QString effectSizeLine(const PowerCurveRequest::OneWayDesign& design);
@@ -64,9 +66,11 @@ public:
 
     explicit PowerCurve(QObject* parent = nullptr);
 
-    // The calculated design (its study design document) and the table's filled rows. Builds the lines;
-    // a document without a one-way design leaves the curve unavailable.
-    void setDesign(const QJsonObject& document, const QVector<ResultRow>& rows, bool solvingForSampleSize);
+    // The calculated design (none when the plan holds no one-way design the service could answer), the
+    // document it was sent as, and the table's rows. Builds the lines; without a design the curve is
+    // unavailable.
+    void setDesign(const std::optional<PowerCurveRequest::OneWayDesign>& design, const QJsonObject& document,
+                   const QVector<ResultRow>& rows, bool solvingForSampleSize);
     // Posts the curve's sizes to the power service; the answer arrives later on the main thread.
     void request();
 

@@ -1,23 +1,19 @@
 #include "ResultCellText.h"
 
-#include "state/DesignState.h"
-
 namespace {
 
-QString withoutMarker(const QString& text) {
-    return text == DesignState::noSelection || text == DesignState::notApplicable ? QStringLiteral("-")
-                                                                                  : text;
-}
+const QString noRecord = QStringLiteral("-");
+// The shown width of a power solved for.
+constexpr qsizetype powerCellLength = 5;
 
 } // namespace
 
-QString powerCellText(const DesignValue& powerResult, const QString& solvingFor) {
-    // A marker is a marker before it is cut: "NoSelection" never shows as "NoSel".
-    const QString text = withoutMarker(powerResult.text());
-    if (solvingFor == DesignState::solvingForPowerText && text.size() > 5) return withoutMarker(text.left(5));
-    return text;
+QString powerCellText(const std::optional<ResultRecord>& record, SolvingFor solvedFor) {
+    if (!record) return noRecord;
+    if (solvedFor == SolvingFor::SampleSize) return record->target ? record->target->text : QString();
+    return record->actualPower.text.left(powerCellLength);
 }
 
-QString sampleSizeCellText(const DesignValue& sampleSizeResult) {
-    return withoutMarker(sampleSizeResult.text());
+QString sampleSizeCellText(const std::optional<ResultRecord>& record) {
+    return record ? record->total.text : noRecord;
 }

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "state/DesignValue.h"
+#include "state/StudyPlan.h"
 
 #include <QString>
 
-// The texts of the results table's cells, from one result slot of the design state.
+// The texts of the results table's cells, from the result record of one slot.
 
-// Left column: the entry of powerResults as text; solving for "Power" cut (not rounded) to its first
-// five characters; "-" for the markers of a slot not used ("NoSelection", "N/A").
-QString powerCellText(const DesignValue& powerResult, const QString& solvingFor);
+// Left column: solving for power the actual power cut (not rounded) to its first five characters;
+// solving for sample size the nominal power aimed for; "-" for a slot without a record.
+QString powerCellText(const std::optional<ResultRecord>& record, SolvingFor solvedFor);
 
-// Right column: the entry of sampleSizeResults as text (a number as its decimal text), never cut;
-// "-" for the markers.
-QString sampleSizeCellText(const DesignValue& sampleSizeResult);
+// Right column: the total sample size as the service sent it (a number as its decimal text), never cut;
+// "-" for a slot without a record.
+QString sampleSizeCellText(const std::optional<ResultRecord>& record);

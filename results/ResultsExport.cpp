@@ -1,24 +1,13 @@
 #include "ResultsExport.h"
 
-#include "state/DesignState.h"
+#include "state/StudyPlan.h"
 
 #include <QJsonDocument>
 #include <QStringList>
 
+#include <cmath>
+
 namespace ResultsExport {
-
-namespace {
-
-const QString& power = DesignState::solvingForPowerText;
-const QString& sampleSize = DesignState::solvingForSampleSizeText;
-const QString& notApplicable = DesignState::notApplicable;
-const QString& noSelection = DesignState::noSelection;
-
-bool validSlot(int slot) {
-    return slot >= 0 && slot < 4;
-}
-
-} // namespace
 
 QString resultsFileHeader() {
     static const QStringList pieces = {
@@ -29,31 +18,15 @@ QString resultsFileHeader() {
     return pieces.join(QString());
 }
 
-bool slotIsFilled(const DesignState& state, int slot) {
-    if (!validSlot(slot)) return false;
-    const size_t i = size_t(slot);
-    if (state.solvingFor == power)
-        return state.powerResults[i] != notApplicable && state.sampleSizeResults[i].text() != noSelection;
-    if (state.solvingFor == sampleSize)
-        return state.powerButtonsStatus[i] == DesignState::selected &&
-               state.sampleSizeResults[i].text() != notApplicable;
-    return false;
-}
-
-QString resultsFileLine(const DesignState& state, int slot) {
-    if (!validSlot(slot)) return QString();
-    const size_t i = size_t(slot);
-    // Solving for sample size, the actual power the service reported is kept in nominalPowers and
-    // the nominal power in powerResults; solving for power, both columns carry the actual power.
-    const QString actualPower =
-        state.solvingFor == sampleSize ? state.nominalPowers[i] : state.powerResults[i];
-    const QStringList fields = {QStringLiteral("UNIREP"),
-                                actualPower,
-                                state.sampleSizeResults[i].text(),
+QString resultsFileLine(const StudyPlan& plan, const ResultRecord& record) {
+    const QString nominalPower = record.target ? record.target->text : record.actualPower.text;
+    const QStringList fields = {testKindText(record.test),
+                                record.actualPower.text,
+                                record.total.text,
                                 QStringLiteral("1.0"),
                                 QStringLiteral("1.0"),
-                                state.typeIError,
-                                state.powerResults[i],
+                                plan.alpha.text,
+                                nominalPower,
                                 QStringLiteral("CONDITIONAL"),
                                 QStringLiteral("null"),
                                 QStringLiteral("null"),
@@ -61,35 +34,37 @@ QString resultsFileLine(const DesignState& state, int slot) {
     return fields.join(QLatin1Char(',')) + QLatin1Char('\n');
 }
 
-QString resultsFileText(const DesignState& state, const std::function<void(int slot)>& afterEachSlot) {
+QString resultsFileText(const StudyPlan& plan, const std::function<void(int slot)>& afterEachSlot) {
     QString text = resultsFileHeader();
-    for (int slot = 0; slot < 4; ++slot) {
-        if (slotIsFilled(state, slot)) text += resultsFileLine(state, slot);
+    for (int slot = 0; slot < StudyPlan::slotCount; ++slot) {
+        if (const std::optional<ResultRecord>& record = plan.results[size_t(slot)])
+            text += resultsFileLine(plan, *record);
         if (afterEachSlot) afterEachSlot(slot);
     }
     return text;
 }
 
-QVector<ResultRow> resultRows(const DesignState& state) {
+QVector<ResultRow> resultRows(const StudyPlan& plan) {
     QVector<ResultRow> rows;
-    for (int slot = 0; slot < 4; ++slot) {
-        if (!slotIsFilled(state, slot)) continue;
-        const size_t i = size_t(slot);
-        const bool sampleSizeMode = state.solvingFor == sampleSize;
-        bool totalOk = false, powerOk = false;
+    for (const ResultRecord& record : plan.resultRecords()) {
+        const std::optional<double> total = record.total.value;
+        if (!total || *total < 1 || *total != std::floor(*total) || *total > 9e15 ||
+            !record.actualPower.value)
+            continue;
         ResultRow row;
-        row.tableRow = slot + 1;
-        row.total = state.sampleSizeResults[i].text().toLongLong(&totalOk);
-        row.power = (sampleSizeMode ? state.nominalPowers[i] : state.powerResults[i]).toDouble(&powerOk);
-        if (sampleSizeMode) row.target = state.powerResults[i];
-        if (totalOk && powerOk && row.total > 0) rows << row;
+        row.tableRow = record.slot + 1;
+        row.total = qint64(*total);
+        row.power = *record.actualPower.value;
+        row.groupSizes = record.groupSizes;
+        if (record.target) row.target = record.target->text;
+        rows << row;
     }
     return rows;
 }
 
-QByteArray designDocumentData(const DesignState& state) {
-    if (!state.jsonFileContents) return QByteArray();
-    return QJsonDocument(*state.jsonFileContents).toJson(QJsonDocument::Compact);
+QByteArray designDocumentData(const StudyPlan& plan) {
+    if (!plan.lastDocument) return QByteArray();
+    return QJsonDocument(*plan.lastDocument).toJson(QJsonDocument::Compact);
 }
 
 QString resultsEmailBody(const QString& infoUrl, const QStringList& resultLines) {

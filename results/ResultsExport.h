@@ -2,6 +2,8 @@
 
 #include "PowerCurve.h"
 
+#include "state/StudyPlan.h"
+
 #include "toolkit/MailMessage.h"
 
 #include <QByteArray>
@@ -9,11 +11,11 @@
 
 #include <functional>
 
-struct DesignState;
+struct StudyPlan;
 
-// The export of a finished calculation as pure operations on the design state: the results file,
-// the design document attachment, the results e-mail, and the choices of the "Save Results"
-// action sheet and of the reset confirmation.
+// The export of a finished calculation as pure operations on the study plan's result records: the results
+// file, the design document attachment, the results e-mail, and the choices of the "Save Results" action
+// sheet and of the reset confirmation.
 namespace ResultsExport {
 
 inline const QString resultsFileName = QStringLiteral("SORVEXPowerResults.csv");
@@ -27,27 +29,22 @@ inline const QString noMailAccountMessage =
 // The header line of the results file, joined from its eleven pieces, with its line feed.
 QString resultsFileHeader();
 
-// Whether result slot i (0 to 3) gets a line: solving for "Power", a power other than "N/A" with a
-// sample size other than "NoSelection"; solving for "Sample Size", a ticked box ("Selected") with a
-// sample size other than "N/A"; solving for nothing (after a reset), never.
-bool slotIsFilled(const DesignState& state, int slot);
+// The eleven fields of a record's line, comma-separated, with its line feed. The numbers go in as the
+// service sent them, in full; the nominal power column holds the target, or the actual power solving
+// for power.
+QString resultsFileLine(const StudyPlan& plan, const ResultRecord& record);
 
-// The eleven fields of slot i's line, comma-separated, with its line feed. Values go in exactly as
-// they are stored, in full.
-QString resultsFileLine(const DesignState& state, int slot);
-
-// The results file: the header, then the line of each filled slot, slots 0 to 3 in order.
+// The results file: the header, then the line of each slot with a record, slots 0 to 3 in order.
 // afterEachSlot(i), when given, is called after slot i whether or not it got a line.
-QString resultsFileText(const DesignState& state, const std::function<void(int slot)>& afterEachSlot = {});
+QString resultsFileText(const StudyPlan& plan, const std::function<void(int slot)>& afterEachSlot = {});
 
-// The filled slots as rows of the results table (row = slot + 1) with their total, the power reached
-// (solving for sample size the actual power, kept in nominalPowers) and, solving for sample size, the
-// nominal power. A slot whose total or power is not a number is left out.
-QVector<ResultRow> resultRows(const DesignState& state);
+// The records as rows of the results table (row = slot + 1) with their total and the power reached. A
+// record whose total is not a whole number above 0 or whose power is not a number is left out.
+QVector<ResultRow> resultRows(const StudyPlan& plan);
 
 // The study design document of the last calculation written anew as compact JSON in UTF-8;
 // empty while there is none.
-QByteArray designDocumentData(const DesignState& state);
+QByteArray designDocumentData(const StudyPlan& plan);
 
 inline const QString powerCurveFileName = QStringLiteral("SORVEXPowerCurve.png");
 inline const QString powerCurveMimeType = QStringLiteral("image/png");

@@ -3,15 +3,15 @@
 #include "ResultCellText.h"
 #include "ResultsExport.h"
 #include "ResultsFiles.h"
+#include "ResultsLog.h"
 
-#include "state/DesignState.h"
+#include "service/PowerCurveRequest.h"
+#include "state/StudyPlan.h"
 
 #include "toolkit/AlertView.h"
 #include "toolkit/ImageContext.h"
 #include "toolkit/ImageView.h"
 #include "toolkit/Label.h"
-#include "toolkit/Log.h"
-#include "toolkit/NumberFormatter.h"
 #include "toolkit/PhotoAlbum.h"
 #include "toolkit/Screen.h"
 #include "toolkit/TabBarController.h"
@@ -26,6 +26,19 @@ std::function<QString()>& infoUrlProvider() {
 }
 
 const QString cellIdentifier = QStringLiteral("MyCell");
+
+// The table: a header row and the four result rows, then the row of the "Save Results" button.
+constexpr int resultRowsInSection = 1 + StudyPlan::slotCount;
+constexpr int buttonRowsInSection = 1;
+constexpr qreal headerRowHeight = 45;
+constexpr qreal resultRowHeight = 40;
+constexpr qreal buttonRowHeight = 35;
+// The cells' labels and button, in the cell's coordinates.
+const tk::Rect powerTitleFrame(15, 10, 100, 30);
+const tk::Rect sampleSizeTitleFrame(150, 10, 130, 30);
+const tk::Rect powerResultFrame(15, 5, 100, 25);
+const tk::Rect sampleSizeResultFrame(160, 5, 120, 25);
+const tk::Rect saveResultsButtonFrame(0, 0, 300, 35);
 
 tk::Label* cellLabel(tk::TableViewCell* cell, const QString& name, const tk::Rect& frame, qreal fontSize,
                      bool bold, const QString& text) {
@@ -55,31 +68,30 @@ void SorvexPowerResultViewController::loadView() {
     tableView->setDataSource(this);
     tableView->setDelegate(this);
     sectionArray = {QStringLiteral("ANOVA Results"), QString()};
-    numberOfRows = {QStringLiteral("5"), QStringLiteral("1")};
+    numberOfRows = {resultRowsInSection, buttonRowsInSection};
     tableView->reloadData();
     setView(tableView);
     powerCurve = new PowerCurve(this);
 }
 
 void SorvexPowerResultViewController::viewDidLoad() {
-    appDelegate = DesignState::shared();
+    plan = StudyPlan::shared();
     tk::ViewController::viewDidLoad();
-    // The table's answer is in the design state by now: the curve is asked for the same design.
-    if (const DesignState* s = state()) {
-        powerCurve->setDesign(s->jsonFileContents ? *s->jsonFileContents : QJsonObject(),
-                              ResultsExport::resultRows(*s),
-                              s->solvingFor == DesignState::solvingForSampleSizeText);
+    // The table's answer is in the plan by now: the curve is asked for the same design.
+    if (const StudyPlan* s = state()) {
+        powerCurve->setDesign(PowerCurveRequest::designFromPlan(*s), s->lastDocument.value_or(QJsonObject()),
+                              ResultsExport::resultRows(*s), s->resultsSolvedFor == SolvingFor::SampleSize);
         powerCurve->request();
     }
 }
 
 void SorvexPowerResultViewController::viewWillAppear(bool) {
-    navigationItem()->setRightBarButtonItem(new tk::ImageView(DesignState::productIcon));
+    navigationItem()->setRightBarButtonItem(new tk::ImageView(plantext::productIcon));
 }
 
-DesignState* SorvexPowerResultViewController::state() const {
-    // The table loads its cells while the view loads, just before viewDidLoad takes the delegate.
-    return appDelegate ? appDelegate : DesignState::shared();
+StudyPlan* SorvexPowerResultViewController::state() const {
+    // The table loads its cells while the view loads, just before viewDidLoad takes the plan.
+    return plan ? plan : StudyPlan::shared();
 }
 
 int SorvexPowerResultViewController::numberOfSectionsInTableView(tk::TableView*) {
@@ -87,7 +99,7 @@ int SorvexPowerResultViewController::numberOfSectionsInTableView(tk::TableView*)
 }
 
 int SorvexPowerResultViewController::tableViewNumberOfRowsInSection(tk::TableView*, int section) {
-    return tk::NumberFormatter().intValue(numberOfRows.value(section));
+    return numberOfRows.value(section);
 }
 
 std::optional<QString> SorvexPowerResultViewController::tableViewTitleForHeaderInSection(tk::TableView*,
@@ -103,9 +115,9 @@ std::optional<QString> SorvexPowerResultViewController::tableViewTitleForFooterI
 
 std::optional<qreal>
 SorvexPowerResultViewController::tableViewHeightForRowAtIndexPath(tk::TableView*, tk::IndexPath indexPath) {
-    if (indexPath.section == 0 && indexPath.row == 0) return 45;
-    if (indexPath.row >= 1) return 40;
-    return 35;
+    if (indexPath.section == 0 && indexPath.row == 0) return headerRowHeight;
+    if (indexPath.row >= 1) return resultRowHeight;
+    return buttonRowHeight;
 }
 
 tk::TableViewCell* SorvexPowerResultViewController::tableViewCellForRowAtIndexPath(tk::TableView* table,
@@ -119,26 +131,26 @@ tk::TableViewCell* SorvexPowerResultViewController::tableViewCellForRowAtIndexPa
     cell->contentView()->setBackgroundColor(Qt::transparent);
 
     if (indexPath.section == 0 && indexPath.row == 0) {
-        cellLabel(cell, QStringLiteral("powerTitleLabel"), tk::Rect(15, 10, 100, 30), 16, true,
+        cellLabel(cell, QStringLiteral("powerTitleLabel"), powerTitleFrame, 16, true,
                   QStringLiteral("Power"));
-        cellLabel(cell, QStringLiteral("sampleSizeTitleLabel"), tk::Rect(150, 10, 130, 30), 16, true,
+        cellLabel(cell, QStringLiteral("sampleSizeTitleLabel"), sampleSizeTitleFrame, 16, true,
                   QStringLiteral("Sample Size"));
         cell->setBackgroundColor(QColor(Qt::lightGray));
     } else if (indexPath.section == 0 && indexPath.row <= 4) {
         const size_t slot = size_t(indexPath.row - 1);
-        const DesignState* s = state();
-        const QString power = s ? powerCellText(s->powerResults[slot], s->solvingFor) : QString();
-        const QString sampleSize = s ? sampleSizeCellText(s->sampleSizeResults[slot]) : QString();
-        cellLabel(cell, QStringLiteral("powerResultLabel%1").arg(indexPath.row), tk::Rect(15, 5, 100, 25), 14,
-                  false, power);
-        cellLabel(cell, QStringLiteral("sampleSizeResultLabel%1").arg(indexPath.row),
-                  tk::Rect(160, 5, 120, 25), 14, false, sampleSize);
+        const StudyPlan* s = state();
+        const QString power = s ? powerCellText(s->results[slot], s->resultsSolvedFor) : QString();
+        const QString sampleSize = s ? sampleSizeCellText(s->results[slot]) : QString();
+        cellLabel(cell, QStringLiteral("powerResultLabel%1").arg(indexPath.row), powerResultFrame, 14, false,
+                  power);
+        cellLabel(cell, QStringLiteral("sampleSizeResultLabel%1").arg(indexPath.row), sampleSizeResultFrame,
+                  14, false, sampleSize);
     } else if (indexPath.section == 1 && indexPath.row == 0) {
         auto* button = new tk::Button(cell->contentView());
         button->setObjectName(QStringLiteral("sendEmailButton"));
         button->setTitleForState(QStringLiteral("Save Results"), tk::ControlState::Normal);
         button->setTitleFont(21, true);
-        button->setFrame(tk::Rect(0, 0, 300, 35));
+        button->setFrame(saveResultsButtonFrame);
         button->setHighlighted(true);
         button->setTintColor(QColor::fromRgbF(0.9f, 0.2f, 0.2f, 1.0f));
         button->addTarget(this, tk::ControlEvent::TouchDown,
@@ -217,7 +229,7 @@ void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::Action
 
 tk::MailMessage
 SorvexPowerResultViewController::resultsMail(const std::function<void(int)>& afterEachSlot) const {
-    const DesignState& s = *state();
+    const StudyPlan& s = *state();
     const QByteArray resultsFile = ResultsExport::resultsFileText(s, afterEachSlot).toUtf8();
     return ResultsExport::resultsEmail(resultsFile, ResultsExport::designDocumentData(s),
                                        infoUrlProvider() ? infoUrlProvider()() : QString(),
@@ -242,8 +254,8 @@ void SorvexPowerResultViewController::saveFiles() {
 void SorvexPowerResultViewController::alertViewClickedButtonAtIndex(tk::AlertView*, int buttonIndex) {
     switch (ResultsExport::resetChoiceForButtonIndex(buttonIndex)) {
     case ResultsExport::ResetChoice::ResetThenAppear:
-        tk::NSLog(QStringLiteral("RESET Pressed"));
-        if (state()) state()->designReset();
+        qCDebug(lcResults, "RESET Pressed");
+        if (state()) state()->reset();
         viewWillAppear(true);
         break;
     case ResultsExport::ResetChoice::AppearOnly:

@@ -13,15 +13,15 @@
 #include <QStringList>
 #include <functional>
 
-struct DesignState;
+struct StudyPlan;
 
 // The "Save Results" button most recently built by a results screen. The export actions put it
 // back into its highlighted state after each action.
 extern QPointer<tk::Button> sendEmailButton;
 
 // The results screen: a grouped table with a header row ("Power", "Sample Size") and one row per
-// result slot, read from the design state as the last successful calculation left it, and below it
-// the "Save Results" button. The table is built once, when the view loads, and never reloaded while
+// result slot, read from the study plan's result records as the last successful calculation left them, and
+// below it the "Save Results" button. The table is built once, when the view loads, and never reloaded while
 // the screen is open.
 //
 // The export of the results (the action sheet, the reset confirmation and the mail composer) makes
@@ -42,10 +42,10 @@ public:
     // application installs the one its settings name (none installed: no address).
     static void setInfoUrlProvider(std::function<QString()> provider);
 
-    // Section header texts ("ANOVA Results", "") and row counts as texts ("5", "1").
+    // Section header texts ("ANOVA Results", "") and row counts.
     QStringList sectionArray;
-    QStringList numberOfRows;
-    DesignState* appDelegate = nullptr;
+    QList<int> numberOfRows;
+    StudyPlan* plan = nullptr;
     // The screen's view: the results table.
     tk::TableView* tableView = nullptr;
     // The power curve below the table, asked of the power service when the view has loaded.
@@ -81,7 +81,7 @@ public slots:
     void saveResultButtonPressed();
 
 private:
-    DesignState* state() const;
+    StudyPlan* state() const;
     // The results e-mail with the files it carries; after each slot of the results file,
     // afterEachSlot runs.
     tk::MailMessage resultsMail(const std::function<void(int)>& afterEachSlot = {}) const;

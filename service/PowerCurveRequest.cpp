@@ -1,5 +1,7 @@
 #include "PowerCurveRequest.h"
 
+#include "state/StudyPlan.h"
+
 #include "server/PowerCurveRange.h"
 #include "server/PowerLimits.h"
 
@@ -27,12 +29,6 @@ std::optional<double> number(const QJsonValue& value) {
     return d;
 }
 
-QJsonObject firstNamed(const QJsonArray& list, const QString& name) {
-    for (const QJsonValue& v : list)
-        if (v.toObject().value(QStringLiteral("name")).toString() == name) return v.toObject();
-    return {};
-}
-
 } // namespace
 
 qint64 OneWayDesign::relativeTotal() const {
@@ -42,37 +38,21 @@ qint64 OneWayDesign::relativeTotal() const {
     return total;
 }
 
-std::optional<OneWayDesign> designFromDocument(const QJsonObject& document) {
+std::optional<OneWayDesign> designFromPlan(const StudyPlan& plan) {
+    if (plan.groupCount < StudyPlan::minGroups || plan.varianceModel != VarianceModel::Same)
+        return std::nullopt;
     OneWayDesign design;
-    for (const QJsonValue& entry : document.value(QStringLiteral("relativeGroupSizeList")).toArray()) {
-        const std::optional<double> r = number(entry.toObject().value(QStringLiteral("value")));
-        if (!r || *r < 1 || *r > 1e9 || std::floor(*r) != *r) return std::nullopt;
-        design.relativeSizes.append(qint64(*r));
-    }
-    const QJsonObject beta =
-        firstNamed(document.value(QStringLiteral("matrixSet")).toArray(), QStringLiteral("beta"));
-    for (const QJsonValue& row :
-         beta.value(QStringLiteral("data")).toObject().value(QStringLiteral("data")).toArray()) {
-        const std::optional<double> mean = number(row.toArray().first());
+    for (int i = 0; i < plan.groupCount; ++i) {
+        const std::optional<double> mean = plan.means[size_t(i)].value;
         if (!mean) return std::nullopt;
+        design.relativeSizes.append(plan.relativeSizes[size_t(i)]);
         design.means.append(*mean);
     }
-    const QJsonObject covariance = firstNamed(document.value(QStringLiteral("covariance")).toArray(),
-                                              QStringLiteral("__RESPONSE_COVARIANCE__"));
-    const std::optional<double> variance = number(covariance.value(QStringLiteral("standardDeviationList"))
-                                                      .toArray()
-                                                      .first()
-                                                      .toObject()
-                                                      .value(QStringLiteral("value")));
-    const std::optional<double> alpha = number(document.value(QStringLiteral("alphaList"))
-                                                   .toArray()
-                                                   .first()
-                                                   .toObject()
-                                                   .value(QStringLiteral("alphaValue")));
+    const std::optional<double> variance = plan.variance.value;
+    const std::optional<double> alpha = plan.alpha.value;
     if (!variance || *variance <= 0 || !alpha || *alpha <= 0 || *alpha >= 1) return std::nullopt;
     design.variance = *variance;
     design.alpha = *alpha;
-    if (design.groups() < 2 || design.relativeSizes.size() != design.means.size()) return std::nullopt;
     return design;
 }
 

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+struct StudyPlan;
+
 // The further exchange with the power service that gives the results screen its power curve: the study
 // design document of the calculation, asked at "/power/power" for the curve's smallest group sizes, and the
 // answer read back as points. The sizes and the shown range follow the rule the power server's own
@@ -17,7 +19,7 @@ namespace PowerCurveRequest {
 // The path the curve is asked at, whatever the calculation solved for.
 inline const QString servicePath = QStringLiteral("/power/power");
 
-// What the curve and the lines under it need of the design, read from its study design document.
+// What the curve and the lines under it need of the design, read from the study plan.
 struct OneWayDesign {
     QVector<qint64> relativeSizes; // r_i, whole numbers >= 1
     QVector<double> means;         // mu_i
@@ -27,10 +29,9 @@ struct OneWayDesign {
     int groups() const { return int(means.size()); }
 };
 
-// The design of a document, or none when the document does not hold a one-way design that the power
-// service could answer (mismatched counts, sizes that are not whole, a variance that is not positive).
-// Numbers may be JSON numbers or texts with a decimal point or comma, as the service reads them.
-std::optional<OneWayDesign> designFromDocument(const QJsonObject& document);
+// The design of a plan, or none when it is not a one-way design that the power service could answer
+// (fewer than two groups, a mean that does not read as a number, a variance or alpha out of range).
+std::optional<OneWayDesign> designFromPlan(const StudyPlan& plan);
 
 // Cohen's f = sqrt(sum w_i (mu_i - mu)^2 / sigma^2), with w_i = r_i / sum r and mu = sum w_i mu_i.
 double cohensF(const OneWayDesign& design);

@@ -1,18 +1,10 @@
 #include "PowerExchange.h"
 
-#include "state/DesignState.h"
-#include "state/DesignValue.h"
-
 #include <QJsonObject>
 
 namespace PowerExchange {
 
 namespace {
-
-const QString& power = DesignState::solvingForPowerText;
-const QString& sampleSize = DesignState::solvingForSampleSizeText;
-const QString& notApplicable = DesignState::notApplicable;
-const QString& noSelection = DesignState::noSelection;
 
 tk::Error answerError(const QString& description) {
     return tk::Error(tk::Error::urlErrorDomain(), tk::URLError::CannotParseResponse, description);
@@ -24,15 +16,15 @@ QJsonValue nominalPowerValue(const QJsonObject& result) {
 
 } // namespace
 
-QString servicePath(const QString& solvingFor) {
-    if (solvingFor == power) return QStringLiteral("/power/power");
-    if (solvingFor == sampleSize) return QStringLiteral("/power/samplesize");
+QString servicePath(SolvingFor solvingFor) {
+    if (solvingFor == SolvingFor::Power) return QStringLiteral("/power/power");
+    if (solvingFor == SolvingFor::SampleSize) return QStringLiteral("/power/samplesize");
     return QString();
 }
 
-QString pathLogLine(const QString& solvingFor) {
-    if (solvingFor == power) return QStringLiteral("POWER IT IS");
-    if (solvingFor == sampleSize) return QStringLiteral("SAMPLE SIZE IT IS");
+QString pathLogLine(SolvingFor solvingFor) {
+    if (solvingFor == SolvingFor::Power) return QStringLiteral("POWER IT IS");
+    if (solvingFor == SolvingFor::SampleSize) return QStringLiteral("SAMPLE SIZE IT IS");
     return QString();
 }
 
@@ -54,7 +46,7 @@ std::optional<QString> textForm(const QJsonValue& value) {
     return std::nullopt;
 }
 
-std::optional<tk::Error> checkAnswer(const std::optional<QJsonValue>& json, const QString& solvingFor) {
+std::optional<tk::Error> checkAnswer(const std::optional<QJsonValue>& json, SolvingFor solvingFor) {
     if (!json) return answerError(QStringLiteral("The power service's answer is empty."));
     if (!json->isArray())
         return answerError(QStringLiteral("The power service's answer is not a list of results."));
@@ -74,7 +66,7 @@ std::optional<tk::Error> checkAnswer(const std::optional<QJsonValue>& json, cons
             return missing(QStringLiteral("totalSampleSize"));
         if (!textForm(result.value(QStringLiteral("actualPower"))))
             return missing(QStringLiteral("actualPower"));
-        if (solvingFor == sampleSize && !textForm(nominalPowerValue(result)))
+        if (solvingFor == SolvingFor::SampleSize && !textForm(nominalPowerValue(result)))
             return missing(QStringLiteral("nominalPower\" → \"value"));
     }
     return std::nullopt;
@@ -166,57 +158,53 @@ FailureAlert builtInServerAlert(const QString& reason) {
             .arg(reason)};
 }
 
-void fillResultSlots(DesignState& state, const QJsonArray& results) {
-    const bool solvingForPower = state.solvingFor == power;
-    if (!solvingForPower && state.solvingFor != sampleSize) return;
+namespace {
 
-    const auto markNotUsed = [&state, solvingForPower](size_t slot) {
-        if (solvingForPower) {
-            state.sampleSizeResults[slot] = DesignValue(noSelection);
-            state.powerResults[slot] = notApplicable;
-            state.nominalPowers[slot] = notApplicable;
-        } else {
-            state.sampleSizeResults[slot] = DesignValue(notApplicable);
-            state.powerResults[slot] = noSelection;
-            state.nominalPowers[slot] = noSelection;
-        }
-    };
-    // Solving for power a slot is in use while its group size text is there; solving for sample
-    // size while its nominal power is selected. Both are read when the answer arrives.
-    const auto inUse = [&state, solvingForPower](size_t slot) {
-        return solvingForPower ? !state.sampleSizeResults[slot].text().isEmpty()
-                               : state.powerButtonsStatus[slot] == DesignState::selected;
-    };
+WrittenNumber writtenForm(const QJsonValue& value) {
+    // A number keeps its value; a text keeps the text, read as a number where it reads.
+    if (value.isDouble()) return WrittenNumber::fromNumber(value.toDouble());
+    return WrittenNumber::fromText(textForm(value).value_or(QString()));
+}
 
-    size_t s = 0;
+// The total shared out by the relative sizes, as the groups of the design get it.
+QVector<qint64> groupSizesOf(const StudyPlan& plan, const WrittenNumber& total) {
+    QVector<qint64> sizes;
+    const qint64 relativeTotal = plan.relativeTotal();
+    if (!total.value || relativeTotal <= 0) return sizes;
+    const qint64 n = qint64(*total.value) / relativeTotal;
+    for (int i = 0; i < plan.groupCount; ++i)
+        sizes << n * plan.relativeSizes[size_t(i)];
+    return sizes;
+}
+
+} // namespace
+
+void fillResultSlots(StudyPlan& plan, const QJsonArray& results) {
+    const SolvingFor solvingFor = plan.solvingFor;
+    if (solvingFor == SolvingFor::None) return;
+    // Solving for power a slot is in use while its smallest group size is typed; solving for sample
+    // size while its nominal power is ticked.
+    const auto inUse = [&plan, solvingFor](size_t slot) {
+        return solvingFor == SolvingFor::Power ? !plan.smallestGroupSizes[slot].isEmpty()
+                                               : plan.targets[slot];
+    };
+    plan.resultsSolvedFor = solvingFor;
+    plan.results.fill(std::nullopt);
+    size_t slot = 0;
     for (const QJsonValue& element : results) {
+        while (slot < plan.results.size() && !inUse(slot))
+            ++slot;
+        if (slot >= plan.results.size()) break;
         const QJsonObject result = element.toObject();
-        const QJsonValue totalSampleSize = result.value(QStringLiteral("totalSampleSize"));
-        const QString actualPower = textForm(result.value(QStringLiteral("actualPower"))).value_or(QString());
-        while (s <= 3) {
-            const size_t slot = s++;
-            if (!inUse(slot)) {
-                markNotUsed(slot);
-                continue;
-            }
-            if (solvingForPower) {
-                // A number stays a number; a text stays the text.
-                state.sampleSizeResults[slot] = totalSampleSize.isDouble()
-                                                    ? DesignValue::number(totalSampleSize.toDouble())
-                                                    : DesignValue(totalSampleSize.toString());
-                state.powerResults[slot] = actualPower;
-                state.nominalPowers[slot] = actualPower;
-            } else {
-                state.sampleSizeResults[slot] = DesignValue(textForm(totalSampleSize).value_or(QString()));
-                state.powerResults[slot] = textForm(nominalPowerValue(result)).value_or(QString());
-                state.nominalPowers[slot] = actualPower;
-            }
-            break;
-        }
-        if (s > 3) break;
+        ResultRecord record;
+        record.slot = int(slot);
+        record.total = writtenForm(result.value(QStringLiteral("totalSampleSize")));
+        record.groupSizes = groupSizesOf(plan, record.total);
+        record.actualPower = writtenForm(result.value(QStringLiteral("actualPower")));
+        if (solvingFor == SolvingFor::SampleSize) record.target = writtenForm(nominalPowerValue(result));
+        record.test = plan.test;
+        plan.results[slot++] = record;
     }
-    for (; s <= 3; ++s)
-        markNotUsed(s);
 }
 
 } // namespace PowerExchange

@@ -10,16 +10,16 @@
 
 #include <optional>
 
-struct DesignState;
+#include "state/StudyPlan.h"
 
 // The exchange with the power service: where the document goes, the request that carries it, and
-// how the answer is spread over the four result slots of the design state.
+// how the answer becomes the result records of the study plan.
 namespace PowerExchange {
 
-// "/power/power" for "Power", "/power/samplesize" for "Sample Size", a null text for any other.
-QString servicePath(const QString& solvingFor);
+// "/power/power" solving for power, "/power/samplesize" for sample size, a null text for neither.
+QString servicePath(SolvingFor solvingFor);
 // The log line for the chosen path ("POWER IT IS", "SAMPLE SIZE IT IS").
-QString pathLogLine(const QString& solvingFor);
+QString pathLogLine(SolvingFor solvingFor);
 
 // POST of the body to base address + path: "Accept" and "Content-Type" application/json,
 // "Content-Length" the body's byte count, the given time-out and the protocol's cache policy.
@@ -34,7 +34,7 @@ std::optional<QString> textForm(const QJsonValue& value);
 // and "actualPower" (and "nominalPower" → "value" when solving for sample size) as strings or
 // numbers: the design sent always asks for at least one result, so an empty body or an empty list
 // answers nothing. Anything else is not used: the error (URL-loading code CannotParseResponse) says why.
-std::optional<tk::Error> checkAnswer(const std::optional<QJsonValue>& json, const QString& solvingFor);
+std::optional<tk::Error> checkAnswer(const std::optional<QJsonValue>& json, SolvingFor solvingFor);
 
 // What a failed exchange tells the user: an alert with a title, a message and the single button "OK".
 struct FailureAlert {
@@ -91,11 +91,10 @@ FailureAlert failureAlert(const tk::Error& error, const std::optional<tk::HTTPUR
 // The alert when the built-in power server did not start, with the reason it gave.
 FailureAlert builtInServerAlert(const QString& reason);
 
-// Spreads the result objects over the result slots 0 to 3 by order: a slot takes the next result
-// when it is in use (a non-empty group size text when solving for power, a selected nominal power
-// when solving for sample size) and is marked not used otherwise; slots left over are marked not
-// used. Results beyond slot 3 are ignored. With another solvingFor nothing changes. The results
-// must have passed checkAnswer.
-void fillResultSlots(DesignState& state, const QJsonArray& results);
+// Spreads the result objects over the plan's result slots 0 to 3 by order: a slot takes the next result
+// when it is in use (a typed smallest group size when solving for power, a ticked nominal power when
+// solving for sample size) and holds no record otherwise; slots left over hold none. Results beyond
+// slot 3 are ignored. Solving for neither, nothing changes. The results must have passed checkAnswer.
+void fillResultSlots(StudyPlan& plan, const QJsonArray& results);
 
 } // namespace PowerExchange

@@ -7,19 +7,18 @@
 
 #include <memory>
 
-struct DesignState;
+struct StudyPlan;
 
 // The study design document of a calculation: one JSON object describing a one-way analysis of
-// variance in the power service's vocabulary, built from the design state.
+// variance in the power service's vocabulary, built from the study plan.
 
 // Builds the document in a new StudyDesign's request dictionary (logging the lists as it goes) and
-// returns that dictionary. Texts of the design state go in exactly as they stand.
-std::shared_ptr<QJsonObject> buildStudyDesignDocument(const DesignState& state);
+// returns that dictionary. The plan's numbers go in as the texts they were typed as.
+std::shared_ptr<QJsonObject> buildStudyDesignDocument(const StudyPlan& plan);
 
-// Builds the document, serializes it pretty-printed as UTF-8, keeps the dictionary itself in
-// jsonFileContents and its text in jSONFileContents, logs both, and returns the bytes (the request
-// body).
-QByteArray createStudyDesignDocument(DesignState& state);
+// Builds the document, keeps it in the plan as the last document, logs it, and returns it
+// pretty-printed as UTF-8 (the request body).
+QByteArray createStudyDesignDocument(StudyPlan& plan);
 
 // The text form of a JSON value in the device log (indented JSON; "(null)" for none).
 QString logText(const QJsonValue& value);

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StudyDesignImport.h"
 
-#include "state/DesignState.h"
-#include "state/DesignValue.h"
+#include "state/StudyPlan.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -156,11 +155,11 @@ Outcome read(const QByteArray& bytes) {
         entryTexts(document.value(QStringLiteral("relativeGroupSizeList")), QStringLiteral("value"));
     if (!relativeSizes) return refused(incomplete(QStringLiteral("the relative group sizes cannot be read")));
     design.groups = int(relativeSizes->size());
-    if (design.groups < 2 || design.groups > DesignState::maxGroups)
+    if (design.groups < 2 || design.groups > StudyPlan::maxGroups)
         return refused(QStringLiteral("The design has %1 %2: SORVEX Lite plans studies of 2 to %3 groups.")
                            .arg(design.groups)
                            .arg(design.groups == 1 ? QStringLiteral("group") : QStringLiteral("groups"))
-                           .arg(DesignState::maxGroups));
+                           .arg(StudyPlan::maxGroups));
     for (const QString& size : *relativeSizes) {
         const int r = isWhole(size, 2) ? size.toInt() : 0;
         if (r < smallestRelativeSize || r > largestRelativeSize)
@@ -239,8 +238,8 @@ Outcome read(const QByteArray& bytes) {
         for (const QString& power : *powers) {
             const auto value = numberOf(power);
             int slot = -1;
-            for (int k = 0; k < int(DesignState::nominalPowerTexts.size()); ++k)
-                if (value && *value == DesignState::nominalPowerTexts[size_t(k)].toDouble()) slot = k;
+            for (int k = 0; k < int(StudyPlan::targetTexts.size()); ++k)
+                if (value && *value == StudyPlan::targetTexts[size_t(k)].toDouble()) slot = k;
             if (slot < 0)
                 return refused(
                     QStringLiteral("The target power \"%1\" is not one of 0.80, 0.90, 0.95 and 0.975.")

@@ -19,7 +19,6 @@
 
 #include "toolkit/AlertView.h"
 #include "toolkit/Clock.h"
-#include "toolkit/Log.h"
 #include "toolkit/NavigationController.h"
 
 #include <QElapsedTimer>
@@ -50,22 +49,19 @@ long peakResidentKiB() {
 // A complete design solved for power: 3 groups sized 1, 1, 2, alpha 0.05, smallest group sizes
 // 10 and 20, means 0, 1.5, 3 and variance 4, every step left once (progress 1.02).
 void fillPowerDesign(SorvexAppDelegate& s) {
-    s.solvingFor = QStringLiteral("Power");
-    s.mode = 1;
-    s.typeIError = QStringLiteral("0.05");
-    s.numberOfGroups = QStringLiteral("3");
-    s.relativeGroupSize = QStringLiteral("Unequal");
-    s.relSizeLabels[2] = QStringLiteral("2");
-    s.smallestGroupSize = QStringLiteral("10");
-    s.sampleSizeResult2 = QStringLiteral("20");
-    s.sampleSizeResults = {DesignValue("10"), DesignValue("20"), DesignValue(""), DesignValue("")};
-    s.smallestGroupSizeStatus = QStringLiteral("Complete");
-    s.meanOfGroups[0] = QStringLiteral("0");
-    s.meanOfGroups[1] = QStringLiteral("1.5");
-    s.meanOfGroups[2] = QStringLiteral("3");
-    s.varianceOfGroups[0] = QStringLiteral("4");
-    s.meansAndVariance = QStringLiteral("Complete");
-    s.progressValue = 1.02f;
+    s.solvingFor = SolvingFor::Power;
+    s.alpha = WrittenNumber::fromText(QStringLiteral("0.05"));
+    s.groupCount = 3;
+    s.relativeSizesEntered = true;
+    s.relativeSizes[2] = 2;
+    s.smallestGroupSizes[0] = WrittenNumber::fromText(QStringLiteral("10"));
+    s.smallestGroupSizes[1] = WrittenNumber::fromText(QStringLiteral("20"));
+    s.smallestGroupSizesEntered = true;
+    s.means[0] = WrittenNumber::fromText(QStringLiteral("0"));
+    s.means[1] = WrittenNumber::fromText(QStringLiteral("1.5"));
+    s.means[2] = WrittenNumber::fromText(QStringLiteral("3"));
+    s.variance = WrittenNumber::fromText(QStringLiteral("4"));
+    s.meansEntered = true;
 }
 
 int startup() {
@@ -87,7 +83,6 @@ int startup() {
 }
 
 int calculate(int rounds, bool withCurve) {
-    tk::LogCapture quiet(true);
     auto& clock = static_cast<tk::TestClock&>(tk::Clock::instance());
     // Drawn offscreen like the application, so that the memory figure includes the screens.
     SorvexSession session;
@@ -107,18 +102,23 @@ int calculate(int rounds, bool withCurve) {
     for (int round = 0; round < rounds; ++round) {
         fillPowerDesign(state);
         overview->viewWillAppear(false);
-        // Either handler sets it: the answer has been handled (the progress alert shows from the tap).
-        state.resultsResponse.clear();
+        // The answer has been handled when the calculation finishes (the progress alert shows from the
+        // tap).
+        std::optional<bool> succeeded;
+        const QMetaObject::Connection finished =
+            QObject::connect(overview, &SorvexDesignViewController::calculationFinished,
+                             [&succeeded](bool ok) { succeeded = ok; });
         if (!overview->calculateButton->tap()) {
             std::fputs("the calculate button did not answer\n", stderr);
             return 1;
         }
         QElapsedTimer timer;
         timer.start();
-        while (state.resultsResponse.isEmpty() && timer.elapsed() < 10000)
+        while (!succeeded && timer.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         const qint64 us = timer.nsecsElapsed() / 1000;
-        if (state.resultsResponse != QLatin1String("Request succeeded")) {
+        QObject::disconnect(finished);
+        if (!succeeded.value_or(false)) {
             std::fputs("the calculation failed\n", stderr);
             return 1;
         }

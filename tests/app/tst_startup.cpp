@@ -62,22 +62,20 @@ void StartupTest::welcomeButtonsOpenTheTabs() {
         QCOMPARE(tabs[i]->storyboardIdentifier(), ids[i]);
         QCOMPARE(tabs[i]->tabBarItem()->imageName(), images[i]);
     }
-    // The design state holds its launch values.
-    QCOMPARE(f.state().progressValue, 0.0f);
-    QCOMPARE(f.state().mode, 0);
-    QCOMPARE(f.state().solvingFor, QString());
+    // The plan holds its launch values.
+    QVERIFY(static_cast<const StudyPlan&>(f.state()) == StudyPlan());
 }
 
 void StartupTest::backgroundAndForegroundChangeNothing() {
     AppFixture f;
     f.start();
     tk::ViewController* shown = f.tabs()->selectedViewController();
-    f.state().typeIError = QStringLiteral("0.05");
+    f.state().alpha = WrittenNumber::fromText(QStringLiteral("0.05"));
     f.session().application()->setState(tk::ApplicationState::Background);
     f.session().application()->setState(tk::ApplicationState::Active);
     QCOMPARE(f.tabs()->selectedViewController(), shown);
     QCOMPARE(f.tabs()->selectedIndex(), 1);
-    QCOMPARE(f.state().typeIError, QStringLiteral("0.05"));
+    QCOMPARE(f.state().alpha.text, QStringLiteral("0.05"));
 }
 
 void StartupTest::startThroughTheWindow() {

@@ -5,7 +5,6 @@
 #include "AppFixture.h"
 
 #include "design/SorvexDesignViewController.h"
-#include "state/Progress.h"
 
 #include "toolkit/Storyboard.h"
 #include "toolkit/TextField.h"
@@ -45,13 +44,6 @@ inline bool retype(tk::TextField* field, const QString& text) {
            field->userType(text) == int(text.size());
 }
 
-// The progress after one share added (shares > 0), taken back (shares < 0) or neither.
-inline float shifted(float progress, int shares) {
-    return shares > 0   ? progress::addShare(progress)
-           : shares < 0 ? progress::removeShare(progress)
-                        : progress;
-}
-
 inline bool back(AppFixture& f) {
     const bool popped = f.designNavigation()->backTapped();
     AppFixture::processEvents();
@@ -74,7 +66,7 @@ inline QString rowDetail(AppFixture& f, int row) {
 // Resets the design through the overview's reset button and the alert's "OK".
 inline bool resetDesign(AppFixture& f) {
     SorvexDesignViewController* ov = overview(f);
-    tk::Button* button = ov->resetButton->isHidden() ? ov->reset2Button : ov->resetButton;
+    tk::Button* button = ov->resetButton->isHidden() ? ov->resetBesideCalculateButton : ov->resetButton;
     if (!button->tap()) return false;
     const auto alerts = tk::AlertView::visibleAlerts();
     if (alerts.size() != 1 || !alerts[0]->userTap(1)) return false;

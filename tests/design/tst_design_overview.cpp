@@ -8,12 +8,12 @@
 #include "UiDriver.h"
 
 #include "design/SorvexDesignViewController.h"
+#include "design/SorvexMeansAndVarianceViewController.h"
 #include "design/SorvexSolvingForViewController.h"
-
-#include "state/Progress.h"
 
 #include "toolkit/AlertView.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -45,22 +45,6 @@ Rows shownRows(AppFixture& f) {
     return rows;
 }
 
-// The lines the overview writes, in order, leaving out those of other screens.
-QStringList overviewLines(AppFixture& f) {
-    static const QStringList own = {"Inside view did load",    "Inside mode =0",
-                                    "Inside mode =1",          "Inside mode = 2",
-                                    "Inside view will appear", "inside the sections method",
-                                    "inside the rows method",  "inside the cell setter method",
-                                    "table reloaded",          "RESET Pressed"};
-    QStringList out;
-    for (const QString& line : f.log().lines()) {
-        bool number = false;
-        line.toInt(&number);
-        if (own.contains(line) || number) out << line;
-    }
-    return out;
-}
-
 const QString C = QStringLiteral("complete_icon.png");
 const QString I = QStringLiteral("incomplete_icon.png");
 const QStringList powerTitles = {"Solving For",         "Type I Error",        "Number of Groups",
@@ -79,20 +63,35 @@ QString layoutProblems(SorvexDesignViewController* ov, Layout layout) {
         expect(!ov->calculateButton->isHidden() && ov->calculateButton->isInteractive() &&
                    ov->calculateButton->isHighlighted(),
                "calculate shown, usable, highlighted");
-        expect(!ov->reset2Button->isHidden() && ov->reset2Button->isInteractive() &&
-                   ov->reset2Button->isHighlighted(),
+        expect(!ov->resetBesideCalculateButton->isHidden() &&
+                   ov->resetBesideCalculateButton->isInteractive() &&
+                   ov->resetBesideCalculateButton->isHighlighted(),
                "second reset shown, usable, highlighted");
         expect(ov->resetButton->isHidden(), "first reset hidden");
     } else {
         expect(ov->calculateButton->isHidden() && !ov->calculateButton->isUserInteractionEnabled() &&
                    !ov->calculateButton->isHighlighted(),
                "calculate hidden, off, not highlighted");
-        expect(ov->reset2Button->isHidden(), "second reset hidden");
+        expect(ov->resetBesideCalculateButton->isHidden(), "second reset hidden");
         expect(!ov->resetButton->isHidden() && ov->resetButton->isInteractive() &&
                    ov->resetButton->isHighlighted(),
                "first reset shown, usable, highlighted");
     }
     return out.join(", ");
+}
+
+// A partial design: the plan as a user leaves it, step by step.
+using PlanSetup = void (*)(StudyPlan&);
+
+void powerDesign(StudyPlan& s) {
+    completePowerDesign(s);
+}
+void sampleSizeDesign(StudyPlan& s) {
+    completePowerDesign(s);
+    s.smallestGroupSizes[0] = WrittenNumber();
+    s.solvingFor = SolvingFor::SampleSize;
+    s.targets[2] = true;
+    s.targetsEntered = true;
 }
 
 } // namespace
@@ -105,9 +104,10 @@ private slots:
     void openingSteps_data();
     void openingSteps();
     void sharesOfTheOpenedStepsUpToComplete();
-    void layoutFollowsTheExactBarValue_data();
-    void layoutFollowsTheExactBarValue();
-    void completeWhileAListedStepIsIncomplete();
+    void calculateOnlyWhenEveryListedStepIsDone_data();
+    void calculateOnlyWhenEveryListedStepIsDone();
+    void meanDeletedAfterCompletion();
+    void switchToPowerWithNoSizeTyped();
     void resetDecision_data();
     void resetDecision();
     void calculateLocksTheScreen();
@@ -116,51 +116,58 @@ private slots:
 };
 
 void DesignOverviewTest::firstShowing_data() {
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<QStringList>("values"); // solvingFor, typeIError, numberOfGroups, relativeGroupSize,
-                                             // smallestGroupSizeStatus, solvingForPower, meansAndVariance
-    QTest::addColumn<QString>("modeLine");
+    QTest::addColumn<int>("design");
     QTest::addColumn<QStringList>("titles");
     QTest::addColumn<QStringList>("details");
     QTest::addColumn<QStringList>("icons");
+    QTest::addColumn<QString>("progress");
 
-    QTest::newRow("launch: nothing chosen")
-        << 0 << QStringList{"", "", "", "", "", "", ""} << "Inside mode =0" << powerTitles
-        << QStringList{"", "", "", "", "", ""} << QStringList{I, I, I, I, I, I};
+    QTest::newRow("launch: nothing chosen") << 0 << powerTitles << QStringList{"", "", "", "", "", ""}
+                                            << QStringList{I, I, I, I, I, I} << "0%  Complete";
     QTest::newRow("power: values and statuses")
-        << 1 << QStringList{"Power", "0.05", "3", "Unequal", "Incomplete", "Complete", "Complete"}
-        << "Inside mode =1" << powerTitles
-        << QStringList{"Power", "0.05", "3", "Unequal", "Incomplete", "Complete"}
-        << QStringList{C, C, C, C, I, C};
+        << 1 << powerTitles << QStringList{"Power", "0.05", "3", "Unequal", "Incomplete", "Complete"}
+        << QStringList{C, C, C, C, I, C} << "85%  Complete";
     QTest::newRow("sample size: power step second, no smallest group size")
-        << 2 << QStringList{"Sample Size", "0.01", "", "", "Complete", "Complete", "Incomplete"}
-        << "Inside mode = 2" << sampleSizeTitles
-        << QStringList{"Sample Size", "Complete", "0.01", "", "", "Incomplete"}
-        << QStringList{C, C, C, I, I, I};
+        << 2 << sampleSizeTitles << QStringList{"Sample Size", "Complete", "0.01", "", "", "Incomplete"}
+        << QStringList{C, C, C, I, I, I} << "51%  Complete";
     QTest::newRow("sample size: power step incomplete")
-        << 2 << QStringList{"Sample Size", "", "10", "Equal", "", "Incomplete", ""} << "Inside mode = 2"
-        << sampleSizeTitles << QStringList{"Sample Size", "Incomplete", "", "10", "Equal", ""}
-        << QStringList{C, I, I, C, C, I};
+        << 3 << sampleSizeTitles << QStringList{"Sample Size", "Incomplete", "", "10", "Equal", ""}
+        << QStringList{C, I, I, C, C, I} << "51%  Complete";
 }
 
 void DesignOverviewTest::firstShowing() {
-    QFETCH(int, mode);
-    QFETCH(QStringList, values);
-    QFETCH(QString, modeLine);
+    QFETCH(int, design);
     QFETCH(QStringList, titles);
     QFETCH(QStringList, details);
     QFETCH(QStringList, icons);
+    QFETCH(QString, progress);
 
     AppFixture f;
     SorvexAppDelegate& s = f.state();
-    s.mode = mode;
-    s.solvingFor = values[0];
-    s.typeIError = values[1];
-    s.numberOfGroups = values[2];
-    s.relativeGroupSize = values[3];
-    s.smallestGroupSizeStatus = values[4];
-    s.solvingForPower = values[5];
-    s.meansAndVariance = values[6];
+    if (design == 1) {
+        s.solvingFor = SolvingFor::Power;
+        s.alpha = WrittenNumber::fromText("0.05");
+        s.groupCount = 3;
+        s.relativeSizes[2] = 2;
+        s.relativeSizesEntered = true;
+        s.smallestGroupSizesEntered = true;
+        for (int i = 0; i < 3; ++i)
+            s.means[size_t(i)] = WrittenNumber::fromText("1");
+        s.variance = WrittenNumber::fromText("1");
+        s.meansEntered = true;
+    } else if (design == 2) {
+        s.solvingFor = SolvingFor::SampleSize;
+        s.alpha = WrittenNumber::fromText("0.01");
+        s.smallestGroupSizes[0] = WrittenNumber::fromText("5"); // not listed solving for sample size
+        s.targets[0] = true;
+        s.targetsEntered = true;
+        s.meansEntered = true;
+    } else if (design == 3) {
+        s.solvingFor = SolvingFor::SampleSize;
+        s.groupCount = 10;
+        s.relativeSizesEntered = true;
+        s.targetsEntered = true;
+    }
     f.start();
 
     SorvexDesignViewController* ov = overview(f);
@@ -175,36 +182,25 @@ void DesignOverviewTest::firstShowing() {
     QCOMPARE(rows.titles, titles);
     QCOMPARE(rows.details, details);
     QCOMPARE(rows.icons, icons);
-    QCOMPARE(ov->items, titles);
-    QCOMPARE(ov->data, details);
     for (int r = 0; r < 6; ++r) {
         tk::TableViewCell* cell = ov->designTable->cellForRowAtIndexPath({0, r});
         QCOMPARE(cell->reuseIdentifier(), QString("MyCell"));
         QCOMPARE(cell->style(), tk::TableViewCellStyle::Value1);
         QCOMPARE(cell->accessoryType(), tk::TableViewCellAccessory::DisclosureIndicator);
     }
-    QCOMPARE(ov->progressView->progress(), 0.0f);
-    QCOMPARE(ov->progressIndicator->text(), QString("0%  Complete"));
+    QCOMPARE(ov->progressIndicator->text(), progress);
+    QCOMPARE(ov->progressView->progress(), float(progress.section('%', 0, 0).toInt()) / 100.0f);
     QCOMPARE(layoutProblems(ov, Layout::Incomplete), QString());
 
-    QStringList expected = {"Inside view did load", modeLine, "Inside view will appear",
-                            "inside the sections method", "inside the rows method"};
-    for (int r = 0; r < 6; ++r)
-        expected << "inside the cell setter method";
-    expected << "1"
-             << "6"
-             << "table reloaded";
-    QCOMPARE(overviewLines(f), expected);
-
-    // Every showing rebuilds the same rows from the design state; the cells are reused.
+    // Every showing rebuilds the same rows from the plan, with one reload; the cells are reused.
+    QSignalSpy reloads(ov->designTable, &tk::TableView::reloaded);
     QPointer<tk::TableViewCell> first = ov->designTable->cellForRowAtIndexPath({0, 0});
     redisplay(f);
     QCOMPARE(shownRows(f).details, details);
     QCOMPARE(shownRows(f).icons, icons);
     QVERIFY(first);
-    QCOMPARE(f.log().lines().count("table reloaded"), 2);
+    QCOMPARE(reloads.count(), 1);
 }
-
 void DesignOverviewTest::openingSteps_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("row");
@@ -252,12 +248,15 @@ void DesignOverviewTest::openingSteps() {
 
     AppFixture f;
     SorvexAppDelegate& s = f.state();
-    s.mode = mode;
-    s.solvingFor = mode == 1 ? "Power" : mode == 2 ? "Sample Size" : "";
-    s.numberOfGroups = groups;
+    s.solvingFor = mode == 1 ? SolvingFor::Power : mode == 2 ? SolvingFor::SampleSize : SolvingFor::None;
+    s.groupCount = groups.toInt();
     f.start();
     SorvexDesignViewController* ov = overview(f);
-    if (row == (mode == 2 ? 3 : 2)) s.numberOfGroups.clear(); // the opened step's own value is still empty
+    if (row == (mode == 2 ? 3 : 2)) s.groupCount = 0; // the opened step's own value is still empty
+    const int doneBefore = int(s.solvingFor != SolvingFor::None) + int(s.groupCount > 0);
+    const QString before = QStringLiteral("%1%  Complete").arg(17 * doneBefore);
+    redisplay(f);
+    QCOMPARE(ov->progressIndicator->text(), before);
 
     QVERIFY(tapRow(f, row));
     if (screen.isEmpty()) {
@@ -268,8 +267,7 @@ void DesignOverviewTest::openingSteps() {
         QCOMPARE(alerts[0]->buttonTitles(), QStringList{"OK"});
         QVERIFY(!alerts[0]->delegate());
         QCOMPARE(f.designTop(), ov);
-        QCOMPARE(s.progressValue, 0.0f);
-        QCOMPARE(ov->progressIndicator->text(), QString("0%  Complete"));
+        QCOMPARE(ov->progressIndicator->text(), before);
         QVERIFY(alerts[0]->userTap(0));
         AppFixture::processEvents();
         QVERIFY(tk::AlertView::visibleAlerts().isEmpty());
@@ -281,20 +279,20 @@ void DesignOverviewTest::openingSteps() {
     QVERIFY(f.designTop() != ov);
     QCOMPARE(f.designTop()->storyboardIdentifier(), screen);
     // While the step slides in, the overview already shows the opening's share and icon.
-    const float expected = share ? progress::addShare(0.0f) : 0.0f;
-    QCOMPARE(s.progressValue, expected);
-    QCOMPARE(ov->progressView->progress(), expected);
-    QCOMPARE(ov->progressIndicator->text(), QString(share ? "17%  Complete" : "0%  Complete"));
+    const int done = doneBefore + int(share);
+    const QString opened = QStringLiteral("%1%  Complete").arg(17 * done);
+    QCOMPARE(ov->progressIndicator->text(), opened);
+    QCOMPARE(ov->progressView->progress(), float(17 * done) / 100.0f);
     if (share) QCOMPARE(ov->designTable->cellForRowAtIndexPath({0, row})->imageView()->imageName(), C);
 
     // A step counted on opening is counted once.
     QVERIFY(back(f));
     QCOMPARE(f.designTop(), ov);
     if (share) {
+        QCOMPARE(ov->progressIndicator->text(), opened);
         QVERIFY(tapRow(f, row));
         QVERIFY(back(f));
-        QCOMPARE(s.progressValue, expected);
-        QCOMPARE(ov->progressIndicator->text(), QString("17%  Complete"));
+        QCOMPARE(ov->progressIndicator->text(), opened);
     }
 }
 
@@ -314,85 +312,99 @@ void DesignOverviewTest::sharesOfTheOpenedStepsUpToComplete() {
         QCOMPARE(ov->progressIndicator->text(), label);
         QCOMPARE(layoutProblems(ov, Layout::Incomplete), QString());
     }
-    QVERIFY(std::fabs(s.progressValue - 0.51f) < 1e-6f);
     QCOMPARE(shownRows(f).icons, (QStringList{C, I, C, C, I, I}));
 
-    // The smallest group size and means and variances screens earn their shares (0.85)...
-    s.smallestGroupSizeStatus = "Complete";
-    s.meansAndVariance = "Complete";
-    s.progressValue = progress::addShare(progress::addShare(s.progressValue));
+    // The smallest group size and means and variances screens earn theirs (85 %)...
+    s.smallestGroupSizes[1] = WrittenNumber::fromText("12");
+    for (int i = 0; i < s.groupCount; ++i)
+        s.means[size_t(i)] = WrittenNumber::fromText("3");
+    s.variance = WrittenNumber::fromText("2");
     redisplay(f);
     QCOMPARE(ov->progressIndicator->text(), QString("85%  Complete"));
     QCOMPARE(layoutProblems(ov, Layout::Incomplete), QString());
 
-    // ...and the sixth share, from the overview, makes exactly 1.0 and offers calculate at once.
+    // ...and the sixth, opened from the overview, makes 100 % and offers calculate at once.
     QVERIFY(tapRow(f, 1));
-    QCOMPARE(s.progressValue, 1.0f);
     QCOMPARE(ov->progressIndicator->text(), QString("100%  Complete"));
+    QCOMPARE(ov->progressView->progress(), 1.0f);
     QCOMPARE(layoutProblems(ov, Layout::Complete), QString());
     QVERIFY(back(f));
     QCOMPARE(layoutProblems(ov, Layout::Complete), QString());
-    QCOMPARE(s.progressValue, 1.0f);
     QCOMPARE(shownRows(f).icons, (QStringList{C, C, C, C, C, C}));
 }
 
-void DesignOverviewTest::layoutFollowsTheExactBarValue_data() {
-    QTest::addColumn<float>("value");
+// Calculate appears exactly when every listed step is done, and the percentage counts the steps done:
+// each step of each kind of design missing in turn, a mean deleted after completion (through the
+// screen), and a switch from sample size to power with no size typed.
+void DesignOverviewTest::calculateOnlyWhenEveryListedStepIsDone_data() {
+    QTest::addColumn<bool>("sampleSize");
+    QTest::addColumn<int>("missing"); // the listed row left undone, -1 for none
     QTest::addColumn<QString>("label");
-    QTest::addColumn<bool>("complete");
-    QTest::newRow("nothing") << 0.0f << "0%  Complete" << false;
-    QTest::newRow("one share") << progress::addShare(0.0f) << "17%  Complete" << false;
-    QTest::newRow("five shares") << 0.85f << "85%  Complete" << false;
-    QTest::newRow("just below 1") << std::nextafter(1.0f, 0.0f) << "99%  Complete" << false;
-    QTest::newRow("exactly 1, last share from the overview") << 1.0f << "100%  Complete" << true;
-    QTest::newRow("1.02, last share from a step screen") << 1.02f << "100%  Complete" << true;
-    QTest::newRow("one share fell back from 1.02") << 0.85f << "85%  Complete" << false;
-    QTest::newRow("one share fell back from 1.0") << 0.83f << "83%  Complete" << false;
+    for (bool sampleSize : {false, true}) {
+        const QString kind = sampleSize ? "sample size" : "power";
+        QTest::newRow(qPrintable(kind + ": complete")) << sampleSize << -1 << "100%  Complete";
+        // Without a number of groups the means are not done either.
+        const int groupsRow = sampleSize ? 3 : 2;
+        for (int row = 1; row < 6; ++row)
+            QTest::newRow(qPrintable(kind + QStringLiteral(": row %1 missing").arg(row)))
+                << sampleSize << row << (row == groupsRow ? "68%  Complete" : "85%  Complete");
+    }
 }
 
-void DesignOverviewTest::layoutFollowsTheExactBarValue() {
-    QFETCH(float, value);
+void DesignOverviewTest::calculateOnlyWhenEveryListedStepIsDone() {
+    QFETCH(bool, sampleSize);
+    QFETCH(int, missing);
     QFETCH(QString, label);
-    QFETCH(bool, complete);
     AppFixture f;
+    SorvexAppDelegate& s = f.state();
+    sampleSize ? sampleSizeDesign(s) : powerDesign(s);
+    const QString title = missing < 0 ? QString() : (sampleSize ? sampleSizeTitles : powerTitles)[missing];
+    if (title == "Type I Error") s.alpha = WrittenNumber();
+    if (title == "Number of Groups") s.groupCount = 0;
+    if (title == "Relative Group Size") s.relativeSizesEntered = false;
+    if (title == "Smallest Group Size") s.smallestGroupSizes[0] = WrittenNumber();
+    if (title == "Power") s.targets[2] = false;
+    if (title == "Means and Variances") s.means[1] = WrittenNumber();
     f.start();
     SorvexDesignViewController* ov = overview(f);
-    // From the other layout, so that every switch of the layout is seen.
-    f.state().progressValue = complete ? 0.5f : 1.0f;
-    redisplay(f);
-    f.state().progressValue = value;
-    redisplay(f);
-    QCOMPARE(ov->progressView->progress(), progress::limited(value));
     QCOMPARE(ov->progressIndicator->text(), label);
-    QCOMPARE(layoutProblems(ov, complete ? Layout::Complete : Layout::Incomplete), QString());
-    QCOMPARE(f.state().progressValue, value); // showing never changes the stored value
+    QCOMPARE(layoutProblems(ov, missing < 0 ? Layout::Complete : Layout::Incomplete), QString());
+    if (missing >= 0) QCOMPARE(shownRows(f).icons[missing], I);
 }
 
-void DesignOverviewTest::completeWhileAListedStepIsIncomplete() {
-    // The shares stay counted across a switch of what is solved for: the smallest group size
-    // share keeps the design at 100 percent while the sample-size list shows an incomplete step.
+void DesignOverviewTest::meanDeletedAfterCompletion() {
     AppFixture f;
     completePowerDesign(f.state());
     f.start();
     SorvexDesignViewController* ov = overview(f);
     QCOMPARE(layoutProblems(ov, Layout::Complete), QString());
-
-    QVERIFY(tapRow(f, 0));
-    QVERIFY(f.designTopAs<SorvexSolvingForViewController>()->segment->userSelect(1));
+    auto* means = overviewsteps::open<SorvexMeansAndVarianceViewController>(f, 5);
+    QVERIFY(means);
+    QVERIFY(overviewsteps::retype(means->meanGroup2, QString()));
     QVERIFY(back(f));
-    QCOMPARE(f.state().mode, 2);
-    const Rows rows = shownRows(f);
-    QCOMPARE(rows.titles, sampleSizeTitles);
-    QCOMPARE(rows.details[1], QString());
-    QCOMPARE(rows.icons[1], I);
-    QCOMPARE(ov->progressIndicator->text(), QString("100%  Complete"));
-    QCOMPARE(layoutProblems(ov, Layout::Complete), QString());
+    QCOMPARE(overviewsteps::rowDetail(f, 5), QString("Incomplete"));
+    QCOMPARE(ov->progressIndicator->text(), QString("85%  Complete"));
+    QCOMPARE(layoutProblems(ov, Layout::Incomplete), QString());
+}
 
-    // Opening the nominal power step keeps the progress as it is.
-    const float before = f.state().progressValue;
-    QVERIFY(tapRow(f, 1));
-    QCOMPARE(f.designTop()->storyboardIdentifier(), QString("powerViewController"));
-    QCOMPARE(f.state().progressValue, before);
+// A complete sample size design switched to power with no smallest group size typed: the power
+// design's smallest group size step is not done, so calculate goes.
+void DesignOverviewTest::switchToPowerWithNoSizeTyped() {
+    AppFixture f;
+    sampleSizeDesign(f.state());
+    f.start();
+    SorvexDesignViewController* ov = overview(f);
+    QCOMPARE(layoutProblems(ov, Layout::Complete), QString());
+    QVERIFY(tapRow(f, 0));
+    QVERIFY(f.designTopAs<SorvexSolvingForViewController>()->segment->userSelect(0));
+    QVERIFY(back(f));
+    QCOMPARE(f.state().solvingFor, SolvingFor::Power);
+    const Rows rows = shownRows(f);
+    QCOMPARE(rows.titles, powerTitles);
+    QCOMPARE(rows.details[4], QString("Incomplete"));
+    QCOMPARE(rows.icons[4], I);
+    QCOMPARE(ov->progressIndicator->text(), QString("85%  Complete"));
+    QCOMPARE(layoutProblems(ov, Layout::Incomplete), QString());
 }
 
 void DesignOverviewTest::resetDecision_data() {
@@ -410,20 +422,18 @@ void DesignOverviewTest::resetDecision() {
     QFETCH(int, showings);
     AppFixture f;
     SorvexAppDelegate& s = f.state();
-    completePowerDesign(s);
-    s.mode = 2;
-    s.solvingFor = "Sample Size";
-    s.solvingForPower = "Complete";
-    s.powerButtonsStatus = {"Selected", "NotSelected", "NotSelected", "NotSelected"};
-    s.powerResults = {"0.80", "", "", ""};
-    s.component1 = 4;
-    s.numberOfGroupsSelected = 1;
-    s.nominalPowers = {"0.81", "N/A", "N/A", "N/A"};
+    sampleSizeDesign(s);
+    ResultRecord record;
+    record.total = WrittenNumber::fromText("40");
+    record.actualPower = WrittenNumber::fromText("0.81");
+    s.results[0] = record;
+    s.lastDocument = QJsonObject{{"solutionTypeEnum", "SAMPLE_SIZE"}};
     f.start();
     SorvexDesignViewController* ov = overview(f);
     const Rows before = shownRows(f);
+    const StudyPlan planBefore = s;
 
-    QVERIFY(ov->reset2Button->tap());
+    QVERIFY(ov->resetBesideCalculateButton->tap());
     const auto alerts = tk::AlertView::visibleAlerts();
     QCOMPARE(alerts.size(), 1);
     tk::AlertView* alert = alerts[0];
@@ -433,32 +443,28 @@ void DesignOverviewTest::resetDecision() {
     QCOMPARE(alert->cancelButtonIndex(), 0);
     QCOMPARE(alert->delegate(), static_cast<tk::AlertViewDelegate*>(ov));
 
-    const int appearsBefore = int(f.log().lines().count("Inside view will appear"));
+    QSignalSpy reloads(ov->designTable, &tk::TableView::reloaded);
     if (button < alert->numberOfButtons())
         QVERIFY(alert->userTap(button));
     else
         ov->alertViewClickedButtonAtIndex(alert, button); // an index no button of this alert has
     AppFixture::processEvents();
-    QCOMPARE(int(f.log().lines().count("Inside view will appear")) - appearsBefore, showings);
-    QCOMPARE(f.log().contains("RESET Pressed"), reset);
+    QCOMPARE(int(reloads.count()), showings);
 
     if (reset) {
-        QCOMPARE(s.mode, 0);
-        QCOMPARE(s.progressValue, 0.0f);
-        QCOMPARE(s.component1, 0);
-        QCOMPARE(s.numberOfGroupsSelected, 0);
-        QCOMPARE(s.powerButtonsStatus[0], QString("NotSelected"));
-        QCOMPARE(s.nominalPowers[0], QString("0.81")); // results of a calculation stay
+        QCOMPARE(s.solvingFor, SolvingFor::None);
+        QVERIFY(!s.targets[2]);
+        QVERIFY(!s.results[0]);
+        QVERIFY(s.lastDocument); // the document of the last calculation stays for the export
         const Rows rows = shownRows(f);
         QCOMPARE(rows.titles, powerTitles);
         QCOMPARE(rows.details, (QStringList{"", "", "", "", "", ""}));
         QCOMPARE(rows.icons, (QStringList{I, I, I, I, I, I}));
         QCOMPARE(ov->progressIndicator->text(), QString("0%  Complete"));
+        QCOMPARE(ov->progressView->progress(), 0.0f);
         QCOMPARE(layoutProblems(ov, Layout::Incomplete), QString());
     } else {
-        QCOMPARE(s.mode, 2);
-        QCOMPARE(s.solvingForPower, QString("Complete"));
-        QVERIFY(s.progressValue > 1.0f);
+        QVERIFY(static_cast<const StudyPlan&>(s) == planBefore);
         const Rows rows = shownRows(f);
         QCOMPARE(rows.titles, before.titles);
         QCOMPARE(rows.details, before.details);
@@ -473,24 +479,27 @@ void DesignOverviewTest::calculateLocksTheScreen() {
     SorvexDesignViewController* ov = overview(f);
     QVERIFY(ov->calculateButton->tap());
     // Locked before the tap returns: no second calculation, no reset, no step opens.
+    QVERIFY(f.state().lastDocument);
     QVERIFY(!ov->calculateButton->isInteractive());
-    QVERIFY(!ov->reset2Button->isInteractive());
+    QVERIFY(!ov->resetBesideCalculateButton->isInteractive());
     QVERIFY(!ov->view()->isUserInteractionEnabled());
     QVERIFY(!ov->calculateButton->tap());
-    QVERIFY(!ov->reset2Button->tap());
+    QVERIFY(!ov->resetBesideCalculateButton->tap());
     QVERIFY(!ov->designTable->userSelectRow(0, 1));
     // Shown again while the calculation runs (a tab switch), it stays locked, and the calculate
-    // action, however it is reached, starts no second calculation. (No event is processed here: the
-    // service's answer, a refusal of this design without means, would end the calculation.)
-    const qsizetype appearsBefore = f.log().lines().count("Inside view will appear");
+    // action, however it is reached, starts no second calculation: it builds no second document.
+    // (No event is processed here: the service's answer would end the calculation.)
+    QSignalSpy reloads(ov->designTable, &tk::TableView::reloaded);
     f.tabs()->userSelect(2);
     f.tabs()->userSelect(1);
-    QCOMPARE(f.log().lines().count("Inside view will appear"), appearsBefore + 1);
+    QCOMPARE(reloads.count(), 1);
     QVERIFY(!ov->calculateButton->isInteractive());
-    QVERIFY(!ov->reset2Button->isInteractive());
+    QVERIFY(!ov->resetBesideCalculateButton->isInteractive());
     QVERIFY(!ov->view()->isUserInteractionEnabled());
+    f.state().lastDocument.reset();
     ov->calculatePressed(nullptr);
-    QCOMPARE(int(f.log().lines().count("POWER IT IS")), 1);
+    QVERIFY(!f.state().lastDocument);
+    QVERIFY(ov->awaitingAnswer);
 }
 
 void DesignOverviewTest::resultsOpenASecondAfterTheProgressAlert() {
@@ -500,12 +509,12 @@ void DesignOverviewTest::resultsOpenASecondAfterTheProgressAlert() {
     SorvexDesignViewController* ov = overview(f);
     // What a successful exchange leaves: the screen locked under the progress alert.
     ov->calculateButton->setUserInteractionEnabled(false);
-    ov->reset2Button->setUserInteractionEnabled(false);
+    ov->resetBesideCalculateButton->setUserInteractionEnabled(false);
     ov->view()->setUserInteractionEnabled(false);
     ov->baseAlert = new tk::AlertView("Please wait,\ncalculating power....", "", ov, QString());
     ov->baseAlert->show();
     QPointer<tk::AlertView> progressAlert = ov->baseAlert;
-    const int appearsBefore = int(f.log().lines().count("Inside view will appear"));
+    QSignalSpy reloads(ov->designTable, &tk::TableView::reloaded);
 
     ov->showProgressDismiss();
     AppFixture::processEvents();
@@ -513,8 +522,8 @@ void DesignOverviewTest::resultsOpenASecondAfterTheProgressAlert() {
     QVERIFY(tk::AlertView::visibleAlerts().isEmpty());
     QVERIFY(!ov->calculateButton->isHighlighted());
     // Dismissing the progress alert is no decision of the reset alert.
-    QVERIFY(!f.log().contains("RESET Pressed"));
-    QCOMPARE(int(f.log().lines().count("Inside view will appear")), appearsBefore);
+    QCOMPARE(f.state().solvingFor, SolvingFor::Power);
+    QCOMPARE(reloads.count(), 0);
 
     f.clock().advance(999);
     QCOMPARE(f.designTop(), ov);
@@ -533,8 +542,8 @@ void DesignOverviewTest::resultsOpenASecondAfterTheProgressAlert() {
 void DesignOverviewTest::realScreenIncompleteAndComplete() {
     AppFixture f(AppFixture::Drawing::Quick);
     // Incomplete, with the longest detail texts on the longest titles.
-    f.state().smallestGroupSizeStatus = "Incomplete";
-    f.state().meansAndVariance = "Incomplete";
+    f.state().smallestGroupSizesEntered = true;
+    f.state().meansEntered = true;
     f.start();
     UiDriver& ui = f.ui();
     const QStringList cells = {"designTableCell0_0", "designTableCell0_1", "designTableCell0_2",
@@ -547,7 +556,7 @@ void DesignOverviewTest::realScreenIncompleteAndComplete() {
     QCOMPARE(ui.text("progressIndicator"), QString("0%  Complete"));
     QVERIFY(ui.isShown("resetButton"));
     QVERIFY(!ui.isShown("calculateButton"));
-    QVERIFY(!ui.isShown("reset2Button"));
+    QVERIFY(!ui.isShown("resetBesideCalculateButton"));
     QCOMPARE(
         screenlayout::problems(ui, cells + QStringList{"progressView", "progressIndicator", "resetButton"}),
         QString());
@@ -555,8 +564,7 @@ void DesignOverviewTest::realScreenIncompleteAndComplete() {
 
     // A full design, with the longest values, shown again through the tab bar.
     completePowerDesign(f.state());
-    f.state().relativeGroupSize = "Unequal";
-    f.state().smallestGroupSizeStatus = "Complete";
+    f.state().relativeSizes[1] = 2;
     QVERIFY(ui.click("tabBarButton0"));
     QVERIFY(ui.click("tabBarButton1"));
     ui.screenshot("overview-complete");
@@ -564,12 +572,12 @@ void DesignOverviewTest::realScreenIncompleteAndComplete() {
     QCOMPARE(ui.text("designTableCell0_4Detail"), QString("Complete"));
     QVERIFY(!ui.isShown("resetButton"));
     QCOMPARE(screenlayout::problems(ui, cells + QStringList{"progressView", "progressIndicator",
-                                                            "calculateButton", "reset2Button"}),
+                                                            "calculateButton", "resetBesideCalculateButton"}),
              QString());
     QCOMPARE(screenlayout::truncatedTexts(ui, texts), QString());
 
     // Reset through the window: the alert's OK empties the rows.
-    QVERIFY(ui.click("reset2Button"));
+    QVERIFY(ui.click("resetBesideCalculateButton"));
     QVERIFY(ui.isShown("alert"));
     QCOMPARE(ui.text("alertTitle"), QString("RESET"));
     ui.screenshot("overview-reset-alert");

@@ -92,15 +92,14 @@ void EntryStepsUiTest::powerBoxesTickByClicking() {
     QCOMPARE(accessibleName(ui, "checkBox2"), QStringLiteral("Nominal power 0.90"));
     ui.screenshot("entry-power-ticked");
     QVERIFY(ui.click("backButton"));
-    QCOMPARE(f.state().solvingForPower, QStringLiteral("Complete"));
-    QCOMPARE(f.state().powerResults[1], QStringLiteral("0.90"));
-    QCOMPARE(f.state().powerResults[3], QStringLiteral("0.975"));
+    QCOMPARE(f.state().targets, (std::array<bool, 4>{false, true, false, true}));
+    QVERIFY(f.state().targetsEntered);
 }
 
 void EntryStepsUiTest::relativeSizesSlide() {
     AppFixture f(AppFixture::Drawing::Quick);
     f.start();
-    f.state().numberOfGroups = QStringLiteral("10");
+    f.state().groupCount = 10;
     UiDriver& ui = f.ui();
     auto* screen = push<SorvexRelativeSizeViewController>(f, QStringLiteral("relativeSizeViewController"));
     QVERIFY(ui.isShown("relativeSizeViewController"));
@@ -173,13 +172,10 @@ void EntryStepsUiTest::relativeSizesSlide() {
     QCOMPARE(slider8->property("value").toReal(), 4.0);
 
     QVERIFY(ui.click("backButton"));
-    QCOMPARE(f.state().relSizeLabels[2], QStringLiteral("3"));
-    QCOMPARE(f.state().relSizeSliders[2], QStringLiteral("3.000000"));
-    QCOMPARE(f.state().relSizeLabels[8], QString::number(int(dragged)));
-    QCOMPARE(f.state().relSizeSliders[8], QStringLiteral("%1.000000").arg(int(dragged)));
-    QCOMPARE(f.state().relSizeLabels[7], QStringLiteral("4"));
-    QCOMPARE(f.state().relSizeSliders[7], QStringLiteral("4.000000"));
-    QCOMPARE(f.state().relativeGroupSize, QStringLiteral("Unequal"));
+    QCOMPARE(f.state().relativeSizes[2], 3);
+    QCOMPARE(f.state().relativeSizes[8], int(dragged));
+    QCOMPARE(f.state().relativeSizes[7], 4);
+    QCOMPARE(f.state().relativeSizesSummary(), QStringLiteral("Unequal"));
 }
 
 void EntryStepsUiTest::smallestGroupSizesTypeAndDismiss() {
@@ -214,15 +210,15 @@ void EntryStepsUiTest::smallestGroupSizesTypeAndDismiss() {
     QVERIFY(!screen->smallestGroupSizeTextField1->isFirstResponder());
 
     QVERIFY(ui.click("backButton"));
-    QCOMPARE(f.state().smallestGroupSize, QStringLiteral("25"));
-    QCOMPARE(f.state().sampleSizeResult2, QStringLiteral("123456789"));
-    QCOMPARE(f.state().smallestGroupSizeStatus, QStringLiteral("Complete"));
+    QCOMPARE(f.state().smallestGroupSizes[0].text, QStringLiteral("25"));
+    QCOMPARE(f.state().smallestGroupSizes[1].text, QStringLiteral("123456789"));
+    QVERIFY(f.state().smallestGroupSizesEntered);
 }
 
 void EntryStepsUiTest::meansAndVarianceScrollAndType() {
     AppFixture f(AppFixture::Drawing::Quick);
     f.start();
-    f.state().numberOfGroups = QStringLiteral("10");
+    f.state().groupCount = 10;
     UiDriver& ui = f.ui();
     auto* screen = push<SorvexMeansAndVarianceViewController>(f, QStringLiteral("designMeansAndVariance"));
     // Done stays above the scrolling page; the fields scroll under it.
@@ -256,10 +252,9 @@ void EntryStepsUiTest::meansAndVarianceScrollAndType() {
     QVERIFY(!screen->varianceGroup1->isFirstResponder());
 
     QVERIFY(ui.click("backButton"));
-    QCOMPARE(f.state().meanOfGroups[9], QStringLiteral("20.5"));
-    QCOMPARE(f.state().varianceOfGroups[0], QStringLiteral("2.25"));
-    QCOMPARE(f.state().meansAndVariance, QStringLiteral("Complete"));
-    QCOMPARE(f.state().progressValue, 0.17f);
+    QCOMPARE(f.state().means[9].text, QStringLiteral("20.5"));
+    QCOMPARE(f.state().variance.text, QStringLiteral("2.25"));
+    QVERIFY(f.state().meansAndVarianceComplete());
 }
 
 // Keys a desktop keyboard offers that the fields' keypads do not: each field keeps the characters
@@ -267,7 +262,7 @@ void EntryStepsUiTest::meansAndVarianceScrollAndType() {
 void EntryStepsUiTest::typedCharactersFollowTheKeypad() {
     AppFixture f(AppFixture::Drawing::Quick);
     f.start();
-    f.state().numberOfGroups = QStringLiteral("3");
+    f.state().groupCount = 3;
     UiDriver& ui = f.ui();
     auto* sizes = push<SorvexSmallestGroupSizeViewController>(f, QStringLiteral("designSmallestGroupSize"));
     QVERIFY(ui.type("smallestGroupSizeTextField1", "1,000")); // meant as a thousand
@@ -280,10 +275,10 @@ void EntryStepsUiTest::typedCharactersFollowTheKeypad() {
     QCOMPARE(ui.text("smallestGroupSizeTextField4"), QStringLiteral("4"));
     QCOMPARE(sizes->smallestGroupSizeTextField1->text(), QStringLiteral("1000"));
     QVERIFY(ui.click("backButton"));
-    QCOMPARE(f.state().smallestGroupSize, QStringLiteral("1000"));
-    QCOMPARE(f.state().sampleSizeResult2, QString());
-    QCOMPARE(f.state().sampleSizeResult3, QStringLiteral("15"));
-    QCOMPARE(f.state().sampleSizeResult4, QStringLiteral("4"));
+    QCOMPARE(f.state().smallestGroupSizes[0].text, QStringLiteral("1000"));
+    QCOMPARE(f.state().smallestGroupSizes[1].text, QString());
+    QCOMPARE(f.state().smallestGroupSizes[2].text, QStringLiteral("15"));
+    QCOMPARE(f.state().smallestGroupSizes[3].text, QStringLiteral("4"));
 
     push<SorvexMeansAndVarianceViewController>(f, QStringLiteral("designMeansAndVariance"));
     QVERIFY(ui.type("meanGroup1", "1,000"));
@@ -311,10 +306,11 @@ void EntryStepsUiTest::typedCharactersFollowTheKeypad() {
     QCOMPARE(ui.text("meanGroup1"), QStringLiteral("-2,5"));
 
     QVERIFY(ui.click("backButton"));
-    QCOMPARE(f.state().meanOfGroups[0], QStringLiteral("-2,5"));
-    QCOMPARE(f.state().meanOfGroups[1], QStringLiteral("-4.25"));
-    QCOMPARE(f.state().meanOfGroups[2], QStringLiteral("1,5"));
-    QCOMPARE(f.state().varianceOfGroups[0], QStringLiteral("4"));
+    QCOMPARE(f.state().means[0].text, QStringLiteral("-2,5"));
+    QCOMPARE(f.state().means[0].value, -2.5);
+    QCOMPARE(f.state().means[1].text, QStringLiteral("-4.25"));
+    QCOMPARE(f.state().means[2].text, QStringLiteral("1,5"));
+    QCOMPARE(f.state().variance.text, QStringLiteral("4"));
 }
 
 // Opens the overview's row, checks the step screen came up, and returns to the overview later.
@@ -337,16 +333,16 @@ void EntryStepsUiTest::completePowerDesignFromTheOverview() {
     QVERIFY(openRow(ui, 0, "designSolvingForViewController"));
     QVERIFY(ui.click("segmentSegment0"));
     QVERIFY(back(ui));
-    QCOMPARE(f.state().solvingFor, QStringLiteral("Power"));
+    QCOMPARE(f.state().solvingFor, SolvingFor::Power);
 
     QVERIFY(openRow(ui, 1, "designTypeIErrorRate"));
     QVERIFY(back(ui));
-    QVERIFY(!f.state().typeIError.isEmpty());
+    QVERIFY(!f.state().alpha.isEmpty());
 
     QVERIFY(openRow(ui, 2, "designNumberOfGroups"));
     QVERIFY(ui.click("numberOfGroupsPickerComponent0Row1"));
     QVERIFY(back(ui));
-    QCOMPARE(f.state().numberOfGroups, QStringLiteral("3"));
+    QCOMPARE(f.state().groupCount, 3);
 
     QVERIFY(openRow(ui, 3, "relativeSizeViewController"));
     QVERIFY(!ui.isShown("slider4"));
@@ -357,7 +353,7 @@ void EntryStepsUiTest::completePowerDesignFromTheOverview() {
     ui.key(Qt::Key_Right);
     QCOMPARE(ui.text("relSizeLabel2"), QStringLiteral("2"));
     QVERIFY(back(ui));
-    QCOMPARE(f.state().relativeGroupSize, QStringLiteral("Unequal"));
+    QCOMPARE(f.state().relativeSizesSummary(), QStringLiteral("Unequal"));
     QCOMPARE(ui.text("progressIndicator"), QStringLiteral("68%  Complete"));
 
     QVERIFY(openRow(ui, 4, "designSmallestGroupSize"));
@@ -392,7 +388,7 @@ void EntryStepsUiTest::completeSampleSizeDesignFromTheOverview() {
     QVERIFY(openRow(ui, 0, "designSolvingForViewController"));
     QVERIFY(ui.click("segmentSegment1"));
     QVERIFY(back(ui));
-    QCOMPARE(f.state().solvingFor, QStringLiteral("Sample Size"));
+    QCOMPARE(f.state().solvingFor, SolvingFor::SampleSize);
     QCOMPARE(ui.text("designTableCell0_1Title"), QStringLiteral("Power"));
 
     QVERIFY(openRow(ui, 1, "powerViewController"));
@@ -407,12 +403,12 @@ void EntryStepsUiTest::completeSampleSizeDesignFromTheOverview() {
     QVERIFY(openRow(ui, 3, "designNumberOfGroups"));
     QVERIFY(ui.click("numberOfGroupsPickerComponent0Row0"));
     QVERIFY(back(ui));
-    QCOMPARE(f.state().numberOfGroups, QStringLiteral("2"));
+    QCOMPARE(f.state().groupCount, 2);
 
     QVERIFY(openRow(ui, 4, "relativeSizeViewController"));
     QVERIFY(ui.isShown("slider2") && !ui.isShown("slider3"));
     QVERIFY(back(ui));
-    QCOMPARE(f.state().relativeGroupSize, QStringLiteral("Equal"));
+    QCOMPARE(f.state().relativeSizesSummary(), QStringLiteral("Equal"));
 
     QVERIFY(openRow(ui, 5, "designMeansAndVariance"));
     QVERIFY(ui.type("meanGroup1", "5"));
@@ -431,14 +427,14 @@ void EntryStepsUiTest::completeSampleSizeDesignFromTheOverview() {
     QVERIFY(openRow(ui, 0, "designSolvingForViewController"));
     QVERIFY(ui.click("segmentSegment1"));
     QVERIFY(back(ui));
-    QCOMPARE(f.state().solvingForPower, QStringLiteral("Complete"));
+    QCOMPARE(ui.text("designTableCell0_1Detail"), QStringLiteral("Complete"));
     QVERIFY(openRow(ui, 1, "powerViewController"));
     auto* power = f.designTopAs<SorvexPowerViewController>();
     QVERIFY(power);
     QVERIFY(power->checkBox1->isSelected() && power->checkBox3->isSelected());
     QVERIFY(!power->checkBox2->isSelected() && !power->checkBox4->isSelected());
     QVERIFY(back(ui));
-    QCOMPARE(f.state().solvingForPower, QStringLiteral("Complete"));
+    QCOMPARE(ui.text("designTableCell0_1Detail"), QStringLiteral("Complete"));
     QCOMPARE(ui.text("progressIndicator"), QStringLiteral("100%  Complete"));
 }
 

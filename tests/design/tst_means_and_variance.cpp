@@ -1,10 +1,9 @@
-// The means and variance step: the status and progress when it appears and when it is left,
+// The means and variance step: the status and progress when it is left,
 // changes of the number of groups between visits, the hidden fields and the length rule.
 #include "AppFixture.h"
 #include "OverviewSteps.h"
 
 #include "design/SorvexMeansAndVarianceViewController.h"
-#include "state/Progress.h"
 
 #include "toolkit/Storyboard.h"
 
@@ -18,12 +17,19 @@ SorvexMeansAndVarianceViewController* open(AppFixture& f) {
 }
 
 using overviewsteps::retype;
-using overviewsteps::shifted;
 
 void store(SorvexAppDelegate& s, const QStringList& means, const QString& variance) {
     for (int i = 0; i < means.size(); ++i)
-        s.meanOfGroups[i] = means[i];
-    s.varianceOfGroups[0] = variance;
+        s.means[size_t(i)] = WrittenNumber::fromText(means[i]);
+    s.variance = WrittenNumber::fromText(variance);
+}
+
+// The step's row on the overview (power design) and the percentage.
+constexpr int meansRow = 5;
+
+QString shown(AppFixture& f) {
+    return overviewsteps::rowDetail(f, meansRow) + " " +
+           overviewsteps::overview(f)->progressIndicator->text();
 }
 
 } // namespace
@@ -48,39 +54,32 @@ void MeansAndVarianceTest::appearingAndLeaving_data() {
     QTest::addColumn<QString>("storedVariance");
     QTest::addColumn<QStringList>("typedMeans");
     QTest::addColumn<QString>("typedVariance");
-    QTest::addColumn<QString>("appearStatus");
-    QTest::addColumn<int>("appearShares");
     QTest::addColumn<QString>("leaveStatus");
     QTest::addColumn<int>("leaveShares");
 
     const QStringList none{"", "", ""};
     const QStringList all{"10", "12.5", "15"};
     QTest::newRow("first visit, left empty") << "" << none << "" << none << ""
-                                             << "Incomplete" << 0 << "Incomplete" << 0;
+                                             << "Incomplete" << 0;
     QTest::newRow("first visit, means and variance filled") << "" << none << "" << all << "4"
-                                                            << "Incomplete" << 0 << "Complete" << 1;
+                                                            << "Complete" << 1;
     QTest::newRow("all means, empty variance") << "" << none << "" << all << ""
-                                               << "Incomplete" << 0 << "Incomplete" << 0;
+                                               << "Incomplete" << 0;
     QTest::newRow("variance only") << "Incomplete" << none << "" << none << "4"
-                                   << "Incomplete" << 0 << "Incomplete" << 0;
+                                   << "Incomplete" << 0;
     QTest::newRow("incomplete, then completed")
         << "Incomplete" << QStringList{"10", "", ""} << "4" << all << "4"
-        << "Incomplete" << 0 << "Complete" << 1;
+        << "Complete" << 1;
     QTest::newRow("complete, left unchanged") << "Complete" << all << "4" << all << "4"
-                                              << "Complete" << 0 << "Complete" << 0;
+                                              << "Complete" << 0;
     QTest::newRow("complete, one mean cleared")
         << "Complete" << all << "4" << QStringList{"10", "", "15"} << "4"
-        << "Complete" << 0 << "Incomplete" << -1;
+        << "Incomplete" << -1;
     QTest::newRow("complete, variance cleared") << "Complete" << all << "4" << all << ""
-                                                << "Complete" << 0 << "Incomplete" << -1;
-    QTest::newRow("stored complete under an incomplete status") << "Incomplete" << all << "4" << all << "4"
-                                                                << "Complete" << 1 << "Complete" << 0;
-    QTest::newRow("stored incomplete under a complete status")
-        << "Complete" << QStringList{"10", "12.5", ""} << "4" << QStringList{"10", "12.5", ""} << "4"
-        << "Incomplete" << -1 << "Incomplete" << 0;
+                                                << "Incomplete" << -1;
     QTest::newRow("texts kept as typed in the user's locale")
         << "" << none << "" << QStringList{"12,5", "-3", ".5"} << "0,25"
-        << "Incomplete" << 0 << "Complete" << 1;
+        << "Complete" << 1;
 }
 
 void MeansAndVarianceTest::appearingAndLeaving() {
@@ -89,26 +88,23 @@ void MeansAndVarianceTest::appearingAndLeaving() {
     QFETCH(QString, storedVariance);
     QFETCH(QStringList, typedMeans);
     QFETCH(QString, typedVariance);
-    QFETCH(QString, appearStatus);
-    QFETCH(int, appearShares);
     QFETCH(QString, leaveStatus);
     QFETCH(int, leaveShares);
 
     AppFixture f;
-    f.start();
     SorvexAppDelegate& s = f.state();
-    s.numberOfGroups = QStringLiteral("3");
-    s.meansAndVariance = previous;
+    s.groupCount = 3;
+    s.meansEntered = !previous.isEmpty();
     store(s, storedMeans, storedVariance);
-    s.meanOfGroups[3] = QStringLiteral("untouched");
-    s.varianceOfGroups[1] = QStringLiteral("untouched");
-    s.progressValue = 0.68f;
+    s.means[3] = WrittenNumber::fromText(QStringLiteral("7"));
+    s.groupVariances[1] = WrittenNumber::fromText(QStringLiteral("8"));
+    f.start();
+    // The number of groups is done; the means add their share while complete.
+    const int before = previous == "Complete" ? 34 : 17;
+    QCOMPARE(shown(f), previous + QStringLiteral(" %1%  Complete").arg(before));
 
     auto* screen = open(f);
     QVERIFY(screen);
-    QCOMPARE(s.meansAndVariance, appearStatus);
-    const float afterAppearing = shifted(0.68f, appearShares);
-    QCOMPARE(s.progressValue, afterAppearing);
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(screen->meansArray[i]->text(), storedMeans[i]);
         QVERIFY(retype(screen->meansArray[i], typedMeans[i]));
@@ -118,73 +114,59 @@ void MeansAndVarianceTest::appearingAndLeaving() {
 
     QVERIFY(overviewsteps::back(f));
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(s.meanOfGroups[i], typedMeans[i]);
-    QCOMPARE(s.varianceOfGroups[0], typedVariance);
-    QCOMPARE(s.meanOfGroups[3], QStringLiteral("untouched"));
-    QCOMPARE(s.varianceOfGroups[1], QStringLiteral("untouched"));
-    QCOMPARE(s.meansAndVariance, leaveStatus);
-    QCOMPARE(s.progressValue, shifted(afterAppearing, leaveShares));
+        QCOMPARE(s.means[size_t(i)].text, typedMeans[i]);
+    QCOMPARE(s.variance.text, typedVariance);
+    QCOMPARE(s.means[3].text, QStringLiteral("7"));
+    QCOMPARE(s.groupVariances[1].text, QStringLiteral("8"));
+    QCOMPARE(shown(f), leaveStatus + QStringLiteral(" %1%  Complete").arg(before + 17 * leaveShares));
 }
 
 void MeansAndVarianceTest::numberOfGroupsChanges_data() {
-    QTest::addColumn<QString>("groupsBefore");
+    QTest::addColumn<int>("groupsBefore");
     QTest::addColumn<QStringList>("firstMeans");
     QTest::addColumn<QString>("firstStatus");
-    QTest::addColumn<int>("firstShares");
-    QTest::addColumn<QString>("groupsAfter");
-    QTest::addColumn<QString>("appearStatus");
-    QTest::addColumn<int>("appearShares");
+    QTest::addColumn<int>("groupsAfter");
+    QTest::addColumn<QString>("statusAfter");     // on the overview as soon as the count changes
     QTest::addColumn<QStringList>("secondMeans"); // what the second visit adds, from group 1
     QTest::addColumn<QString>("leaveStatus");
-    QTest::addColumn<int>("leaveShares");
 
-    QTest::newRow("raised from 3 to 5")
-        << "3" << QStringList{"1", "2", "3"} << "Complete" << 1 << "5"
-        << "Incomplete" << -1 << QStringList{"1", "2", "3", "4", "5"} << "Complete" << 1;
-    QTest::newRow("lowered from 5 to 3")
-        << "5" << QStringList{"1", "2", "3", "", ""} << "Incomplete" << 0 << "3"
-        << "Complete" << 1 << QStringList{"1", "2", "3"} << "Complete" << 0;
+    QTest::newRow("raised from 3 to 5") << 3 << QStringList{"1", "2", "3"} << "Complete" << 5 << "Incomplete"
+                                        << QStringList{"1", "2", "3", "4", "5"} << "Complete";
+    QTest::newRow("lowered from 5 to 3") << 5 << QStringList{"1", "2", "3", "", ""} << "Incomplete" << 3
+                                         << "Complete" << QStringList{"1", "2", "3"} << "Complete";
 }
 
 void MeansAndVarianceTest::numberOfGroupsChanges() {
-    QFETCH(QString, groupsBefore);
+    QFETCH(int, groupsBefore);
     QFETCH(QStringList, firstMeans);
     QFETCH(QString, firstStatus);
-    QFETCH(int, firstShares);
-    QFETCH(QString, groupsAfter);
-    QFETCH(QString, appearStatus);
-    QFETCH(int, appearShares);
+    QFETCH(int, groupsAfter);
+    QFETCH(QString, statusAfter);
     QFETCH(QStringList, secondMeans);
     QFETCH(QString, leaveStatus);
-    QFETCH(int, leaveShares);
 
     AppFixture f;
-    f.start();
     SorvexAppDelegate& s = f.state();
-    s.progressValue = 0.34f;
-    s.numberOfGroups = groupsBefore;
+    s.groupCount = groupsBefore;
+    f.start();
     auto* screen = open(f);
     for (int i = 0; i < firstMeans.size(); ++i)
         QVERIFY(retype(screen->meansArray[i], firstMeans[i]));
     QVERIFY(retype(screen->varianceGroup1, QStringLiteral("2.5")));
     QVERIFY(overviewsteps::back(f));
-    QCOMPARE(s.meansAndVariance, firstStatus);
-    float expected = shifted(0.34f, firstShares);
-    QCOMPARE(s.progressValue, expected);
+    QCOMPARE(overviewsteps::rowDetail(f, meansRow), firstStatus);
 
     // The number of groups step changes the count between the visits.
-    s.numberOfGroups = groupsAfter;
+    s.groupCount = groupsAfter;
+    overviewsteps::switchTabAndBack(f);
+    QCOMPARE(overviewsteps::rowDetail(f, meansRow), statusAfter);
     screen = open(f);
-    QCOMPARE(s.meansAndVariance, appearStatus);
-    expected = shifted(expected, appearShares);
-    QCOMPARE(s.progressValue, expected);
     for (int i = 0; i < 10; ++i)
-        QCOMPARE(screen->meansArray[i]->isHidden(), i >= groupsAfter.toInt());
+        QCOMPARE(screen->meansArray[i]->isHidden(), i >= groupsAfter);
     for (int i = 0; i < secondMeans.size(); ++i)
         QVERIFY(retype(screen->meansArray[i], secondMeans[i]));
     QVERIFY(overviewsteps::back(f));
-    QCOMPARE(s.meansAndVariance, leaveStatus);
-    QCOMPARE(s.progressValue, shifted(expected, leaveShares));
+    QCOMPARE(overviewsteps::rowDetail(f, meansRow), leaveStatus);
 }
 
 void MeansAndVarianceTest::hiddenFields_data() {
@@ -198,7 +180,7 @@ void MeansAndVarianceTest::hiddenFields() {
     QFETCH(int, groups);
     AppFixture f;
     f.start();
-    f.state().numberOfGroups = QString::number(groups);
+    f.state().groupCount = groups;
     auto* screen = open(f);
     for (int i = 0; i < 10; ++i) {
         QCOMPARE(screen->meansArray[i]->isHidden(), i >= groups);
@@ -208,15 +190,12 @@ void MeansAndVarianceTest::hiddenFields() {
     }
     QCOMPARE(screen->navigationItem()->rightItem()->property("imageName").toString(),
              QStringLiteral("SorvexIconNoBG48x48.png"));
-    // Appearing with nothing entered sets the status without touching the progress.
-    QCOMPARE(f.state().meansAndVariance, QStringLiteral("Incomplete"));
-    QCOMPARE(f.state().progressValue, 0.0f);
 }
 
 void MeansAndVarianceTest::tenthCharacterRefusedInEveryField() {
     AppFixture f;
     f.start();
-    f.state().numberOfGroups = QStringLiteral("10");
+    f.state().groupCount = 10;
     auto* screen = open(f);
     QList<tk::TextField*> fields(screen->meansArray.begin(), screen->meansArray.end());
     fields << screen->varianceGroup1;
@@ -277,9 +256,9 @@ void MeansAndVarianceTest::keypadCharacters() {
 
     AppFixture f;
     f.start();
-    f.state().numberOfGroups = QStringLiteral("3");
-    f.state().meanOfGroups[1] = before;
-    f.state().varianceOfGroups[0] = before;
+    f.state().groupCount = 3;
+    f.state().means[1] = WrittenNumber::fromText(before);
+    f.state().variance = WrittenNumber::fromText(before);
     auto* screen = open(f);
     tk::TextField* edited =
         field == QLatin1String("varianceGroup1") ? screen->varianceGroup1 : screen->meanGroup2;

@@ -55,48 +55,39 @@ void NumberOfGroupsTest::rowGivesTheNumber() {
              (QStringList{"2", "3", "4", "5", "6", "7", "8", "9", "10"}));
     QCOMPARE(picker->selectedRowInComponent(0), 0);
     if (wheelRow >= 0) QVERIFY(picker->userSelect(wheelRow, 0));
-    QCOMPARE(f.state().numberOfGroups, QString()); // nothing is stored while the wheel turns
+    QCOMPARE(f.state().groupCount, 0); // nothing is stored while the wheel turns
     QVERIFY(back(f));
-    QCOMPARE(f.state().numberOfGroups, number);
-    QCOMPARE(f.state().numberOfGroupsSelected, storedRow);
+    QCOMPARE(f.state().groupCount, number.toInt());
     QCOMPARE(rowDetail(f, row), number);
 
     // The next visit selects the stored row; leaving untouched keeps the number.
     step = open<SorvexNumberOfGroupsViewController>(f, row);
     QCOMPARE(step->numberOfGroupsPicker->selectedRowInComponent(0), storedRow);
     QVERIFY(back(f));
-    QCOMPARE(f.state().numberOfGroups, number);
+    QCOMPARE(f.state().groupCount, number.toInt());
 }
 
 void NumberOfGroupsTest::otherStepsKeepTheirValues() {
     // Means entered for five groups; the number then falls to three.
     AppFixture f;
     SorvexAppDelegate& s = f.state();
-    s.solvingFor = "Power";
-    s.mode = 1;
-    s.numberOfGroups = "5";
-    s.numberOfGroupsSelected = 3;
-    s.relativeGroupSize = "Unequal";
-    s.meansAndVariance = "Complete";
-    s.smallestGroupSizeStatus = "Incomplete";
-    s.meanOfGroups = {"1", "2", "3", "4", "5", "", "", "", "", ""};
-    s.varianceOfGroups[0] = "2.5";
-    s.relSizeSliders[4] = "3.000000";
-    s.relSizeLabels[4] = "3";
+    s.solvingFor = SolvingFor::Power;
+    s.groupCount = 5;
+    s.relativeSizesEntered = true;
+    s.relativeSizes[1] = 2;
+    s.relativeSizes[4] = 3;
+    s.smallestGroupSizesEntered = true;
+    for (int i = 0; i < 5; ++i)
+        s.means[size_t(i)] = WrittenNumber::fromText(QString::number(i + 1));
+    s.variance = WrittenNumber::fromText("2.5");
+    s.meansEntered = true;
     f.start();
-    const float progress = s.progressValue;
+    StudyPlan expected = s;
+    expected.groupCount = 3;
 
     QVERIFY(open<SorvexNumberOfGroupsViewController>(f, row)->numberOfGroupsPicker->userSelect(1, 0));
     QVERIFY(back(f));
-    QCOMPARE(s.numberOfGroups, QString("3"));
-    QCOMPARE(s.relativeGroupSize, QString("Unequal"));
-    QCOMPARE(s.meansAndVariance, QString("Complete"));
-    QCOMPARE(s.smallestGroupSizeStatus, QString("Incomplete"));
-    QCOMPARE(s.meanOfGroups[4], QString("5"));
-    QCOMPARE(s.varianceOfGroups[0], QString("2.5"));
-    QCOMPARE(s.relSizeSliders[4], QString("3.000000"));
-    QCOMPARE(s.relSizeLabels[4], QString("3"));
-    QCOMPARE(s.progressValue, progress);
+    QVERIFY(static_cast<const StudyPlan&>(s) == expected);
     QCOMPARE(rowDetail(f, 3), QString("Unequal"));
     QCOMPARE(rowDetail(f, 5), QString("Complete"));
 }
@@ -106,7 +97,7 @@ void NumberOfGroupsTest::resetPutsTheWheelBack() {
     f.start();
     QVERIFY(open<SorvexNumberOfGroupsViewController>(f, row)->numberOfGroupsPicker->userSelect(6, 0));
     QVERIFY(back(f));
-    QCOMPARE(f.state().numberOfGroups, QString("8"));
+    QCOMPARE(f.state().groupCount, 8);
     QVERIFY(resetDesign(f));
     QCOMPARE(rowDetail(f, row), QString());
     // Without a number of groups the relative group size step is refused again.
@@ -115,7 +106,7 @@ void NumberOfGroupsTest::resetPutsTheWheelBack() {
     QVERIFY(tk::AlertView::visibleAlerts()[0]->userTap(0));
     auto* step = open<SorvexNumberOfGroupsViewController>(f, row);
     QCOMPARE(step->numberOfGroupsPicker->selectedRowInComponent(0), 0);
-    QCOMPARE(f.state().numberOfGroups, QString());
+    QCOMPARE(f.state().groupCount, 0);
 }
 
 void NumberOfGroupsTest::portraitOnly() {

@@ -1,10 +1,9 @@
 // The nominal power step: the boxes loaded from the stored selection, ticking and unticking, and
-// what leaving stores (statuses, power texts, step status, progress).
+// what leaving stores (the ticked boxes, the step's status and progress on the overview).
 #include "AppFixture.h"
 #include "OverviewSteps.h"
 
 #include "design/SorvexPowerViewController.h"
-#include "state/Progress.h"
 
 #include "toolkit/Storyboard.h"
 
@@ -20,6 +19,9 @@ SorvexPowerViewController* open(AppFixture& f) {
 }
 
 const QStringList powers{"0.80", "0.90", "0.95", "0.975"};
+
+// The nominal power step's row solving for sample size.
+constexpr int powerRow = 1;
 
 } // namespace
 
@@ -65,14 +67,13 @@ void PowerStepTest::leavingStoresTheSelection() {
     QFETCH(int, shares);
 
     AppFixture f;
-    f.start();
     SorvexAppDelegate& s = f.state();
-    s.solvingForPower = previous;
-    for (int i : stored) {
-        s.powerButtonsStatus[i] = QStringLiteral("Selected");
-        s.powerResults[i] = powers[i];
-    }
-    s.progressValue = 0.85f;
+    s.solvingFor = SolvingFor::SampleSize;
+    s.targetsEntered = !previous.isEmpty();
+    for (int i : stored)
+        s.targets[size_t(i)] = true;
+    f.start();
+    QCOMPARE(overviewsteps::rowDetail(f, powerRow), previous);
 
     auto* screen = open(f);
     QVERIFY(screen);
@@ -91,53 +92,52 @@ void PowerStepTest::leavingStoresTheSelection() {
         if (ticked.contains(i))
             QCOMPARE(screen->powerButtons[i]->selectedImage(), QStringLiteral("117-todo.png"));
     }
-    QCOMPARE(s.solvingForPower, previous); // nothing is stored while the user ticks
+    for (int i = 0; i < 4; ++i) // nothing is stored while the user ticks
+        QCOMPARE(s.targets[size_t(i)], stored.contains(i));
 
     QVERIFY(overviewsteps::back(f));
-    for (int i = 0; i < 4; ++i) {
-        QCOMPARE(s.powerButtonsStatus[i],
-                 ticked.contains(i) ? QStringLiteral("Selected") : QStringLiteral("NotSelected"));
-        QCOMPARE(s.powerResults[i], ticked.contains(i) ? powers[i] : QString());
-    }
-    QCOMPARE(s.solvingForPower, status);
-    const float p = 0.85f;
-    QCOMPARE(s.progressValue, shares > 0 ? progress::addShare(p) : shares < 0 ? progress::removeShare(p) : p);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(s.targets[size_t(i)], ticked.contains(i));
+    QCOMPARE(overviewsteps::rowDetail(f, powerRow), status);
+    // Solving for is done; the step adds its share while complete.
+    const int before = stored.isEmpty() ? 17 : 34;
+    QCOMPARE(overviewsteps::overview(f)->progressIndicator->text(),
+             QStringLiteral("%1%  Complete").arg(before + 17 * shares));
 }
 
 void PowerStepTest::revisitsEarnAndReturnTheShareOnce() {
     AppFixture f;
+    f.state().solvingFor = SolvingFor::SampleSize;
     f.start();
-    SorvexAppDelegate& s = f.state();
+    const auto shown = [&f] {
+        return overviewsteps::rowDetail(f, powerRow) + " " +
+               overviewsteps::overview(f)->progressIndicator->text();
+    };
     auto* screen = open(f);
     QVERIFY(screen->checkBox2->tap());
     QVERIFY(screen->checkBox4->tap());
     QVERIFY(overviewsteps::back(f));
-    QCOMPARE(s.progressValue, 0.17f);
+    QCOMPARE(shown(), QString("Complete 34%  Complete"));
 
     screen = open(f);
     QVERIFY(screen->checkBox2->isSelected() && screen->checkBox4->isSelected());
     QVERIFY(overviewsteps::back(f));
-    QCOMPARE(s.solvingForPower, QStringLiteral("Complete"));
-    QCOMPARE(s.progressValue, 0.17f);
+    QCOMPARE(shown(), QString("Complete 34%  Complete"));
 
     screen = open(f);
     QVERIFY(screen->checkBox2->tap());
     QVERIFY(screen->checkBox4->tap());
     QVERIFY(overviewsteps::back(f));
-    QCOMPARE(s.solvingForPower, QStringLiteral("Incomplete"));
-    const float returned = progress::removeShare(0.17f);
-    QCOMPARE(s.progressValue, returned);
+    QCOMPARE(shown(), QString("Incomplete 17%  Complete"));
 
     open(f);
     QVERIFY(overviewsteps::back(f));
-    QCOMPARE(s.solvingForPower, QStringLiteral("Incomplete"));
-    QCOMPARE(s.progressValue, returned);
+    QCOMPARE(shown(), QString("Incomplete 17%  Complete"));
 
     screen = open(f);
     QVERIFY(screen->checkBox1->tap());
     QVERIFY(overviewsteps::back(f));
-    QCOMPARE(s.solvingForPower, QStringLiteral("Complete"));
-    QCOMPARE(s.progressValue, progress::addShare(returned));
+    QCOMPARE(shown(), QString("Complete 34%  Complete"));
 }
 
 QTEST_MAIN(PowerStepTest)

@@ -4,7 +4,6 @@
 #include "OverviewSteps.h"
 
 #include "design/SorvexSmallestGroupSizeViewController.h"
-#include "state/Progress.h"
 
 #include "toolkit/Storyboard.h"
 
@@ -18,7 +17,13 @@ SorvexSmallestGroupSizeViewController* open(AppFixture& f) {
 }
 
 using overviewsteps::retype;
-using overviewsteps::shifted;
+
+// The step's row on the overview (power design).
+constexpr int sizeRow = 4;
+
+QString shown(AppFixture& f) {
+    return overviewsteps::rowDetail(f, sizeRow) + " " + overviewsteps::overview(f)->progressIndicator->text();
+}
 
 } // namespace
 
@@ -64,18 +69,16 @@ void SmallestGroupSizeTest::leavingSetsStatusAndProgress() {
     QFETCH(int, shares);
 
     AppFixture f;
-    f.start();
     SorvexAppDelegate& s = f.state();
-    s.smallestGroupSizeStatus = previous;
-    s.smallestGroupSize = stored[0];
-    s.sampleSizeResult2 = stored[1];
-    s.sampleSizeResult3 = stored[2];
-    s.sampleSizeResult4 = stored[3];
-    s.progressValue = 0.51f;
+    s.smallestGroupSizesEntered = !previous.isEmpty();
+    for (int i = 0; i < 4; ++i)
+        s.smallestGroupSizes[size_t(i)] = WrittenNumber::fromText(stored[i]);
+    f.start();
+    const int before = s.anySmallestGroupSize() ? 17 : 0;
+    QCOMPARE(shown(f), previous + QStringLiteral(" %1%  Complete").arg(before));
 
     auto* screen = open(f);
     QVERIFY(screen);
-    QCOMPARE(screen->status, previous);
     const QList<tk::TextField*> fields{
         screen->smallestGroupSizeTextField1, screen->smallestGroupSizeTextField2,
         screen->smallestGroupSizeTextField3, screen->smallestGroupSizeTextField4};
@@ -85,45 +88,36 @@ void SmallestGroupSizeTest::leavingSetsStatusAndProgress() {
         QVERIFY(retype(fields[i], typed[i]));
     }
     // Nothing is stored while the user edits.
-    QCOMPARE(s.smallestGroupSize, stored[0]);
-    QCOMPARE(s.smallestGroupSizeStatus, previous);
+    QCOMPARE(s.smallestGroupSizes[0].text, stored[0]);
 
     QVERIFY(overviewsteps::back(f));
-    QCOMPARE(
-        QStringList({s.smallestGroupSize, s.sampleSizeResult2, s.sampleSizeResult3, s.sampleSizeResult4}),
-        typed);
     for (int i = 0; i < 4; ++i)
-        QCOMPARE(s.sampleSizeResults[i].text(), typed[i]);
-    QCOMPARE(s.smallestGroupSizeStatus, status);
-    QCOMPARE(s.progressValue, shifted(0.51f, shares));
+        QCOMPARE(s.smallestGroupSizes[size_t(i)].text, typed[i]);
+    QCOMPARE(shown(f), status + QStringLiteral(" %1%  Complete").arg(before + 17 * shares));
 }
 
 void SmallestGroupSizeTest::revisitsFollowTheStatus() {
     // The share is earned once and given back once, however often the step is visited.
     AppFixture f;
     f.start();
-    SorvexAppDelegate& s = f.state();
     auto* screen = open(f);
     QCOMPARE(screen->smallestGroupSizeTextField2->userType(QStringLiteral("18")), 2);
     QVERIFY(overviewsteps::back(f));
-    QCOMPARE(s.smallestGroupSizeStatus, QStringLiteral("Complete"));
-    QCOMPARE(s.progressValue, 0.17f);
+    QCOMPARE(shown(f), QString("Complete 17%  Complete"));
 
     screen = open(f);
     QCOMPARE(screen->smallestGroupSizeTextField2->text(), QStringLiteral("18"));
     QVERIFY(overviewsteps::back(f));
-    QCOMPARE(s.progressValue, 0.17f);
+    QCOMPARE(shown(f), QString("Complete 17%  Complete"));
 
     screen = open(f);
     QVERIFY(retype(screen->smallestGroupSizeTextField2, QString()));
     QVERIFY(overviewsteps::back(f));
-    QCOMPARE(s.smallestGroupSizeStatus, QStringLiteral("Incomplete"));
-    QCOMPARE(s.progressValue, progress::removeShare(0.17f));
+    QCOMPARE(shown(f), QString("Incomplete 0%  Complete"));
 
     open(f);
     QVERIFY(overviewsteps::back(f));
-    QCOMPARE(s.smallestGroupSizeStatus, QStringLiteral("Incomplete"));
-    QCOMPARE(s.progressValue, progress::removeShare(0.17f));
+    QCOMPARE(shown(f), QString("Incomplete 0%  Complete"));
 }
 
 void SmallestGroupSizeTest::lengthRule_data() {
@@ -168,7 +162,7 @@ void SmallestGroupSizeTest::lengthRule() {
 
     AppFixture f;
     f.start();
-    f.state().sampleSizeResult4 = before;
+    f.state().smallestGroupSizes[3] = WrittenNumber::fromText(before);
     auto* screen = open(f);
     QCOMPARE(screen->smallestGroupSizeTextField4->userReplace(location, length, replacement), accepted);
     QCOMPARE(screen->smallestGroupSizeTextField4->text(), after);

@@ -40,16 +40,8 @@ private slots:
 void TypeIErrorTest::firstVisit() {
     AppFixture f;
     f.start();
-    f.log().clear();
     auto* step = open<SorvexTypeIErrorViewController>(f, row);
     QVERIFY(step);
-    const QStringList own = {"Inside view load for type error", "Inside view will appear for type error",
-                             "Inside view did appear for type error"};
-    QStringList lines = f.log().lines();
-    lines.erase(
-        std::remove_if(lines.begin(), lines.end(), [&](const QString& l) { return !own.contains(l); }),
-        lines.end());
-    QCOMPARE(lines, own);
     auto* icon = qobject_cast<tk::ImageView*>(step->navigationItem()->rightItem());
     QVERIFY(icon);
     QCOMPARE(icon->imageName(), QString("SorvexIconNoBG48x48.png"));
@@ -64,10 +56,8 @@ void TypeIErrorTest::firstVisit() {
 
     // Leaving with the wheels untouched stores the smallest rate.
     QVERIFY(back(f));
-    QCOMPARE(f.state().typeIError, QString("0.01"));
-    QCOMPARE(f.state().component0, 0);
-    QCOMPARE(f.state().component1, 0);
-    QCOMPARE(f.state().component2, 0);
+    QCOMPARE(f.state().alpha.text, QString("0.01"));
+    QCOMPARE(f.state().alpha.value, 0.01);
     QCOMPARE(rowDetail(f, row), QString("0.01"));
 }
 
@@ -93,26 +83,23 @@ void TypeIErrorTest::rowsGiveTheText() {
     QVERIFY(step->typeIErrorPicker->userSelect(8, 2));
     QVERIFY(step->typeIErrorPicker->userSelect(first, 1));
     QVERIFY(step->typeIErrorPicker->userSelect(second, 2));
-    QCOMPARE(f.state().typeIError, QString()); // nothing is stored while the wheels turn
+    QCOMPARE(f.state().alpha.text, QString()); // nothing is stored while the wheels turn
     QVERIFY(back(f));
-    QCOMPARE(f.state().typeIError, text);
-    QCOMPARE(f.state().component0, 0);
-    QCOMPARE(f.state().component1, first);
-    QCOMPARE(f.state().component2, second);
+    QCOMPARE(f.state().alpha.text, text);
     QCOMPARE(rowDetail(f, row), text);
 
     // The next visit shows the stored rows, and leaving untouched keeps the text.
     step = open<SorvexTypeIErrorViewController>(f, row);
     QCOMPARE(selectedRows(step->typeIErrorPicker), (QList<int>{0, first, second}));
     QVERIFY(back(f));
-    QCOMPARE(f.state().typeIError, text);
+    QCOMPARE(f.state().alpha.text, text);
 
     // Leaving by a switch of tabs stores too.
     step = open<SorvexTypeIErrorViewController>(f, row);
     QVERIFY(step->typeIErrorPicker->userSelect(3, 1));
     f.tabs()->userSelect(2);
     AppFixture::processEvents();
-    QCOMPARE(f.state().typeIError, QString("0.3") + text.right(1));
+    QCOMPARE(f.state().alpha.text, QString("0.3") + text.right(1));
 }
 
 void TypeIErrorTest::resetBringsTheFirstRowsBack() {
@@ -122,13 +109,13 @@ void TypeIErrorTest::resetBringsTheFirstRowsBack() {
     QVERIFY(step->typeIErrorPicker->userSelect(9, 1));
     QVERIFY(step->typeIErrorPicker->userSelect(7, 2));
     QVERIFY(back(f));
-    QCOMPARE(f.state().typeIError, QString("0.98"));
+    QCOMPARE(f.state().alpha.text, QString("0.98"));
 
     QVERIFY(resetDesign(f));
     QCOMPARE(rowDetail(f, row), QString());
     step = open<SorvexTypeIErrorViewController>(f, row);
     QCOMPARE(selectedRows(step->typeIErrorPicker), (QList<int>{0, 0, 0}));
-    QCOMPARE(f.state().typeIError, QString()); // empty until the step is left
+    QCOMPARE(f.state().alpha.text, QString()); // empty until the step is left
 }
 
 void TypeIErrorTest::realScreen() {

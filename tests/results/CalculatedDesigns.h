@@ -1,6 +1,6 @@
 #pragma once
 
-// Designs calculated as the overview leaves them: the design state filled, the study design document
+// Designs calculated as the overview leaves them: the study plan filled, the study design document
 // built and the power server's own answer spread over the result slots.
 
 #include "app/SorvexAppDelegate.h"
@@ -45,35 +45,29 @@ inline CalculatedDesign solvingForSampleSize(CalculatedDesign d, QList<int> tick
     return d;
 }
 
-// Fills the design state, builds the document and answers it with the power server's computation.
+// Fills the study plan, builds the document and answers it with the power server's computation.
 // Returns the server's answer.
 inline QJsonArray calculate(SorvexAppDelegate& s, const CalculatedDesign& d) {
     const bool power = d.nominalPowerSlots.isEmpty();
-    s.solvingFor = power ? "Power" : "Sample Size";
-    s.mode = power ? 1 : 2;
-    s.typeIError = d.alpha;
-    s.numberOfGroups = QString::number(d.means.size());
-    s.relativeGroupSize = "Unequal";
+    s.solvingFor = power ? SolvingFor::Power : SolvingFor::SampleSize;
+    s.alpha = WrittenNumber::fromText(d.alpha);
+    s.groupCount = int(d.means.size());
+    s.relativeSizesEntered = true;
     for (qsizetype i = 0; i < d.means.size(); ++i) {
-        s.meanOfGroups[size_t(i)] = d.means[i];
-        s.relSizeLabels[size_t(i)] = d.relativeSizes[i];
+        s.means[size_t(i)] = WrittenNumber::fromText(d.means[i]);
+        s.relativeSizes[size_t(i)] = d.relativeSizes[i].toInt();
     }
-    s.varianceOfGroups[0] = d.variance;
-    s.meansAndVariance = "Complete";
+    s.variance = WrittenNumber::fromText(d.variance);
+    s.meansEntered = true;
     const QStringList sizes = d.smallestGroupSizes + QStringList{"", "", "", ""};
-    s.smallestGroupSize = sizes[0];
-    s.sampleSizeResult2 = sizes[1];
-    s.sampleSizeResult3 = sizes[2];
-    s.sampleSizeResult4 = sizes[3];
     for (int i = 0; i < 4; ++i) {
-        s.sampleSizeResults[size_t(i)] = DesignValue(power ? sizes[i] : QString());
-        s.powerButtonsStatus[size_t(i)] = d.nominalPowerSlots.contains(i) ? "Selected" : "NotSelected";
+        s.smallestGroupSizes[size_t(i)] = WrittenNumber::fromText(sizes[i]);
+        s.targets[size_t(i)] = d.nominalPowerSlots.contains(i);
     }
     const QByteArray body = createStudyDesignDocument(s);
     const auto answer = sorvex::power::PowerService::answer(
         power ? sorvex::power::SolveFor::Power : sorvex::power::SolveFor::SampleSize, body.toStdString());
     const QJsonArray results = QJsonDocument::fromJson(QByteArray::fromStdString(answer.body)).array();
     PowerExchange::fillResultSlots(s, results);
-    s.resultsResponse = "Request succeeded";
     return results;
 }

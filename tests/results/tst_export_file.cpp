@@ -18,30 +18,45 @@ const QString header =
     QStringLiteral("test,actualPower,Total Sample Size,betaScale,sigmaScale,alpha,nominalPower,"
                    "powerMethod,quantile,ciLower,ciUpper\n");
 
-using Values4 = std::array<DesignValue, 4>;
-using Texts4 = SorvexAppDelegate::Texts4;
-
-struct Slots {
-    QString solvingFor;
-    QString alpha;
-    Texts4 powerResults;
-    Values4 sampleSizeResults;
-    Texts4 nominalPowers;
-    Texts4 buttons;
+// A result record as the service's answer leaves it: its slot, total, actual power and, solving for
+// sample size, the nominal power.
+struct Row {
+    int slot;
+    WrittenNumber total;
+    QString power;
+    QString target;
 };
 
-void fill(SorvexAppDelegate& s, const Slots& v) {
-    s.setLaunchValues();
-    s.solvingFor = v.solvingFor;
-    s.typeIError = v.alpha;
-    s.powerResults = v.powerResults;
-    s.sampleSizeResults = v.sampleSizeResults;
-    s.nominalPowers = v.nominalPowers;
-    s.powerButtonsStatus = v.buttons;
+struct Slots {
+    SolvingFor solvingFor;
+    QString alpha;
+    QList<Row> rows;
+};
+
+WrittenNumber number(double value) {
+    return WrittenNumber::fromNumber(value);
+}
+WrittenNumber text(const QString& written) {
+    return WrittenNumber::fromText(written);
 }
 
-const Texts4 unticked = {"NotSelected", "NotSelected", "NotSelected", "NotSelected"};
-const Texts4 naPower = {"N/A", "N/A", "N/A", "N/A"};
+void fill(SorvexAppDelegate& s, const Slots& v) {
+    s.reset();
+    s.solvingFor = v.solvingFor;
+    s.resultsSolvedFor = v.solvingFor;
+    s.alpha = WrittenNumber::fromText(v.alpha);
+    for (const Row& row : v.rows) {
+        ResultRecord record;
+        record.slot = row.slot;
+        record.total = row.total;
+        record.actualPower = WrittenNumber::fromText(row.power);
+        if (!row.target.isEmpty()) record.target = WrittenNumber::fromText(row.target);
+        s.results[size_t(row.slot)] = record;
+    }
+}
+
+const SolvingFor power = SolvingFor::Power;
+const SolvingFor sampleSize = SolvingFor::SampleSize;
 
 } // namespace
 
@@ -71,59 +86,29 @@ void ExportFileTest::resultsFile_data() {
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("the example line: power 0.8123456 with a total of 40")
-        << Slots{"Power",
-                 "0.05",
-                 {"0.8123456", "N/A", "N/A", "N/A"},
-                 {DesignValue::number(40), "NoSelection", "NoSelection", "NoSelection"},
-                 naPower,
-                 unticked}
+        << Slots{power, "0.05", {{0, number(40), "0.8123456", ""}}}
         << header + "UNIREP,0.8123456,40,1.0,1.0,0.05,0.8123456,CONDITIONAL,null,null,null\n";
 
     QTest::newRow("power with results in slots 0 and 2, in full, slot 0 first")
-        << Slots{"Power",
-                 "0.025",
-                 {"0.812345678901", "N/A", "0.9999", "N/A"},
-                 {DesignValue::number(57), "NoSelection", DesignValue::number(1234567), "NoSelection"},
-                 naPower,
-                 unticked}
+        << Slots{power, "0.025", {{2, number(1234567), "0.9999", ""}, {0, number(57), "0.812345678901", ""}}}
         << header + "UNIREP,0.812345678901,57,1.0,1.0,0.025,0.812345678901,CONDITIONAL,null,null,null\n" +
                "UNIREP,0.9999,1234567,1.0,1.0,0.025,0.9999,CONDITIONAL,null,null,null\n";
 
     QTest::newRow("sample size with only 0.95 ticked: actual power, then nominal power")
-        << Slots{"Sample Size",
-                 "0.01",
-                 {"NoSelection", "NoSelection", "0.95", "NoSelection"},
-                 {"N/A", "N/A", "58", "N/A"},
-                 {"N/A", "N/A", "0.9512873406", "N/A"},
-                 {"NotSelected", "NotSelected", "Selected", "NotSelected"}}
+        << Slots{sampleSize, "0.01", {{2, text("58"), "0.9512873406", "0.95"}}}
         << header + "UNIREP,0.9512873406,58,1.0,1.0,0.01,0.95,CONDITIONAL,null,null,null\n";
 
     QTest::newRow("sample size: a ticked box without a result gets no line")
-        << Slots{"Sample Size",
-                 "0.05",
-                 {"0.8", "0.9", "NoSelection", "0.975"},
-                 {"24", "N/A", "N/A", "40"},
-                 {"0.81", "N/A", "N/A", "0.977"},
-                 {"Selected", "Selected", "NotSelected", "Selected"}}
+        << Slots{sampleSize, "0.05", {{0, text("24"), "0.81", "0.8"}, {3, text("40"), "0.977", "0.975"}}}
         << header + "UNIREP,0.81,24,1.0,1.0,0.05,0.8,CONDITIONAL,null,null,null\n" +
                "UNIREP,0.977,40,1.0,1.0,0.05,0.975,CONDITIONAL,null,null,null\n";
 
-    QTest::newRow("power: a result without a total gets no line, nor a total without a result")
-        << Slots{"Power",
-                 "0.05",
-                 {"0.7", "N/A", "0.8", "0.9"},
-                 {"NoSelection", DesignValue::number(30), DesignValue::number(44), "NoSelection"},
-                 naPower,
-                 unticked}
+    QTest::newRow("power: only the slot with a record gets a line")
+        << Slots{power, "0.05", {{2, number(44), "0.8", ""}}}
         << header + "UNIREP,0.8,44,1.0,1.0,0.05,0.8,CONDITIONAL,null,null,null\n";
 
     QTest::newRow("stored texts go out exactly as stored")
-        << Slots{"Power",
-                 "0,05",
-                 {" 0.8 ", "N/A", "N/A", "N/A"},
-                 {"1e3", "NoSelection", "NoSelection", "NoSelection"},
-                 naPower,
-                 unticked}
+        << Slots{power, "0,05", {{0, text("1e3"), " 0.8 ", ""}}}
         << header + "UNIREP, 0.8 ,1e3,1.0,1.0,0,05, 0.8 ,CONDITIONAL,null,null,null\n";
 }
 
@@ -141,12 +126,7 @@ void ExportFileTest::resultsFile() {
 
 void ExportFileTest::afterEachSlotIsCalledForEverySlot() {
     SorvexAppDelegate s;
-    fill(s, Slots{"Power",
-                  "0.05",
-                  {"0.8", "N/A", "N/A", "N/A"},
-                  {DesignValue::number(40), "", "", ""},
-                  naPower,
-                  unticked});
+    fill(s, Slots{power, "0.05", {{0, number(40), "0.8", ""}}});
     QList<int> calls;
     QString text = ResultsExport::resultsFileText(s, [&](int slot) { calls << slot; });
     QCOMPARE(calls, (QList<int>{0, 1, 2, 3}));
@@ -155,34 +135,26 @@ void ExportFileTest::afterEachSlotIsCalledForEverySlot() {
 
 void ExportFileTest::headerAloneAfterAReset() {
     SorvexAppDelegate s;
-    fill(s, Slots{"Power",
-                  "0.05",
-                  {"0.8123456", "N/A", "N/A", "N/A"},
-                  {DesignValue::number(40), "NoSelection", "NoSelection", "NoSelection"},
-                  naPower,
-                  unticked});
-    s.designReset();
+    fill(s, Slots{power, "0.05", {{0, number(40), "0.8123456", ""}}});
+    s.reset();
     QCOMPARE(ResultsExport::resultsFileText(s), header);
-    s.setLaunchValues();
-    QCOMPARE(ResultsExport::resultsFileText(s), header);
+    QCOMPARE(ResultsExport::resultsFileText(StudyPlan()), header);
 }
 
 void ExportFileTest::designDocumentIsWrittenAnewCompact() {
-    SorvexAppDelegate s;
-    s.setLaunchValues();
+    StudyPlan s;
     QVERIFY(ResultsExport::designDocumentData(s).isEmpty()); // before the first calculation
-    auto doc = std::make_shared<QJsonObject>();
-    doc->insert("solveFor", "power");
-    doc->insert("alphaList", QJsonArray{0.05});
-    doc->insert("name", QString::fromUtf8("Étude – A"));
-    doc->insert("quantile", QJsonValue::Null);
-    s.jsonFileContents = doc;
-    s.jSONFileContents = QStringLiteral("not what is attached");
+    QJsonObject doc;
+    doc.insert("solveFor", "power");
+    doc.insert("alphaList", QJsonArray{0.05});
+    doc.insert("name", QString::fromUtf8("Étude – A"));
+    doc.insert("quantile", QJsonValue::Null);
+    s.lastDocument = doc;
     const QByteArray data = ResultsExport::designDocumentData(s);
     QCOMPARE(data, QString::fromUtf8("{\"alphaList\":[0.05],\"name\":\"Étude – A\",\"quantile\":null,"
                                      "\"solveFor\":\"power\"}")
                        .toUtf8());
-    QCOMPARE(QJsonDocument::fromJson(data).object(), *doc);
+    QCOMPARE(QJsonDocument::fromJson(data).object(), doc);
 }
 
 void ExportFileTest::resultsEmailContents() {
@@ -213,14 +185,8 @@ void ExportFileTest::resultsEmailContents() {
 
 void ExportFileTest::resultsEmailReadsBackFromItsMimeForm() {
     SorvexAppDelegate s;
-    fill(s, Slots{"Power",
-                  "0.05",
-                  {"0.8123456", "N/A", "N/A", "N/A"},
-                  {DesignValue::number(40), "NoSelection", "NoSelection", "NoSelection"},
-                  naPower,
-                  unticked});
-    s.jsonFileContents =
-        std::make_shared<QJsonObject>(QJsonObject{{"solveFor", "power"}, {"alphaList", QJsonArray{0.05}}});
+    fill(s, Slots{power, "0.05", {{0, number(40), "0.8123456", ""}}});
+    s.lastDocument = QJsonObject{{"solveFor", "power"}, {"alphaList", QJsonArray{0.05}}};
     const QByteArray file = ResultsExport::resultsFileText(s).toUtf8();
     const QByteArray doc = ResultsExport::designDocumentData(s);
     tk::MailMessage m = ResultsExport::resultsEmail(file, doc, "https://example.org/learn");

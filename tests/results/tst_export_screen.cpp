@@ -35,26 +35,22 @@ const QByteArray twoLines = header +
 // A design solved for power with smallest group sizes in slots 0 and 2, its document built and
 // the service's two results spread over the slots, as a calculation leaves them.
 void calculated(SorvexAppDelegate& s) {
-    s.solvingFor = "Power";
-    s.mode = 1;
-    s.typeIError = "0.05";
-    s.numberOfGroups = "3";
-    s.relativeGroupSize = "Equal";
-    s.meanOfGroups[0] = "1";
-    s.meanOfGroups[1] = "2";
-    s.meanOfGroups[2] = "4";
-    s.varianceOfGroups[0] = "2";
-    s.meansAndVariance = "Complete";
-    s.smallestGroupSize = "10";
-    s.sampleSizeResult3 = "20";
-    s.sampleSizeResults = {DesignValue("10"), DesignValue(""), DesignValue("20"), DesignValue("")};
-    s.smallestGroupSizeStatus = "Complete";
-    s.progressValue = 1.02f;
+    s.solvingFor = SolvingFor::Power;
+    s.alpha = WrittenNumber::fromText("0.05");
+    s.groupCount = 3;
+    s.relativeSizesEntered = true;
+    s.means[0] = WrittenNumber::fromText("1");
+    s.means[1] = WrittenNumber::fromText("2");
+    s.means[2] = WrittenNumber::fromText("4");
+    s.variance = WrittenNumber::fromText("2");
+    s.meansEntered = true;
+    s.smallestGroupSizes[0] = WrittenNumber::fromText("10");
+    s.smallestGroupSizes[2] = WrittenNumber::fromText("20");
+    s.smallestGroupSizesEntered = true;
     createStudyDesignDocument(s);
     PowerExchange::fillResultSlots(
         s, QJsonArray{QJsonObject{{"totalSampleSize", 30}, {"actualPower", 0.8123456}},
                       QJsonObject{{"totalSampleSize", 60}, {"actualPower", 0.9734}}});
-    s.resultsResponse = "Request succeeded";
 }
 
 SorvexPowerResultViewController* openResults(AppFixture& f) {
@@ -92,45 +88,10 @@ QStringList albumFiles(const QString& album) {
     return QDir(album).entryList({"*.png"}, QDir::Files, QDir::Name);
 }
 
-// The design state a reset may change, as text, and what it must leave alone.
-QStringList resettable(const SorvexAppDelegate& s) {
-    QStringList out = {s.solvingFor,
-                       s.typeIError,
-                       s.numberOfGroups,
-                       QString::number(s.numberOfGroupsSelected),
-                       QString::number(s.component0),
-                       QString::number(s.component1),
-                       QString::number(s.component2),
-                       s.smallestGroupSize,
-                       s.smallestGroupSizeStatus,
-                       s.relativeGroupSize,
-                       s.meansAndVariance,
-                       s.solvingForPower,
-                       s.solvingForSampleSize,
-                       QString::number(s.progressValue),
-                       QString::number(s.mode)};
-    for (const auto& v : s.meanOfGroups)
-        out << v;
-    for (const auto& v : s.varianceOfGroups)
-        out << v;
-    for (const auto& v : s.relSizeSliders)
-        out << v;
-    for (const auto& v : s.relSizeLabels)
-        out << v;
-    for (const auto& v : s.sampleSizeResults)
-        out << v.text();
-    out << s.sampleSizeResult2 << s.sampleSizeResult3 << s.sampleSizeResult4;
-    for (const auto& v : s.powerResults)
-        out << v;
-    for (const auto& v : s.powerButtonsStatus)
-        out << v;
-    return out;
-}
-
-QStringList kept(const SorvexAppDelegate& s) {
-    QStringList out(s.nominalPowers.begin(), s.nominalPowers.end());
-    out << s.jSONFileContents << s.resultsResponse << s.meanGroup1 << s.relSizeSlider1 << s.relSizeLabel1
-        << s.powerButtonStatus1 << s.sampleSizeResult1 << s.powerResult1 << s.nominalPower1;
+// The plan without what a reset leaves alone (the last document).
+StudyPlan resettable(const StudyPlan& plan) {
+    StudyPlan out = plan;
+    out.lastDocument.reset();
     return out;
 }
 
@@ -193,10 +154,9 @@ void ExportScreenTest::dispatchByIndex() {
     Device device(program.path(), album.path());
     AppFixture f;
     SorvexPowerResultViewController* screen = openResults(f);
-    const QStringList stateBefore = resettable(f.state()) + kept(f.state());
+    const StudyPlan stateBefore = f.state();
     QVERIFY(sendEmailButton->touchDown());
     sendEmailButton->setHighlighted(false);
-    const QStringList logBefore = f.log().lines();
     QVERIFY(tk::ActionSheet::visibleSheets().value(0)->userTap(index));
     AppFixture::processEvents();
 
@@ -212,9 +172,8 @@ void ExportScreenTest::dispatchByIndex() {
     QCOMPARE(!!qobject_cast<tk::MailComposeViewController*>(screen->modalViewController()), composer);
     QCOMPARE(albumFiles(album.path()).size(), pictures);
     QCOMPARE(sendEmailButton->isHighlighted(), highlighted);
-    QCOMPARE(resettable(f.state()) + kept(f.state()), stateBefore); // nothing is reset before "OK"
+    QVERIFY(static_cast<const StudyPlan&>(f.state()) == stateBefore); // nothing is reset before "OK"
     QVERIFY(!program.ran());
-    if (index == 4) QCOMPARE(f.log().lines(), logBefore);
 }
 
 void ExportScreenTest::resetConfirmation_data() {
@@ -230,14 +189,12 @@ void ExportScreenTest::resetConfirmation() {
     AppFixture f;
     SorvexPowerResultViewController* screen = openResults(f);
     SorvexAppDelegate& s = f.state();
-    const QStringList before = resettable(s);
-    const QStringList keptBefore = kept(s);
-    const auto document = s.jsonFileContents;
+    const StudyPlan before = s;
+    QVERIFY(s.lastDocument);
     const int reloads = screen->tableView->reloadCount();
     QPointer<tk::View> icon = screen->navigationItem()->rightItem();
     QVERIFY(icon);
     QVERIFY(choose(0));
-    f.log().clear();
     QVERIFY(tk::AlertView::visibleAlerts().value(0)->userTap(index));
     AppFixture::processEvents();
 
@@ -246,40 +203,13 @@ void ExportScreenTest::resetConfirmation() {
     QCOMPARE(screen->navigationItem()->rightItem()->property("imageName").toString(),
              QStringLiteral("SorvexIconNoBG48x48.png"));
     if (!reset) {
-        QCOMPARE(resettable(s), before);
-        QVERIFY(!f.log().contains("RESET Pressed"));
+        QVERIFY(static_cast<const StudyPlan&>(s) == before);
     } else {
-        QCOMPARE(f.log().lines(), QStringList{"RESET Pressed"});
-        // The 21 writes, by their final values.
-        QCOMPARE(s.solvingFor, QString());
-        QCOMPARE(s.typeIError, QString());
-        QCOMPARE(s.numberOfGroups, QString());
-        QCOMPARE(s.numberOfGroupsSelected, 0);
-        QCOMPARE(s.component0 + s.component1 + s.component2, 0);
-        QCOMPARE(s.smallestGroupSize, QString());
-        QCOMPARE(s.smallestGroupSizeStatus, QString());
-        QCOMPARE(s.relativeGroupSize, QString());
-        QCOMPARE(s.meansAndVariance, QString());
-        QCOMPARE(s.solvingForPower, QString());
-        QCOMPARE(s.solvingForSampleSize, QString());
-        QCOMPARE(s.progressValue, 0.0f);
-        QCOMPARE(s.mode, 0);
-        for (size_t i = 0; i < 10; ++i) {
-            QCOMPARE(s.meanOfGroups[i], QString());
-            QCOMPARE(s.varianceOfGroups[i], QString());
-            QCOMPARE(s.relSizeSliders[i], QStringLiteral("1"));
-            QCOMPARE(s.relSizeLabels[i], QStringLiteral("1"));
-        }
-        for (size_t i = 0; i < 4; ++i) {
-            QCOMPARE(s.sampleSizeResults[i], DesignValue(QString()));
-            QCOMPARE(s.powerResults[i], QString());
-            QCOMPARE(s.powerButtonsStatus[i], QStringLiteral("NotSelected"));
-        }
-        QCOMPARE(s.sampleSizeResult2 + s.sampleSizeResult3 + s.sampleSizeResult4, QString());
+        // The plan reads as at launch: every value, status and result record.
+        QVERIFY(resettable(s) == StudyPlan());
     }
     // What a reset leaves alone, and the table as it was: not reloaded, the old values on screen.
-    QCOMPARE(kept(s), keptBefore);
-    QCOMPARE(s.jsonFileContents, document);
+    QCOMPARE(s.lastDocument, before.lastDocument);
     QCOMPARE(screen->tableView->reloadCount(), reloads);
     QCOMPARE(screen->tableView->cellForRowAtIndexPath({0, 1})
                  ->contentView()
@@ -340,7 +270,7 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     QCOMPARE(m.attachments[1].fileName, QStringLiteral("SORVEXLiteStudyDesign.json"));
     QCOMPARE(m.attachments[1].mimeType, QStringLiteral("application/octet-stream"));
     QCOMPARE(m.attachments[1].data, document);
-    QCOMPARE(QJsonDocument::fromJson(m.attachments[1].data).object(), *f.state().jsonFileContents);
+    QCOMPARE(QJsonDocument::fromJson(m.attachments[1].data).object(), *f.state().lastDocument);
     QCOMPARE(m.attachments[2].fileName, QStringLiteral("SORVEXPowerCurve.png"));
     QCOMPARE(m.attachments[2].mimeType, QStringLiteral("image/png"));
     QCOMPARE(m.attachments[2].data, curve);
@@ -499,7 +429,7 @@ void ExportScreenTest::emailThroughTheWindow() {
     QVERIFY(ui.click("actionSheetButton0"));
     QVERIFY(ui.isShown("alert"));
     QVERIFY(ui.click("alertButton1"));
-    QCOMPARE(f.state().solvingFor, QString());
+    QCOMPARE(f.state().solvingFor, SolvingFor::None);
     QCOMPARE(ui.text("powerResultLabel1"), QStringLiteral("0.812"));
 }
 

@@ -20,9 +20,15 @@
 
 namespace {
 
+// The calculated design given to the curve, as the results screen gives it.
+void setDesign(PowerCurve& curve, const StudyPlan& s) {
+    curve.setDesign(PowerCurveRequest::designFromPlan(s), *s.lastDocument, ResultsExport::resultRows(s),
+                    s.resultsSolvedFor == SolvingFor::SampleSize);
+}
+
 // The curve of the calculated design, asked of the running power service.
 void askCurve(PowerCurve& curve, const SorvexAppDelegate& s) {
-    curve.setDesign(*s.jsonFileContents, ResultsExport::resultRows(s), s.solvingFor == "Sample Size");
+    setDesign(curve, s);
     curve.request();
     QTRY_VERIFY_WITH_TIMEOUT(!curve.isWaiting(), 20000);
 }
@@ -69,8 +75,8 @@ void PowerCurveTest::pointsAreTheServersAnswers() {
     askCurve(curve, f.state());
     QVERIFY(curve.isShown());
 
-    const QJsonObject document = *f.state().jsonFileContents;
-    const qint64 relativeTotal = PowerCurveRequest::designFromDocument(document)->relativeTotal();
+    const QJsonObject document = *f.state().lastDocument;
+    const qint64 relativeTotal = f.state().relativeTotal();
     const auto& points = curve.points();
     QVERIFY(points.size() >= qMin<qsizetype>(40, curve.requestedGroupSizes().size() * 2 / 3));
     for (const auto& point : points) {
@@ -142,7 +148,7 @@ void PowerCurveTest::linesDescribeEachRow() {
     f.start();
     calculate(f.state(), workedExample());
     PowerCurve curve;
-    curve.setDesign(*f.state().jsonFileContents, ResultsExport::resultRows(f.state()), false);
+    setDesign(curve, f.state());
     // The worked example's powers from the server: 0.9318... at 40 and 0.9992... at 80.
     QCOMPARE(curve.rowLines(), (QStringList{"N = 40: 10, 10, 20 per group, power 0.932",
                                             "N = 80: 20, 20, 40 per group, power 0.999"}));
@@ -151,7 +157,7 @@ void PowerCurveTest::linesDescribeEachRow() {
              QStringLiteral("Cohen's f = 0.622 with the group weights 1/4, 1/4, 2/4"));
 
     calculate(f.state(), solvingForSampleSize(sixGroups(), {0}));
-    curve.setDesign(*f.state().jsonFileContents, ResultsExport::resultRows(f.state()), true);
+    setDesign(curve, f.state());
     const ResultRow row = curve.rows().value(0);
     const qint64 n = row.total / 10;
     QCOMPARE(curve.rowLines().value(0),
@@ -184,7 +190,7 @@ void PowerCurveTest::failedRequestLeavesTheCurveUnavailable() {
 
     // An answer that is not the curve's (too few results) does not pass for one either.
     PowerCurve wrong;
-    wrong.setDesign(*f.state().jsonFileContents, ResultsExport::resultRows(f.state()), false);
+    setDesign(wrong, f.state());
     wrong.answered(QJsonValue(QJsonArray{QJsonObject{{"totalSampleSize", 4}, {"actualPower", 0.1}}}));
     QVERIFY(wrong.isUnavailable());
 }
@@ -295,8 +301,7 @@ void PowerCurveTest::pictureIsTwiceTheSizeWithTheDesignUnderIt() {
     PowerCurve curve;
     askCurve(curve, f.state());
     const QSizeF size(368, 210);
-    const QStringList lines =
-        designLines(*PowerCurveRequest::designFromDocument(*f.state().jsonFileContents));
+    const QStringList lines = designLines(*PowerCurveRequest::designFromPlan(f.state()));
     QCOMPARE(lines, (QStringList{"Type I error rate (alpha) 0.05", "3 groups with relative sizes 1, 1, 2",
                                  "Means 0, 1.5, 3; common variance 4"}));
     const QImage bare = PowerCurvePainter::picture(curve, size, {});

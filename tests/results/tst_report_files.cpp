@@ -30,8 +30,9 @@ namespace {
 
 // The curve of a calculated design with the power server's own points, answered without HTTP.
 void showCurve(PowerCurve& curve, const SorvexAppDelegate& s) {
-    const QJsonObject document = *s.jsonFileContents;
-    curve.setDesign(document, ResultsExport::resultRows(s), s.solvingFor == "Sample Size");
+    const QJsonObject document = *s.lastDocument;
+    curve.setDesign(PowerCurveRequest::designFromPlan(s), document, ResultsExport::resultRows(s),
+                    s.solvingFor == SolvingFor::SampleSize);
     const QByteArray body = PowerCurveRequest::requestBody(document, curve.requestedGroupSizes());
     const auto answer =
         sorvex::power::PowerService::answer(sorvex::power::SolveFor::Power, body.toStdString());
@@ -111,8 +112,8 @@ ReportPdf::Report reportOf(const SorvexAppDelegate& s, const PowerCurve& curve) 
     r.tableTitle = "ANOVA Results";
     r.tableHeader = {"Power", "Sample Size"};
     for (int slot = 0; slot < 4; ++slot)
-        r.tableRows << QStringList{powerCellText(s.powerResults[size_t(slot)], s.solvingFor),
-                                   sampleSizeCellText(s.sampleSizeResults[size_t(slot)])};
+        r.tableRows << QStringList{powerCellText(s.results[size_t(slot)], s.resultsSolvedFor),
+                                   sampleSizeCellText(s.results[size_t(slot)])};
     r.rowLines = curve.lines();
     r.drawCurve = [&curve](QPainter& p, const QSizeF& size) { PowerCurvePainter::paint(p, curve, size); };
     r.curveSize = curve.drawnSize();
@@ -122,7 +123,8 @@ ReportPdf::Report reportOf(const SorvexAppDelegate& s, const PowerCurve& curve) 
     in.means = {"0", "1.5", "3"};
     in.variances = {"4"};
     in.cohensF = 0.622;
-    in.rows = {{40, {10, 10, 20}, s.powerResults[0], {}, {}}, {80, {20, 20, 40}, s.powerResults[1], {}, {}}};
+    in.rows = {{40, {10, 10, 20}, s.results[0]->actualPower.text, {}, {}},
+               {80, {20, 20, 40}, s.results[1]->actualPower.text, {}, {}}};
     in.applicationName = "SORVEX Lite";
     in.applicationVersion = "1.0.0";
     r.justification = Justification::paragraph(in);

@@ -20,13 +20,21 @@ SorvexPowerResultViewController* pushResults(AppFixture& f) {
     return qobject_cast<SorvexPowerResultViewController*>(vc);
 }
 
+ResultRecord record(int slot, const WrittenNumber& total, const WrittenNumber& power,
+                    const QString& target = QString()) {
+    ResultRecord r;
+    r.slot = slot;
+    r.total = total;
+    r.actualPower = power;
+    if (!target.isNull()) r.target = WrittenNumber::fromText(target);
+    return r;
+}
+
 // A calculation solving for power left these slots: two results, two not used.
 void powerResults(SorvexAppDelegate& s) {
-    s.solvingFor = "Power";
-    s.mode = 1;
-    s.powerResults = {"0.8123456", "0.9", "N/A", "N/A"};
-    s.sampleSizeResults = {DesignValue::number(57), DesignValue::number(1234567), DesignValue("NoSelection"),
-                           DesignValue("NoSelection")};
+    s.solvingFor = s.resultsSolvedFor = SolvingFor::Power;
+    s.results[0] = record(0, WrittenNumber::fromNumber(57), WrittenNumber::fromText("0.8123456"));
+    s.results[1] = record(1, WrittenNumber::fromNumber(1234567), WrittenNumber::fromText("0.9"));
 }
 
 tk::Label* label(tk::TableViewCell* cell, const QString& name) {
@@ -35,7 +43,8 @@ tk::Label* label(tk::TableViewCell* cell, const QString& name) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(DesignValue)
+Q_DECLARE_METATYPE(std::optional<ResultRecord>)
+Q_DECLARE_METATYPE(SolvingFor)
 
 class ResultsScreenTest : public QObject {
     Q_OBJECT
@@ -49,54 +58,52 @@ private slots:
 };
 
 void ResultsScreenTest::cellTexts_data() {
-    QTest::addColumn<QString>("solvingFor");
-    QTest::addColumn<DesignValue>("power");
-    QTest::addColumn<DesignValue>("sampleSize");
+    QTest::addColumn<SolvingFor>("solvedFor");
+    QTest::addColumn<std::optional<ResultRecord>>("result");
     QTest::addColumn<QString>("powerText");
     QTest::addColumn<QString>("sampleSizeText");
+    const auto number = WrittenNumber::fromNumber;
+    const auto text = WrittenNumber::fromText;
+    const SolvingFor power = SolvingFor::Power, sampleSize = SolvingFor::SampleSize;
+    const std::optional<ResultRecord> none;
 
     QTest::newRow("power cut, not rounded")
-        << "Power" << DesignValue("0.8123456") << DesignValue::number(57) << "0.812"
+        << power << std::optional(record(0, number(57), text("0.8123456"))) << "0.812"
         << "57";
     // Six characters are cut like any longer text, and never rounded up to 1.
     QTest::newRow("0.9999 cut, not rounded up")
-        << "Power" << DesignValue("0.9999") << DesignValue::number(1234567) << "0.999"
+        << power << std::optional(record(0, number(1234567), text("0.9999"))) << "0.999"
         << "1234567";
     QTest::newRow("five characters stay")
-        << "Power" << DesignValue("0.975") << DesignValue::number(58) << "0.975"
+        << power << std::optional(record(0, number(58), text("0.975"))) << "0.975"
         << "58";
-    QTest::newRow("short power") << "Power" << DesignValue("0.9") << DesignValue("120") << "0.9"
+    QTest::newRow("short power") << power << std::optional(record(0, text("120"), text("0.9"))) << "0.9"
                                  << "120";
     QTest::newRow("number power, decimal text cut")
-        << "Power" << DesignValue::number(0.87654321) << DesignValue::number(5e21) << "0.876"
+        << power << std::optional(record(0, number(5e21), number(0.87654321))) << "0.876"
         << "5e+21";
-    QTest::newRow("power slot not used") << "Power" << DesignValue("N/A") << DesignValue("NoSelection") << "-"
+    QTest::newRow("power slot not used") << power << none << "-"
                                          << "-";
-    QTest::newRow("markers the other way round")
-        << "Power" << DesignValue("NoSelection") << DesignValue("N/A") << "-"
-        << "-";
-    QTest::newRow("no cut solving for sample size")
-        << "Sample Size" << DesignValue("0.97512345") << DesignValue("58") << "0.97512345"
+    QTest::newRow("no cut solving for sample size: the nominal power")
+        << sampleSize << std::optional(record(0, text("58"), text("0.981"), "0.97512345")) << "0.97512345"
         << "58";
     QTest::newRow("sample size nominal")
-        << "Sample Size" << DesignValue("0.975") << DesignValue("58") << "0.975"
+        << sampleSize << std::optional(record(0, text("58"), text("0.98"), "0.975")) << "0.975"
         << "58";
-    QTest::newRow("sample size slot not used")
-        << "Sample Size" << DesignValue("NoSelection") << DesignValue("N/A") << "-"
-        << "-";
+    QTest::newRow("sample size slot not used") << sampleSize << none << "-"
+                                               << "-";
     QTest::newRow("any text from the service is cut alike")
-        << "Power" << DesignValue("<b>1</b>") << DesignValue("<i>x</i>") << "<b>1<"
+        << power << std::optional(record(0, text("<i>x</i>"), text("<b>1</b>"))) << "<b>1<"
         << "<i>x</i>";
 }
 
 void ResultsScreenTest::cellTexts() {
-    QFETCH(QString, solvingFor);
-    QFETCH(DesignValue, power);
-    QFETCH(DesignValue, sampleSize);
+    QFETCH(SolvingFor, solvedFor);
+    QFETCH(std::optional<ResultRecord>, result);
     QFETCH(QString, powerText);
     QFETCH(QString, sampleSizeText);
-    QCOMPARE(powerCellText(power, solvingFor), powerText);
-    QCOMPARE(sampleSizeCellText(sampleSize), sampleSizeText);
+    QCOMPARE(powerCellText(result, solvedFor), powerText);
+    QCOMPARE(sampleSizeCellText(result), sampleSizeText);
 }
 
 void ResultsScreenTest::table() {
@@ -105,9 +112,9 @@ void ResultsScreenTest::table() {
     powerResults(f.state());
     SorvexPowerResultViewController* vc = pushResults(f);
     QVERIFY(vc);
-    QCOMPARE(vc->appDelegate, &f.state());
+    QCOMPARE(vc->plan, &f.state());
     QCOMPARE(vc->sectionArray, (QStringList{"ANOVA Results", ""}));
-    QCOMPARE(vc->numberOfRows, (QStringList{"5", "1"}));
+    QCOMPARE(vc->numberOfRows, (QList<int>{5, 1}));
 
     tk::TableView* table = vc->tableView;
     QCOMPARE(static_cast<tk::View*>(table), vc->view());
@@ -172,10 +179,9 @@ void ResultsScreenTest::cellsReadTheStateOnceAndAreNeverReloaded() {
     AppFixture f;
     f.start();
     SorvexAppDelegate& s = f.state();
-    s.solvingFor = "Sample Size";
-    s.mode = 2;
-    s.powerResults = {"NoSelection", "0.90", "0.975", "NoSelection"};
-    s.sampleSizeResults = {DesignValue("N/A"), DesignValue("44"), DesignValue("58"), DesignValue("N/A")};
+    s.solvingFor = s.resultsSolvedFor = SolvingFor::SampleSize;
+    s.results[1] = record(1, WrittenNumber::fromText("44"), WrittenNumber::fromText("0.91"), "0.90");
+    s.results[2] = record(2, WrittenNumber::fromText("58"), WrittenNumber::fromText("0.976"), "0.975");
     SorvexPowerResultViewController* vc = pushResults(f);
     tk::TableView* table = vc->tableView;
     const int reloads = table->reloadCount();
@@ -184,7 +190,7 @@ void ResultsScreenTest::cellsReadTheStateOnceAndAreNeverReloaded() {
     QCOMPARE(label(table->cellForRowAtIndexPath({0, 1}), "powerResultLabel1")->text(), QStringLiteral("-"));
 
     // A reset while the screen is open changes the state, not the table; nor does appearing again.
-    s.designReset();
+    s.reset();
     vc->viewWillAppear(false);
     QCOMPARE(table->reloadCount(), reloads);
     QCOMPARE(label(table->cellForRowAtIndexPath({0, 2}), "powerResultLabel2")->text(),

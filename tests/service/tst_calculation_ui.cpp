@@ -8,7 +8,7 @@
 #include "UiDriver.h"
 
 #include "service/PowerServiceEndpoint.h"
-#include "state/DesignValue.h"
+#include "state/StudyPlan.h"
 
 #include "toolkit/AlertView.h"
 #include "toolkit/JSONRequestOperation.h"
@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -56,7 +57,7 @@ bool back(UiDriver& ui) {
 bool showCompleteDesign(AppFixture& f) {
     SorvexAppDelegate& s = f.state();
     completePowerDesign(s);
-    s.varianceOfGroups[0] = "4";
+    s.variance = WrittenNumber::fromText("4");
     UiDriver& ui = f.ui();
     if (!ui.click("tabBarButton2") || !ui.click("tabBarButton1")) return false;
     ui.settle();
@@ -115,7 +116,7 @@ void CalculationUiTest::completeDesignCalculateAndSeeTheResults() {
     QVERIFY(openRow(ui, 2, "designNumberOfGroups"));
     QVERIFY(ui.click("numberOfGroupsPickerComponent0Row1"));
     QVERIFY(back(ui));
-    QCOMPARE(f.state().numberOfGroups, QStringLiteral("3"));
+    QCOMPARE(f.state().groupCount, 3);
     QVERIFY(openRow(ui, 3, "relativeSizeViewController"));
     QVERIFY(back(ui));
     // Two smallest group sizes, in the first and third fields.
@@ -137,7 +138,7 @@ void CalculationUiTest::completeDesignCalculateAndSeeTheResults() {
     QTRY_VERIFY(ui.isShown("calculateButton"));
     ui.screenshot("calculation-design-complete");
     QVERIFY(ui.click("calculateButton"));
-    QCOMPARE(f.state().solvingFor, QStringLiteral("Power"));
+    QCOMPARE(f.state().solvingFor, SolvingFor::Power);
     QVERIFY(!f.designTop()->view()->isUserInteractionEnabled());
 
     // The progress alert with its spinner shows from the tap; the answer of the built-in server
@@ -173,7 +174,8 @@ void CalculationUiTest::completeDesignCalculateAndSeeTheResults() {
     ui.settle();
 
     // The table shows what the program answers for the same document, cut to five characters.
-    const QJsonArray expected = programAnswer(f.state().jSONFileContents);
+    const QJsonArray expected =
+        programAnswer(QString::fromUtf8(QJsonDocument(*f.state().lastDocument).toJson()));
     QCOMPARE(expected.size(), 2);
     const auto power = [&](int i) {
         return shortestDecimalText(expected[i]["actualPower"].toDouble()).left(5);
@@ -351,8 +353,9 @@ void CalculationUiTest::refusalShowsTheServiceReason_data() {
     QTest::addColumn<QString>("reason");
     QTest::newRow("variance of 0") << "variance 0"
                                    << "The variance must be a number above 0.";
-    QTest::newRow("mean left empty after raising the number of groups") << "three groups"
-                                                                        << "The mean of group 3 is missing.";
+    // Raising the number of groups leaves the third mean empty: the design is not offered for
+    // calculation, so the service is never asked (it would refuse: "The mean of group 3 is missing.").
+    QTest::newRow("mean left empty after raising the number of groups") << "three groups" << QString();
 }
 
 // The built-in power server refuses the design and says why; the alert shows its reason.
@@ -377,7 +380,11 @@ void CalculationUiTest::refusalShowsTheServiceReason() {
         QVERIFY(openRow(ui, 2, "designNumberOfGroups"));
         QVERIFY(ui.click("numberOfGroupsPickerComponent0Row1"));
         QVERIFY(back(ui));
-        QCOMPARE(f.state().numberOfGroups, QStringLiteral("3"));
+        QCOMPARE(f.state().groupCount, 3);
+        QCOMPARE(ui.text("designTableCell0_5Detail"), QStringLiteral("Incomplete"));
+        QCOMPARE(ui.text("progressIndicator"), QStringLiteral("85%  Complete"));
+        QVERIFY(!ui.isShown("calculateButton"));
+        return;
     }
     QTRY_VERIFY(ui.isShown("calculateButton"));
     QVERIFY(ui.click("calculateButton"));
@@ -404,7 +411,7 @@ void CalculationUiTest::oneCalculationAtATime() {
     f.session().powerService()->setBaseAddress(server.baseAddress());
     UiDriver& ui = f.ui();
     QVERIFY(showCompleteDesign(f));
-    f.log().clear();
+    QSignalSpy finished(f.designNavigation()->viewControllers().value(0), SIGNAL(calculationFinished(bool)));
 
     QVERIFY(ui.click("calculateButton"));
     // The progress alert shows at once, while the service has not answered yet.
@@ -451,7 +458,7 @@ void CalculationUiTest::oneCalculationAtATime() {
     f.clock().advance(60000);
     ui.settle();
     // (The results screen asks the service for its power curve: that request is its own.)
-    QCOMPARE(int(f.log().lines().count("POWER IT IS")), 1);
+    QCOMPARE(finished.count(), 1);
     QCOMPARE(f.designNavigation()->viewControllers().size(), 2);
     QVERIFY(!ui.isShown("alert"));
     QVERIFY(tk::AlertView::visibleAlerts().isEmpty());

@@ -7,7 +7,7 @@
 #include "UiDriver.h"
 
 #include "app/Settings.h"
-#include "state/DesignValue.h"
+#include "state/StudyPlan.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -78,8 +78,7 @@ bool launchOptions(const QStringList& options) {
 bool completeDesignOnTheOverview(AppFixture& f) {
     SorvexAppDelegate& s = f.state();
     completePowerDesign(s);
-    s.sampleSizeResult2 = "20";
-    s.sampleSizeResults[1] = DesignValue("20");
+    s.smallestGroupSizes[1] = WrittenNumber::fromText("20");
     UiDriver& ui = f.ui();
     if (!ui.click("tabBarButton2") || !ui.click("tabBarButton1")) return false;
     ui.settle();
@@ -178,7 +177,7 @@ void HttpsClusterUiTest::untrustedCertificateShowsTheServerErrorAlert() {
     QVERIFY2(message.startsWith(QLatin1String("The certificate of 127.0.0.1 is not trusted: ")),
              qPrintable(message));
     QVERIFY2(message.contains(QLatin1String("self-signed"), Qt::CaseInsensitive), qPrintable(message));
-    QCOMPARE(f.state().resultsResponse, QStringLiteral("Request failed"));
+    QVERIFY(f.state().resultRecords().isEmpty());
     ui.screenshot("calculation-certificate-alert");
     QVERIFY(ui.click("alertButton0"));
     ui.settle();

@@ -1,7 +1,7 @@
 // The calculation from the overview's calculate button to the results screen, against real servers
 // on 127.0.0.1: the built-in power server (its values checked against the sorvex-power program for
-// the same document) and small fault servers. Each outcome: alert, log lines, resultsResponse,
-// result slots and the unlocked screen.
+// the same document) and small fault servers. Each outcome: alert, the controller's signals, the
+// result records and the unlocked screen.
 #include "AppFixture.h"
 #include "FaultServer.h"
 
@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -28,28 +29,24 @@ SorvexDesignViewController* completeDesign(AppFixture& f, const QString& solving
     f.start();
     SorvexAppDelegate& s = f.state();
     const bool power = solvingFor == QLatin1String("Power");
-    s.solvingFor = solvingFor;
-    s.mode = power ? 1 : 2;
-    s.typeIError = "0.05";
-    s.numberOfGroups = "3";
-    s.relativeGroupSize = "Unequal";
-    s.relSizeLabels[2] = "2";
-    s.meanOfGroups[0] = "0";
-    s.meanOfGroups[1] = "1.5";
-    s.meanOfGroups[2] = "3";
-    s.varianceOfGroups[0] = "4";
-    s.meansAndVariance = "Complete";
+    s.solvingFor = power ? SolvingFor::Power : SolvingFor::SampleSize;
+    s.alpha = WrittenNumber::fromText("0.05");
+    s.groupCount = 3;
+    s.relativeSizesEntered = true;
+    s.relativeSizes[2] = 2;
+    s.means[0] = WrittenNumber::fromText("0");
+    s.means[1] = WrittenNumber::fromText("1.5");
+    s.means[2] = WrittenNumber::fromText("3");
+    s.variance = WrittenNumber::fromText("4");
+    s.meansEntered = true;
     if (power) {
-        s.smallestGroupSize = "10";
-        s.sampleSizeResult3 = "30";
-        s.sampleSizeResults = {DesignValue("10"), DesignValue(""), DesignValue("30"), DesignValue("")};
-        s.smallestGroupSizeStatus = "Complete";
+        s.smallestGroupSizes[0] = WrittenNumber::fromText("10");
+        s.smallestGroupSizes[2] = WrittenNumber::fromText("30");
+        s.smallestGroupSizesEntered = true;
     } else {
-        s.powerButtonsStatus = {"NotSelected", "Selected", "Selected", "NotSelected"};
-        s.powerResults = {"", "0.90", "0.95", ""};
-        s.solvingForPower = "Complete";
+        s.targets = {false, true, true, false};
+        s.targetsEntered = true;
     }
-    s.progressValue = 1.02f;
     // The overview shows the new state when it is shown again.
     f.tabs()->userSelect(2);
     f.tabs()->userSelect(1);
@@ -59,32 +56,42 @@ SorvexDesignViewController* completeDesign(AppFixture& f, const QString& solving
 
 bool locked(SorvexDesignViewController* vc) {
     return !vc->calculateButton->isUserInteractionEnabled() &&
-           !vc->reset2Button->isUserInteractionEnabled() && !vc->view()->isUserInteractionEnabled();
+           !vc->resetBesideCalculateButton->isUserInteractionEnabled() &&
+           !vc->view()->isUserInteractionEnabled();
 }
 
 bool unlocked(SorvexDesignViewController* vc) {
     return vc->calculateButton->isUserInteractionEnabled() && vc->calculateButton->isHighlighted() &&
-           vc->reset2Button->isUserInteractionEnabled() && vc->view()->isUserInteractionEnabled();
+           vc->resetBesideCalculateButton->isUserInteractionEnabled() &&
+           vc->view()->isUserInteractionEnabled();
 }
 
-QStringList slotTexts(const SorvexAppDelegate& s) {
+// Each slot's record as "total power" (and " target" solving for sample size), "-" for none.
+QStringList shown(const StudyPlan& plan) {
     QStringList out;
-    for (int i = 0; i < 4; ++i)
-        out << s.sampleSizeResults[i].text() << s.powerResults[i] << s.nominalPowers[i];
+    for (const std::optional<ResultRecord>& r : plan.results) {
+        if (!r) {
+            out << "-";
+            continue;
+        }
+        QString line = r->total.text + " " + r->actualPower.text;
+        if (r->target) line += " " + r->target->text;
+        out << line;
+    }
     return out;
 }
 
-// The lines logged from the first one equal to `from` on.
-QStringList linesFrom(const tk::LogCapture& log, const QString& from) {
-    const qsizetype i = log.lines().indexOf(from);
-    return i < 0 ? QStringList() : log.lines().mid(i);
+// The document as it was sent: pretty-printed, as the calculation writes the body.
+QByteArray sentDocument(const StudyPlan& plan) {
+    return plan.lastDocument ? QJsonDocument(*plan.lastDocument).toJson(QJsonDocument::Indented)
+                             : QByteArray();
 }
 
 // What the sorvex-power program answers for the document.
-QJsonArray programAnswer(const QString& document, const QString& solve) {
+QJsonArray programAnswer(const QByteArray& document, const QString& solve) {
     QTemporaryFile file;
     if (!file.open()) return {};
-    file.write(document.toUtf8());
+    file.write(document);
     file.close();
     QProcess program;
     program.start(QStringLiteral(SORVEX_POWER_PROGRAM), {QStringLiteral("--solve"), solve, file.fileName()});
@@ -133,33 +140,28 @@ void PowerExchangeTest::defaultService() {
 
 void PowerExchangeTest::builtInServer_data() {
     QTest::addColumn<QString>("solvingFor");
-    QTest::addColumn<QString>("pathLine");
     QTest::addColumn<QString>("solve");
     QTest::newRow("power") << "Power"
-                           << "POWER IT IS"
                            << "power";
     QTest::newRow("sample size") << "Sample Size"
-                                 << "SAMPLE SIZE IT IS"
                                  << "samplesize";
 }
 
 void PowerExchangeTest::builtInServer() {
     QFETCH(QString, solvingFor);
-    QFETCH(QString, pathLine);
     QFETCH(QString, solve);
     AppFixture f;
     SorvexDesignViewController* vc = completeDesign(f, solvingFor);
     QVERIFY(vc);
     QVERIFY(!vc->calculateButton->isHidden());
     SorvexAppDelegate& s = f.state();
-    f.log().clear();
+    QSignalSpy finished(vc, &SorvexDesignViewController::calculationFinished);
 
     QVERIFY(vc->calculateButton->tap());
-    // createJSON has returned: the screen is locked, the document kept, nothing answered yet.
+    // The calculation has started: the screen is locked, the document kept, nothing answered yet.
     QVERIFY(locked(vc));
-    QCOMPARE(f.log().lines().value(0), pathLine);
-    QVERIFY(s.jsonFileContents);
-    QCOMPARE(QJsonDocument::fromJson(s.jSONFileContents.toUtf8()).object(), *s.jsonFileContents);
+    QVERIFY(s.lastDocument);
+    QCOMPARE(finished.count(), 0);
 
     // The progress alert shows from the tap, before any answer.
     tk::AlertView* alert = onlyAlert();
@@ -167,38 +169,26 @@ void PowerExchangeTest::builtInServer() {
     QCOMPARE(vc->baseAlert.data(), alert);
     QVERIFY(f.waitForAnswer());
     QCOMPARE(onlyAlert(), alert);
-    QCOMPARE(s.resultsResponse, QStringLiteral("Request succeeded"));
-    const QStringList tail = linesFrom(f.log(), "Request succeeded");
-    QCOMPARE(tail.size(), 3);
-    QVERIFY(tail[1].startsWith("Returned JSON is: ["));
-    QCOMPARE(tail[2], QStringLiteral("out from JSON"));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
 
-    // The slots hold what the program answers for the very document that was sent.
-    const QJsonArray expected = programAnswer(s.jSONFileContents, solve);
+    // The records hold what the program answers for the very document that was sent.
+    const QJsonArray expected = programAnswer(sentDocument(s), solve);
     QCOMPARE(expected.size(), 2);
     const QJsonObject first = expected[0].toObject(), second = expected[1].toObject();
-    const auto num = [](const QJsonObject& o, const char* key) { return o.value(key).toDouble(); };
     const auto text = [](const QJsonObject& o, const char* key) {
         return shortestDecimalText(o.value(key).toDouble());
     };
+    const QString firstLine = text(first, "totalSampleSize") + " " + text(first, "actualPower");
+    const QString secondLine = text(second, "totalSampleSize") + " " + text(second, "actualPower");
     if (solvingFor == "Power") {
-        // Slots 0 and 2 held group sizes; their totals stay numbers.
-        QVERIFY(s.sampleSizeResults[0].isNumber());
-        QCOMPARE(s.sampleSizeResults[0].numberValue(), num(first, "totalSampleSize"));
-        QCOMPARE(s.sampleSizeResults[2].numberValue(), num(second, "totalSampleSize"));
-        QCOMPARE(s.powerResults[0], text(first, "actualPower"));
-        QCOMPARE(s.nominalPowers[2], text(second, "actualPower"));
-        QCOMPARE(slotTexts(s).mid(3, 3), (QStringList{"NoSelection", "N/A", "N/A"}));
-        QCOMPARE(slotTexts(s).mid(9, 3), (QStringList{"NoSelection", "N/A", "N/A"}));
-        // Three groups of relative sizes 1, 1, 2 with the smallest of 10: 40 in all.
-        QCOMPARE(s.sampleSizeResults[0].text(), QStringLiteral("40"));
+        // Slots 0 and 2 held group sizes. Three groups of relative sizes 1, 1, 2 with the smallest of
+        // 10: 40 in all.
+        QCOMPARE(shown(s), (QStringList{firstLine, "-", secondLine, "-"}));
+        QCOMPARE(s.results[0]->total.text, QStringLiteral("40"));
+        QCOMPARE(s.results[0]->groupSizes, (QVector<qint64>{10, 10, 20}));
     } else {
-        QCOMPARE(s.sampleSizeResults[1].text(), text(first, "totalSampleSize"));
-        QCOMPARE(s.powerResults[1], QStringLiteral("0.9"));
-        QCOMPARE(s.powerResults[2], QStringLiteral("0.95"));
-        QCOMPARE(s.nominalPowers[2], text(second, "actualPower"));
-        QCOMPARE(slotTexts(s).mid(0, 3), (QStringList{"N/A", "NoSelection", "NoSelection"}));
-        QCOMPARE(slotTexts(s).mid(9, 3), (QStringList{"N/A", "NoSelection", "NoSelection"}));
+        QCOMPARE(shown(s), (QStringList{"-", firstLine + " 0.9", secondLine + " 0.95", "-"}));
     }
 
     // The progress alert: the title, no buttons, a large white spinner turning, held in baseAlert.
@@ -230,8 +220,7 @@ void PowerExchangeTest::builtInServer() {
     auto* results = f.designTopAs<SorvexPowerResultViewController>();
     QVERIFY(results);
     // Dismissing the alert was no button press: no reset.
-    QVERIFY(!f.log().contains("RESET Pressed"));
-    QCOMPARE(s.solvingFor, solvingFor);
+    QCOMPARE(s.solvingForText(), solvingFor);
     // Still locked until the overview is shown again.
     QVERIFY(!vc->view()->isUserInteractionEnabled());
     QVERIFY(f.designNavigation()->backTapped());
@@ -321,10 +310,13 @@ void PowerExchangeTest::failures() {
     if (kind == "offline")
         offline = std::make_unique<tk::ScopedNetworkStatus>(std::make_unique<tk::FixedNetworkStatus>(false));
     SorvexAppDelegate& s = f.state();
-    s.resultsResponse = "before";
-    s.nominalPowers = {"a", "b", "c", "d"};
-    const QStringList slotsBefore = slotTexts(s);
-    f.log().clear();
+    ResultRecord earlier;
+    earlier.total = WrittenNumber::fromText("12");
+    earlier.actualPower = WrittenNumber::fromText("0.5");
+    s.results[3] = earlier;
+    const QStringList slotsBefore = shown(s);
+    QSignalSpy finished(vc, &SorvexDesignViewController::calculationFinished);
+    QSignalSpy failedWith(vc, &SorvexDesignViewController::calculationFailed);
 
     QVERIFY(vc->calculateButton->tap());
     QVERIFY(locked(vc));
@@ -345,22 +337,14 @@ void PowerExchangeTest::failures() {
     }
     QVERIFY(f.waitForAnswer());
 
-    const QStringList tail = linesFrom(f.log(), "out from JSON");
-    QVERIFY(tail.isEmpty());
-    QStringList failed;
-    for (const QString& line : f.log().lines())
-        if (line.startsWith("Request failed: ") || line.startsWith("code:") ||
-            line == "sample size too large" || line == "Request succeeded")
-            failed << line;
-    QCOMPARE(failed.size(), code == -1011 ? 3 : 2);
-    QVERIFY(failed[0].size() > QStringLiteral("Request failed: ").size());
-    QCOMPARE(failed[1], QStringLiteral("code:%1").arg(code));
-    if (code == -1011) QCOMPARE(failed[2], QStringLiteral("sample size too large"));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QCOMPARE(failedWith.count(), 1);
+    QCOMPARE(failedWith.at(0).at(0).toInt(), code);
 
-    QCOMPARE(s.resultsResponse, QStringLiteral("Request failed"));
-    QCOMPARE(slotTexts(s), slotsBefore);
+    QCOMPARE(shown(s), slotsBefore);
     QVERIFY(unlocked(vc));
-    QVERIFY(s.jsonFileContents); // the document of this calculation is kept all the same
+    QVERIFY(s.lastDocument); // the document of this calculation is kept all the same
     // A connection closed before any answer makes the HTTP client send the request once more.
     if (kind == "close")
         QVERIFY(server.requestCount() >= 1);
@@ -370,8 +354,8 @@ void PowerExchangeTest::failures() {
         QVERIFY(server.lastHead().startsWith("POST /power/power HTTP/1.1\r\n"));
         QCOMPARE(server.lastHeader("Accept"), QByteArray("application/json"));
         QCOMPARE(server.lastHeader("Content-Type"), QByteArray("application/json"));
-        QCOMPARE(server.lastHeader("Content-Length"), QByteArray::number(s.jSONFileContents.toUtf8().size()));
-        QCOMPARE(server.lastBody(), s.jSONFileContents.toUtf8());
+        QCOMPARE(server.lastHeader("Content-Length"), QByteArray::number(sentDocument(s).size()));
+        QCOMPARE(server.lastBody(), sentDocument(s));
     }
 
     // The progress alert has gone; the failure's alert is the only one.
@@ -403,7 +387,7 @@ void PowerExchangeTest::builtInServerThatDidNotStart() {
     QVERIFY(failed.baseAddress().isEmpty());
     QVERIFY(!failed.startError().isEmpty());
     QCOMPARE(PowerServiceEndpoint::current(), &failed);
-    f.log().clear();
+    QSignalSpy failedWith(vc, &SorvexDesignViewController::calculationFailed);
 
     QVERIFY(vc->calculateButton->tap());
     AppFixture::processEvents();
@@ -416,9 +400,8 @@ void PowerExchangeTest::builtInServerThatDidNotStart() {
              QStringLiteral("The built-in power server could not start: %1. Start SORVEX Lite "
                             "again, or give the address of a power service with --service-url.")
                  .arg(failed.startError()));
-    QCOMPARE(f.state().resultsResponse, QStringLiteral("Request failed"));
-    QVERIFY(
-        f.log().contains("Request failed: the built-in power server did not start: " + failed.startError()));
+    QCOMPARE(failedWith.count(), 1);
+    QCOMPARE(failedWith.at(0).at(0).toInt(), int(tk::URLError::CannotConnectToHost));
 }
 
 // A 200 without a body answers nothing: it fails as an unreadable answer, the result slots keep
@@ -430,17 +413,16 @@ void PowerExchangeTest::emptyAnswerIsNoResult() {
     QVERIFY(vc);
     f.session().powerService()->setBaseAddress(server.baseAddress());
     SorvexAppDelegate& s = f.state();
-    const QStringList slotsBefore = slotTexts(s);
+    const QStringList slotsBefore = shown(s);
     QVERIFY(vc->calculateButton->tap());
     QVERIFY(f.waitForAnswer());
-    QCOMPARE(s.resultsResponse, QStringLiteral("Request failed"));
     tk::AlertView* alert = onlyAlert();
     QVERIFY(alert);
     QCOMPARE(alert->title(), QStringLiteral("Server Error."));
     QCOMPARE(
         alert->message(),
         QStringLiteral("The power service sent an answer that could not be read. Please try again later."));
-    QCOMPARE(slotTexts(s), slotsBefore);
+    QCOMPARE(shown(s), slotsBefore);
     QVERIFY(server.lastHead().startsWith("POST /power/samplesize HTTP/1.1\r\n"));
     f.clock().advance(5000);
     AppFixture::processEvents();

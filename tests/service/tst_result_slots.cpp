@@ -1,6 +1,5 @@
-// Spreading the power service's answer over the four result slots, the request that carries the
+// Spreading the power service's answer over the plan's four result records, the request that carries the
 // document, and which successful answers are used at all.
-#include "app/SorvexAppDelegate.h"
 #include "service/PowerExchange.h"
 
 #include <QJsonArray>
@@ -20,15 +19,19 @@ QJsonObject result(const QJsonValue& totalSampleSize, const QJsonValue& actualPo
         {"test", QJsonObject{{"type", "UNIREP"}}}};
 }
 
-QStringList texts(const std::array<DesignValue, 4>& list) {
+// Each slot's record as "total power" (and " target" solving for sample size), "-" for none.
+QStringList shown(const StudyPlan& plan) {
     QStringList out;
-    for (const auto& v : list)
-        out << v.text();
+    for (const std::optional<ResultRecord>& r : plan.results) {
+        if (!r) {
+            out << "-";
+            continue;
+        }
+        QString line = r->total.text + " " + r->actualPower.text;
+        if (r->target) line += " " + r->target->text;
+        out << line;
+    }
     return out;
-}
-
-QStringList texts(const SorvexAppDelegate::Texts4& list) {
-    return QStringList(list.begin(), list.end());
 }
 
 } // namespace
@@ -47,119 +50,97 @@ private slots:
 };
 
 void ResultSlotsTest::solvingForPower_data() {
-    QTest::addColumn<QStringList>("sizes"); // sampleSizeResults before the answer
+    QTest::addColumn<QStringList>("sizes"); // the smallest group sizes typed
     QTest::addColumn<QJsonArray>("answer");
-    QTest::addColumn<QStringList>("samples");
-    QTest::addColumn<QStringList>("powers");
+    QTest::addColumn<QStringList>("records");
 
     const QJsonObject a = result(57, 0.8123456), b = result(120, 0.9), c = result(200, 0.99),
                       d = result(300, 0.999), e = result(400, 0.9999);
     QTest::newRow("sizes in slots 0 and 2") << QStringList{"10", "", "30", ""} << QJsonArray{a, b}
-                                            << QStringList{"57", "NoSelection", "120", "NoSelection"}
-                                            << QStringList{"0.8123456", "N/A", "0.9", "N/A"};
+                                            << QStringList{"57 0.8123456", "-", "120 0.9", "-"};
     QTest::newRow("more results than slots")
         << QStringList{"10", "20", "30", "40"} << QJsonArray{a, b, c, d, e}
-        << QStringList{"57", "120", "200", "300"} << QStringList{"0.8123456", "0.9", "0.99", "0.999"};
+        << QStringList{"57 0.8123456", "120 0.9", "200 0.99", "300 0.999"};
     QTest::newRow("fewer results than sizes")
-        << QStringList{"10", "20", "30", ""} << QJsonArray{a}
-        << QStringList{"57", "NoSelection", "NoSelection", "NoSelection"}
-        << QStringList{"0.8123456", "N/A", "N/A", "N/A"};
-    // A marker an earlier exchange left is not empty, so its slot counts as filled.
-    QTest::newRow("marker of an earlier exchange counts as filled")
-        << QStringList{"57", "NoSelection", "", ""} << QJsonArray{a, b}
-        << QStringList{"57", "120", "NoSelection", "NoSelection"}
-        << QStringList{"0.8123456", "0.9", "N/A", "N/A"};
+        << QStringList{"10", "20", "30", ""} << QJsonArray{a} << QStringList{"57 0.8123456", "-", "-", "-"};
     QTest::newRow("texts from the service kept")
         << QStringList{"10", "", "", ""} << QJsonArray{result("58", "0.80")}
-        << QStringList{"58", "NoSelection", "NoSelection", "NoSelection"}
-        << QStringList{"0.80", "N/A", "N/A", "N/A"};
+        << QStringList{"58 0.80", "-", "-", "-"};
 }
 
 void ResultSlotsTest::solvingForPower() {
     QFETCH(QStringList, sizes);
     QFETCH(QJsonArray, answer);
-    QFETCH(QStringList, samples);
-    QFETCH(QStringList, powers);
-    SorvexAppDelegate s;
-    s.setLaunchValues();
-    s.solvingFor = "Power";
+    QFETCH(QStringList, records);
+    StudyPlan s;
+    s.solvingFor = SolvingFor::Power;
+    s.groupCount = 3;
+    s.relativeSizes = {1, 1, 2, 1, 1, 1, 1, 1, 1, 1};
     for (int i = 0; i < 4; ++i)
-        s.sampleSizeResults[i] = DesignValue(sizes[i]);
+        s.smallestGroupSizes[size_t(i)] = WrittenNumber::fromText(sizes[i]);
     QVERIFY(!PowerExchange::checkAnswer(QJsonValue(answer), s.solvingFor));
     PowerExchange::fillResultSlots(s, answer);
-    QCOMPARE(texts(s.sampleSizeResults), samples);
-    QCOMPARE(texts(s.powerResults), powers);
-    QCOMPARE(texts(s.nominalPowers), powers);
-    // A number from the service stays a number.
-    for (int i = 0; i < 4; ++i) {
-        const bool fromNumber = answer.size() > 0 &&
-                                answer.at(0).toObject().value("totalSampleSize").isDouble() &&
-                                samples[i] != QLatin1String("NoSelection");
-        QCOMPARE(s.sampleSizeResults[i].isNumber(), fromNumber);
+    QCOMPARE(shown(s), records);
+    QCOMPARE(s.resultsSolvedFor, SolvingFor::Power);
+    // The same design answered again fills the same slots: what the answer wrote is not taken for a
+    // typed size.
+    PowerExchange::fillResultSlots(s, answer);
+    QCOMPARE(shown(s), records);
+    // The total shared out by the relative sizes 1:1:2, and a number from the service kept as a number.
+    if (const std::optional<ResultRecord>& first = s.results[0]) {
+        if (first->total.text == "57") QCOMPARE(first->groupSizes, (QVector<qint64>{14, 14, 28}));
+        QCOMPARE(first->total.value.has_value(), true);
+        QCOMPARE(first->test, TestKind::ClassicF);
+        QVERIFY(!first->target);
     }
 }
 
 void ResultSlotsTest::solvingForSampleSize_data() {
-    QTest::addColumn<QStringList>("status");
+    QTest::addColumn<QList<bool>>("ticked");
     QTest::addColumn<QJsonArray>("answer");
-    QTest::addColumn<QStringList>("samples");
-    QTest::addColumn<QStringList>("nominal");
-    QTest::addColumn<QStringList>("actual");
-    const QString sel = "Selected", no = "NotSelected";
+    QTest::addColumn<QStringList>("records");
     const QJsonObject a = result(58, 0.9012, 0.9), b = result(72, 0.95123, 0.95),
                       c = result(90, 0.9755, 0.975), d = result(40, 0.81, 0.8);
-    QTest::newRow("slots 1 and 2 selected")
-        << QStringList{no, sel, sel, no} << QJsonArray{a, b} << QStringList{"N/A", "58", "72", "N/A"}
-        << QStringList{"NoSelection", "0.9", "0.95", "NoSelection"}
-        << QStringList{"NoSelection", "0.9012", "0.95123", "NoSelection"};
-    QTest::newRow("more results than selected slots")
-        << QStringList{sel, no, no, sel} << QJsonArray{d, a, b, c} << QStringList{"40", "N/A", "N/A", "58"}
-        << QStringList{"0.8", "NoSelection", "NoSelection", "0.9"}
-        << QStringList{"0.81", "NoSelection", "NoSelection", "0.9012"};
-    QTest::newRow("fewer results than selected slots")
-        << QStringList{sel, sel, sel, sel} << QJsonArray{d, a} << QStringList{"40", "58", "N/A", "N/A"}
-        << QStringList{"0.8", "0.9", "NoSelection", "NoSelection"}
-        << QStringList{"0.81", "0.9012", "NoSelection", "NoSelection"};
+    QTest::newRow("slots 1 and 2 ticked") << QList<bool>{false, true, true, false} << QJsonArray{a, b}
+                                          << QStringList{"-", "58 0.9012 0.9", "72 0.95123 0.95", "-"};
+    QTest::newRow("more results than ticked slots")
+        << QList<bool>{true, false, false, true} << QJsonArray{d, a, b, c}
+        << QStringList{"40 0.81 0.8", "-", "-", "58 0.9012 0.9"};
+    QTest::newRow("fewer results than ticked slots")
+        << QList<bool>{true, true, true, true} << QJsonArray{d, a}
+        << QStringList{"40 0.81 0.8", "58 0.9012 0.9", "-", "-"};
     // Matched by order alone: the nominal power of a result is stored, not compared.
-    QTest::newRow("order, not value")
-        << QStringList{no, no, no, sel} << QJsonArray{d} << QStringList{"N/A", "N/A", "N/A", "40"}
-        << QStringList{"NoSelection", "NoSelection", "NoSelection", "0.8"}
-        << QStringList{"NoSelection", "NoSelection", "NoSelection", "0.81"};
+    QTest::newRow("order, not value") << QList<bool>{false, false, false, true} << QJsonArray{d}
+                                      << QStringList{"-", "-", "-", "40 0.81 0.8"};
 }
 
 void ResultSlotsTest::solvingForSampleSize() {
-    QFETCH(QStringList, status);
+    QFETCH(QList<bool>, ticked);
     QFETCH(QJsonArray, answer);
-    QFETCH(QStringList, samples);
-    QFETCH(QStringList, nominal);
-    QFETCH(QStringList, actual);
-    SorvexAppDelegate s;
-    s.setLaunchValues();
-    s.solvingFor = "Sample Size";
+    QFETCH(QStringList, records);
+    StudyPlan s;
+    s.solvingFor = SolvingFor::SampleSize;
     for (int i = 0; i < 4; ++i)
-        s.powerButtonsStatus[i] = status[i];
+        s.targets[size_t(i)] = ticked[i];
     QVERIFY(!PowerExchange::checkAnswer(QJsonValue(answer), s.solvingFor));
     PowerExchange::fillResultSlots(s, answer);
-    QCOMPARE(texts(s.sampleSizeResults), samples);
-    QCOMPARE(texts(s.powerResults), nominal);
-    QCOMPARE(texts(s.nominalPowers), actual);
-    for (const auto& v : s.sampleSizeResults)
-        QVERIFY(!v.isNumber()); // solving for sample size every entry is kept as text
+    QCOMPARE(shown(s), records);
+    QCOMPARE(s.resultsSolvedFor, SolvingFor::SampleSize);
 }
 
 void ResultSlotsTest::otherSolvingForLeavesSlotsAlone() {
-    SorvexAppDelegate s;
-    s.setLaunchValues();
-    s.sampleSizeResults[0] = DesignValue("10");
-    s.powerResults[1] = "0.90";
+    StudyPlan s;
+    ResultRecord earlier;
+    earlier.total = WrittenNumber::fromText("10");
+    earlier.actualPower = WrittenNumber::fromText("0.90");
+    s.results[1] = earlier;
+    s.smallestGroupSizes[0] = WrittenNumber::fromText("10");
     PowerExchange::fillResultSlots(s, QJsonArray{result(57, 0.8)});
-    QCOMPARE(texts(s.sampleSizeResults), (QStringList{"10", "", "", ""}));
-    QCOMPARE(texts(s.powerResults), (QStringList{"", "0.90", "", ""}));
-    QCOMPARE(texts(s.nominalPowers), (QStringList{"", "", "", ""}));
+    QCOMPARE(shown(s), (QStringList{"-", "10 0.90", "-", "-"}));
 }
 
 void ResultSlotsTest::answersThatAreNotResults_data() {
-    QTest::addColumn<QString>("solvingFor");
+    QTest::addColumn<QString>("solvingForName");
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<bool>("used");
     QTest::newRow("list of results") << "Power" << QByteArray(R"([{"totalSampleSize":57,"actualPower":0.8}])")
@@ -187,9 +168,10 @@ void ResultSlotsTest::answersThatAreNotResults_data() {
 }
 
 void ResultSlotsTest::answersThatAreNotResults() {
-    QFETCH(QString, solvingFor);
+    QFETCH(QString, solvingForName);
     QFETCH(QByteArray, json);
     QFETCH(bool, used);
+    const SolvingFor solvingFor = solvingForName == "Power" ? SolvingFor::Power : SolvingFor::SampleSize;
     const QJsonDocument d = QJsonDocument::fromJson(json);
     const QJsonValue value = d.isArray() ? QJsonValue(d.array()) : QJsonValue(d.object());
     const auto error = PowerExchange::checkAnswer(value, solvingFor);
@@ -202,11 +184,9 @@ void ResultSlotsTest::answersThatAreNotResults() {
 }
 
 void ResultSlotsTest::request() {
-    QCOMPARE(PowerExchange::servicePath("Power"), QStringLiteral("/power/power"));
-    QCOMPARE(PowerExchange::servicePath("Sample Size"), QStringLiteral("/power/samplesize"));
-    QVERIFY(PowerExchange::servicePath("").isNull());
-    QCOMPARE(PowerExchange::pathLogLine("Power"), QStringLiteral("POWER IT IS"));
-    QCOMPARE(PowerExchange::pathLogLine("Sample Size"), QStringLiteral("SAMPLE SIZE IT IS"));
+    QCOMPARE(PowerExchange::servicePath(SolvingFor::Power), QStringLiteral("/power/power"));
+    QCOMPARE(PowerExchange::servicePath(SolvingFor::SampleSize), QStringLiteral("/power/samplesize"));
+    QVERIFY(PowerExchange::servicePath(SolvingFor::None).isNull());
 
     const QByteArray body = QStringLiteral("{\n    \"name\": \"gr\u00fcn\"\n}\n").toUtf8();
     const tk::URLRequest r = PowerExchange::serviceRequest("http://127.0.0.1:4000", "/power/power", body);

@@ -1,12 +1,10 @@
-// The study design document built from the design state: the worked example compared as JSON, its
-// edge cases, what is kept in the design state and the log lines.
+// The study design document built from the study plan: the worked example compared as JSON, its
+// edge cases, and what is kept in the plan.
 #include "JsonCompare.h"
 
 #include "app/SorvexAppDelegate.h"
 #include "service/StudyDesign.h"
 #include "service/StudyDesignDocument.h"
-
-#include "toolkit/Log.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,20 +23,17 @@ QJsonObject parse(const char* json) {
 
 // The worked example: three groups solving for power with two group sizes.
 void workedExample(SorvexAppDelegate& s) {
-    s.setLaunchValues();
-    s.solvingFor = "Power";
-    s.mode = 1;
-    s.typeIError = "0.05";
-    s.numberOfGroups = "3";
-    s.relSizeLabels[0] = "1";
-    s.relSizeLabels[1] = "1";
-    s.relSizeLabels[2] = "2";
-    s.smallestGroupSize = "10";
-    s.sampleSizeResult2 = "20";
-    s.meanOfGroups[0] = "0";
-    s.meanOfGroups[1] = "1.5";
-    s.meanOfGroups[2] = "3";
-    s.varianceOfGroups[0] = "4";
+    s.reset();
+    s.solvingFor = SolvingFor::Power;
+    s.alpha = WrittenNumber::fromText("0.05");
+    s.groupCount = 3;
+    s.relativeSizes[2] = 2;
+    s.smallestGroupSizes[0] = WrittenNumber::fromText("10");
+    s.smallestGroupSizes[1] = WrittenNumber::fromText("20");
+    s.means[0] = WrittenNumber::fromText("0");
+    s.means[1] = WrittenNumber::fromText("1.5");
+    s.means[2] = WrittenNumber::fromText("3");
+    s.variance = WrittenNumber::fromText("4");
 }
 
 // The worked example's document, as the power service and the fuzzer's seeds have it too.
@@ -81,7 +76,7 @@ private slots:
     void groupsAndTexts();
     void nominalPowers_data();
     void nominalPowers();
-    void keptInTheDesignStateAndLogged();
+    void keptInThePlan();
 };
 
 void StudyDesignDocumentTest::studyDesignStartsEmpty() {
@@ -103,7 +98,6 @@ void StudyDesignDocumentTest::studyDesignStartsEmpty() {
 }
 
 void StudyDesignDocumentTest::workedExampleForPower() {
-    tk::LogCapture log;
     SorvexAppDelegate s;
     workedExample(s);
     const auto document = buildStudyDesignDocument(s);
@@ -117,70 +111,69 @@ void StudyDesignDocumentTest::workedExampleForPower() {
 }
 
 void StudyDesignDocumentTest::workedExampleForSampleSize() {
-    tk::LogCapture log;
     SorvexAppDelegate s;
     workedExample(s);
-    s.solvingFor = "Sample Size";
-    s.mode = 2;
-    s.powerButtonsStatus[0] = "Selected";
-    s.powerButtonsStatus[2] = "Selected";
+    s.solvingFor = SolvingFor::SampleSize;
+    s.targets[0] = true;
+    s.targets[2] = true;
     QJsonObject expected = workedExampleDocument();
     expected["solutionTypeEnum"] = "SAMPLE_SIZE";
     expected["sampleSizeList"] = QJsonValue::Null;
     expected["nominalPowerList"] = QJsonArray{QJsonObject{{"idx", "0"}, {"value", "0.80"}},
                                               QJsonObject{{"idx", "0"}, {"value", "0.95"}}};
     QCOMPARE(*buildStudyDesignDocument(s), expected);
+
+    // Welch's test is named as the service names it.
+    s.test = TestKind::Welch;
+    QCOMPARE((*buildStudyDesignDocument(s))["statisticalTestList"][0]["type"].toString(),
+             QStringLiteral("WELCH"));
 }
 
 void StudyDesignDocumentTest::groupsAndTexts_data() {
-    QTest::addColumn<QString>("numberOfGroups");
-    QTest::addColumn<QStringList>("groupSizes"); // smallestGroupSize, sampleSizeResult2..4
+    QTest::addColumn<int>("numberOfGroups");
+    QTest::addColumn<QStringList>("groupSizes"); // the four smallest group sizes
     QTest::addColumn<QString>("mean");           // the mean of every group
     QTest::addColumn<QString>("variance");
     QTest::addColumn<QStringList>("categories");
     QTest::addColumn<QStringList>("sentSizes");
 
-    QTest::newRow("two groups") << "2" << QStringList{"10", "", "", ""} << "5"
+    QTest::newRow("two groups") << 2 << QStringList{"10", "", "", ""} << "5"
                                 << "4" << QStringList{"1", "2"} << QStringList{"10"};
-    QTest::newRow("ten groups") << "10" << QStringList{"10", "20", "30", "40"} << "5"
+    QTest::newRow("ten groups") << 10 << QStringList{"10", "20", "30", "40"} << "5"
                                 << "4" << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}
                                 << QStringList{"10", "20", "30", "40"};
-    QTest::newRow("only the third size field") << "3" << QStringList{"", "", "40", ""} << "5"
+    QTest::newRow("only the third size field") << 3 << QStringList{"", "", "40", ""} << "5"
                                                << "4" << QStringList{"1", "2", "3"} << QStringList{"40"};
-    QTest::newRow("decimal comma kept") << "2" << QStringList{"10", "", "", ""} << "1,5"
+    QTest::newRow("decimal comma kept") << 2 << QStringList{"10", "", "", ""} << "1,5"
                                         << "4" << QStringList{"1", "2"} << QStringList{"10"};
-    QTest::newRow("texts sent as typed") << "2" << QStringList{" 12", "", "", ""} << "-0.50"
+    QTest::newRow("texts sent as typed") << 2 << QStringList{" 12", "", "", ""} << "-0.50"
                                          << "2.25e1" << QStringList{"1", "2"} << QStringList{" 12"};
-    QTest::newRow("no size given") << "2" << QStringList{"", "", "", ""} << "5"
+    QTest::newRow("no size given") << 2 << QStringList{"", "", "", ""} << "5"
                                    << "4" << QStringList{"1", "2"} << QStringList{};
-    QTest::newRow("number of groups unreadable") << "x" << QStringList{"10", "", "", ""} << "5"
-                                                 << "4" << QStringList{} << QStringList{"10"};
+    QTest::newRow("no number of groups yet") << 0 << QStringList{"10", "", "", ""} << "5"
+                                             << "4" << QStringList{} << QStringList{"10"};
 }
 
 void StudyDesignDocumentTest::groupsAndTexts() {
-    QFETCH(QString, numberOfGroups);
+    QFETCH(int, numberOfGroups);
     QFETCH(QStringList, groupSizes);
     QFETCH(QString, mean);
     QFETCH(QString, variance);
     QFETCH(QStringList, categories);
     QFETCH(QStringList, sentSizes);
 
-    tk::LogCapture log;
     SorvexAppDelegate s;
-    s.setLaunchValues();
-    s.solvingFor = "Power";
-    s.typeIError = "0.05";
-    s.numberOfGroups = numberOfGroups;
-    s.smallestGroupSize = groupSizes[0];
-    s.sampleSizeResult2 = groupSizes[1];
-    s.sampleSizeResult3 = groupSizes[2];
-    s.sampleSizeResult4 = groupSizes[3];
+    s.solvingFor = SolvingFor::Power;
+    s.alpha = WrittenNumber::fromText("0.05");
+    s.groupCount = numberOfGroups;
+    for (int i = 0; i < 4; ++i)
+        s.smallestGroupSizes[size_t(i)] = WrittenNumber::fromText(groupSizes[i]);
     for (int g = 0; g < 10; ++g) {
-        s.meanOfGroups[g] = mean;
-        s.relSizeLabels[g] = QString::number(g + 1);
+        s.means[size_t(g)] = WrittenNumber::fromText(mean);
+        s.relativeSizes[size_t(g)] = g + 1;
     }
-    s.varianceOfGroups[0] = variance;
-    s.varianceOfGroups[1] = "999"; // only entry 0 is the common variance
+    s.variance = WrittenNumber::fromText(variance);
+    s.groupVariances[1] = WrittenNumber::fromText("999"); // one variance for all groups: not sent
 
     const QJsonObject d = *buildStudyDesignDocument(s);
     const int n = int(categories.size());
@@ -196,7 +189,7 @@ void StudyDesignDocumentTest::groupsAndTexts() {
             QCOMPARE(e.toObject().value("idx").toString(), QStringLiteral("0"));
 
     const QJsonValue beta = d["matrixSet"][0];
-    QCOMPARE(beta["rows"].toString(), numberOfGroups); // the text, unchanged
+    QCOMPARE(beta["rows"].toString(), numberOfGroups ? QString::number(numberOfGroups) : QString());
     const QJsonArray rows = beta["data"]["data"].toArray();
     QCOMPARE(rows.size(), n);
     for (const auto& row : rows)
@@ -210,76 +203,45 @@ void StudyDesignDocumentTest::groupsAndTexts() {
 }
 
 void StudyDesignDocumentTest::nominalPowers_data() {
-    QTest::addColumn<QStringList>("status");
+    QTest::addColumn<QList<bool>>("ticked");
     QTest::addColumn<QStringList>("sent");
-    QTest::addColumn<QStringList>("logged");
-    const QString sel = "Selected", no = "NotSelected";
-    QTest::newRow("slots 1 and 3") << QStringList{no, sel, no, sel} << QStringList{"0.90", "0.975"}
-                                   << QStringList{"power 1 selected", "power 3 selected"};
-    QTest::newRow("all four") << QStringList{sel, sel, sel, sel}
-                              << QStringList{"0.80", "0.90", "0.95", "0.975"}
-                              << QStringList{"power 0 selected", "power 1 selected", "power 2 selected",
-                                             "power 3 selected"};
-    QTest::newRow("none selected: an empty list")
-        << QStringList{no, no, no, no} << QStringList{} << QStringList{};
+    QTest::newRow("slots 1 and 3") << QList<bool>{false, true, false, true} << QStringList{"0.90", "0.975"};
+    QTest::newRow("all four") << QList<bool>{true, true, true, true}
+                              << QStringList{"0.80", "0.90", "0.95", "0.975"};
+    QTest::newRow("none ticked: an empty list") << QList<bool>{false, false, false, false} << QStringList{};
 }
 
 void StudyDesignDocumentTest::nominalPowers() {
-    QFETCH(QStringList, status);
+    QFETCH(QList<bool>, ticked);
     QFETCH(QStringList, sent);
-    QFETCH(QStringList, logged);
-    tk::LogCapture log;
     SorvexAppDelegate s;
     workedExample(s);
-    s.solvingFor = "Sample Size";
-    for (int k = 0; k < 4; ++k) {
-        s.powerButtonsStatus[k] = status[k];
-        s.powerResults[k] = "ignored"; // the four nominal power texts are fixed
-    }
+    s.solvingFor = SolvingFor::SampleSize;
+    for (int k = 0; k < 4; ++k)
+        s.targets[size_t(k)] = ticked[k];
     const QJsonObject d = *buildStudyDesignDocument(s);
     QVERIFY(d["nominalPowerList"].isArray());
     QCOMPARE(values(d["nominalPowerList"], "value"), sent);
     QVERIFY(d["sampleSizeList"].isNull());
     QCOMPARE(d["solutionTypeEnum"].toString(), QStringLiteral("SAMPLE_SIZE"));
-
-    QStringList expectedLog{"Inside sample size array"};
-    expectedLog << logged;
-    const QStringList lines = log.lines();
-    QCOMPARE(lines.mid(0, expectedLog.size()), expectedLog);
-    QVERIFY(lines.value(expectedLog.size()).startsWith("power list array is: "));
 }
 
-void StudyDesignDocumentTest::keptInTheDesignStateAndLogged() {
-    tk::LogCapture log;
+void StudyDesignDocumentTest::keptInThePlan() {
     SorvexAppDelegate s;
     workedExample(s);
     const QByteArray body = createStudyDesignDocument(s);
 
-    // The body is the pretty-printed document, kept as text; the dictionary is the one written.
-    QVERIFY(s.jsonFileContents);
-    QCOMPARE(*s.jsonFileContents, workedExampleDocument());
-    QCOMPARE(QJsonDocument::fromJson(body).object(), *s.jsonFileContents);
-    QCOMPARE(s.jSONFileContents, QString::fromUtf8(body));
+    // The body is the pretty-printed document; the plan keeps the dictionary that was written.
+    QVERIFY(s.lastDocument);
+    QCOMPARE(*s.lastDocument, workedExampleDocument());
+    QCOMPARE(QJsonDocument::fromJson(body).object(), *s.lastDocument);
     QVERIFY(body.count('\n') > 50);
     QVERIFY(body.contains("\n        "));
 
-    // A second calculation replaces both.
-    const auto first = s.jsonFileContents;
-    s.numberOfGroups = "2";
+    // A second calculation replaces it.
+    s.groupCount = 2;
     createStudyDesignDocument(s);
-    QVERIFY(s.jsonFileContents != first);
-    QCOMPARE((*s.jsonFileContents)["matrixSet"][0]["rows"].toString(), QStringLiteral("2"));
-
-    const QStringList lines = log.lines().mid(0, 7);
-    QCOMPARE(lines.size(), 7);
-    QCOMPARE(lines[0], QStringLiteral("Inside power array"));
-    QVERIFY(lines[1].startsWith("sample size list is: "));
-    QVERIFY(lines[1].contains("\"10\"") && lines[1].contains("\"20\""));
-    QCOMPARE(lines[2], QStringLiteral("data is generated"));
-    QCOMPARE(QJsonDocument::fromJson(lines[3].toUtf8()).object(), workedExampleDocument());
-    QCOMPARE(lines[4], QStringLiteral("jsonData1 from dictionary is: ") + QString::fromUtf8(body));
-    QCOMPARE(lines[5], QStringLiteral("json_dict\n") + QString::fromUtf8(body));
-    QCOMPARE(lines[6], QStringLiteral("Inside power array"));
+    QCOMPARE((*s.lastDocument)["matrixSet"][0]["rows"].toString(), QStringLiteral("2"));
 }
 
 QTEST_GUILESS_MAIN(StudyDesignDocumentTest)

@@ -32,25 +32,22 @@ struct Written {
 // The compact document the e-mail and Save Files attach, written by the application from the design.
 QByteArray written(const Written& w) {
     SorvexAppDelegate s;
-    s.setLaunchValues();
     const bool power = w.nominalPowerSlots.isEmpty();
-    s.solvingFor = power ? "Power" : "Sample Size";
-    s.typeIError = w.alpha;
-    s.numberOfGroups = QString::number(w.means.size());
+    s.solvingFor = power ? SolvingFor::Power : SolvingFor::SampleSize;
+    s.alpha = WrittenNumber::fromText(w.alpha);
+    s.groupCount = int(w.means.size());
     for (qsizetype i = 0; i < w.means.size(); ++i) {
-        s.meanOfGroups[size_t(i)] = w.means[i];
-        s.relSizeLabels[size_t(i)] = w.relativeSizes[i];
+        s.means[size_t(i)] = WrittenNumber::fromText(w.means[i]);
+        s.relativeSizes[size_t(i)] = w.relativeSizes[i].toInt();
     }
-    s.varianceOfGroups[0] = w.variance;
+    s.variance = WrittenNumber::fromText(w.variance);
     const QStringList fields = w.sizeFields + QStringList{"", "", "", ""};
-    s.smallestGroupSize = fields[0];
-    s.sampleSizeResult2 = fields[1];
-    s.sampleSizeResult3 = fields[2];
-    s.sampleSizeResult4 = fields[3];
-    for (int k = 0; k < 4; ++k)
-        s.powerButtonsStatus[size_t(k)] = w.nominalPowerSlots.contains(k) ? "Selected" : "NotSelected";
+    for (size_t k = 0; k < 4; ++k) {
+        s.smallestGroupSizes[k] = WrittenNumber::fromText(fields[qsizetype(k)]);
+        s.targets[k] = w.nominalPowerSlots.contains(int(k));
+    }
     createStudyDesignDocument(s);
-    return QJsonDocument(*s.jsonFileContents).toJson(QJsonDocument::Compact);
+    return QJsonDocument(*s.lastDocument).toJson(QJsonDocument::Compact);
 }
 
 QJsonObject workedExample() {

@@ -25,18 +25,17 @@ const QString jsonType = QStringLiteral("application/json");
 
 QByteArray writtenDocument(QJsonDocument::JsonFormat format) {
     SorvexAppDelegate s;
-    s.setLaunchValues();
-    s.solvingFor = "Sample Size";
-    s.typeIError = "0.05";
-    s.numberOfGroups = "10";
+    s.solvingFor = SolvingFor::SampleSize;
+    s.alpha = WrittenNumber::fromText("0.05");
+    s.groupCount = 10;
     for (size_t i = 0; i < 10; ++i) {
-        s.meanOfGroups[i] = QString::number(-123456.789 + double(i));
-        s.relSizeLabels[i] = "10";
+        s.means[i] = WrittenNumber::fromText(QString::number(-123456.789 + double(i)));
+        s.relativeSizes[i] = 10;
     }
-    s.varianceOfGroups[0] = "2,5";
-    s.powerButtonsStatus = {"Selected", "Selected", "Selected", "Selected"};
+    s.variance = WrittenNumber::fromText("2,5");
+    s.targets = {true, true, true, true};
     createStudyDesignDocument(s);
-    return QJsonDocument(*s.jsonFileContents).toJson(format);
+    return QJsonDocument(*s.lastDocument).toJson(format);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "UiDriver.h"
 
 #include "app/SorvexViewController.h"
+#include "design/SorvexDesignViewController.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -11,7 +12,6 @@ AppFixture::AppFixture(Drawing drawing) {
     auto clock = std::make_unique<tk::TestClock>();
     m_clock = clock.get();
     m_previousClock = tk::Clock::install(std::move(clock));
-    m_log = std::make_unique<tk::LogCapture>(true);
     m_session = std::make_unique<SorvexSession>(drawing == Drawing::Quick ? SorvexSession::Drawing::Quick
                                                                           : SorvexSession::Drawing::None);
     if (!m_session->launch()) qFatal("the application could not be launched");
@@ -22,7 +22,6 @@ AppFixture::~AppFixture() {
     m_ui.reset();
     m_session.reset();
     processEvents();
-    m_log.reset();
     tk::Clock::install(std::move(m_previousClock));
 }
 
@@ -53,18 +52,12 @@ void AppFixture::processEvents() {
 }
 
 bool AppFixture::waitForAnswer(int timeoutMs) {
-    // The calculation last started logs its path line; its end is "out from JSON" on success and
-    // "code:..." on failure.
     const auto answered = [this] {
-        const QStringList& lines = m_log->lines();
-        for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-            const QString& line = lines[i];
-            if (line == QLatin1String("out from JSON") || line.startsWith(QLatin1String("code:")))
-                return true;
-            if (line == QLatin1String("POWER IT IS") || line == QLatin1String("SAMPLE SIZE IT IS"))
-                return false;
-        }
-        return false;
+        auto* overview =
+            tabs() && designNavigation()
+                ? qobject_cast<SorvexDesignViewController*>(designNavigation()->viewControllers().value(0))
+                : nullptr;
+        return !overview || !overview->awaitingAnswer;
     };
     const bool done = QTest::qWaitFor(answered, timeoutMs);
     processEvents();

@@ -4,7 +4,6 @@
 #include "app/SorvexSession.h"
 
 #include "toolkit/Clock.h"
-#include "toolkit/Log.h"
 #include "toolkit/NavigationController.h"
 #include "toolkit/TabBarController.h"
 
@@ -12,7 +11,7 @@
 
 class UiDriver;
 
-// A launched application on a test clock, with the device log captured. Drawn offscreen in the
+// A launched application on a test clock. Drawn offscreen in the
 // real QML window when asked.
 class AppFixture {
 public:
@@ -24,7 +23,6 @@ public:
     SorvexAppDelegate& state() { return *m_session->delegate(); }
     SorvexSession& session() { return *m_session; }
     tk::Window* window() { return m_session->window(); }
-    tk::LogCapture& log() { return *m_log; }
     UiDriver& ui();
 
     // Presses "Start" on the welcome screen (through the toolkit's entry point).
@@ -45,7 +43,6 @@ public:
 private:
     tk::TestClock* m_clock;
     std::unique_ptr<tk::Clock> m_previousClock;
-    std::unique_ptr<tk::LogCapture> m_log;
     std::unique_ptr<SorvexSession> m_session;
     std::unique_ptr<UiDriver> m_ui;
 };

@@ -3,7 +3,6 @@
 #include "toolkit/AlertView.h"
 #include "toolkit/Button.h"
 #include "toolkit/Clock.h"
-#include "toolkit/Log.h"
 #include "toolkit/NumberFormatter.h"
 #include "toolkit/PickerView.h"
 #include "toolkit/ProgressView.h"
@@ -44,7 +43,6 @@ private slots:
     void testClockRunsCallsInTimeOrder();
     void numberReadingInTheCurrentLocale_data();
     void numberReadingInTheCurrentLocale();
-    void logIsCaptured();
 };
 
 void ControlsTest::alertButtonIndicesAndDismissal() {
@@ -263,12 +261,6 @@ void ControlsTest::numberReadingInTheCurrentLocale() {
     const tk::NumberFormatter formatter{QLocale(locale)};
     QCOMPARE(formatter.numberFromString(text), value);
     QCOMPARE(formatter.intValue(text), whole);
-}
-
-void ControlsTest::logIsCaptured() {
-    tk::LogCapture capture;
-    tk::NSLog("table reloaded");
-    QCOMPARE(capture.lines(), QStringList({"table reloaded"}));
 }
 
 QTEST_MAIN(ControlsTest)

@@ -6,7 +6,7 @@
 #include "UiDriver.h"
 
 #include "app/Settings.h"
-#include "state/DesignValue.h"
+#include "state/StudyPlan.h"
 
 #include "toolkit/ActionSheet.h"
 #include "toolkit/AlertView.h"
@@ -248,7 +248,7 @@ void AccessibilityTest::everyControlOfEveryScreenIsNamed() {
         QVERIFY(ui.click("backButton"));
         QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
     }
-    QCOMPARE(f.state().numberOfGroups, QStringLiteral("10"));
+    QCOMPARE(f.state().groupCount, 10);
     // Solving for the sample size shows the nominal powers in place of the smallest group size.
     QVERIFY(ui.click("designTableCell0_0"));
     QVERIFY(waitForScreen(ui, "designSolvingForViewController"));
@@ -267,7 +267,8 @@ void AccessibilityTest::everyControlOfEveryScreenIsNamed() {
 
     // The reset confirmation.
     QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
-    QVERIFY(ui.click(ui.isShown("reset2Button") ? "reset2Button" : "resetButton"));
+    QVERIFY(
+        ui.click(ui.isShown("resetBesideCalculateButton") ? "resetBesideCalculateButton" : "resetButton"));
     QVERIFY(ui.isShown("alert"));
     VERIFY_ACCESSIBLE(ui, "reset alert");
     QCOMPARE(accessibleName(ui.find("alert")), QStringLiteral("RESET"));
@@ -330,7 +331,7 @@ void AccessibilityTest::powerDesignWithTheKeyboardAlone() {
     QVERIFY(tabTo(ui, "backButton", true));
     ui.key(Qt::Key_Space);
     QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
-    QCOMPARE(f.state().solvingFor, QStringLiteral("Power"));
+    QCOMPARE(f.state().solvingFor, SolvingFor::Power);
 
     // Alpha 0.05: the last wheel turned from 1 down to 6 and back up to 5.
     QVERIFY(tabTo(ui, "designTableCell0_1"));
@@ -347,7 +348,7 @@ void AccessibilityTest::powerDesignWithTheKeyboardAlone() {
     QVERIFY(tabTo(ui, "backButton"));
     ui.key(Qt::Key_Return);
     QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
-    QCOMPARE(f.state().typeIError, QStringLiteral("0.05"));
+    QCOMPARE(f.state().alpha.text, QStringLiteral("0.05"));
 
     // Three groups: one row down from two.
     QVERIFY(tabTo(ui, "designTableCell0_2"));
@@ -359,7 +360,7 @@ void AccessibilityTest::powerDesignWithTheKeyboardAlone() {
     QVERIFY(tabTo(ui, "backButton"));
     ui.key(Qt::Key_Space);
     QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
-    QCOMPARE(f.state().numberOfGroups, QStringLiteral("3"));
+    QCOMPARE(f.state().groupCount, 3);
 
     // Relative sizes 1, 1, 2: the third slider one step right.
     QVERIFY(tabTo(ui, "designTableCell0_3"));
@@ -372,7 +373,7 @@ void AccessibilityTest::powerDesignWithTheKeyboardAlone() {
     QVERIFY(tabTo(ui, "backButton"));
     ui.key(Qt::Key_Space);
     QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
-    QCOMPARE(f.state().relativeGroupSize, QStringLiteral("Unequal"));
+    QCOMPARE(f.state().relativeSizesSummary(), QStringLiteral("Unequal"));
 
     // Smallest group sizes 10 and 20, typed into the first two fields; Done puts the keypad away.
     QVERIFY(tabTo(ui, "designTableCell0_4"));
@@ -390,7 +391,7 @@ void AccessibilityTest::powerDesignWithTheKeyboardAlone() {
     QVERIFY(tabTo(ui, "backButton"));
     ui.key(Qt::Key_Space);
     QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
-    QCOMPARE(f.state().smallestGroupSizeStatus, QStringLiteral("Complete"));
+    QVERIFY(f.state().anySmallestGroupSize());
 
     // Means 0, 1.5 and 3, variance 4.
     QVERIFY(tabTo(ui, "designTableCell0_5"));
@@ -440,10 +441,10 @@ void AccessibilityTest::alertsAndSheetsKeepTheKeyboard() {
     completePowerDesign(f);
     QVERIFY(ui.click("tabBarButton2"));
     QVERIFY(ui.click("tabBarButton1"));
-    QTRY_VERIFY(ui.isShown("reset2Button"));
+    QTRY_VERIFY(ui.isShown("resetBesideCalculateButton"));
 
     // The reset confirmation takes the keyboard: its buttons only, Cancel first; Escape cancels.
-    QVERIFY(tabTo(ui, "reset2Button"));
+    QVERIFY(tabTo(ui, "resetBesideCalculateButton"));
     ui.key(Qt::Key_Space);
     QVERIFY(ui.isShown("alert"));
     QCOMPARE(focusedName(ui), QStringLiteral("alertButton0"));
@@ -453,9 +454,9 @@ void AccessibilityTest::alertsAndSheetsKeepTheKeyboard() {
     QCOMPARE(focusedName(ui), QStringLiteral("alertButton1"));
     ui.key(Qt::Key_Escape);
     QVERIFY(!ui.isShown("alert"));
-    QCOMPARE(f.state().solvingFor, QStringLiteral("Power"));
+    QCOMPARE(f.state().solvingFor, SolvingFor::Power);
     // The keyboard is back where it was.
-    QCOMPARE(focusedName(ui), QStringLiteral("reset2Button"));
+    QCOMPARE(focusedName(ui), QStringLiteral("resetBesideCalculateButton"));
 
     // The save sheet on the results screen, then the mail composer over it.
     QVERIFY(tabTo(ui, "calculateButton"));
@@ -504,7 +505,7 @@ void AccessibilityTest::checkBoxesAndTabsTakeSpaceAndEnter() {
     QVERIFY(tabTo(ui, "backButton"));
     ui.key(Qt::Key_Enter);
     QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
-    QCOMPARE(f.state().solvingFor, QStringLiteral("Sample Size"));
+    QCOMPARE(f.state().solvingFor, SolvingFor::SampleSize);
 
     // Space ticks, Return and Enter tick and untick.
     QVERIFY(tabTo(ui, "designTableCell0_1"));
@@ -523,9 +524,9 @@ void AccessibilityTest::checkBoxesAndTabsTakeSpaceAndEnter() {
     QVERIFY(tabTo(ui, "backButton"));
     ui.key(Qt::Key_Return);
     QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
-    QCOMPARE(f.state().powerResults[1], QStringLiteral("0.90"));
-    QCOMPARE(f.state().powerResults[2], QStringLiteral("0.95"));
-    QCOMPARE(f.state().powerResults[3], QString());
+    QVERIFY(f.state().targets[1]);
+    QVERIFY(f.state().targets[2]);
+    QVERIFY(!f.state().targets[3]);
 
     // The tab bar: Space, Return and Enter choose a tab.
     QVERIFY(tabTo(ui, "tabBarButton2"));
@@ -561,7 +562,7 @@ void AccessibilityTest::sampleSizeDesignThroughAccessibleActions() {
     QVERIFY(act("segmentSegment1", press));
     QVERIFY(act("backButton", press));
     QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
-    QCOMPARE(f.state().solvingFor, QStringLiteral("Sample Size"));
+    QCOMPARE(f.state().solvingFor, SolvingFor::SampleSize);
     // Solving for the sample size, the nominal powers are the second row.
 
     QVERIFY(act("designTableCell0_2", press));
@@ -570,7 +571,7 @@ void AccessibilityTest::sampleSizeDesignThroughAccessibleActions() {
     QVERIFY(accessibleName(ui.find("typeIErrorPickerComponent1")).endsWith(QStringLiteral("1")));
     QVERIFY(act("backButton", press));
     QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
-    QCOMPARE(f.state().typeIError, QStringLiteral("0.11"));
+    QCOMPARE(f.state().alpha.text, QStringLiteral("0.11"));
 
     QVERIFY(act("designTableCell0_3", press));
     QVERIFY(waitForScreen(ui, "designNumberOfGroups"));
@@ -579,7 +580,7 @@ void AccessibilityTest::sampleSizeDesignThroughAccessibleActions() {
     QVERIFY(act("numberOfGroupsPickerComponent0", QAccessibleActionInterface::decreaseAction()));
     QVERIFY(act("backButton", press));
     QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
-    QCOMPARE(f.state().numberOfGroups, QStringLiteral("3"));
+    QCOMPARE(f.state().groupCount, 3);
 
     QVERIFY(act("designTableCell0_4", press));
     QVERIFY(waitForScreen(ui, "relativeSizeViewController"));
@@ -603,9 +604,9 @@ void AccessibilityTest::sampleSizeDesignThroughAccessibleActions() {
     QVERIFY(stateOf(ui.find("checkBox3")).checked);
     QVERIFY(act("backButton", press));
     QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
-    QCOMPARE(f.state().powerResults[0], QStringLiteral("0.80"));
-    QCOMPARE(f.state().powerResults[1], QString());
-    QCOMPARE(f.state().powerResults[2], QStringLiteral("0.95"));
+    QVERIFY(f.state().targets[0]);
+    QVERIFY(!f.state().targets[1]);
+    QVERIFY(f.state().targets[2]);
 
     // Fields take the focus from assistive technology and then key strokes.
     QVERIFY(act("designTableCell0_5", press));
@@ -623,7 +624,7 @@ void AccessibilityTest::sampleSizeDesignThroughAccessibleActions() {
     QTRY_COMPARE(ui.text("progressIndicator"), QStringLiteral("100%  Complete"));
 
     // The reset confirmation, answered "OK" by its press action: the design starts again.
-    QVERIFY(act("reset2Button", press));
+    QVERIFY(act("resetBesideCalculateButton", press));
     QVERIFY(ui.isShown("alert"));
     QVERIFY(act("alertButton1", press));
     QVERIFY(!ui.isShown("alert"));
@@ -683,13 +684,13 @@ void AccessibilityTest::focusFollowsEveryScreenChange() {
     QVERIFY(field4 && !field4->hasActiveFocus());
     ui.key(Qt::Key_Escape);
     QVERIFY(focusIs("designTableCell0_4"));
-    QCOMPARE(f.state().smallestGroupSize, QStringLiteral("5"));
+    QCOMPARE(f.state().smallestGroupSizes[0].text, QStringLiteral("5"));
     // Alt+Left goes back from a text field too (and types nothing).
     ui.key(Qt::Key_Return);
     QVERIFY(focusIs("smallestGroupSizeTextField1"));
     ui.key(Qt::Key_Left, Qt::AltModifier);
     QVERIFY(focusIs("designTableCell0_4"));
-    QCOMPARE(f.state().smallestGroupSize, QStringLiteral("5"));
+    QCOMPARE(f.state().smallestGroupSizes[0].text, QStringLiteral("5"));
 
     // At the root the back button is hidden: Escape does nothing and nothing hidden has the focus.
     ui.key(Qt::Key_Escape);

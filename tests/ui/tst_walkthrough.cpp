@@ -8,7 +8,7 @@
 #include "Walkthrough.h"
 
 #include "app/Settings.h"
-#include "state/DesignValue.h"
+#include "state/StudyPlan.h"
 
 #include "toolkit/AlertView.h"
 
@@ -22,6 +22,13 @@
 using namespace walkthrough;
 
 namespace {
+
+// The study design document of the last calculation as it was sent: pretty-printed.
+QString sentDocument(const StudyPlan& plan) {
+    return plan.lastDocument
+               ? QString::fromUtf8(QJsonDocument(*plan.lastDocument).toJson(QJsonDocument::Indented))
+               : QString();
+}
 
 const QString complete = QStringLiteral("complete_icon.png");
 const QString incomplete = QStringLiteral("incomplete_icon.png");
@@ -122,7 +129,7 @@ void WalkthroughTest::solveForPowerEmailSavePictureAndReset() {
     QCOMPARE(ui.text("progressIndicator"), QStringLiteral("0%  Complete"));
     QVERIFY(ui.isShown("resetButton"));
     QVERIFY(!ui.isShown("calculateButton"));
-    QVERIFY(!ui.isShown("reset2Button"));
+    QVERIFY(!ui.isShown("resetBesideCalculateButton"));
     picture(ui, "02-overview");
 
     // Solving for power: offered first.
@@ -209,7 +216,7 @@ void WalkthroughTest::solveForPowerEmailSavePictureAndReset() {
                                            {"Means and Variances", "Complete", complete}}));
     QCOMPARE(ui.text("progressIndicator"), QStringLiteral("100%  Complete"));
     QVERIFY(ui.isShown("calculateButton"));
-    QVERIFY(ui.isShown("reset2Button"));
+    QVERIFY(ui.isShown("resetBesideCalculateButton"));
     QVERIFY(!ui.isShown("resetButton"));
     picture(ui, "09-overview-complete");
 
@@ -219,7 +226,7 @@ void WalkthroughTest::solveForPowerEmailSavePictureAndReset() {
 
     // The table: the answer of the program for the posted document, powers cut to five
     // characters, the two sizes in the first two rows, "-" in the rows without a size.
-    const QString document = f.state().jSONFileContents;
+    const QString document = sentDocument(f.state());
     QVERIFY(document.contains(QStringLiteral("\"1.5\"")));
     const QJsonArray expected = programAnswer(document, QStringLiteral("power"));
     QCOMPARE(expected.size(), 2);
@@ -405,7 +412,7 @@ void WalkthroughTest::solveForSampleSizeSwitchAndCalculateAgain() {
     // the total sample size that reaches each; the unticked rows show "-".
     QVERIFY(ui.click("calculateButton"));
     progressThenResults(f, QString());
-    const QString document = f.state().jSONFileContents;
+    const QString document = sentDocument(f.state());
     QVERIFY2(document.contains(QStringLiteral("\"1,5\"")), qPrintable(document)); // sent as typed
     const QJsonArray expected = programAnswer(document, QStringLiteral("samplesize"));
     QCOMPARE(expected.size(), 2);
@@ -431,8 +438,8 @@ void WalkthroughTest::solveForSampleSizeSwitchAndCalculateAgain() {
     QVERIFY(backToOverview(ui));
     QVERIFY(ui.find("calculateButton")->isEnabled());
 
-    // Switched to power, the overview lists the smallest group size step, not yet done, while
-    // the progress keeps the nominal power step's share: 100 percent.
+    // Switched to power, the overview lists the smallest group size step, not yet done: five of six
+    // steps, and no calculate.
     QVERIFY(openRow(ui, 0, "designSolvingForViewController"));
     QVERIFY(accessibleChecked(ui, "segmentSegment1"));
     QVERIFY(ui.click("segmentSegment0"));
@@ -443,7 +450,8 @@ void WalkthroughTest::solveForSampleSizeSwitchAndCalculateAgain() {
                                            {"Relative Group Size", "Equal", complete},
                                            {"Smallest Group Size", "", incomplete},
                                            {"Means and Variances", "Complete", complete}}));
-    QCOMPARE(ui.text("progressIndicator"), QStringLiteral("100%  Complete"));
+    QCOMPARE(ui.text("progressIndicator"), QStringLiteral("85%  Complete"));
+    QVERIFY(!ui.isShown("calculateButton"));
     picture(ui, "21-overview-switched-to-power");
 
     // And back to sample size: the same boxes are ticked again.
@@ -460,7 +468,7 @@ void WalkthroughTest::solveForSampleSizeSwitchAndCalculateAgain() {
     // Calculate again: the same document, the same table.
     QVERIFY(ui.click("calculateButton"));
     progressThenResults(f, QString());
-    QCOMPARE(f.state().jSONFileContents, document);
+    QCOMPARE(sentDocument(f.state()), document);
     QCOMPARE(resultsTable(ui), table);
     // The power curve below the table comes from one further request to the built-in server.
     QTRY_VERIFY_WITH_TIMEOUT(ui.isShown("powerCurve") && ui.isShown("powerCurveMark1"), 20000);

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "StudyPlan.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+StudyPlan* g_shared = nullptr;
+} // namespace
+
+WrittenNumber WrittenNumber::fromText(const QString& text) {
+    WrittenNumber n;
+    n.text = text;
+    QString point = text.trimmed();
+    point.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = point.toDouble(&ok);
+    if (ok && std::isfinite(value)) n.value = value;
+    return n;
+}
+
+WrittenNumber WrittenNumber::fromNumber(double value) {
+    WrittenNumber n;
+    n.text = shortestDecimalText(value);
+    n.value = value;
+    return n;
+}
+
+bool ResultRecord::operator==(const ResultRecord& other) const {
+    return slot == other.slot && total == other.total && groupSizes == other.groupSizes &&
+           actualPower == other.actualPower && target == other.target && test == other.test;
+}
+
+QString StudyPlan::solvingForText() const {
+    switch (solvingFor) {
+    case SolvingFor::Power:
+        return plantext::power;
+    case SolvingFor::SampleSize:
+        return plantext::sampleSize;
+    case SolvingFor::None:
+        break;
+    }
+    return QString();
+}
+
+QString StudyPlan::relativeSizesSummary() const {
+    for (int i = 0; i < groupCount; ++i)
+        if (relativeSizes[size_t(i)] > 1) return plantext::relativeSizesUnequal;
+    return plantext::relativeSizesEqual;
+}
+
+qint64 StudyPlan::relativeTotal() const {
+    qint64 total = 0;
+    for (int i = 0; i < groupCount; ++i)
+        total += relativeSizes[size_t(i)];
+    return total;
+}
+
+bool StudyPlan::meansAndVarianceComplete() const {
+    for (int i = 0; i < groupCount; ++i) {
+        if (means[size_t(i)].isEmpty()) return false;
+        if (varianceModel == VarianceModel::PerGroup && groupVariances[size_t(i)].isEmpty()) return false;
+    }
+    return groupCount > 0 && (varianceModel == VarianceModel::PerGroup || !variance.isEmpty());
+}
+
+bool StudyPlan::anySmallestGroupSize() const {
+    for (const WrittenNumber& size : smallestGroupSizes)
+        if (!size.isEmpty()) return true;
+    return false;
+}
+
+bool StudyPlan::anyTarget() const {
+    for (bool ticked : targets)
+        if (ticked) return true;
+    return false;
+}
+
+QVector<ResultRecord> StudyPlan::resultRecords() const {
+    QVector<ResultRecord> out;
+    for (const std::optional<ResultRecord>& record : results)
+        if (record) out << *record;
+    return out;
+}
+
+void StudyPlan::reset() {
+    std::optional<QJsonObject> document = std::move(lastDocument);
+    *this = StudyPlan();
+    lastDocument = std::move(document);
+}
+
+bool StudyPlan::operator==(const StudyPlan& o) const {
+    return solvingFor == o.solvingFor && alpha == o.alpha && groupCount == o.groupCount &&
+           relativeSizes == o.relativeSizes && means == o.means && variance == o.variance &&
+           varianceModel == o.varianceModel && groupVariances == o.groupVariances && test == o.test &&
+           smallestGroupSizes == o.smallestGroupSizes && targets == o.targets &&
+           dropoutPercent == o.dropoutPercent && relativeSizesEntered == o.relativeSizesEntered &&
+           smallestGroupSizesEntered == o.smallestGroupSizesEntered && meansEntered == o.meansEntered &&
+           targetsEntered == o.targetsEntered && resultsSolvedFor == o.resultsSolvedFor &&
+           results == o.results && lastDocument == o.lastDocument;
+}
+
+StudyPlan* StudyPlan::shared() {
+    return g_shared;
+}
+
+void StudyPlan::setShared(StudyPlan* plan) {
+    g_shared = plan;
+}
+
+QString testKindText(TestKind test) {
+    return test == TestKind::Welch ? plantext::welch : plantext::classicF;
+}
+
+QString shortestDecimalText(double value) {
+    if (!std::isfinite(value))
+        return std::isnan(value) ? QStringLiteral("nan")
+               : value > 0       ? QStringLiteral("inf")
+                                 : QStringLiteral("-inf");
+    if (value == 0) return QStringLiteral("0");
+    // Whole numbers within the exactly representable range are written without exponent.
+    if (std::trunc(value) == value && std::fabs(value) < 9007199254740992.0)
+        return QString::number(static_cast<qint64>(value));
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, int(result.ptr - buffer));
+}

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QVector>
+
+#include <array>
+#include <optional>
+
+// The study plan: what the user has entered for the design and what the last calculation answered,
+// as typed values. The screens write parsed values into it and format what they show from it; the
+// step table (design/DesignSteps), the study design document (service/StudyDesignDocument) and the
+// results (results/) read it. Qt Core only: it knows nothing of the toolkit or of drawing.
+
+// What the calculation solves for.
+enum class SolvingFor { None, Power, SampleSize };
+
+// The test the powers are for; the document names it ("UNIREP", "WELCH").
+enum class TestKind { ClassicF, Welch };
+
+// One variance for all groups, or one per group (Welch's test).
+enum class VarianceModel { Same, PerGroup };
+
+// A number together with the text it was written as: typed by the user ("1,5", kept with its comma for
+// the document) or sent by the power service ("0.8034", kept for the results file). value is the text
+// read with a decimal point or comma, none when it does not read ("", "-", ".").
+struct WrittenNumber {
+    QString text;
+    std::optional<double> value;
+
+    static WrittenNumber fromText(const QString& text);
+    // The shortest decimal text that reads back as the same number ("57", "0.8123456").
+    static WrittenNumber fromNumber(double value);
+    bool isEmpty() const { return text.isEmpty(); }
+    bool operator==(const WrittenNumber& other) const { return text == other.text && value == other.value; }
+    bool operator!=(const WrittenNumber& other) const { return !(*this == other); }
+};
+
+// The answer for one row of the results table. New answers for a row (a sensitivity, pairwise powers)
+// become further members here, filled where the service's answer is read (service/PowerExchange) and
+// read by the results screen and the export.
+struct ResultRecord {
+    // 0 to 3: the smallest group size field (solving for power) or nominal power box (solving for sample
+    // size) the row answers; the results table shows it in row slot + 1.
+    int slot = 0;
+    WrittenNumber total;
+    // The total shared out by the relative sizes: total / sum r times r_i, one per group.
+    QVector<qint64> groupSizes;
+    WrittenNumber actualPower;
+    // The nominal power aimed for, solving for sample size.
+    std::optional<WrittenNumber> target;
+    TestKind test = TestKind::ClassicF;
+
+    bool operator==(const ResultRecord& other) const;
+};
+
+struct StudyPlan {
+    static constexpr int maxGroups = 10;
+    static constexpr int minGroups = 2;
+    // Smallest group size fields, nominal power boxes and result rows.
+    static constexpr int slotCount = 4;
+
+    // The texts of the four nominal power boxes, as the document carries them.
+    static inline const std::array<QString, slotCount> targetTexts = {
+        QStringLiteral("0.80"), QStringLiteral("0.90"), QStringLiteral("0.95"), QStringLiteral("0.975")};
+
+    // --- The design ---
+    SolvingFor solvingFor = SolvingFor::None;
+    // As the picker wrote it ("0.05"); empty until chosen.
+    WrittenNumber alpha;
+    // 2 to 10; 0 until chosen.
+    int groupCount = 0;
+    // Whole numbers 1 to 10, one per group.
+    std::array<int, maxGroups> relativeSizes = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    std::array<WrittenNumber, maxGroups> means;
+    // The one variance of all groups.
+    WrittenNumber variance;
+    VarianceModel varianceModel = VarianceModel::Same;
+    // One variance per group, read when varianceModel is PerGroup.
+    std::array<WrittenNumber, maxGroups> groupVariances;
+    TestKind test = TestKind::ClassicF;
+    // Solving for power: up to four smallest group sizes, as typed (digits only).
+    std::array<WrittenNumber, slotCount> smallestGroupSizes;
+    // Solving for sample size: the ticked nominal power boxes (targetTexts).
+    std::array<bool, slotCount> targets = {false, false, false, false};
+    // The share of participants expected to drop out, in percent; no screen sets it yet.
+    std::optional<double> dropoutPercent;
+
+    // Whether a step with a status has been entered once: until then its row shows no status, after it
+    // "Incomplete" while the step is not done. The relative sizes count as chosen once entered.
+    bool relativeSizesEntered = false;
+    bool smallestGroupSizesEntered = false;
+    bool meansEntered = false;
+    // Set once a box has been ticked: leaving the screen with none ticked before that shows nothing.
+    bool targetsEntered = false;
+
+    // --- The last calculation ---
+    // What it solved for, and its rows by slot (none: the slot was not used).
+    SolvingFor resultsSolvedFor = SolvingFor::None;
+    std::array<std::optional<ResultRecord>, slotCount> results;
+    // The study design document it sent. A reset keeps it: the export still attaches it.
+    std::optional<QJsonObject> lastDocument;
+
+    // --- Readings ---
+    // "Power", "Sample Size", or "".
+    QString solvingForText() const;
+    // "Equal" when every one of the groups has relative size 1, else "Unequal".
+    QString relativeSizesSummary() const;
+    qint64 relativeTotal() const;
+    // The number of groups chosen, and every group's mean and the variance (or each group's variance)
+    // typed.
+    bool meansAndVarianceComplete() const;
+    bool anySmallestGroupSize() const;
+    bool anyTarget() const;
+    // The result records in slot order.
+    QVector<ResultRecord> resultRecords() const;
+
+    // Back to the launch values; the last document stays.
+    void reset();
+
+    bool operator==(const StudyPlan& other) const;
+    bool operator!=(const StudyPlan& other) const { return !(*this == other); }
+
+    // The plan the running application's screens work on, or null before there is one.
+    static StudyPlan* shared();
+    static void setShared(StudyPlan* plan);
+};
+
+// The fixed texts the rules compare or write.
+namespace plantext {
+inline const QString power = QStringLiteral("Power");
+inline const QString sampleSize = QStringLiteral("Sample Size");
+inline const QString complete = QStringLiteral("Complete");
+inline const QString incomplete = QStringLiteral("Incomplete");
+inline const QString relativeSizesEqual = QStringLiteral("Equal");
+inline const QString relativeSizesUnequal = QStringLiteral("Unequal");
+// The test's name in the document and the results file.
+inline const QString classicF = QStringLiteral("UNIREP");
+inline const QString welch = QStringLiteral("WELCH");
+// The icon at the right of every design and results screen's navigation bar.
+inline const QString productIcon = QStringLiteral("SorvexIconNoBG48x48.png");
+} // namespace plantext
+
+QString testKindText(TestKind test);
+
+// The shortest decimal text that reads back as the same double ("57", "0.8123456", "1e+21").
+QString shortestDecimalText(double value);
