@@ -4,6 +4,7 @@
 #include "ResultsExport.h"
 #include "ResultsFiles.h"
 #include "ResultsLog.h"
+#include "TestNames.h"
 
 #include "service/PowerCurveRequest.h"
 #include "state/StudyPlan.h"
@@ -67,7 +68,7 @@ void SorvexPowerResultViewController::loadView() {
     tableView->setFrame(tk::Rect(QPointF(0, 0), tk::Screen::contentSize()));
     tableView->setDataSource(this);
     tableView->setDelegate(this);
-    sectionArray = {QStringLiteral("ANOVA Results"), QString()};
+    sectionArray = {TestNames::classicHeading, QString()};
     numberOfRows = {resultRowsInSection, buttonRowsInSection};
     tableView->reloadData();
     setView(tableView);
@@ -104,6 +105,8 @@ int SorvexPowerResultViewController::tableViewNumberOfRowsInSection(tk::TableVie
 
 std::optional<QString> SorvexPowerResultViewController::tableViewTitleForHeaderInSection(tk::TableView*,
                                                                                          int section) {
+    // The heading names Welch's test when the powers are its.
+    if (section == 0 && state()) return TestNames::resultsHeading(TestNames::resultsTest(*state()));
     return sectionArray.value(section);
 }
 
