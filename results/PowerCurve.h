@@ -27,8 +27,9 @@ struct ResultRow {
 // brackets is left out. A power of Welch's test is named: "..., power of Welch's F test 0.284".
 QString resultRowLine(const ResultRow& row);
 // "Cohen's f = 0.354 with the group weights 1/10, 2/10, ...": the design's effect size with the weights
-// r_i / sum r of its allocation. Empty for Welch's test: its noncentrality grows with the sample size, so
-// no one number describes the design's effect for it the way Cohen's f does for the classic test.
+// r_i / sum r of its allocation. Empty for Welch's test: Cohen's f is there to be given to programs that
+// compute the classic F test, and no one number gives Welch's power elsewhere (its degrees of freedom
+// depend on each group's size and variance).
 QString effectSizeLine(const PowerCurveRequest::OneWayDesign& design);
 // The design written under the saved picture of the curve: "Type I error rate (alpha) 0.05", "3 groups
 // with relative sizes 1, 1, 2" and "Means 0, 1.5, 3; common variance 4" (for Welch's test "Means 0, 1.5, 3;

@@ -19,9 +19,8 @@ QString typeIErrorWarning(const PowerCurveRequest::OneWayDesign& design) {
     if (design.groupVariances.size() < 2) return QString();
     const auto [smallest, largest] =
         std::minmax_element(design.groupVariances.cbegin(), design.groupVariances.cend());
-    const bool unequalSizes =
-        std::adjacent_find(design.relativeSizes.cbegin(), design.relativeSizes.cend(), std::not_equal_to<>()) !=
-        design.relativeSizes.cend();
+    const bool unequalSizes = std::adjacent_find(design.relativeSizes.cbegin(), design.relativeSizes.cend(),
+                                                 std::not_equal_to<>()) != design.relativeSizes.cend();
     if (!unequalSizes || !(*largest > varianceRatioLimit * *smallest)) return QString();
     return classicTypeIErrorWarning;
 }

@@ -14,9 +14,9 @@ inline const QString welchTest = QStringLiteral("Welch's F test");
 // The results table's heading; the classic test keeps the table's own.
 inline const QString classicHeading = QStringLiteral("ANOVA Results");
 inline const QString welchHeading = QStringLiteral("ANOVA Results: Welch's F test");
-inline const QString classicTypeIErrorWarning =
-    QStringLiteral("With variances this unequal and unequal group sizes, the classic F test's type I error is "
-                   "not alpha; the powers shown are those of Welch's F test.");
+inline const QString classicTypeIErrorWarning = QStringLiteral(
+    "With variances this unequal and unequal group sizes, the classic F test's type I error is "
+    "not alpha; the powers shown are those of Welch's F test.");
 // Variances whose largest over smallest exceeds this, with unequal group sizes, upset the classic test.
 constexpr double varianceRatioLimit = 2.0;
 

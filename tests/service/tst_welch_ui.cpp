@@ -138,7 +138,7 @@ void WelchUiTest::welchDesignThroughTheWindow() {
              QStringLiteral("Variance of group 2"));
     QVERIFY(ui.type("groupVariance1", "1"));
     QVERIFY(ui.type("groupVariance2", "4,0")); // a comma, as the other fields take it
-    QVERIFY(ui.type("groupVariance3", "-9")); // no minus in a variance
+    QVERIFY(ui.type("groupVariance3", "-9"));  // no minus in a variance
     QCOMPARE(ui.text("groupVariance3"), QStringLiteral("9"));
     ui.screenshot("welch-step-variance-for-each-group");
 
@@ -153,7 +153,8 @@ void WelchUiTest::welchDesignThroughTheWindow() {
     QCOMPARE(s.test, TestKind::Welch);
     QCOMPARE(s.variance.text, QStringLiteral("4"));
     QCOMPARE(s.groupVariances[1].text, QStringLiteral("4,0"));
-    QCOMPARE(ui.text(QStringLiteral("designTableCell0_%1Detail").arg(meansRow)), QStringLiteral("Welch's test"));
+    QCOMPARE(ui.text(QStringLiteral("designTableCell0_%1Detail").arg(meansRow)),
+             QStringLiteral("Welch's test"));
     ui.screenshot("welch-overview");
 
     // The step left with one variance again: the classic test, the per-group values kept for later.
@@ -169,14 +170,18 @@ void WelchUiTest::welchDesignThroughTheWindow() {
     QVERIFY(back(ui));
     QCOMPARE(s.test, TestKind::Welch);
 
-    // A service that does not know the test refuses the document, whatever its status and body say;
-    // the classic test is never asked for in its place.
+    // A service that does not know the test refuses the document, whatever its status and body say, or
+    // answers with another test; the classic test is never asked for in its place.
     PowerServiceEndpoint* service = f.session().powerService();
     const QString builtIn = service->baseAddress();
     const QList<QPair<QByteArray, QString>> refusals = {
         {FaultServer::http(400, "application/json", R"({"error": "unknown test type"})"),
          PowerExchange::welchUnknownMessage + "\nThe service said: unknown test type"},
-        {FaultServer::http(422, "text/plain", "Unprocessable"), PowerExchange::welchUnknownMessage}};
+        {FaultServer::http(422, "text/plain", "Unprocessable"), PowerExchange::welchUnknownMessage},
+        // Answered, but with the classic test's powers: not shown as Welch's.
+        {FaultServer::http(200, "application/json",
+                           R"([{"test":{"type":"UNIREP"},"totalSampleSize":60,"actualPower":0.9}])"),
+         PowerExchange::welchUnknownMessage}};
     int refusal = 0;
     for (const auto& [answer, message] : refusals) {
         FaultServer server(answer);
@@ -191,10 +196,11 @@ void WelchUiTest::welchDesignThroughTheWindow() {
         QCOMPARE(server.requestCount(), 1);
         // The body posted: Welch's test and the three variances in group order, as typed.
         const QJsonObject sent = QJsonDocument::fromJson(server.lastBody()).object();
-        QCOMPARE(sent["statisticalTestList"], QJsonValue(QJsonArray{QJsonObject{{"type", "WELCH"}, {"idx", "0"}}}));
+        QCOMPARE(sent["statisticalTestList"],
+                 QJsonValue(QJsonArray{QJsonObject{{"type", "WELCH"}, {"idx", "0"}}}));
         QCOMPARE(values(sent["covariance"][0]["standardDeviationList"]), (QStringList{"1", "4,0", "9"}));
-        QCOMPARE(sent["matrixSet"][0]["data"]["data"], QJsonValue(QJsonArray{QJsonArray{"0"}, QJsonArray{"1"},
-                                                                               QJsonArray{"2"}}));
+        QCOMPARE(sent["matrixSet"][0]["data"]["data"],
+                 QJsonValue(QJsonArray{QJsonArray{"0"}, QJsonArray{"1"}, QJsonArray{"2"}}));
         ui.screenshot(QStringLiteral("welch-refused-%1").arg(++refusal));
         QVERIFY(ui.click("alertButton0"));
         QTRY_VERIFY(!ui.isShown("alert"));
@@ -217,8 +223,9 @@ void WelchUiTest::welchDesignThroughTheWindow() {
     auto* results = f.designTopAs<SorvexPowerResultViewController>();
     QVERIFY(results);
     QCOMPARE(results->tableView->headerTitle(0), std::optional<QString>("ANOVA Results: Welch's F test"));
-    QCOMPARE(ui.text("resultLine1"),
-             QStringLiteral("N = 60: 10, 20, 30 per group, power of Welch's F test %1").arg(powerText(power)));
+    QCOMPARE(
+        ui.text("resultLine1"),
+        QStringLiteral("N = 60: 10, 20, 30 per group, power of Welch's F test %1").arg(powerText(power)));
     // No Cohen's f for Welch's test; the warning, since the variances run from 1 to 9 over unequal groups.
     QVERIFY(!ui.isShown("effectSizeLine"));
     QCOMPARE(ui.text("typeIErrorWarning"), TestNames::classicTypeIErrorWarning);
@@ -229,7 +236,8 @@ void WelchUiTest::welchDesignThroughTheWindow() {
     ui.screenshot("welch-results");
 
     // The results file names the test as the document does; the e-mail's lines say Welch's F test.
-    QCOMPARE(ResultsExport::resultsFileText(s).section('\n', 1, 1).section(',', 0, 0), QStringLiteral("WELCH"));
+    QCOMPARE(ResultsExport::resultsFileText(s).section('\n', 1, 1).section(',', 0, 0),
+             QStringLiteral("WELCH"));
     QVERIFY(results->powerCurve->lines().join('\n').contains("power of Welch's F test"));
     QVERIFY(results->powerCurve->lines().contains(TestNames::classicTypeIErrorWarning));
 }
@@ -285,17 +293,17 @@ void WelchUiTest::refusalAlerts_data() {
     QTest::newRow("welch, remote, variance list refused")
         << TestKind::Welch << false << 400 << variances
         << welch + "\nThe service said: covariance[0].standardDeviationList: holds 3 entries";
-    QTest::newRow("welch, remote, 422 without a body") << TestKind::Welch << false << 422 << QByteArray() << welch;
+    QTest::newRow("welch, remote, 422 without a body")
+        << TestKind::Welch << false << 422 << QByteArray() << welch;
     // A service that knows the test and refuses a value the user typed: its reason, as for any design.
-    QTest::newRow("welch, remote, a variance refused")
-        << TestKind::Welch << false << 400 << varianceValue
-        << "The variance of group 2 must be a number above 0.";
+    QTest::newRow("welch, remote, a variance refused") << TestKind::Welch << false << 400 << varianceValue
+                                                       << "The variance of group 2 must be a number above 0.";
     QTest::newRow("welch, built-in server") << TestKind::Welch << true << 400 << variances
                                             << "covariance[0].standardDeviationList: holds 3 entries";
     QTest::newRow("classic, remote") << TestKind::ClassicF << false << 400 << unknownTest
                                      << "statisticalTestList[0].type: unknown";
-    QTest::newRow("welch, remote, busy") << TestKind::Welch << false << 429 << QByteArray()
-                                         << PowerExchange::busyMessage;
+    QTest::newRow("welch, remote, busy")
+        << TestKind::Welch << false << 429 << QByteArray() << PowerExchange::busyMessage;
 }
 
 void WelchUiTest::refusalAlerts() {
@@ -316,16 +324,16 @@ void WelchUiTest::typeIErrorWarning_data() {
     QTest::addColumn<QStringList>("variances"); // per group, or the one shared
     QTest::addColumn<QList<int>>("relativeSizes");
     QTest::addColumn<bool>("warned");
-    QTest::newRow("ratio 9, unequal sizes") << VarianceModel::PerGroup << QStringList{"1", "4", "9"}
-                                            << QList<int>{1, 2, 3} << true;
-    QTest::newRow("ratio just above 2") << VarianceModel::PerGroup << QStringList{"1", "2.01", "1.5"}
-                                        << QList<int>{1, 1, 2} << true;
+    QTest::newRow("ratio 9, unequal sizes")
+        << VarianceModel::PerGroup << QStringList{"1", "4", "9"} << QList<int>{1, 2, 3} << true;
+    QTest::newRow("ratio just above 2")
+        << VarianceModel::PerGroup << QStringList{"1", "2.01", "1.5"} << QList<int>{1, 1, 2} << true;
     QTest::newRow("ratio exactly 2") << VarianceModel::PerGroup << QStringList{"1", "2", "1.5"}
                                      << QList<int>{1, 1, 2} << false;
-    QTest::newRow("ratio 9, equal sizes") << VarianceModel::PerGroup << QStringList{"1", "4", "9"}
-                                          << QList<int>{2, 2, 2} << false;
-    QTest::newRow("one variance, unequal sizes") << VarianceModel::Same << QStringList{"9"}
-                                                 << QList<int>{1, 2, 3} << false;
+    QTest::newRow("ratio 9, equal sizes")
+        << VarianceModel::PerGroup << QStringList{"1", "4", "9"} << QList<int>{2, 2, 2} << false;
+    QTest::newRow("one variance, unequal sizes")
+        << VarianceModel::Same << QStringList{"9"} << QList<int>{1, 2, 3} << false;
 }
 
 void WelchUiTest::typeIErrorWarning() {
@@ -342,7 +350,8 @@ void WelchUiTest::typeIErrorWarning() {
     for (int g = 0; g < 3; ++g) {
         s.means[size_t(g)] = WrittenNumber::fromNumber(g);
         s.relativeSizes[size_t(g)] = relativeSizes[g];
-        if (model == VarianceModel::PerGroup) s.groupVariances[size_t(g)] = WrittenNumber::fromText(variances[g]);
+        if (model == VarianceModel::PerGroup)
+            s.groupVariances[size_t(g)] = WrittenNumber::fromText(variances[g]);
     }
     const auto design = PowerCurveRequest::designFromPlan(s);
     QVERIFY(design);
