@@ -82,7 +82,8 @@ std::string ServerMetrics::text(const Gauges& gauges) const {
              "Connections beyond the most open connections, answered 503 without being read.");
     out += "sorvex_power_refused_connections_total " +
            std::to_string(refusedConnections_.load(std::memory_order_relaxed)) + "\n";
-    describe(out, "sorvex_power_draining", "gauge", "1 while the server finishes its requests before it stops.");
+    describe(out, "sorvex_power_draining", "gauge",
+             "1 while the server finishes its requests before it stops.");
     out += std::string("sorvex_power_draining ") + (gauges.draining ? "1" : "0") + "\n";
     return out;
 }

@@ -252,7 +252,9 @@ TEST_F(HttpFrontTest, MalformedRequestsAreAnsweredAsJsonAndClosed) {
         EXPECT_EQ(answer.substr(0, 9), http10 ? "HTTP/1.0 " : "HTTP/1.1 ") << answer.substr(0, 200);
         EXPECT_EQ(answer.substr(9, 4), std::to_string(r.status) + " ") << answer.substr(0, 200);
         EXPECT_NE(answer.find("Content-Type: application/json\r\n"), std::string::npos) << answer;
-        if (!http10) EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << answer;
+        if (!http10) {
+            EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << answer;
+        }
         EXPECT_EQ(answer.find("{\"error\":"), answer.find("\r\n\r\n") + 4) << answer;
         EXPECT_EQ(answer.find("}HTTP/"), std::string::npos) << "a second answer: " << answer;
     }
@@ -289,7 +291,9 @@ TEST_F(HttpFrontTest, ValidEdgesOfTheSyntaxAreServedAndAnEncodedSlashIsNoSeparat
         const std::string answer = connection.receiveAnswer();
         EXPECT_EQ(answer.substr(0, 13), "HTTP/1.1 " + std::to_string(r.status) + " ")
             << answer.substr(0, 200);
-        if (r.status == 200) EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), expected);
+        if (r.status == 200) {
+            EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), expected);
+        }
     }
 }
 
