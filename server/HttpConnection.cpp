@@ -281,6 +281,9 @@ void HttpConnection::parse() {
             start_ = Clock::now();
             if (!onHeader()) return; // answered already, or waiting for the 100 Continue to be written
         }
+        // A body that the budget has no room for is refused at once rather than read to its end.
+        if (headerSeen_ && !parser_->is_done())
+            if (const auto refusal = refusalOfBudget()) return refuse(*refusal);
         if (parser_->is_done()) return onRequest();
         if (used == 0) break;
     }
