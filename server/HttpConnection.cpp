@@ -11,6 +11,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -59,6 +60,16 @@ std::optional<SolveFor> solveForPath(std::string_view path) {
     return std::nullopt;
 }
 
+// The peer whose connections share a part of the body budget: an IPv4 address, or the /64 network of an
+// IPv6 one, since a single host or site is commonly given a whole /64 and could use a new address for every
+// connection.
+std::string peerOf(const net::ip::address& address) {
+    if (!address.is_v6() || address.to_v6().is_v4_mapped()) return address.to_string();
+    net::ip::address_v6::bytes_type bytes = address.to_v6().to_bytes();
+    std::fill(bytes.begin() + 8, bytes.end(), 0);
+    return net::ip::address_v6(bytes).to_string() + "/64";
+}
+
 bool isStatusPath(std::string_view path) {
     return path == healthPath || path == metricsPath;
 }
@@ -94,7 +105,7 @@ HttpConnection::HttpConnection(net::ip::tcp::socket socket, HttpWorker& worker, 
     if (role_ == Role::Serve) {
         beast::error_code ec;
         const auto remote = socket_.remote_endpoint(ec);
-        peer_ = front_.bodyBudget.peer(ec ? std::string() : remote.address().to_string());
+        peer_ = front_.bodyBudget.peer(ec ? std::string() : peerOf(remote.address()));
     }
     onChunkHeader_ = [this](std::uint64_t, beast::string_view extensions, beast::error_code& ec) {
         extensionBytes_ += extensions.size();

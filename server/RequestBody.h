@@ -19,9 +19,9 @@
 namespace sorvex::power {
 
 // The memory that the request bodies of all connections together may hold, in bytes. A body takes its share
-// before it grows, and gives it back when the request ends. The connections of one peer address together hold
-// at most a quarter of it (or one whole body, when that is more), so that one peer cannot hold it all and
-// leave every other client refused.
+// before it grows, and gives it back when the request ends. The connections of one peer (named by the
+// connection: its address) together hold at most a quarter of it (or one whole body, when that is more), so
+// that one peer cannot hold it all and leave every other client refused.
 class BodyBudget {
 public:
     // What the connections of one peer address hold; shared by them, and forgotten when the last one ends.
