@@ -8,9 +8,9 @@
 // Prints the answer the server would send to standard output, or with --curve the points of the design's
 // power curve as CSV (total,power), the curve the application draws, or with --simulate each result's
 // computed power beside the rejection rate of the document's test on RUNS simulated data sets. For a document
-// that is not a valid design or cannot be answered, prints the error to standard error and exits with 3; exits
-// with 2 when called wrongly (as the other programs do), with 1 when FILE cannot be read or the answer cannot
-// be written.
+// that is not a valid design or cannot be answered, prints the error to standard error and exits with 3;
+// exits with 2 when called wrongly (as the other programs do), with 1 when FILE cannot be read or the answer
+// cannot be written.
 
 #include "AnswerWriter.h"
 #include "DesignError.h"
