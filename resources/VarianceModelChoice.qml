@@ -13,7 +13,7 @@ Column {
     property Tk.SegmentedControl control
     objectName: Theme.controlName(control)
     visible: !!control && !control.hidden
-    spacing: 0
+    spacing: 6
     Accessible.role: Accessible.Grouping
     Accessible.name: control ? control.accessibilityLabel : ""
     Repeater {
