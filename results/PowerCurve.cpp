@@ -39,8 +39,9 @@ QString resultRowLine(const ResultRow& row) {
         groups << QString::number(size);
     QString line = QStringLiteral("N = %1: %2 per group, power %3")
                        .arg(row.total)
-                       .arg(groups.join(QStringLiteral(", ")), powerText(row.power));
-    if (!row.target.isEmpty()) line += QStringLiteral(" (target %1)").arg(targetText(row.target));
+                       .arg(groups.join(QStringLiteral(", ")),
+                            row.powerDigits.isEmpty() ? powerText(row.power) : row.powerDigits);
+    if (!row.target.isEmpty()) line += QStringLiteral(" (target %1)").arg(row.target);
     return line;
 }
 

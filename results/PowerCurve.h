@@ -17,12 +17,13 @@ struct ResultRow {
     int tableRow = 0;           // 1 to 4, the row of the results table
     qint64 total = 0;           // the total sample size
     double power = 0.0;         // the power the design reaches with it
+    QString powerDigits;        // that power with the digits the table gives an actual power, if known
     QString target;             // the nominal power when solving for sample size, else empty
     QVector<qint64> groupSizes; // the total shared out over the groups
 };
 
-// "N = 110: 11, 22, 11, 22, 11, 33 per group, power 0.804 (target 0.80)"; without a target the part in
-// brackets is left out.
+// "N = 110: 11, 22, 11, 22, 11, 33 per group, power 0.804 (target 0.8)": the power with the table's
+// digits and the target as the table names it; without a target the part in brackets is left out.
 QString resultRowLine(const ResultRow& row);
 // "Cohen's f = 0.354 with the group weights 1/10, 2/10, ...": the design's effect size with the weights
 // r_i / sum r of its allocation.

@@ -149,7 +149,7 @@ void PowerCurveTest::linesDescribeEachRow() {
     calculate(f.state(), workedExample());
     PowerCurve curve;
     setDesign(curve, f.state());
-    // The worked example's powers from the server: 0.9318... at 40 and 0.9992... at 80.
+    // The worked example's powers from the server: 0.9322... at 40 and 0.9992... at 80.
     QCOMPARE(curve.rowLines(), (QStringList{"N = 40: 10, 10, 20 per group, power 0.932",
                                             "N = 80: 20, 20, 40 per group, power 0.999"}));
     // sqrt((1/4 * 1.875^2 + 1/4 * 0.375^2 + 2/4 * 1.125^2) / 4) = 0.6219
@@ -160,13 +160,17 @@ void PowerCurveTest::linesDescribeEachRow() {
     setDesign(curve, f.state());
     const ResultRow row = curve.rows().value(0);
     const qint64 n = row.total / 10;
+    // The power with the table's digits, cut and not rounded (0.8026... reads 0.802 in both), and the
+    // target as the table names it.
+    const QString tablePower = f.state().results[0]->actualPower.text.left(5);
+    QCOMPARE(tablePower, QString::number(row.power).left(5));
     QCOMPARE(curve.rowLines().value(0),
-             QStringLiteral("N = %1: %2, %3, %2, %3, %2, %4 per group, power %5 (target 0.80)")
+             QStringLiteral("N = %1: %2, %3, %2, %3, %2, %4 per group, power %5 (target %6)")
                  .arg(row.total)
                  .arg(n)
                  .arg(2 * n)
                  .arg(3 * n)
-                 .arg(QString::number(row.power, 'f', 3)));
+                 .arg(tablePower, f.state().results[0]->target->text));
 
     QCOMPARE(powerText(0.99951), QStringLiteral("above 0.999"));
     QCOMPARE(powerText(1.0), QStringLiteral("1.000"));

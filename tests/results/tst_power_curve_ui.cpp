@@ -155,7 +155,10 @@ void PowerCurveUiTest::marksAndDashedLinesWhereTheCurveIsDrawn() {
         QVERIFY2(ui.text("resultLine1").startsWith(firstLine), qPrintable(ui.text("resultLine1")));
     QCOMPARE(ui.text("resultLine2"), curve->rowLines().value(1));
     QVERIFY(ui.text("effectSizeLine").startsWith("Cohen's f = "));
-    if (!dashed.isEmpty()) QVERIFY(ui.text("resultLine1").endsWith("(target 0.80)"));
+    // One number, one way: the line gives the row's number as its cell shows it.
+    const QString cell = ui.text(QStringLiteral("powerResultLabel%1").arg(curve->rows().value(0).tableRow));
+    QVERIFY2(ui.text("resultLine1").endsWith(dashed.isEmpty() ? "power " + cell : "(target " + cell + ")"),
+             qPrintable(ui.text("resultLine1") + " / " + cell));
     ui.screenshot(picture);
 
     // The screen's picture (Save As Image) has the curve as shown.
