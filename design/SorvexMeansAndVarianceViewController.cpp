@@ -52,6 +52,7 @@ void SorvexMeansAndVarianceViewController::loadView() {
         *variances[i] = variance;
     }
 
+    editHint = new entrysteps::EditHint(this);
     doneButton = new tk::Button(root);
     doneButton->setObjectName(QStringLiteral("doneButton"));
     doneButton->setTitleForState(QStringLiteral("Done"));
@@ -98,6 +99,7 @@ void SorvexMeansAndVarianceViewController::viewWillAppear(bool) {
 }
 
 void SorvexMeansAndVarianceViewController::viewWillDisappear(bool) {
+    editHint->clear();
     plan->variance = WrittenNumber::fromText(varianceGroup1->text());
     for (int i = 0; i < plan->groupCount; ++i)
         plan->means[size_t(i)] = WrittenNumber::fromText(meansArray[i]->text());
@@ -108,7 +110,9 @@ bool SorvexMeansAndVarianceViewController::textFieldShouldChangeCharactersInRang
     tk::TextField* field, tk::Range range, const QString& replacement) {
     const entrysteps::FieldKind kind =
         field == varianceGroup1 ? entrysteps::FieldKind::Variance : entrysteps::FieldKind::Mean;
-    return entrysteps::acceptsEdit(field->text(), range, replacement, kind);
+    const QString reason = entrysteps::refusalReason(field->text(), range, replacement, kind);
+    editHint->show(field, reason);
+    return reason.isEmpty() && entrysteps::acceptsEdit(field->text(), range, replacement, kind);
 }
 
 void SorvexMeansAndVarianceViewController::keyBoardDismiss(QObject*) {

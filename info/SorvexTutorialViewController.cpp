@@ -75,7 +75,9 @@ const QList<TutorialTopic>& tutorialTopics() {
              "can "
              "e-mail lists this actual power next to each nominal power.\n\n"
              "When you solve for power instead, you give up to four smallest group sizes: the number of "
-             "participants in the smallest group. The other groups follow from the relative sizes.")},
+             "participants in a group of relative size 1. Each group gets that number times its relative "
+             "size: with relative sizes 2 and 3 and a size of 10 the groups are 20 and 30, 50 in all. The "
+             "step shows under each size what it gives the groups.")},
         {QStringLiteral("Reading the results"), QStringLiteral("Results"),
          QStringLiteral("The results table has one row for each smallest group size you gave, or for each "
                         "nominal power you "

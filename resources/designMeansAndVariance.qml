@@ -102,26 +102,36 @@ Rectangle {
                     objectName: "meanRow" + (index + 1)
                     visible: !!field && !field.hidden
                     width: parent.width
-                    height: 60
+                    height: meanHint.shown ? 60 + meanHint.height + 6 : 60
                     radius: 10
                     color: "white"
                     TkLabel {
                         control: row.caption
                         x: 14
                         width: 110
-                        anchors.verticalCenter: parent.verticalCenter
+                        y: 10 + (40 - height) / 2
                     }
                     TkTextField {
                         id: mean
                         control: row.field
                         x: 128
+                        y: 10
                         width: parent.width - 128 - 14
-                        anchors.verticalCenter: parent.verticalCenter
+                        Accessible.description: meanHint.text
                         Component.onCompleted: if (row.index === 0) screen.firstControl = mean
                         Connections {
                             target: mean
                             function onActiveFocusChanged() { if (mean.activeFocus) scroll.ensureVisible(row) }
                         }
+                    }
+                    RefusedEditHint {
+                        id: meanHint
+                        objectName: "meanHint" + (row.index + 1)
+                        x: 14
+                        y: 56
+                        width: parent.width - 28
+                        editHint: screen.controller.editHint
+                        field: row.field
                     }
                 }
             }
@@ -131,7 +141,7 @@ Rectangle {
             Rectangle {
                 id: varianceRow
                 width: parent.width
-                height: 96
+                height: varianceHint.shown ? 96 + varianceHint.height + 4 : 96
                 radius: 10
                 color: "white"
                 TkLabel {
@@ -146,10 +156,20 @@ Rectangle {
                     x: 14
                     y: 44
                     width: parent.width - 28
+                    Accessible.description: varianceHint.text
                     Connections {
                         target: variance
                         function onActiveFocusChanged() { if (variance.activeFocus) scroll.ensureVisible(varianceRow) }
                     }
+                }
+                RefusedEditHint {
+                    id: varianceHint
+                    objectName: "varianceHint"
+                    x: 14
+                    y: 90
+                    width: parent.width - 28
+                    editHint: screen.controller.editHint
+                    field: screen.controller.varianceGroup1
                 }
             }
 

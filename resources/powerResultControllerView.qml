@@ -14,7 +14,7 @@ Item {
     Rectangle { anchors.fill: parent; color: Theme.groupedBackground }
     // Ctrl+C copies the results table, unless a selected line under the curve takes it first.
     Shortcut {
-        sequences: [StandardKey.Copy]
+        sequences: ["Ctrl+C", "Ctrl+Insert"]
         enabled: screen.visible && !!screen.controller
         onActivated: screen.controller.copyTable()
     }

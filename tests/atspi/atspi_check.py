@@ -399,7 +399,7 @@ def keyboard(program):
             app.wait_focus("Save Results", pyatspi.ROLE_PUSH_BUTTON)
             app.key("Return", count=False)
             app.wait_focus("Email Results", pyatspi.ROLE_PUSH_BUTTON)
-            app.tab_to("Reset Design", pyatspi.ROLE_PUSH_BUTTON, most=4)
+            app.tab_to("Reset Design", pyatspi.ROLE_PUSH_BUTTON, most=5)
             app.key("Return", count=False)
             app.wait_focus("Cancel", pyatspi.ROLE_PUSH_BUTTON)
             check_tree(app, "reset confirmation", faults)
