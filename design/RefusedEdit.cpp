@@ -104,7 +104,8 @@ QString groupSizesLine(const QString& sizeText, int groupCount, const std::array
         total += size;
     }
     const QString last = sizes.takeLast();
-    const QString listed = sizes.isEmpty() ? last : sizes.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    const QString listed =
+        sizes.isEmpty() ? last : sizes.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
     return QStringLiteral("groups of %1, N = %2").arg(listed).arg(total);
 }
 

@@ -72,8 +72,11 @@ public:
     // unavailable.
     void setDesign(const std::optional<PowerCurveRequest::OneWayDesign>& design, const QJsonObject& document,
                    const QVector<ResultRow>& rows, bool solvingForSampleSize);
-    // Posts the curve's sizes to the power service; the answer arrives later on the main thread.
+    // Posts the curve's sizes to the power service; the answer arrives later on the main thread. Solving for
+    // power with every row below 0.8, the total that reaches 0.8 is asked first and the curve goes on to it.
     void request();
+    // That total once known (0 when not asked for or not found).
+    qint64 reachedTotal() const { return m_reachedTotal; }
 
     Status status() const { return m_status; }
     bool isWaiting() const { return m_status == Status::Waiting; }
@@ -110,6 +113,7 @@ signals:
 
 private:
     void setStatus(Status status);
+    void requestPoints();
 
     Status m_status = Status::Waiting;
     QJsonObject m_document;
@@ -117,6 +121,7 @@ private:
     QVector<ResultRow> m_rows;
     bool m_solvingForSampleSize = false;
     QVector<qint64> m_groupSizes;
+    qint64 m_reachedTotal = 0;
     QVector<PowerCurveRequest::Point> m_points;
     QStringList m_rowLines;
     QString m_effectSizeLine;

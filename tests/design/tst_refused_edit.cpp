@@ -24,7 +24,8 @@ void RefusedEditTest::reasonOfEachRefusal_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("reason");
-    const int size = int(FieldKind::GroupSize), mean = int(FieldKind::Mean), variance = int(FieldKind::Variance);
+    const int size = int(FieldKind::GroupSize), mean = int(FieldKind::Mean),
+              variance = int(FieldKind::Variance);
     QTest::newRow("a digit in a size") << "12" << 2 << "5" << size << "";
     QTest::newRow("a point in a size") << "12" << 2 << "." << size << wholeNumbersText;
     QTest::newRow("a comma in a size") << "1" << 1 << "," << size << wholeNumbersText;
@@ -95,7 +96,8 @@ void RefusedEditTest::groupSizesLine_data() {
     QTest::newRow("an empty field") << "" << 2 << "";
     QTest::newRow("a size of 0") << "0" << 2 << "";
     QTest::newRow("groups not chosen") << "10" << 0 << "";
-    QTest::newRow("the largest size") << "999999999" << 2 << "groups of 1999999998 and 2999999997, N = 4999999995";
+    QTest::newRow("the largest size")
+        << "999999999" << 2 << "groups of 1999999998 and 2999999997, N = 4999999995";
 }
 
 void RefusedEditTest::groupSizesLine() {

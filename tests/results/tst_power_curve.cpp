@@ -11,6 +11,7 @@
 #include "service/PowerCurveRequest.h"
 #include "service/PowerServiceEndpoint.h"
 
+#include "PowerCurvePoints.h"
 #include "PowerLimits.h"
 
 #include <QJsonObject>
@@ -84,13 +85,34 @@ void PowerCurveTest::pointsAreTheServersAnswers() {
         QCOMPARE(point.total, answer.value("totalSampleSize").toInteger());
         QCOMPARE(point.power, answer.value("actualPower").toDouble());
     }
+    // The points `sorvex-power --curve` prints for the document are the ones drawn.
+    const auto printed =
+        sorvex::power::powerCurvePoints(QJsonDocument(document).toJson(QJsonDocument::Compact).toStdString());
+    QCOMPARE(qsizetype(printed.size()), points.size());
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        QCOMPARE(points[i].total, printed[size_t(i)].total);
+        QCOMPARE(points[i].power, printed[size_t(i)].power);
+    }
     // The curve starts at the smallest possible total and ends at 1.5 times the table's largest total, or
-    // at the first power above 0.999, but not before the table's largest total.
+    // at the first power above 0.999, but not before the table's largest total. Solving for power with every
+    // row below 0.8, the total that reaches 0.8 counts as the table's largest.
     const qint64 smallestN = (qint64(design.means.size()) + 1 + relativeTotal - 1) / relativeTotal;
     QCOMPARE(points.first().total, qMax<qint64>(1, smallestN) * relativeTotal);
     qint64 largest = 0;
-    for (const QJsonValue& v : table)
+    bool belowReached = design.nominalPowerSlots.isEmpty();
+    for (const QJsonValue& v : table) {
         largest = qMax(largest, v.toObject().value("totalSampleSize").toInteger());
+        belowReached = belowReached && v.toObject().value("actualPower").toDouble() < 0.8;
+    }
+    QCOMPARE(curve.reachedTotal() > 0, belowReached);
+    if (belowReached) {
+        QVERIFY(curve.reachedTotal() > largest);
+        largest = curve.reachedTotal();
+        const auto at = std::find_if(points.begin(), points.end(),
+                                     [&](const auto& p) { return p.total == curve.reachedTotal(); });
+        QVERIFY(at != points.end() && at->power >= 0.8);
+        QVERIFY(at == points.begin() || (at - 1)->power < 0.8);
+    }
     QVERIFY(points.last().total >= largest);
     QVERIFY(points.last().total <= largest * 3 / 2);
     for (qsizetype i = 0; i + 1 < points.size(); ++i)

@@ -100,6 +100,9 @@ void PowerCurveUiTest::marksAndDashedLinesWhereTheCurveIsDrawn_data() {
     QTest::newRow("sample size: the ticked powers dashed")
         << solvingForSampleSize(sixGroups(), {0, 2}) << QList<double>{0.8, 0.95} << ""
         << "curve-sample-size";
+    QTest::newRow("power, every row below 0.8: on to the total that reaches it")
+        << sixGroups() << QList<double>{} << "N = 50: 5, 10, 5, 10, 5, 15 per group, power "
+        << "curve-power-on-to-0.8";
     QTest::newRow("totals 11 to 11,000 on a logarithmic axis")
         << wideRange() << QList<double>{} << "N = 11: 1, 10 per group, power "
         << "curve-log-axis";
