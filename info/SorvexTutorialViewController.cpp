@@ -93,7 +93,8 @@ const QList<TutorialTopic>& tutorialTopics() {
                         "your photo album, "
                         "or to reset the design and start again. Without a mail program, Save Files puts "
                         "the same files, with a picture of the power curve, in a new folder of your "
-                        "documents and says where.")},
+                        "documents and says where. Copy Results (or Ctrl+C for the table alone) puts "
+                        "the results on the clipboard as text for a report or a spreadsheet.")},
     };
     return topics;
 }

@@ -478,7 +478,20 @@ void ExportScreenTest::copyThroughTheWindow() {
 
     // The lines under the curve are text a mouse can select.
     QQuickItem* line = ui.find("resultLine1");
-    QVERIFY(line && line->property("selectByMouse").toBool() && line->property("readOnly").toBool());
+    QVERIFY(line && line->property("readOnly").toBool());
+    ui.scrollIntoView(line);
+    ui.settle();
+    const QPointF from = line->mapToScene(QPointF(1, line->height() / 2));
+    const QPointF to = line->mapToScene(QPointF(line->width() - 1, line->height() / 2));
+    QTest::mousePress(ui.window(), Qt::LeftButton, {}, from.toPoint());
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(ui.window(), (from + (to - from) * step / 8).toPoint());
+    QTest::mouseRelease(ui.window(), Qt::LeftButton, {}, to.toPoint());
+    ui.settle();
+    QCOMPARE(line->property("selectedText").toString(), screen->powerCurve->rowLines().value(0));
+    // Ctrl+C then copies the selection, not the table.
+    ui.key(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), screen->powerCurve->rowLines().value(0));
 
     // "Copy Results" in the sheet: the table, then the lines and Cohen's f, as plain text.
     QGuiApplication::clipboard()->clear();
