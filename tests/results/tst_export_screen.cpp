@@ -464,6 +464,11 @@ void ExportScreenTest::emailThroughTheWindow() {
     QVERIFY(ui.click("alertButton0"));
     QVERIFY(!ui.isShown("MailComposeViewController"));
     QVERIFY(!program.ran());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    ui.key(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(tk::AlertView::visibleAlerts().value(0)->title(), QStringLiteral("Nothing to Export"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    QVERIFY(ui.click("alertButton0"));
 }
 
 void ExportScreenTest::copyThroughTheWindow() {
