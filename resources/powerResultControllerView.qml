@@ -12,6 +12,12 @@ Item {
     readonly property PowerCurve curve: controller ? controller.powerCurve : null
     objectName: "powerResultControllerView"
     Rectangle { anchors.fill: parent; color: Theme.groupedBackground }
+    // Ctrl+C copies the results table, unless a selected line under the curve takes it first.
+    Shortcut {
+        sequences: ["Ctrl+C", "Ctrl+Insert"]
+        enabled: screen.visible && !!screen.controller
+        onActivated: screen.controller.copyTable()
+    }
     Flickable {
         id: page
         objectName: "resultsPage"
@@ -93,7 +99,12 @@ Item {
                     }
                     Repeater {
                         model: screen.curve ? screen.curve.rowLines : []
-                        Text {
+                        // Selectable, so that a line can be copied with the mouse and Ctrl+C.
+                        TextEdit {
+                            readOnly: true
+                            selectByMouse: true
+                            selectByKeyboard: true
+                            activeFocusOnTab: false
                             required property string modelData
                             required property int index
                             objectName: "resultLine" + (index + 1)
@@ -124,7 +135,11 @@ Item {
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                     }
-                    Text {
+                    TextEdit {
+                        readOnly: true
+                        selectByMouse: true
+                        selectByKeyboard: true
+                        activeFocusOnTab: false
                         objectName: "effectSizeLine"
                         x: 12
                         width: curveColumn.width - 24

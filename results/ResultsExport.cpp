@@ -1,5 +1,7 @@
 #include "ResultsExport.h"
 
+#include "ResultCellText.h"
+
 #include "state/StudyPlan.h"
 
 #include <QJsonDocument>
@@ -55,6 +57,8 @@ QVector<ResultRow> resultRows(const StudyPlan& plan) {
         row.tableRow = record.slot + 1;
         row.total = qint64(*total);
         row.power = *record.actualPower.value;
+        // One power, one way: the line under the curve cuts it as the table does.
+        row.powerDigits = powerCellText(record, SolvingFor::Power);
         row.groupSizes = record.groupSizes;
         row.test = record.test;
         if (record.target) row.target = record.target->text;
@@ -114,6 +118,8 @@ SaveChoice saveChoiceForButtonIndex(int buttonIndex) {
         return SaveChoice::SaveAsImage;
     case 3:
         return SaveChoice::SaveFiles;
+    case 4:
+        return SaveChoice::CopyResults;
     default:
         return SaveChoice::Nothing;
     }

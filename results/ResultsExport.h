@@ -61,7 +61,7 @@ tk::MailMessage resultsEmail(const QByteArray& resultsFile, const QByteArray& de
                              const QStringList& resultLines = {});
 
 // What a button of the "Save Results" action sheet does.
-enum class SaveChoice { ResetDesign, EmailResults, SaveAsImage, SaveFiles, Nothing };
+enum class SaveChoice { ResetDesign, EmailResults, SaveAsImage, SaveFiles, CopyResults, Nothing };
 SaveChoice saveChoiceForButtonIndex(int buttonIndex);
 
 // What a button of the reset confirmation does: "OK" resets, then both it and "Cancel" put the

@@ -1,6 +1,7 @@
 #include "SorvexPowerResultViewController.h"
 
 #include "ResultCellText.h"
+#include "ResultsCopy.h"
 #include "ResultsExport.h"
 #include "ResultsFiles.h"
 #include "ResultsLog.h"
@@ -16,6 +17,9 @@
 #include "toolkit/PhotoAlbum.h"
 #include "toolkit/Screen.h"
 #include "toolkit/TabBarController.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 QPointer<tk::Button> sendEmailButton;
 
@@ -174,15 +178,22 @@ void highlightSendEmailButton() {
 } // namespace
 
 void SorvexPowerResultViewController::saveResultButtonPressed() {
-    auto* sheet = new tk::ActionSheet(
-        QStringLiteral("Save Results"), this, QStringLiteral("Cancel"), QStringLiteral("Reset Design"),
-        {QStringLiteral("Email Results"), QStringLiteral("Save As Image"), QStringLiteral("Save Files")});
+    auto* sheet = new tk::ActionSheet(QStringLiteral("Save Results"), this, QStringLiteral("Cancel"),
+                                      QStringLiteral("Reset Design"),
+                                      {QStringLiteral("Email Results"), QStringLiteral("Save As Image"),
+                                       QStringLiteral("Save Files"), ResultsCopy::copyResultsTitle});
     sheet->showFromTabBar(tabBarController() ? tabBarController()->tabBar() : nullptr);
     highlightSendEmailButton();
 }
 
 void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::ActionSheet*, int buttonIndex) {
-    switch (ResultsExport::saveChoiceForButtonIndex(buttonIndex)) {
+    const ResultsExport::SaveChoice choice = ResultsExport::saveChoiceForButtonIndex(buttonIndex);
+    if (choice != ResultsExport::SaveChoice::ResetDesign && choice != ResultsExport::SaveChoice::Nothing &&
+        !resultsToExport()) {
+        highlightSendEmailButton();
+        return;
+    }
+    switch (choice) {
     case ResultsExport::SaveChoice::ResetDesign:
         (new tk::AlertView(QStringLiteral("RESET Design"), QStringLiteral("Sure you want to continue?"), this,
                            QStringLiteral("Cancel"), {QStringLiteral("OK")}))
@@ -225,9 +236,31 @@ void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::Action
         saveFiles();
         highlightSendEmailButton();
         break;
+    case ResultsExport::SaveChoice::CopyResults:
+        QGuiApplication::clipboard()->setText(
+            ResultsCopy::resultsText(*state(), powerCurve ? powerCurve->lines() : QStringList()));
+        (new tk::AlertView(ResultsCopy::copiedTitle, ResultsCopy::copiedMessage, nullptr,
+                           QStringLiteral("OK")))
+            ->show();
+        highlightSendEmailButton();
+        break;
     case ResultsExport::SaveChoice::Nothing:
         break;
     }
+}
+
+bool SorvexPowerResultViewController::resultsToExport() const {
+    if (state() && ResultsCopy::hasResults(*state())) return true;
+    // The table still shows the old values, but they no longer belong to the design.
+    (new tk::AlertView(ResultsCopy::nothingToExportTitle, ResultsCopy::nothingToExportMessage, nullptr,
+                       QStringLiteral("OK")))
+        ->show();
+    return false;
+}
+
+void SorvexPowerResultViewController::copyTable() {
+    if (!resultsToExport()) return;
+    QGuiApplication::clipboard()->setText(ResultsCopy::tableText(*state()));
 }
 
 tk::MailMessage

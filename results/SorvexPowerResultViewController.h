@@ -64,8 +64,9 @@ public:
     tk::TableViewCell* tableViewCellForRowAtIndexPath(tk::TableView* table, tk::IndexPath indexPath) override;
 
     // The "Save Results" choices by index: 0 reset (after confirmation), 1 e-mail the results,
-    // 2 save a picture of the screen, 3 save the e-mail's files into a new folder, 4 "Cancel" does
-    // nothing at all.
+    // 2 save a picture of the screen, 3 save the e-mail's files into a new folder, 4 copy the results
+    // as plain text, 5 "Cancel" does nothing at all. After a reset the exports say there is nothing to
+    // export and send nothing.
     void actionSheetClickedButtonAtIndex(tk::ActionSheet* actionSheet, int buttonIndex) override;
     // The reset confirmation: "OK" (1) resets the design, then both it and "Cancel" (0) put the
     // product icon back; the table is not reloaded.
@@ -79,6 +80,8 @@ public slots:
     // The "Save Results" button's touch-down action: offers the export choices (e-mail the
     // results, save a picture of the table, reset the design) in an action sheet.
     void saveResultButtonPressed();
+    // Ctrl+C on the table: the table as tab-separated text with its header row, on the clipboard.
+    Q_INVOKABLE void copyTable();
 
 private:
     StudyPlan* state() const;
@@ -86,4 +89,6 @@ private:
     // afterEachSlot runs.
     tk::MailMessage resultsMail(const std::function<void(int)>& afterEachSlot = {}) const;
     void saveFiles();
+    // After a reset: says there is nothing to export and answers false.
+    bool resultsToExport() const;
 };

@@ -8,6 +8,7 @@
 
 #include "app/Settings.h"
 #include "results/ResultsExport.h"
+#include "results/ResultsFiles.h"
 #include "results/SorvexPowerResultViewController.h"
 #include "service/PowerExchange.h"
 #include "service/StudyDesignDocument.h"
@@ -16,7 +17,9 @@
 #include "toolkit/AlertView.h"
 #include "toolkit/Storyboard.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -107,10 +110,12 @@ private slots:
     void resetConfirmation();
     void emailGoesThroughTheComposerToTheMailProgram();
     void emailWithoutMailAccount();
-    void emailAfterAResetSendsTheHeaderAlone();
+    void exportsAfterAResetSendNothing_data();
+    void exportsAfterAResetSendNothing();
     void pictureOfTheTableAsShown();
     void pictureThatCannotBeSavedSaysWhy();
     void emailThroughTheWindow();
+    void copyThroughTheWindow();
 };
 
 void ExportScreenTest::saveResultsShowsTheChoices() {
@@ -124,10 +129,10 @@ void ExportScreenTest::saveResultsShowsTheChoices() {
     const auto sheets = tk::ActionSheet::visibleSheets();
     QCOMPARE(sheets.size(), 1);
     QCOMPARE(sheets[0]->title(), QStringLiteral("Save Results"));
-    QCOMPARE(sheets[0]->buttonTitles(),
-             (QStringList{"Reset Design", "Email Results", "Save As Image", "Save Files", "Cancel"}));
+    QCOMPARE(sheets[0]->buttonTitles(), (QStringList{"Reset Design", "Email Results", "Save As Image",
+                                                     "Save Files", "Copy Results", "Cancel"}));
     QCOMPARE(sheets[0]->destructiveButtonIndex(), 0);
-    QCOMPARE(sheets[0]->cancelButtonIndex(), 4);
+    QCOMPARE(sheets[0]->cancelButtonIndex(), 5);
     QVERIFY(sendEmailButton->isHighlighted());
 }
 
@@ -140,7 +145,7 @@ void ExportScreenTest::dispatchByIndex_data() {
     QTest::newRow("0 Reset Design asks first") << 0 << "RESET Design" << false << 0 << true;
     QTest::newRow("1 Email Results opens the composer") << 1 << "" << true << 0 << true;
     QTest::newRow("2 Save As Image saves a picture") << 2 << "" << false << 1 << true;
-    QTest::newRow("4 Cancel does nothing at all") << 4 << "" << false << 0 << false;
+    QTest::newRow("5 Cancel does nothing at all") << 5 << "" << false << 0 << false;
 }
 
 void ExportScreenTest::dispatchByIndex() {
@@ -293,21 +298,39 @@ void ExportScreenTest::emailWithoutMailAccount() {
     QVERIFY(sendEmailButton->isHighlighted());
 }
 
-void ExportScreenTest::emailAfterAResetSendsTheHeaderAlone() {
+void ExportScreenTest::exportsAfterAResetSendNothing_data() {
+    QTest::addColumn<int>("index");
+    QTest::newRow("1 Email Results") << 1;
+    QTest::newRow("2 Save As Image") << 2;
+    QTest::newRow("3 Save Files") << 3;
+    QTest::newRow("4 Copy Results") << 4;
+}
+
+void ExportScreenTest::exportsAfterAResetSendNothing() {
+    QFETCH(int, index);
     FakeSendmail program;
-    Device device(program.path(), QString());
+    QTemporaryDir album;
+    QTemporaryDir documents;
+    Device device(program.path(), album.path());
+    ResultsFiles::setDocumentsFolderProvider([&documents] { return documents.path(); });
     AppFixture f;
     SorvexPowerResultViewController* screen = openResults(f);
-    const QByteArray document = ResultsExport::designDocumentData(f.state());
     QVERIFY(choose(0));
     QVERIFY(tk::AlertView::visibleAlerts().value(0)->userTap(1));
-    QVERIFY(choose(1));
-    auto* composer = qobject_cast<tk::MailComposeViewController*>(screen->modalViewController());
-    QVERIFY(composer);
-    const tk::MailMessage m = composer->message();
-    QCOMPARE(m.attachments.size(), 3); // the curve as drawn before the reset
-    QCOMPARE(m.attachments[0].data, header);
-    QCOMPARE(m.attachments[1].data, document); // the last calculation's document stays attached
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QVERIFY(choose(index));
+    AppFixture::processEvents();
+    // The old values stay on screen, but nothing of that calculation goes out: the user is told why.
+    const auto alerts = tk::AlertView::visibleAlerts();
+    QCOMPARE(alerts.size(), 1);
+    QCOMPARE(alerts[0]->title(), QStringLiteral("Nothing to Export"));
+    QVERIFY(alerts[0]->message().startsWith("The design was reset, so there are no results"));
+    QVERIFY(!screen->modalViewController());
+    QVERIFY(albumFiles(album.path()).isEmpty());
+    QVERIFY(QDir(documents.path()).isEmpty());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    QVERIFY(sendEmailButton->isHighlighted());
+    ResultsFiles::setDocumentsFolderProvider({});
 }
 
 void ExportScreenTest::pictureOfTheTableAsShown() {
@@ -431,6 +454,62 @@ void ExportScreenTest::emailThroughTheWindow() {
     QVERIFY(ui.click("alertButton1"));
     QCOMPARE(f.state().solvingFor, SolvingFor::None);
     QCOMPARE(ui.text("powerResultLabel1"), QStringLiteral("0.812"));
+    // ... and nothing of them goes out any more.
+    QFile::remove(program.argsPath());
+    QVERIFY(ui.click("sendEmailButton"));
+    QVERIFY(ui.click("actionSheetButton1"));
+    QVERIFY(ui.isShown("alert"));
+    QCOMPARE(tk::AlertView::visibleAlerts().value(0)->title(), QStringLiteral("Nothing to Export"));
+    ui.screenshot("results-nothing-to-export");
+    QVERIFY(ui.click("alertButton0"));
+    QVERIFY(!ui.isShown("MailComposeViewController"));
+    QVERIFY(!program.ran());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    ui.key(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(tk::AlertView::visibleAlerts().value(0)->title(), QStringLiteral("Nothing to Export"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    QVERIFY(ui.click("alertButton0"));
+}
+
+void ExportScreenTest::copyThroughTheWindow() {
+    AppFixture f(AppFixture::Drawing::Quick);
+    SorvexPowerResultViewController* screen = openResults(f);
+    UiDriver& ui = f.ui();
+    QTRY_VERIFY(ui.isShown("sendEmailButton"));
+    const QString table = "Power\tSample Size\n0.812\t30\n-\t-\n0.973\t60\n-\t-\n";
+    QGuiApplication::clipboard()->clear();
+    ui.key(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), table);
+
+    // The lines under the curve are text a mouse can select.
+    QQuickItem* line = ui.find("resultLine1");
+    QVERIFY(line && line->property("readOnly").toBool());
+    ui.scrollIntoView(line);
+    ui.settle();
+    const QPointF from = line->mapToScene(QPointF(1, line->height() / 2));
+    const QPointF to = line->mapToScene(QPointF(line->width() - 1, line->height() / 2));
+    QTest::mousePress(ui.window(), Qt::LeftButton, {}, from.toPoint());
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(ui.window(), (from + (to - from) * step / 8).toPoint());
+    QTest::mouseRelease(ui.window(), Qt::LeftButton, {}, to.toPoint());
+    ui.settle();
+    QCOMPARE(line->property("selectedText").toString(), screen->powerCurve->rowLines().value(0));
+    // Ctrl+C then copies the selection, not the table.
+    ui.key(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), screen->powerCurve->rowLines().value(0));
+
+    // "Copy Results" in the sheet: the table, then the lines and Cohen's f, as plain text.
+    QGuiApplication::clipboard()->clear();
+    QVERIFY(ui.click("sendEmailButton"));
+    QCOMPARE(ui.text("actionSheetButton4"), QStringLiteral("Copy Results"));
+    QCOMPARE(ui.text("actionSheetButton5"), QStringLiteral("Cancel"));
+    QVERIFY(ui.click("actionSheetButton4"));
+    QVERIFY(ui.isShown("alert"));
+    QCOMPARE(tk::AlertView::visibleAlerts().value(0)->title(), QStringLiteral("Results Copied"));
+    QVERIFY(ui.click("alertButton0"));
+    const QStringList lines = screen->powerCurve->lines();
+    QVERIFY(!lines.isEmpty() && lines.last().startsWith("Cohen's f = "));
+    QCOMPARE(QGuiApplication::clipboard()->text(), table + "\n" + lines.join("\n") + "\n");
 }
 
 QTEST_MAIN(ExportScreenTest)

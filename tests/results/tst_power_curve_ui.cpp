@@ -100,6 +100,9 @@ void PowerCurveUiTest::marksAndDashedLinesWhereTheCurveIsDrawn_data() {
     QTest::newRow("sample size: the ticked powers dashed")
         << solvingForSampleSize(sixGroups(), {0, 2}) << QList<double>{0.8, 0.95} << ""
         << "curve-sample-size";
+    QTest::newRow("power, every row below 0.8: on to the total that reaches it")
+        << sixGroups() << QList<double>{} << "N = 50: 5, 10, 5, 10, 5, 15 per group, power "
+        << "curve-power-on-to-0.8";
     QTest::newRow("totals 11 to 11,000 on a logarithmic axis")
         << wideRange() << QList<double>{} << "N = 11: 1, 10 per group, power "
         << "curve-log-axis";
@@ -155,7 +158,10 @@ void PowerCurveUiTest::marksAndDashedLinesWhereTheCurveIsDrawn() {
         QVERIFY2(ui.text("resultLine1").startsWith(firstLine), qPrintable(ui.text("resultLine1")));
     QCOMPARE(ui.text("resultLine2"), curve->rowLines().value(1));
     QVERIFY(ui.text("effectSizeLine").startsWith("Cohen's f = "));
-    if (!dashed.isEmpty()) QVERIFY(ui.text("resultLine1").endsWith("(target 0.80)"));
+    // One number, one way: the line gives the row's number as its cell shows it.
+    const QString cell = ui.text(QStringLiteral("powerResultLabel%1").arg(curve->rows().value(0).tableRow));
+    QVERIFY2(ui.text("resultLine1").endsWith(dashed.isEmpty() ? "power " + cell : "(target " + cell + ")"),
+             qPrintable(ui.text("resultLine1") + " / " + cell));
     ui.screenshot(picture);
 
     // The screen's picture (Save As Image) has the curve as shown.

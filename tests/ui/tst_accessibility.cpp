@@ -471,7 +471,7 @@ void AccessibilityTest::alertsAndSheetsKeepTheKeyboard() {
     QCOMPARE(focusedName(ui), QStringLiteral("actionSheetButton1"));
     ui.screenshot("keyboard-save-sheet");
     QCOMPARE(tabRound(ui), (QStringList{"actionSheetButton2", "actionSheetButton3", "actionSheetButton4",
-                                        "actionSheetButton0"}));
+                                        "actionSheetButton5", "actionSheetButton0"}));
     ui.key(Qt::Key_Space);
     QVERIFY(!ui.isShown("actionSheet"));
     QTRY_VERIFY(ui.isShown("MailComposeViewController"));

@@ -248,8 +248,9 @@ void WalkthroughTest::solveForPowerEmailSavePictureAndReset() {
     QCOMPARE(ui.text("actionSheetTitle"), QStringLiteral("Save Results"));
     QCOMPARE((QStringList{ui.text("actionSheetButton0"), ui.text("actionSheetButton1"),
                           ui.text("actionSheetButton2"), ui.text("actionSheetButton3"),
-                          ui.text("actionSheetButton4")}),
-             (QStringList{"Reset Design", "Email Results", "Save As Image", "Save Files", "Cancel"}));
+                          ui.text("actionSheetButton4"), ui.text("actionSheetButton5")}),
+             (QStringList{"Reset Design", "Email Results", "Save As Image", "Save Files", "Copy Results",
+                          "Cancel"}));
     picture(ui, "12-save-results");
     QVERIFY(ui.click("actionSheetButton1"));
     QVERIFY(!ui.isShown("actionSheet"));
