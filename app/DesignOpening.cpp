@@ -51,14 +51,17 @@ bool DesignOpener::open(const QString& path) {
     if (!m_application || !m_application->window()) return false;
     SorvexAppDelegate& app = *m_application;
     if (!app.tabBarController) app.initAllControllers();
-    auto* navigation = qobject_cast<tk::NavigationController*>(app.tabBarController->viewControllers().value(designTab));
-    auto* overview = navigation ? qobject_cast<SorvexDesignViewController*>(navigation->viewControllers().value(0))
-                                : nullptr;
+    auto* navigation =
+        qobject_cast<tk::NavigationController*>(app.tabBarController->viewControllers().value(designTab));
+    auto* overview = navigation
+                         ? qobject_cast<SorvexDesignViewController*>(navigation->viewControllers().value(0))
+                         : nullptr;
     if (!overview) return false;
     // The answer of a running calculation would land in the other design; a message being written would
     // lose the screen it belongs to.
     if (overview->calculationRunning)
-        return refuse(QStringLiteral("A calculation is running: open the design once its results are shown."));
+        return refuse(
+            QStringLiteral("A calculation is running: open the design once its results are shown."));
     if (navigation->topViewController() && navigation->topViewController()->modalViewController())
         return refuse(QStringLiteral("The e-mail being written is still open: send or cancel it first."));
 
@@ -68,7 +71,8 @@ bool DesignOpener::open(const QString& path) {
     // The overview comes to the front first: a step screen leaving writes its values into the plan, which
     // the opened design then replaces.
     tk::Window* window = app.window();
-    if (window->rootViewController() != app.tabBarController) window->setRootViewController(app.tabBarController);
+    if (window->rootViewController() != app.tabBarController)
+        window->setRootViewController(app.tabBarController);
     app.tabBarController->setSelectedIndex(designTab);
     while (navigation->viewControllers().size() > 1)
         navigation->popViewControllerAnimated(false);
@@ -108,16 +112,18 @@ void DesignOpener::offerSavedDesigns() {
     m_offered = savedDesigns(documents, savedDesignsOffered);
     if (m_offered.isEmpty()) {
         alert(noSavedDesignsTitle,
-              QStringLiteral("Save Files has saved no design in %1 yet. A study design document elsewhere opens "
-                             "when it is dropped on the window or named on the command line "
-                             "(sorvex-lite FILE.json).")
+              QStringLiteral(
+                  "Save Files has saved no design in %1 yet. A study design document elsewhere opens "
+                  "when it is dropped on the window or named on the command line "
+                  "(sorvex-lite FILE.json).")
                   .arg(QDir::toNativeSeparators(documents)));
         return;
     }
     QStringList titles;
     for (const SavedDesign& d : m_offered)
         titles << d.title;
-    (new tk::ActionSheet(sheetTitle, this, QStringLiteral("Cancel"), QString(), titles))->showFromTabBar(nullptr);
+    (new tk::ActionSheet(sheetTitle, this, QStringLiteral("Cancel"), QString(), titles))
+        ->showFromTabBar(nullptr);
 }
 
 void DesignOpener::actionSheetClickedButtonAtIndex(tk::ActionSheet*, int buttonIndex) {

@@ -40,7 +40,7 @@ Item {
             readonly property bool wide: page.width >= 760
             readonly property real tableWidth: wide ? Math.max(390, Math.round(page.width * 0.42)) : page.width
             width: page.width
-            height: (wide ? Math.max(table.height, card.y + card.height) : card.y + card.height) + 12
+            height: justificationCard.y + (justificationCard.visible ? justificationCard.height + 12 : 2)
             TkTable {
                 id: table
                 control: screen.controller ? screen.controller.tableView : null
@@ -122,6 +122,54 @@ Item {
                         color: Theme.secondaryText
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
+                    }
+                }
+            }
+            // Under the results, across the page: the sample-size justification, with a button that copies it.
+            Rectangle {
+                id: justificationCard
+                objectName: "justificationCard"
+                readonly property var label: screen.controller ? screen.controller.justificationLabel : null
+                x: 10
+                y: (content.wide ? Math.max(table.height, card.y + card.height) : card.y + card.height) + 10
+                width: content.width - 20
+                height: justificationColumn.height
+                visible: !!label && label.text !== ""
+                radius: 10
+                color: "white"
+                border.color: Theme.separator
+                Column {
+                    id: justificationColumn
+                    x: 12
+                    width: parent.width - 24
+                    topPadding: 8
+                    bottomPadding: 12
+                    spacing: 6
+                    Item {
+                        width: parent.width
+                        height: 36
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Sample-size justification"
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 15
+                            font.bold: true
+                            color: Theme.text
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
+                        }
+                        TkButton {
+                            control: screen.controller ? screen.controller.copyJustificationButton : null
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 96
+                            height: 34
+                        }
+                    }
+                    TkLabel {
+                        control: justificationCard.label
+                        width: parent.width
                     }
                 }
             }

@@ -9,8 +9,9 @@ std::optional<QString> alphaProblem(const QString& alpha) {
     // The step's wheels: "0.", a first decimal 0 to 9 and a second 1 to 9.
     static const QRegularExpression offered(QStringLiteral(R"(^0\.[0-9][1-9]$)"));
     if (offered.match(alpha).hasMatch()) return std::nullopt;
-    return QStringLiteral("The type I error rate \"%1\" is not one the Type I Error step offers (0.01 to 0.99, "
-                          "written with two decimals, the second not 0).")
+    return QStringLiteral(
+               "The type I error rate \"%1\" is not one the Type I Error step offers (0.01 to 0.99, "
+               "written with two decimals, the second not 0).")
         .arg(alpha);
 }
 

@@ -60,8 +60,8 @@ QStringList tableTexts(UiDriver& ui) {
 // Calculate on the overview as a person does it, through to the results screen.
 bool calculateThroughTheWindow(AppFixture& f) {
     UiDriver& ui = f.ui();
-    if (!QTest::qWaitFor([&] { return ui.isShown("calculateButton"); }, 5000) || !ui.click("calculateButton") ||
-        !f.waitForAnswer())
+    if (!QTest::qWaitFor([&] { return ui.isShown("calculateButton"); }, 5000) ||
+        !ui.click("calculateButton") || !f.waitForAnswer())
         return false;
     f.clock().advance(4000);
     ui.settle();
@@ -218,7 +218,8 @@ void ReopenDesignTest::refusedAtStartTheWelcomeScreenStays() {
     AppFixture f(AppFixture::Drawing::Quick);
     UiDriver& ui = f.ui();
     QTRY_VERIFY(ui.isShown("alert"));
-    QCOMPARE(ui.text("alertMessage"), QStringLiteral("missing.json could not be opened. The file does not exist."));
+    QCOMPARE(ui.text("alertMessage"),
+             QStringLiteral("missing.json could not be opened. The file does not exist."));
     QVERIFY(ui.click("alertButton0"));
     QVERIFY(ui.isShown("startButton"));
     QCOMPARE(f.state().solvingFor, SolvingFor::None);
@@ -251,9 +252,9 @@ void ReopenDesignTest::welchDocumentOpensIntoPerGroupVariances() {
     document["statisticalTestList"] = QJsonArray{QJsonObject{{"type", "WELCH"}, {"idx", "0"}}};
     QJsonArray covariances = document["covariance"].toArray();
     QJsonObject covariance = covariances[0].toObject();
-    covariance["standardDeviationList"] = QJsonArray{QJsonObject{{"idx", "0"}, {"value", "2"}},
-                                                     QJsonObject{{"idx", "1"}, {"value", "4,5"}},
-                                                     QJsonObject{{"idx", "2"}, {"value", "8"}}};
+    covariance["standardDeviationList"] =
+        QJsonArray{QJsonObject{{"idx", "0"}, {"value", "2"}}, QJsonObject{{"idx", "1"}, {"value", "4,5"}},
+                   QJsonObject{{"idx", "2"}, {"value", "8"}}};
     covariances[0] = covariance;
     document["covariance"] = covariances;
     const StudyDesignImport::Outcome read = StudyDesignImport::read(QJsonDocument(document).toJson());
