@@ -11,7 +11,8 @@ namespace sorvex::power {
 // The HTTP power server, running in background threads of the calling process.
 //
 // It answers POST /power/power and POST /power/samplesize with the results for the posted study design
-// document (see PowerService), always as application/json: 200 with the list of results, 400 for a body
+// document, and POST /power/sensitivity and POST /power/pairwise with follow-up answers for the same
+// results (see PowerService), always as application/json: 200 with the list of results, 400 for a body
 // that is not a valid design, 422 for a valid design that cannot be answered, 413 for a body over 1 MiB,
 // 404 for another path, 405 for another method, 408 for a request that does not arrive in time. The only 5xx
 // status it answers with is 503 (with Retry-After) when it is overloaded: more open connections, or more

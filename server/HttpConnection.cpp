@@ -22,8 +22,6 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace net = boost::asio;
 
-constexpr std::string_view powerPath = "/power/power";
-constexpr std::string_view sampleSizePath = "/power/samplesize";
 // The request line and header fields together; a longer target than maxTargetBytes is answered with 414.
 constexpr std::uint32_t maxHeaderBytes = 16 * 1024;
 constexpr std::size_t maxTargetBytes = 8 * 1024;
@@ -45,12 +43,6 @@ std::string tooLargeMessage() {
 std::string shown(std::chrono::milliseconds time) {
     if (time.count() % 1000 == 0) return std::to_string(time.count() / 1000) + " s";
     return std::to_string(time.count()) + " ms";
-}
-
-std::optional<SolveFor> solveForPath(std::string_view path) {
-    if (path == powerPath) return SolveFor::Power;
-    if (path == sampleSizePath) return SolveFor::SampleSize;
-    return std::nullopt;
 }
 
 std::string_view view(beast::string_view text) {
@@ -294,10 +286,8 @@ std::optional<HttpConnection::Refusal> HttpConnection::refusalOfBudget() const {
 }
 
 std::optional<HttpConnection::Refusal> HttpConnection::misdirected() const {
-    if (!solveForPath(path_))
-        return Refusal{404,
-                       "no such path: the power service answers POST /power/power and POST /power/samplesize",
-                       false};
+    if (!PowerService::route(path_))
+        return Refusal{404, "no such path: the power service answers " + PowerService::routeList(), false};
     if (parser_->get().method() != http::verb::post)
         return Refusal{405, "method " + method_ + " is not allowed here; use POST", false};
     return std::nullopt;
@@ -326,7 +316,7 @@ void HttpConnection::onRequest() {
         return answer(400, "the body is not valid gzip or deflate data", false);
     try {
         ComputeBudget budget(front_.maxRequestTime, [this] { return clientGone(); });
-        PowerAnswer result = PowerService::answer(*solveForPath(path_), body.text, budget);
+        PowerAnswer result = PowerService::route(path_)->answer(body.text, budget);
         if (result.status == PowerAnswer::abandoned) {
             log("-");
             beast::error_code ignored;

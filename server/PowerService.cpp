@@ -3,8 +3,11 @@
 #include "AnswerWriter.h"
 #include "DesignError.h"
 #include "OneWayAnovaPower.h"
+#include "PairwisePower.h"
 #include "PowerLimits.h"
+#include "SensitivityAnalysis.h"
 #include "StudyDesignReader.h"
+#include "TableRows.h"
 #include "WelchPower.h"
 
 #include <new>
@@ -14,31 +17,6 @@
 namespace sorvex::power {
 
 namespace {
-
-// The computation for one sample size or target power fails with the path of the entry that asked for it.
-template <class Compute> auto forEntry(const char* list, std::size_t index, Compute compute) {
-    try {
-        return compute();
-    } catch (const DesignError& e) {
-        if (!e.entry().empty()) throw;
-        throw DesignError(e.status(), e.message(),
-                          std::string(list) + '[' + std::to_string(index) + "].value");
-    }
-}
-
-// Powers are computed to about 1e-15 (and documented to 1e-12): a target closer to 1 than that cannot be told
-// from the power of a size that falls short of it.
-void checkTargets(const AnovaDesign& design) {
-    for (std::size_t i = 0; i < design.nominalPowers.size(); ++i) {
-        const double target = design.nominalPowers[i];
-        if (1.0 - target < PowerLimits::powerAccuracy)
-            throw DesignError(422,
-                              "the target power " + AnswerWriter::number(target) +
-                                  " is closer to 1 than powers can be computed in double precision (" +
-                                  AnswerWriter::number(PowerLimits::powerAccuracy) + ")",
-                              "nominalPowerList[" + std::to_string(i) + "].value");
-    }
-}
 
 // Model is OneWayAnovaPower (the classic F test) or WelchPower (Welch's): both answer the same questions.
 template <class Model>
@@ -58,7 +36,7 @@ std::vector<PowerResult> solve(const AnovaDesign& design, SolveFor solveFor, Com
                 if (solveFor == SolveFor::Power) {
                     for (std::size_t i = 0; i < design.sampleSizes.size(); ++i) {
                         const std::int64_t n = design.sampleSizes[i];
-                        result.actualPower = forEntry("sampleSizeList", i,
+                        result.actualPower = forEntry(listEntry("sampleSizeList", i),
                                                       [&] { return model.power(alpha, perGroupSize, n); });
                         result.totalSampleSize = n * model.relativeTotal();
                         results.push_back(result);
@@ -66,11 +44,11 @@ std::vector<PowerResult> solve(const AnovaDesign& design, SolveFor solveFor, Com
                 } else {
                     for (std::size_t i = 0; i < design.nominalPowers.size(); ++i) {
                         const double target = design.nominalPowers[i];
-                        const std::int64_t n = forEntry("nominalPowerList", i, [&] {
+                        const std::int64_t n = forEntry(listEntry("nominalPowerList", i), [&] {
                             return model.smallestGroupSize(alpha, perGroupSize, target);
                         });
                         result.nominalPower = target;
-                        result.actualPower = forEntry("nominalPowerList", i,
+                        result.actualPower = forEntry(listEntry("nominalPowerList", i),
                                                       [&] { return model.power(alpha, perGroupSize, n); });
                         result.totalSampleSize = n * model.relativeTotal();
                         results.push_back(result);
@@ -95,10 +73,12 @@ PowerAnswer PowerService::answer(SolveFor solveFor, std::string_view body) {
     return answer(solveFor, body, unlimited);
 }
 
-PowerAnswer PowerService::answer(SolveFor solveFor, std::string_view body, ComputeBudget& budget) {
+namespace {
+
+// Runs compute(), which gives the answer's JSON text, and answers what it throws as documented.
+template <class Compute> PowerAnswer answered(Compute compute) {
     try {
-        const AnovaDesign design = StudyDesignReader::read(body, solveFor);
-        return {200, AnswerWriter::results(results(design, solveFor, budget)), {}, {}};
+        return {200, compute(), {}, {}};
     } catch (const RequestAbandoned& e) {
         return {PowerAnswer::abandoned, {}, e.what(), {}};
     } catch (const DesignError& e) {
@@ -110,6 +90,58 @@ PowerAnswer PowerService::answer(SolveFor solveFor, std::string_view body, Compu
         const std::string message = std::string("the request could not be answered: ") + e.what();
         return {422, AnswerWriter::error(message), message, {}};
     }
+}
+
+PowerAnswer powerAnswer(std::string_view body, ComputeBudget& budget) {
+    return PowerService::answer(SolveFor::Power, body, budget);
+}
+
+PowerAnswer sampleSizeAnswer(std::string_view body, ComputeBudget& budget) {
+    return PowerService::answer(SolveFor::SampleSize, body, budget);
+}
+
+const PowerRoute routes[] = {{"/power/power", powerAnswer},
+                             {"/power/samplesize", sampleSizeAnswer},
+                             {"/power/sensitivity", PowerService::sensitivity},
+                             {"/power/pairwise", PowerService::pairwise}};
+
+} // namespace
+
+PowerAnswer PowerService::answer(SolveFor solveFor, std::string_view body, ComputeBudget& budget) {
+    return answered([&] {
+        const AnovaDesign design = StudyDesignReader::read(body, solveFor);
+        return AnswerWriter::results(results(design, solveFor, budget));
+    });
+}
+
+PowerAnswer PowerService::sensitivity(std::string_view body, ComputeBudget& budget) {
+    return answered([&] {
+        const SolveFor solveFor = StudyDesignReader::solvedFor(body);
+        const AnovaDesign design = StudyDesignReader::read(body, solveFor);
+        return SensitivityAnalysis::json(SensitivityAnalysis::analyse(design, solveFor, budget));
+    });
+}
+
+PowerAnswer PowerService::pairwise(std::string_view body, ComputeBudget& budget) {
+    return answered([&] {
+        const SolveFor solveFor = StudyDesignReader::solvedFor(body);
+        const AnovaDesign design = StudyDesignReader::read(body, solveFor);
+        return PairwiseComparisons::json(
+            PairwiseComparisons::analyse(design, PairwiseGroups::of(design), solveFor, budget));
+    });
+}
+
+const PowerRoute* PowerService::route(std::string_view path) {
+    for (const PowerRoute& route : routes)
+        if (route.path == path) return &route;
+    return nullptr;
+}
+
+std::string PowerService::routeList() {
+    std::string list;
+    for (const PowerRoute& route : routes)
+        list += (list.empty() ? "POST " : ", POST ") + std::string(route.path);
+    return list;
 }
 
 } // namespace sorvex::power

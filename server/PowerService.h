@@ -21,6 +21,8 @@ struct PowerAnswer {
     std::string entry; // the path of the entry at fault, when the error names one
 };
 
+struct PowerRoute;
+
 // Answers one study design document: the list of results with status 200, or {"error": ..., "entry": ...}
 // (see DesignError) with 400 (not a valid design), 413 (body over the size limit) or 422 (a valid design that
 // cannot be answered, also one that needs more computing than the budget allows). Safe to call from several
@@ -36,6 +38,24 @@ public:
     // The results of a design already read, as answer() lists them. Throws DesignError and RequestAbandoned.
     static std::vector<PowerResult> results(const AnovaDesign& design, SolveFor solveFor,
                                             ComputeBudget& budget);
+
+    // The follow-up questions, answered for each row of the document's results table, which is the one
+    // /power/power gives for a document without target powers and /power/samplesize for one with them
+    // (TableRows.h); errors as above. The smallest effect each row detects (SensitivityAnalysis.h):
+    static PowerAnswer sensitivity(std::string_view body, ComputeBudget& budget);
+    // The power of the comparison of each pair of groups (PairwisePower.h):
+    static PowerAnswer pairwise(std::string_view body, ComputeBudget& budget);
+
+    // The route of a path, nullptr for a path the service does not answer.
+    static const PowerRoute* route(std::string_view path);
+    // The routes for people: "POST /power/power, POST /power/samplesize, ...".
+    static std::string routeList();
+};
+
+// A path the service answers with POST, and the answer it gives to a body.
+struct PowerRoute {
+    std::string_view path;
+    PowerAnswer (*answer)(std::string_view body, ComputeBudget& budget);
 };
 
 } // namespace sorvex::power

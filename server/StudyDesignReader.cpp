@@ -609,18 +609,84 @@ simdjson::dom::parser newParser(std::size_t capacity) {
     return parser;
 }
 
+// What the last top-level "sampleSizeList" and "nominalPowerList" of a document are, found without building
+// the document (solvedFor() runs before every follow-up answer and curve, and a second whole parse cost more
+// than the answer's reading): only the nesting and those two entries are followed. A body that is not JSON
+// ends the scan; read() then names its fault.
+class ListScan : public nlohmann::json_sax<nlohmann::json> {
+public:
+    enum Entry { Sizes, Targets, NoEntry };
+    enum Kind { Absent, NotAList, Empty, Filled };
+
+    bool isObject() const { return isObject_; }
+    Kind kind(Entry entry) const { return kinds_[entry]; }
+
+    bool null() override { return scalar(); }
+    bool boolean(bool) override { return scalar(); }
+    bool number_integer(number_integer_t) override { return scalar(); }
+    bool number_unsigned(number_unsigned_t) override { return scalar(); }
+    bool number_float(number_float_t, const string_t&) override { return scalar(); }
+    bool string(string_t&) override { return scalar(); }
+    bool binary(binary_t&) override { return scalar(); }
+    bool start_object(std::size_t) override { return open(false); }
+    bool start_array(std::size_t) override { return open(true); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& key) override {
+        at_ = depth_ != 1                 ? NoEntry
+              : key == "sampleSizeList"   ? Sizes
+              : key == "nominalPowerList" ? Targets
+                                          : NoEntry;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    // A value directly inside one of the lists fills it.
+    void element() {
+        if (in_ != NoEntry && depth_ == 2) kinds_[in_] = Filled;
+    }
+    bool scalar() {
+        element();
+        if (at_ != NoEntry) kinds_[at_] = NotAList;
+        at_ = NoEntry;
+        return true;
+    }
+    bool open(bool list) {
+        if (depth_ == 0) isObject_ = !list;
+        element();
+        if (at_ != NoEntry) {
+            kinds_[at_] = list ? Empty : NotAList;
+            in_ = list ? at_ : NoEntry;
+        }
+        at_ = NoEntry;
+        ++depth_;
+        return true;
+    }
+    bool close() {
+        if (--depth_ == 1) in_ = NoEntry;
+        return true;
+    }
+
+    int depth_ = 0;
+    bool isObject_ = false;
+    Entry at_ = NoEntry; // the entry whose value comes next
+    Entry in_ = NoEntry; // the entry whose list is open
+    Kind kinds_[2] = {Absent, Absent};
+};
+
 } // namespace
 
 SolveFor StudyDesignReader::solvedFor(std::string_view body) {
-    const nlohmann::json document = nlohmann::json::parse(body, nullptr, false);
-    if (!document.is_object()) return SolveFor::Power;
-    const auto nonEmptyList = [&](const char* key) {
-        const auto found = document.find(key);
-        return found != document.end() && found->is_array() && !found->empty();
-    };
-    const auto powers = document.find("nominalPowerList");
-    if (powers == document.end() || !powers->is_array()) return SolveFor::Power;
-    return !powers->empty() || !nonEmptyList("sampleSizeList") ? SolveFor::SampleSize : SolveFor::Power;
+    ListScan scan;
+    nlohmann::json::sax_parse(body.begin(), body.end(), &scan);
+    if (!scan.isObject()) return SolveFor::Power;
+    const ListScan::Kind powers = scan.kind(ListScan::Targets);
+    if (powers == ListScan::Absent || powers == ListScan::NotAList) return SolveFor::Power;
+    return powers == ListScan::Filled || scan.kind(ListScan::Sizes) != ListScan::Filled ? SolveFor::SampleSize
+                                                                                        : SolveFor::Power;
 }
 
 AnovaDesign StudyDesignReader::read(std::string_view body, SolveFor solveFor) {

@@ -1,6 +1,7 @@
 // sorvex-power: the power server's computation for one study design document, for scripts.
 //
-//   sorvex-power --solve power|samplesize [--max-request-ms MS] FILE     (FILE "-" reads standard input)
+//   sorvex-power --solve power|samplesize|sensitivity|pairwise [--max-request-ms MS] FILE
+//                                                                 (FILE "-" reads standard input)
 //   sorvex-power --curve FILE
 //   sorvex-power --simulate RUNS [--seed SEED] [--max-request-ms MS] FILE
 //
@@ -28,15 +29,17 @@
 namespace {
 
 // In the layout help2man reads (Usage, Options): the manual page's synopsis and options come from it.
-const char usage[] = "Usage: sorvex-power --solve power|samplesize [--max-request-ms MS] FILE\n"
+const char usage[] = "Usage: sorvex-power --solve WHAT [--max-request-ms MS] FILE\n"
                      "  or:  sorvex-power --curve FILE\n"
                      "  or:  sorvex-power --simulate RUNS [--seed SEED] [--max-request-ms MS] FILE\n"
                      "Answers the study design document in FILE (\"-\" for standard input) as the power\n"
-                     "server would: POST /power/power (--solve power) or /power/samplesize.\n"
+                     "server would at POST /power/WHAT.\n"
                      "\n"
                      "Options:\n"
-                     "  --solve power|samplesize  solve for the power of each group size, or for the\n"
-                     "                            sample size of each target power\n"
+                     "  --solve WHAT              power: the power of each group size; samplesize: the\n"
+                     "                            sample size of each target power; sensitivity: the\n"
+                     "                            smallest effect each result detects; pairwise: the\n"
+                     "                            power of each pairwise comparison\n"
                      "  --max-request-ms MS       compute for at most MS milliseconds (default 250, as\n"
                      "                            the server)\n"
                      "  --curve                   print the design's power curve as CSV lines\n"
@@ -65,6 +68,8 @@ int flushed() {
     std::fprintf(stderr, "sorvex-power: cannot write the answer: %s\n", std::strerror(errno));
     return 1;
 }
+
+const char solveChoices[] = "power, samplesize, sensitivity or pairwise";
 
 // The message with the path of the entry at fault before it, unless the message starts with it already.
 std::string withEntry(const std::string& message, const std::string& entry) {
@@ -107,7 +112,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg == "--solve") {
-            if (i + 1 >= argc) return usageError("--solve needs power or samplesize");
+            if (i + 1 >= argc) return usageError("--solve needs " + std::string(solveChoices));
             solve = argv[++i];
         } else if (arg == "--curve") {
             curve = true;
@@ -146,9 +151,11 @@ int main(int argc, char** argv) {
         return usageError("--simulate goes with neither --curve nor --solve");
     if (seedGiven && runs == 0) return usageError("--seed goes with --simulate only");
     const bool simulate = runs > 0;
-    if (!curve && !simulate && solve != "power" && solve != "samplesize")
-        return usageError(solve.empty() ? "--solve is missing"
-                                        : "--solve needs power or samplesize, not \"" + solve + "\"");
+    const sorvex::power::PowerRoute* route = sorvex::power::PowerService::route("/power/" + solve);
+    if (!curve && !simulate && !route)
+        return usageError(solve.empty()
+                              ? "--solve is missing"
+                              : "--solve needs " + std::string(solveChoices) + ", not \"" + solve + "\"");
     if (file.empty()) return usageError("FILE is missing");
 
     std::string body;
@@ -218,10 +225,8 @@ int main(int argc, char** argv) {
         return flushed();
     }
 
-    const auto solveFor =
-        solve == "power" ? sorvex::power::SolveFor::Power : sorvex::power::SolveFor::SampleSize;
     sorvex::power::ComputeBudget budget{std::chrono::milliseconds(maxRequestMs)};
-    const sorvex::power::PowerAnswer answer = sorvex::power::PowerService::answer(solveFor, body, budget);
+    const sorvex::power::PowerAnswer answer = route->answer(body, budget);
     if (answer.status != 200) {
         writeError(withEntry(answer.error, answer.entry));
         std::fprintf(stderr, " (HTTP status %d)\n", answer.status);

@@ -55,6 +55,10 @@ const std::vector<std::string> tenMeans = {"0",   "0.1", "0.2", "0.3", "0.4",
 std::string BenchmarkDesigns::tenGroupPower() {
     return document(tenMeans, {10, 20, 30, 40});
 }
+std::string BenchmarkDesigns::tenGroupDistinctPairs() {
+    return document({"0", "0.01", "0.06", "0.1", "0.23", "0.26", "0.34", "0.41", "0.53", "0.55"},
+                    {10, 20, 30, 40});
+}
 std::string BenchmarkDesigns::tenGroupPowerCurve() {
     std::vector<int> sizes;
     for (int n = 2; n <= 91; ++n)

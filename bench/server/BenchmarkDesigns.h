@@ -10,6 +10,10 @@ struct BenchmarkDesigns {
     // The same design at the smallest group sizes 2 to 91 (90 sizes): what the application asks for its power
     // curve, and a request whose computing, not its transport, takes most of its time.
     static std::string tenGroupPowerCurve();
+    // 10 balanced groups whose 45 pairs all differ by a different amount (the means 0, 0.01, 0.06, 0.1, 0.23,
+    // 0.26, 0.34, 0.41, 0.53, 0.55: a Golomb ruler), at the same sizes: no two pairwise comparisons share a
+    // power.
+    static std::string tenGroupDistinctPairs();
     // The same design solving for sample size at the nominal powers 0.80, 0.90, 0.95 and 0.975.
     static std::string tenGroupSampleSize();
     // Two balanced groups with means 0 and 1.5, variance 1, alpha 0.05, solving for sample size at the same

@@ -1,5 +1,5 @@
 // Writes a benchmark design document to standard output, for wrk and the peers:
-//   sorvex-power-bench-document power|power-curve|samplesize|samplesize-small|samplesize-huge
+//   sorvex-power-bench-document power|distinct-pairs|power-curve|samplesize|samplesize-small|samplesize-huge
 #include "BenchmarkDesigns.h"
 
 #include <cstdio>
@@ -10,6 +10,8 @@ int main(int argc, char** argv) {
     std::string doc;
     if (which == "power")
         doc = BenchmarkDesigns::tenGroupPower();
+    else if (which == "distinct-pairs")
+        doc = BenchmarkDesigns::tenGroupDistinctPairs();
     else if (which == "power-curve")
         doc = BenchmarkDesigns::tenGroupPowerCurve();
     else if (which == "samplesize")
@@ -20,7 +22,7 @@ int main(int argc, char** argv) {
         doc = BenchmarkDesigns::hugeSampleSize();
     else {
         std::fputs("usage: sorvex-power-bench-document "
-                   "power|power-curve|samplesize|samplesize-small|samplesize-huge\n",
+                   "power|distinct-pairs|power-curve|samplesize|samplesize-small|samplesize-huge\n",
                    stderr);
         return 1;
     }

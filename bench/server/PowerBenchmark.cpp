@@ -36,6 +36,31 @@ void SampleSizeAnswer10Groups4Targets(benchmark::State& state) {
 }
 BENCHMARK(SampleSizeAnswer10Groups4Targets)->Unit(benchmark::kMicrosecond);
 
+// The follow-up answers of the same design: the smallest detectable effect of each of the 4 sizes, and the
+// 45 pairwise comparisons at each (180 powers); the pairs again for a design whose pairs share no power.
+void SensitivityAnswer10Groups4Sizes(benchmark::State& state) {
+    const std::string body = BenchmarkDesigns::tenGroupPower();
+    ComputeBudget unlimited;
+    checkAnswered(state, PowerService::sensitivity(body, unlimited));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PowerService::sensitivity(body, unlimited));
+}
+BENCHMARK(SensitivityAnswer10Groups4Sizes)->Unit(benchmark::kMicrosecond);
+
+void PairwiseAnswer(benchmark::State& state, std::string (*document)()) {
+    const std::string body = document();
+    ComputeBudget unlimited;
+    checkAnswered(state, PowerService::pairwise(body, unlimited));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PowerService::pairwise(body, unlimited));
+}
+BENCHMARK_CAPTURE(PairwiseAnswer, 10Groups4Sizes, &BenchmarkDesigns::tenGroupPower)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PairwiseAnswer, 10GroupsDistinctPairs4Sizes, &BenchmarkDesigns::tenGroupDistinctPairs)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PairwiseAnswer, 10Groups4Targets, &BenchmarkDesigns::tenGroupSampleSize)
+    ->Unit(benchmark::kMicrosecond);
+
 // Reading the document alone.
 void ReadDocument10Groups(benchmark::State& state) {
     const std::string body = BenchmarkDesigns::tenGroupPower();

@@ -222,6 +222,22 @@ TEST(CommandLineProgramTest, PrintsTheServersAnswerForAFileOrStandardInput) {
     std::remove(file.c_str());
 }
 
+TEST(CommandLineProgramTest, FollowUpQuestionsPrintTheServersAnswers) {
+    using sorvex::power::ComputeBudget;
+    using sorvex::power::PowerService;
+    const std::string document = StudyDesignDocument::workedExample();
+    const std::string file = temporaryFile(document);
+    ComputeBudget unlimited;
+    for (const auto& [solve, expected] :
+         {std::pair{"sensitivity", PowerService::sensitivity(document, unlimited).body},
+          std::pair{"pairwise", PowerService::pairwise(document, unlimited).body}}) {
+        ChildProcess program({SORVEX_POWER_PROGRAM, "--solve", solve, file});
+        EXPECT_EQ(program.readAllOutput(), expected + "\n") << solve;
+        EXPECT_EQ(program.wait(), 0) << solve;
+    }
+    std::remove(file.c_str());
+}
+
 TEST(CommandLineProgramTest, InvalidDesignPrintsTheErrorAndExitsWithTwo) {
     // The worked example solves for power: its nominal power list is null.
     const std::string file = temporaryFile(StudyDesignDocument::workedExample());

@@ -14,6 +14,22 @@ Every value is computed with mpmath at 50 significant digits from the exact deci
   * sample size: the smallest n >= 1 with df2 >= 1 and power(n) >= target, checked at 50 digits at n - 1
     and n (scipy's double-precision noncentral F only proposes the candidate); "margin" is the smaller of
     power(n) - target and target - power(n - 1).
+  * sensitivity (smallest detectable effect) of each row: the noncentrality lambda* whose power at the row's
+    size is the target, solved with mpmath.findroot to 1e-40 (scipy's noncentral F gives the start); the
+    scale of the mean differences c = sqrt(lambda* / lambda) (lambda the design's own noncentrality at that
+    size) and Cohen's f = sqrt(lambda* / N);
+  * pairwise comparisons: the two-sided t test of groups i and j at alpha / m (m = k(k - 1) / 2), pooled
+    error: df = N - k, delta = betaScale (mu_i - mu_j) / sqrt(sigmaScale variance (1/n_i + 1/n_j)); Welch
+    pairs (the pairs of designs with "variances", and single pairs): delta = (mu_i - mu_j) / sqrt(v_i + v_j),
+    v = variance / n, Satterthwaite's df. The critical value t
+    solves I_y(df/2, 1/2) = alpha' with y = df / (df + t^2) (findroot to 1e-45); the power is
+    1 - F(t; df, delta) + 1 - F(t; df, -delta), F the noncentral t distribution by the series of Lenth
+    (AS 243): F(t) = Phi(-delta) + 1/2 sum_j [p_j I_x(j + 1/2, df/2) + q_j I_x(j + 1, df/2)],
+    x = t^2 / (t^2 + df), p_j = e^(-delta^2/2) (delta^2/2)^j / j!, q_j = delta e^(-delta^2/2) (delta^2/2)^j /
+    (sqrt(2) Gamma(j + 3/2)); every power is checked against the integral E[Phi(delta - t sqrt(V/df))] +
+    E[Phi(-delta - t sqrt(V/df))], V chi-square(df), by mpmath.quad to 1e-25. "allPairsTotalSampleSize": the
+    smallest N at which every pair with a non-zero difference reaches the row's target, checked at 50 digits
+    at n - 1 and n.
 """
 import json
 import math
@@ -21,7 +37,7 @@ import os
 
 import mpmath as mp
 import scipy
-from scipy import stats
+from scipy import optimize, stats
 
 mp.mp.dps = 50
 
@@ -81,6 +97,20 @@ def critical_x(a, b, alpha):
     return x
 
 
+def f_tail(a, b, x, lam):
+    """P(F' > F_c) for F'(2a, 2b, lam), x the critical value on the beta scale: the Poisson mixture."""
+    h = lam / 2
+    total, j, mode = mp.mpf(0), 0, int(h)
+    while True:
+        weight = mp.exp(-h + j * mp.log(h) - mp.loggamma(j + 1)) if h > 0 else mp.mpf(j == 0)
+        term = weight * (1 - ibeta(a + j, b, x))
+        total += term
+        if j > mode and term < mp.mpf(10) ** -55:
+            break
+        j += 1
+    return total
+
+
 class Design:
     def __init__(self, case, alpha, beta_scale, sigma_scale):
         self.k = len(case["means"])
@@ -98,17 +128,7 @@ class Design:
         if n not in self.cache:
             df1, df2 = self.k - 1, n * self.R - self.k
             a, b = mp.mpf(df1) / 2, mp.mpf(df2) / 2
-            x = critical_x(a, b, self.alpha)
-            h = n * self.c / 2
-            total, j, mode = mp.mpf(0), 0, int(h)
-            while True:
-                weight = mp.exp(-h + j * mp.log(h) - mp.loggamma(j + 1))
-                term = weight * (1 - ibeta(a + j, b, x))
-                total += term
-                if j > mode and term < mp.mpf(10) ** -55:
-                    break
-                j += 1
-            self.cache[n] = total
+            self.cache[n] = f_tail(a, b, critical_x(a, b, self.alpha), n * self.c)
         return self.cache[n]
 
     def float_power(self, n):
@@ -139,6 +159,195 @@ class Design:
         while self.power(n) < target:
             n += 1
         return n, self.power(n - 1) if n > lowest else None
+
+
+SENSITIVITY_CASES = [
+    dict(name="published: 4 groups of 25, alpha 0.05, power 0.80",
+         means=["0", "1", "2", "3"], variance="4", relativeSizes=[1, 1, 1, 1], alphas=["0.05"], sampleSizes=[25]),
+    dict(name="3 groups 1:1:2 (the worked example), sizes 10 and 20, power 0.80",
+         means=["0", "1.5", "3"], variance="4", relativeSizes=[1, 1, 2], alphas=["0.05"], sampleSizes=[10, 20]),
+    dict(name="5 groups 1:2:3:1:2, alpha 0.01, targets 0.90 and 0.95 at the sizes found for them",
+         means=["0", "0,4", "1,1", "0.4", "-0.3"], variance="1,7", relativeSizes=[1, 2, 3, 1, 2], alphas=["0.01"],
+         nominalPowers=["0.90", "0.95"]),
+]
+
+PAIRWISE_CASES = [
+    dict(name="5 groups 1:2:1:3:2, groups 2 and 4 with equal means",
+         means=["0", "0.4", "1,1", "0.4", "-0.3"], variance="1.7", relativeSizes=[1, 2, 1, 3, 2], alphas=["0.05"],
+         sampleSizes=[4, 15], nominalPowers=["0.80", "0.95"]),
+]
+
+# Welch comparisons of one pair: mean difference, the two variances and sizes, and the two-sided alpha.
+WELCH_PAIRS = [
+    dict(difference="1.2", variances=["1", "4"], sizes=[6, 10], alpha="0.0166666666666666666666666666666666667"),
+    dict(difference="-0.5", variances=["2.5", "0.7"], sizes=[12, 5], alpha="0.01"),
+    dict(difference="0.3", variances=["1", "1.2"], sizes=[400, 300], alpha="0.05"),
+]
+
+# Welch designs: each group its own variance, the pairs compared by Welch t tests at alpha / m.
+WELCH_PAIRWISE_CASES = [
+    dict(name="Welch: 4 groups 1:2:1:3, variances 4, 1, 9 and 2,5",
+         means=["0", "1.5", "3", "0,5"], variances=["4", "1", "9", "2,5"], relativeSizes=[1, 2, 1, 3],
+         alphas=["0.05"], sampleSizes=[3, 12]),
+]
+
+SENSITIVITY_TARGET = "0.80"
+
+
+def detectable_noncentrality(design, n, target):
+    df1, df2 = design.k - 1, n * design.R - design.k
+    a, b = mp.mpf(df1) / 2, mp.mpf(df2) / 2
+    x = critical_x(a, b, design.alpha)
+    fc = stats.f.isf(float(design.alpha), df1, df2)
+    start = optimize.brentq(lambda lam: stats.ncf.sf(fc, df1, df2, lam) - float(target), 1e-9, 1e5)
+    g = lambda lam: f_tail(a, b, x, lam) - target
+    lam = mp.findroot(g, (mp.mpf(start) * (1 - mp.mpf(10) ** -4), mp.mpf(start) * (1 + mp.mpf(10) ** -4)),
+                      tol=mp.mpf(10) ** -80)
+    assert abs(g(lam)) < mp.mpf(10) ** -40, g(lam)
+    return lam
+
+
+def sensitivity_rows(case):
+    rows = []
+    d = Design(case, case["alphas"][0], "1", "1")
+    if case.get("nominalPowers"):
+        wanted = [(number(p), p, d.smallest(number(p))[0]) for p in case["nominalPowers"]]
+    else:
+        wanted = [(number(SENSITIVITY_TARGET), SENSITIVITY_TARGET, n) for n in case["sampleSizes"]]
+    for target, target_text, n in wanted:
+        lam = detectable_noncentrality(d, n, target)
+        total = n * d.R
+        rows.append(dict(alpha=case["alphas"][0], targetPower=target_text, smallestGroupSize=n, totalSampleSize=total,
+                         noncentrality=text(lam), effectSizeF=text(mp.sqrt(lam / total)),
+                         meanDifferenceScale=text(mp.sqrt(lam / (n * d.c)))))
+    return rows
+
+
+def t_cdf(t, nu, delta):
+    """The noncentral t distribution F(t; nu, delta) for t >= 0 (Lenth, AS 243)."""
+    x = t * t / (t * t + nu)
+    h = delta * delta / 2
+    total = mp.ncdf(-delta)
+    j = 0
+    while True:
+        p = mp.exp(-h + j * mp.log(h) - mp.loggamma(j + 1))
+        q = delta * mp.exp(-h + j * mp.log(h) - mp.loggamma(j + mp.mpf(3) / 2)) / mp.sqrt(2)
+        term = p * ibeta(j + mp.mpf(1) / 2, nu / 2, x) + q * ibeta(j + 1, nu / 2, x)
+        total += term / 2
+        if j > h and abs(term) < mp.mpf(10) ** -55:
+            break
+        j += 1
+    return total
+
+
+def t_critical(nu, alpha):
+    t0 = mp.mpf(stats.t.isf(float(alpha) / 2, float(nu)))
+    g = lambda t: ibeta(nu / 2, mp.mpf(1) / 2, nu / (nu + t * t)) - alpha
+    t = mp.findroot(g, (t0 * (1 - mp.mpf(10) ** -6), t0 * (1 + mp.mpf(10) ** -6)), tol=mp.mpf(10) ** -90)
+    assert abs(g(t)) < mp.mpf(10) ** -45, g(t)
+    return t
+
+
+def two_sided_t_power(nu, delta, alpha):
+    if delta == 0:
+        return alpha
+    t = t_critical(nu, alpha)
+    power = 2 - t_cdf(t, nu, delta) - t_cdf(t, nu, -delta)
+    # the same by integration over the chi-square of the variance estimate
+    density = lambda v: mp.exp((nu / 2 - 1) * mp.log(v) - v / 2 - nu / 2 * mp.log(2) - mp.loggamma(nu / 2))
+    integrand = lambda v: density(v) * (mp.ncdf(delta - t * mp.sqrt(v / nu)) + mp.ncdf(-delta - t * mp.sqrt(v / nu)))
+    check = mp.quad(integrand, [0, nu / 4, nu, 4 * nu, mp.inf])
+    assert abs(check - power) < mp.mpf(10) ** -25, (power, check)
+    return power
+
+
+def pairwise_powers(case, alpha, n):
+    k, r = len(case["means"]), case["relativeSizes"]
+    mu = [number(m) for m in case["means"]]
+    variance = number(case["variance"])
+    nu = mp.mpf(n * sum(r) - k)
+    level = number(alpha) / (k * (k - 1) // 2)
+    pairs = []
+    for i in range(k):
+        for j in range(i + 1, k):
+            delta = (mu[i] - mu[j]) / mp.sqrt(variance * (mp.mpf(1) / (n * r[i]) + mp.mpf(1) / (n * r[j])))
+            pairs.append(dict(groups=[i + 1, j + 1], power=two_sided_t_power(nu, delta, level)))
+    return pairs
+
+
+def all_pairs_group_size(case, alpha, target):
+    """The smallest n at which every pair with a non-zero difference reaches the target (the pooled pairs
+    share the df, so their powers grow together with n)."""
+    mu = case["means"]
+    differing = [(i, j) for i in range(len(mu)) for j in range(i + 1, len(mu)) if number(mu[i]) != number(mu[j])]
+
+    def weakest(n):
+        powers = pairwise_powers(case, alpha, n)
+        return min(p["power"] for p in powers if (p["groups"][0] - 1, p["groups"][1] - 1) in differing)
+
+    k, R = len(mu), sum(case["relativeSizes"])
+    lowest = max(1, -(-(k + 1) // R))
+    # a double-precision candidate from scipy, then the exact boundary
+    def float_weakest(n):
+        r, nu = case["relativeSizes"], n * R - k
+        level = float(number(alpha)) / (k * (k - 1) // 2)
+        t = stats.t.isf(level / 2, nu)
+        out = 1.0
+        for i, j in differing:
+            delta = float((number(mu[i]) - number(mu[j])) /
+                          mp.sqrt(number(case["variance"]) * (mp.mpf(1) / (n * r[i]) + mp.mpf(1) / (n * r[j]))))
+            out = min(out, stats.nct.sf(t, nu, delta) + stats.nct.cdf(-t, nu, delta))
+        return out
+    n = lowest
+    while float_weakest(n) < float(target):
+        n += 1
+    while n > lowest and weakest(n - 1) >= target:
+        n -= 1
+    while weakest(n) < target:
+        n += 1
+    return n
+
+
+def pairwise_rows(case):
+    alpha = case["alphas"][0]
+    d = Design(case, alpha, "1", "1")
+    power_rows = [dict(smallestGroupSize=n, totalSampleSize=n * d.R,
+                       pairs=[dict(groups=p["groups"], power=text(p["power"])) for p in pairwise_powers(case, alpha, n)])
+                  for n in case["sampleSizes"]]
+    size_rows = []
+    for target in case["nominalPowers"]:
+        n, _ = d.smallest(number(target))
+        size_rows.append(dict(targetPower=target, smallestGroupSize=n, totalSampleSize=n * d.R,
+                              allPairsTotalSampleSize=all_pairs_group_size(case, alpha, number(target)) * d.R,
+                              pairs=[dict(groups=p["groups"], power=text(p["power"]))
+                                     for p in pairwise_powers(case, alpha, n)]))
+    return power_rows, size_rows
+
+
+def welch_pair(pair):
+    vi, vj = (number(v) / n for v, n in zip(pair["variances"], pair["sizes"]))
+    ni, nj = pair["sizes"]
+    nu = (vi + vj) ** 2 / (vi ** 2 / (ni - 1) + vj ** 2 / (nj - 1))
+    delta = number(pair["difference"]) / mp.sqrt(vi + vj)
+    return dict(pair, df=text(nu), noncentrality=text(delta), power=text(two_sided_t_power(nu, delta, number(pair["alpha"]))))
+
+
+def welch_pairwise_rows(case):
+    k, r = len(case["means"]), case["relativeSizes"]
+    mu = [number(m) for m in case["means"]]
+    var = [number(v) for v in case["variances"]]
+    level = number(case["alphas"][0]) / (k * (k - 1) // 2)
+    rows = []
+    for n in case["sampleSizes"]:
+        pairs = []
+        for i in range(k):
+            for j in range(i + 1, k):
+                vi, vj = var[i] / (n * r[i]), var[j] / (n * r[j])
+                nu = (vi + vj) ** 2 / (vi ** 2 / (n * r[i] - 1) + vj ** 2 / (n * r[j] - 1))
+                power = two_sided_t_power(nu, (mu[i] - mu[j]) / mp.sqrt(vi + vj), level)
+                pairs.append(dict(groups=[i + 1, j + 1], power=text(power)))
+        rows.append(dict(smallestGroupSize=n, totalSampleSize=n * sum(r), pairs=pairs))
+    return rows
 
 
 def text(value):
@@ -176,12 +385,28 @@ def main():
         entry["sampleSize"] = size_rows
         out_cases.append(entry)
         print(case["name"], "done")
+    sensitivity = []
+    for case in SENSITIVITY_CASES:
+        sensitivity.append(dict(case, rows=sensitivity_rows(case)))
+        print(case["name"], "done")
+    pairwise = []
+    for case in PAIRWISE_CASES:
+        power_rows, size_rows = pairwise_rows(case)
+        pairwise.append(dict(case, power=power_rows, sampleSize=size_rows))
+        print(case["name"], "done")
+    for case in WELCH_PAIRWISE_CASES:
+        pairwise.append(dict(case, power=welch_pairwise_rows(case), sampleSize=[]))
+        print(case["name"], "done")
+    welch = [welch_pair(pair) for pair in WELCH_PAIRS]
     document = dict(
         producedBy=("tests/server/data/make_power_reference.py with mpmath %s (50 significant digits) and scipy %s "
                     "(starting points only); see the script's description for each value" %
                     (mp.__version__, scipy.__version__)),
         resultOrder="alpha, then beta scale, then sigma scale, then sample size or nominal power (fastest)",
-        cases=out_cases)
+        cases=out_cases,
+        sensitivity=sensitivity,
+        pairwise=pairwise,
+        welchPairs=welch)
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "power_reference.json")
     with open(path, "w") as f:
         json.dump(document, f, indent=1)
