@@ -45,8 +45,10 @@ Justification::Input justificationInput(const StudyPlan& plan) {
         in.relativeSizes << plan.relativeSizes[size_t(i)];
     in.means = meanTexts(plan);
     in.variances = varianceTexts(plan);
-    if (const auto design = PowerCurveRequest::designFromPlan(plan)) in.cohensF = PowerCurveRequest::cohensF(*design);
-    if (plan.dropoutPercent && *plan.dropoutPercent > 0) in.dropoutPercent = int(std::lround(*plan.dropoutPercent));
+    if (const auto design = PowerCurveRequest::designFromPlan(plan))
+        in.cohensF = PowerCurveRequest::cohensF(*design);
+    if (plan.dropoutPercent && *plan.dropoutPercent > 0)
+        in.dropoutPercent = int(std::lround(*plan.dropoutPercent));
     // The rows the table and the curve show, with the power as the service gave it.
     const QVector<ResultRecord> records = plan.resultRecords();
     for (const ResultRow& shown : ResultsExport::resultRows(plan)) {
@@ -56,7 +58,8 @@ Justification::Input justificationInput(const StudyPlan& plan) {
         row.target = shown.target.isEmpty() ? QString() : targetText(shown.target);
         for (const ResultRecord& record : records)
             if (record.slot + 1 == shown.tableRow) row.power = record.actualPower.text;
-        if (in.dropoutPercent) row.recruitPerGroup = Justification::recruited(row.groupSizes, *in.dropoutPercent);
+        if (in.dropoutPercent)
+            row.recruitPerGroup = Justification::recruited(row.groupSizes, *in.dropoutPercent);
         in.rows << row;
     }
     in.applicationName = applicationName;
@@ -86,8 +89,9 @@ QStringList designLines(const StudyPlan& plan) {
             QStringLiteral("Number of groups: %1").arg(plan.groupCount),
             QStringLiteral("Relative group sizes: %1").arg(relative.join(QStringLiteral(", "))),
             QStringLiteral("Means: %1").arg(meanTexts(plan).join(QStringLiteral("; "))),
-            variances.size() == 1 ? QStringLiteral("Variance: %1").arg(variances.first())
-                                  : QStringLiteral("Variances: %1").arg(variances.join(QStringLiteral("; ")))};
+            variances.size() == 1
+                ? QStringLiteral("Variance: %1").arg(variances.first())
+                : QStringLiteral("Variances: %1").arg(variances.join(QStringLiteral("; ")))};
 }
 
 ReportPdf::Report report(const StudyPlan& plan, const PowerCurve* curve, const QDateTime& created) {

@@ -10,10 +10,12 @@
 
 #include "state/StudyPlan.h"
 
-void addReport(tk::MailMessage& mail, const StudyPlan& plan, const PowerCurve* curve, const QDateTime& created) {
+void addReport(tk::MailMessage& mail, const StudyPlan& plan, const PowerCurve* curve,
+               const QDateTime& created) {
     if (plan.resultRecords().isEmpty()) return;
     mail.attachments.append(tk::MailAttachment{ReportPdf::pdf(PlanReport::report(plan, curve, created)),
-                                               SavedFileNames::reportMimeType, SavedFileNames::reportFileName});
+                                               SavedFileNames::reportMimeType,
+                                               SavedFileNames::reportFileName});
 }
 
 QList<tk::MailAttachment> savedFiles(const StudyPlan& plan, const PowerCurve* curve,
@@ -21,8 +23,8 @@ QList<tk::MailAttachment> savedFiles(const StudyPlan& plan, const PowerCurve* cu
     if (!curve || !curve->isShown()) return attachments;
     for (tk::MailAttachment& file : attachments)
         if (file.fileName == ResultsExport::powerCurveFileName) file.data = curve->png(savedPictureScale);
-    const QByteArray svg =
-        CurveSvg::powerCurve(*curve, curve->drawnSize(), PlanReport::designLines(plan).join(QLatin1Char('\n')));
+    const QByteArray svg = CurveSvg::powerCurve(*curve, curve->drawnSize(),
+                                                PlanReport::designLines(plan).join(QLatin1Char('\n')));
     if (!svg.isEmpty())
         attachments.append(
             tk::MailAttachment{svg, SavedFileNames::curveSvgMimeType, SavedFileNames::curveSvgFileName});
@@ -30,6 +32,8 @@ QList<tk::MailAttachment> savedFiles(const StudyPlan& plan, const PowerCurve* cu
 }
 
 QString savedFolderName(const StudyPlan& plan, const QDateTime& moment) {
-    if (plan.resultsSolvedFor == SolvingFor::None || plan.groupCount == 0) return ResultsFiles::folderName(moment);
-    return SavedFileNames::folderName(moment, plan.resultsSolvedFor == SolvingFor::SampleSize, plan.groupCount);
+    if (plan.resultsSolvedFor == SolvingFor::None || plan.groupCount == 0)
+        return ResultsFiles::folderName(moment);
+    return SavedFileNames::folderName(moment, plan.resultsSolvedFor == SolvingFor::SampleSize,
+                                      plan.groupCount);
 }

@@ -16,7 +16,8 @@ struct StudyPlan;
 // curve as vectors for print).
 
 // Adds the report of the plan's last calculation, when it has results, as the last attachment.
-void addReport(tk::MailMessage& mail, const StudyPlan& plan, const PowerCurve* curve, const QDateTime& created);
+void addReport(tk::MailMessage& mail, const StudyPlan& plan, const PowerCurve* curve,
+               const QDateTime& created);
 
 // The e-mail's attachments as Save Files writes them: the curve's picture at three times the screen's size,
 // then the curve as SVG, when the curve is shown.

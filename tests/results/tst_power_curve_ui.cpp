@@ -335,6 +335,8 @@ void PowerCurveUiTest::saveFilesWritesTheEmailsAttachments() {
         // The curve as SVG; the report's text holds the paragraph.
         QSvgRenderer svg(dir.filePath("SORVEXPowerCurve.svg"));
         QVERIFY(svg.isValid());
+        QFile::remove(UiDriver::outputDir() + "/saved-report.pdf");
+        QFile::copy(dir.filePath("SORVEXReport.pdf"), UiDriver::outputDir() + "/saved-report.pdf");
         QProcess text;
         text.start("pdftotext", {dir.filePath("SORVEXReport.pdf"), "-"});
         QVERIFY(text.waitForFinished(30000));
