@@ -40,7 +40,8 @@ Item {
             readonly property bool wide: page.width >= 760
             readonly property real tableWidth: wide ? Math.max(390, Math.round(page.width * 0.42)) : page.width
             width: page.width
-            height: justificationCard.y + (justificationCard.visible ? justificationCard.height + 12 : 2)
+            height: Math.max(table.height, card.y + card.height,
+                             justificationCard.visible ? justificationCard.y + justificationCard.height : 0) + 12
             TkTable {
                 id: table
                 control: screen.controller ? screen.controller.tableView : null
@@ -125,14 +126,15 @@ Item {
                     }
                 }
             }
-            // Under the results, across the page: the sample-size justification, with a button that copies it.
+            // Under the results: the sample-size justification, with a button that copies it; in a wide window
+            // under the table, beside the curve.
             Rectangle {
                 id: justificationCard
                 objectName: "justificationCard"
                 readonly property var label: screen.controller ? screen.controller.justificationLabel : null
                 x: 10
-                y: (content.wide ? Math.max(table.height, card.y + card.height) : card.y + card.height) + 10
-                width: content.width - 20
+                y: content.wide ? table.height + 4 : card.y + card.height + 10
+                width: (content.wide ? content.tableWidth : content.width) - 20
                 height: justificationColumn.height
                 visible: !!label && label.text !== ""
                 radius: 10
