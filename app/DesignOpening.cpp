@@ -50,38 +50,51 @@ bool DesignOpener::open(const QString& path) {
     };
     if (!m_application || !m_application->window()) return false;
     SorvexAppDelegate& app = *m_application;
-    if (!app.tabBarController) app.initAllControllers();
-    auto* navigation =
-        qobject_cast<tk::NavigationController*>(app.tabBarController->viewControllers().value(designTab));
-    auto* overview = navigation
-                         ? qobject_cast<SorvexDesignViewController*>(navigation->viewControllers().value(0))
-                         : nullptr;
-    if (!overview) return false;
-    // The answer of a running calculation would land in the other design; a message being written would
-    // lose the screen it belongs to.
-    if (overview->calculationRunning)
-        return refuse(
-            QStringLiteral("A calculation is running: open the design once its results are shown."));
-    if (navigation->topViewController() && navigation->topViewController()->modalViewController())
-        return refuse(QStringLiteral("The e-mail being written is still open: send or cancel it first."));
+    tk::Window* window = app.window();
+    const auto designNavigation = [&app] {
+        return app.tabBarController ? qobject_cast<tk::NavigationController*>(
+                                          app.tabBarController->viewControllers().value(designTab))
+                                    : nullptr;
+    };
+    const auto overviewOf = [](tk::NavigationController* navigation) {
+        return navigation ? qobject_cast<SorvexDesignViewController*>(navigation->viewControllers().value(0))
+                          : nullptr;
+    };
+    // On the welcome screen the tabs are not shown yet: they are built anew, as the start button does.
+    const bool welcome = !app.tabBarController || window->rootViewController() != app.tabBarController;
+    if (!welcome) {
+        tk::NavigationController* navigation = designNavigation();
+        SorvexDesignViewController* overview = overviewOf(navigation);
+        // The answer of a running calculation would land in the other design; a message being written
+        // would lose the screen it belongs to.
+        if (overview && overview->calculationRunning)
+            return refuse(
+                QStringLiteral("A calculation is running: open the design once its results are shown."));
+        if (navigation && navigation->topViewController() &&
+            navigation->topViewController()->modalViewController())
+            return refuse(QStringLiteral("The e-mail being written is still open: send or cancel it first."));
+    }
 
     const StudyDesignOpening::Opened opened = StudyDesignOpening::openFile(path);
     if (!opened.plan) return refuse(opened.error);
 
-    // The overview comes to the front first: a step screen leaving writes its values into the plan, which
-    // the opened design then replaces.
-    tk::Window* window = app.window();
-    if (window->rootViewController() != app.tabBarController)
-        window->setRootViewController(app.tabBarController);
-    app.tabBarController->setSelectedIndex(designTab);
-    while (navigation->viewControllers().size() > 1)
-        navigation->popViewControllerAnimated(false);
-
+    if (welcome) {
+        app.initAllControllers();
+    } else if (tk::NavigationController* navigation = designNavigation()) {
+        // The overview comes to the front first: a step screen leaving writes its values into the plan,
+        // which the opened design then replaces.
+        app.tabBarController->setSelectedIndex(designTab);
+        while (navigation->viewControllers().size() > 1)
+            navigation->popViewControllerAnimated(false);
+    }
     StudyPlan& plan = app;
     const std::optional<QJsonObject> lastDocument = plan.lastDocument;
     plan = *opened.plan;
     plan.lastDocument = lastDocument;
-    if (overview->isViewLoaded()) overview->viewWillAppear(false);
+    app.tabBarController->setSelectedIndex(designTab);
+    if (welcome) window->setRootViewController(app.tabBarController);
+    SorvexDesignViewController* overview = overviewOf(designNavigation());
+    if (overview && overview->isViewLoaded()) overview->viewWillAppear(false);
     return true;
 }
 

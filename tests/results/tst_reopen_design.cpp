@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <functional>
+
 namespace {
 
 // Settings for the running test; the earlier ones come back afterwards.
@@ -57,12 +59,14 @@ QStringList tableTexts(UiDriver& ui) {
     return texts;
 }
 
-// Calculate on the overview as a person does it, through to the results screen.
-bool calculateThroughTheWindow(AppFixture& f) {
+// Calculate on the overview as a person does it, through to the results screen; whileRunning runs once the
+// answer is there, before the results screen opens.
+bool calculateThroughTheWindow(AppFixture& f, const std::function<void()>& whileRunning = {}) {
     UiDriver& ui = f.ui();
     if (!QTest::qWaitFor([&] { return ui.isShown("calculateButton"); }, 5000) ||
         !ui.click("calculateButton") || !f.waitForAnswer())
         return false;
+    if (whileRunning) whileRunning();
     f.clock().advance(4000);
     ui.settle();
     f.clock().advance(1000);
@@ -160,7 +164,15 @@ void ReopenDesignTest::savedDesignOpensAgainWithTheSameTable() {
     QCOMPARE(designOf(f.state()), saved);
     QCOMPARE(ui.text("progressIndicator"), QStringLiteral("100%  Complete"));
     ui.screenshot("open-design-from-command-line");
-    QVERIFY(calculateThroughTheWindow(f));
+    // A design dropped while the calculation runs is refused: its answer belongs to the design shown.
+    QStringList refusals;
+    QVERIFY(calculateThroughTheWindow(f, [&] {
+        dropOnWindow(ui, document);
+        for (const tk::AlertView* alert : tk::AlertView::visibleAlerts())
+            refusals << alert->message();
+        ui.click("alertButton0"); // the refusal's OK (the progress alert has no button)
+    }));
+    QCOMPARE(refusals.filter("could not be opened. A calculation is running").size(), 1);
     QCOMPARE(tableTexts(ui), table);
 
     // Dropped on the window while the results show: back to the overview with the design.
