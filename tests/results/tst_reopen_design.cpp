@@ -9,6 +9,7 @@
 #include "DesignFixtures.h"
 #include "UiDriver.h"
 
+#include "app/DesignOpening.h"
 #include "app/Settings.h"
 #include "results/SorvexPowerResultViewController.h"
 #include "service/StudyDesignImport.h"
@@ -104,6 +105,7 @@ private slots:
     void documentReadIsTheDocumentSent_data();
     void documentReadIsTheDocumentSent();
     void welchDocumentOpensIntoPerGroupVariances();
+    void openDesignOffersTheNewestSavedDesigns();
 };
 
 void ReopenDesignTest::savedDesignOpensAgainWithTheSameTable() {
@@ -279,6 +281,28 @@ void ReopenDesignTest::welchDocumentOpensIntoPerGroupVariances() {
     QCOMPARE(opened.plan->groupVariances[1].text, QStringLiteral("4,5"));
     QCOMPARE(opened.plan->groupVariances[2].text, QStringLiteral("8"));
     QVERIFY(opened.plan->meansAndVarianceComplete());
+}
+
+void ReopenDesignTest::openDesignOffersTheNewestSavedDesigns() {
+    QTemporaryDir documents;
+    const QDateTime start = QDateTime::currentDateTime().addDays(-1);
+    // Eight saved folders, a minute apart, written in a shuffled order; one folder without a document.
+    for (const int minute : {3, 7, 0, 5, 1, 6, 2, 4}) {
+        const QString folder =
+            QStringLiteral("2026-12-21 14.%1 – power, 3 groups").arg(minute, 2, 10, QChar('0'));
+        QVERIFY(QDir(documents.path()).mkdir(folder));
+        QFile document(documents.filePath(folder + "/SORVEXLiteStudyDesign.json"));
+        QVERIFY(document.open(QIODevice::WriteOnly));
+        QVERIFY(document.setFileTime(start.addSecs(60 * minute), QFileDevice::FileModificationTime));
+    }
+    QVERIFY(QDir(documents.path()).mkdir("photos"));
+    const QList<DesignOpener::SavedDesign> offered = DesignOpener::savedDesigns(documents.path(), 6);
+    QStringList titles;
+    for (const DesignOpener::SavedDesign& d : offered)
+        titles << d.title.mid(14, 2); // the minute
+    QCOMPARE(titles, (QStringList{"07", "06", "05", "04", "03", "02"}));
+    QVERIFY(offered[0].path.endsWith("14.07 – power, 3 groups/SORVEXLiteStudyDesign.json"));
+    QVERIFY(DesignOpener::savedDesigns(documents.filePath("missing"), 6).isEmpty());
 }
 
 QTEST_MAIN(ReopenDesignTest)
