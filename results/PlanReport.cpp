@@ -5,6 +5,7 @@
 #include "PowerCurvePainter.h"
 #include "ResultCellText.h"
 #include "ResultsExport.h"
+#include "TestNames.h"
 
 #include "service/PowerCurveRequest.h"
 #include "state/StudyPlan.h"
@@ -38,14 +39,17 @@ QString applicationVersion() {
 
 Justification::Input justificationInput(const StudyPlan& plan) {
     Justification::Input in;
-    in.test = plan.test == TestKind::Welch ? Justification::Test::Welch : Justification::Test::ClassicF;
+    // The test the results' powers are for.
+    const bool welch = TestNames::resultsTest(plan) == TestKind::Welch;
+    in.test = welch ? Justification::Test::Welch : Justification::Test::ClassicF;
     in.solvingForSampleSize = plan.resultsSolvedFor == SolvingFor::SampleSize;
     in.alpha = plan.alpha.text;
     for (int i = 0; i < plan.groupCount; ++i)
         in.relativeSizes << plan.relativeSizes[size_t(i)];
     in.means = meanTexts(plan);
     in.variances = varianceTexts(plan);
-    if (const auto design = PowerCurveRequest::designFromPlan(plan))
+    // Cohen's f is the classic test's effect size: no one number gives Welch's power.
+    if (const auto design = PowerCurveRequest::designFromPlan(plan); design && !welch)
         in.cohensF = PowerCurveRequest::cohensF(*design);
     if (plan.dropoutPercent && *plan.dropoutPercent > 0)
         in.dropoutPercent = int(std::lround(*plan.dropoutPercent));
@@ -97,7 +101,7 @@ QStringList designLines(const StudyPlan& plan) {
 ReportPdf::Report report(const StudyPlan& plan, const PowerCurve* curve, const QDateTime& created) {
     ReportPdf::Report r;
     r.designLines = designLines(plan);
-    r.tableTitle = QStringLiteral("ANOVA Results");
+    r.tableTitle = TestNames::resultsHeading(TestNames::resultsTest(plan));
     r.tableHeader = {QStringLiteral("Power"), QStringLiteral("Sample Size")};
     for (int slot = 0; slot < StudyPlan::slotCount; ++slot)
         r.tableRows << QStringList{powerCellText(plan.results[size_t(slot)], plan.resultsSolvedFor),

@@ -6,6 +6,7 @@
 #include "ResultsFiles.h"
 #include "ResultsLog.h"
 #include "SavedReport.h"
+#include "TestNames.h"
 
 #include "service/PowerCurveRequest.h"
 #include "state/StudyPlan.h"
@@ -69,7 +70,7 @@ void SorvexPowerResultViewController::loadView() {
     tableView->setFrame(tk::Rect(QPointF(0, 0), tk::Screen::contentSize()));
     tableView->setDataSource(this);
     tableView->setDelegate(this);
-    sectionArray = {QStringLiteral("ANOVA Results"), QString()};
+    sectionArray = {TestNames::classicHeading, QString()};
     numberOfRows = {resultRowsInSection, buttonRowsInSection};
     tableView->reloadData();
     setView(tableView);
@@ -109,6 +110,8 @@ int SorvexPowerResultViewController::tableViewNumberOfRowsInSection(tk::TableVie
 
 std::optional<QString> SorvexPowerResultViewController::tableViewTitleForHeaderInSection(tk::TableView*,
                                                                                          int section) {
+    // The heading names Welch's test when the powers are its.
+    if (section == 0 && state()) return TestNames::resultsHeading(TestNames::resultsTest(*state()));
     return sectionArray.value(section);
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/DesignOpening.h"
 #include "app/Settings.h"
+#include "results/PlanReport.h"
 #include "results/SorvexPowerResultViewController.h"
 #include "service/StudyDesignImport.h"
 #include "service/StudyDesignOpening.h"
@@ -241,15 +242,35 @@ void ReopenDesignTest::refusedAtStartTheWelcomeScreenStays() {
 
 void ReopenDesignTest::documentReadIsTheDocumentSent_data() {
     QTest::addColumn<CalculatedDesign>("design");
-    QTest::newRow("power, six groups, a decimal comma") << sixGroups();
-    QTest::newRow("sample size, two targets") << solvingForSampleSize(workedExample(), {0, 3});
+    QTest::addColumn<bool>("welch");
+    QTest::newRow("power, six groups, a decimal comma") << sixGroups() << false;
+    QTest::newRow("sample size, two targets") << solvingForSampleSize(workedExample(), {0, 3}) << false;
+    QTest::newRow("Welch, a variance for each group") << workedExample() << true;
 }
 
 void ReopenDesignTest::documentReadIsTheDocumentSent() {
     QFETCH(CalculatedDesign, design);
+    QFETCH(bool, welch);
     AppFixture f;
     SorvexAppDelegate& s = f.state();
     calculate(s, design);
+    if (welch) {
+        s.test = TestKind::Welch;
+        s.varianceModel = VarianceModel::PerGroup;
+        for (int i = 0; i < s.groupCount; ++i)
+            s.groupVariances[size_t(i)] = WrittenNumber::fromText(QString::number(i + 2));
+        const QByteArray body = createStudyDesignDocument(s);
+        const auto answer =
+            sorvex::power::PowerService::answer(sorvex::power::SolveFor::Power, body.toStdString());
+        PowerExchange::fillResultSlots(
+            s, QJsonDocument::fromJson(QByteArray::fromStdString(answer.body)).array());
+        // The paragraph names Welch's test and its method, and gives no Cohen's f.
+        const Justification::Input in = PlanReport::justificationInput(s);
+        QCOMPARE(in.test, Justification::Test::Welch);
+        QVERIFY(!in.cohensF);
+        QCOMPARE(in.variances, (QStringList{"2", "3", "4"}));
+        QVERIFY(PlanReport::justificationParagraph(s).contains(Justification::welchMethod));
+    }
     // Sizes typed in fields 1 and 3 come back in fields 1 and 2: the document, and so the table, is the same.
     const QByteArray sent = createStudyDesignDocument(s);
     const StudyDesignImport::Outcome read = StudyDesignImport::read(sent);
