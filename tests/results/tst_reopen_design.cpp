@@ -281,7 +281,10 @@ void ReopenDesignTest::documentReadIsTheDocumentSent() {
 }
 
 void ReopenDesignTest::welchDocumentOpensIntoPerGroupVariances() {
-    AppFixture f;
+    QTemporaryDir home;
+    Device device(home.filePath("Documents"));
+    AppFixture f(AppFixture::Drawing::Quick);
+    f.start();
     calculate(f.state(), workedExample());
     QJsonObject document = *f.state().lastDocument;
     document["statisticalTestList"] = QJsonArray{QJsonObject{{"type", "WELCH"}, {"idx", "0"}}};
@@ -302,6 +305,21 @@ void ReopenDesignTest::welchDocumentOpensIntoPerGroupVariances() {
     QCOMPARE(opened.plan->groupVariances[1].text, QStringLiteral("4,5"));
     QCOMPARE(opened.plan->groupVariances[2].text, QStringLiteral("8"));
     QVERIFY(opened.plan->meansAndVarianceComplete());
+
+    // Dropped on the window: the means and variances step shows a variance for each group.
+    f.state().reset();
+    const QString path = write(home.filePath("welch.json"), QJsonDocument(document).toJson());
+    UiDriver& ui = f.ui();
+    dropOnWindow(ui, path);
+    QVERIFY(!ui.isShown("alert"));
+    QTRY_VERIFY(ui.isShown("calculateButton"));
+    QVERIFY(ui.click("designTableCell0_5"));
+    QTRY_VERIFY(ui.isShown("designMeansAndVariance"));
+    ui.settle();
+    QCOMPARE(ui.text("groupVariance1"), QStringLiteral("2"));
+    QCOMPARE(ui.text("groupVariance2"), QStringLiteral("4,5"));
+    QCOMPARE(ui.text("groupVariance3"), QStringLiteral("8"));
+    ui.screenshot("open-design-welch-variances");
 }
 
 void ReopenDesignTest::openDesignOffersTheNewestSavedDesigns() {
