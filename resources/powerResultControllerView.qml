@@ -46,7 +46,8 @@ Item {
             readonly property bool wide: page.width >= 760
             readonly property real tableWidth: wide ? Math.max(390, Math.round(page.width * 0.42)) : page.width
             width: page.width
-            height: (wide ? Math.max(table.height, card.y + card.height) : card.y + card.height) + 12
+            height: Math.max(table.height, card.y + card.height,
+                             justificationCard.visible ? justificationCard.y + justificationCard.height : 0) + 12
             TkTable {
                 id: table
                 control: screen.controller ? screen.controller.tableView : null
@@ -152,6 +153,55 @@ Item {
                         color: Theme.secondaryText
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
+                    }
+                }
+            }
+            // Under the results: the sample-size justification, with a button that copies it; in a wide window
+            // under the table, beside the curve.
+            Rectangle {
+                id: justificationCard
+                objectName: "justificationCard"
+                readonly property var label: screen.controller ? screen.controller.justificationLabel : null
+                x: 10
+                y: content.wide ? table.height + 4 : card.y + card.height + 10
+                width: (content.wide ? content.tableWidth : content.width) - 20
+                height: justificationColumn.height
+                visible: !!label && label.text !== ""
+                radius: 10
+                color: "white"
+                border.color: Theme.separator
+                Column {
+                    id: justificationColumn
+                    x: 12
+                    width: parent.width - 24
+                    topPadding: 8
+                    bottomPadding: 12
+                    spacing: 6
+                    Item {
+                        width: parent.width
+                        height: 36
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Sample-size justification"
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 15
+                            font.bold: true
+                            color: Theme.text
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
+                        }
+                        TkButton {
+                            control: screen.controller ? screen.controller.copyJustificationButton : null
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 96
+                            height: 34
+                        }
+                    }
+                    TkLabel {
+                        control: justificationCard.label
+                        width: parent.width
                     }
                 }
             }

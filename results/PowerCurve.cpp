@@ -208,10 +208,10 @@ void PowerCurve::setDrawnSize(const QSizeF& size) {
     m_drawnSize = size;
 }
 
-QByteArray PowerCurve::png() const {
+QByteArray PowerCurve::png(qreal scale) const {
     if (m_status != Status::Shown) return QByteArray();
-    const QImage image =
-        PowerCurvePainter::picture(*this, m_drawnSize, m_design ? designLines(*m_design) : QStringList());
+    const QImage image = PowerCurvePainter::picture(*this, m_drawnSize,
+                                                    m_design ? designLines(*m_design) : QStringList(), scale);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -109,9 +109,9 @@ public:
     // The size the screen draws the curve at; the picture for the e-mail and the files has it too.
     QSizeF drawnSize() const { return m_drawnSize; }
     void setDrawnSize(const QSizeF& size);
-    // The curve as a PNG at twice its drawn size, with the design written under it; empty unless it is
-    // shown.
-    QByteArray png() const;
+    // The curve as a PNG at scale times its drawn size (twice for the e-mail, three times for the saved
+    // files), with the design written under it; empty unless it is shown.
+    QByteArray png(qreal scale = 2) const;
 
     // The service's answer, or a failed exchange.
     void answered(const std::optional<QJsonValue>& json);

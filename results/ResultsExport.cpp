@@ -72,7 +72,8 @@ QByteArray designDocumentData(const StudyPlan& plan) {
     return QJsonDocument(*plan.lastDocument).toJson(QJsonDocument::Compact);
 }
 
-QString resultsEmailBody(const QString& infoUrl, const QStringList& resultLines) {
+QString resultsEmailBody(const QString& infoUrl, const QStringList& resultLines,
+                         const QString& justification) {
     // The address is a setting: it is escaped so that it reads as text in the HTML body.
     QString body =
         QStringLiteral(
@@ -88,16 +89,17 @@ QString resultsEmailBody(const QString& infoUrl, const QStringList& resultLines)
             escaped << line.toHtmlEscaped();
         body += escaped.join(QStringLiteral("<br>\n"));
     }
+    if (!justification.isEmpty()) body += QStringLiteral("<br><br>\n") + justification.toHtmlEscaped();
     return body;
 }
 
 tk::MailMessage resultsEmail(const QByteArray& resultsFile, const QByteArray& designDocument,
                              const QString& infoUrl, const QByteArray& powerCurvePng,
-                             const QStringList& resultLines) {
+                             const QStringList& resultLines, const QString& justification) {
     tk::MailMessage mail;
     mail.toRecipients = QStringList{QString()};
     mail.subject = emailSubject;
-    mail.body = resultsEmailBody(infoUrl, resultLines);
+    mail.body = resultsEmailBody(infoUrl, resultLines, justification);
     mail.bodyIsHTML = true;
     mail.attachments.append(tk::MailAttachment{resultsFile, attachmentMimeType, resultsFileName});
     if (!designDocument.isEmpty())

@@ -1,10 +1,12 @@
 #include "SorvexPowerResultViewController.h"
 
+#include "JustificationView.h"
 #include "ResultCellText.h"
 #include "ResultsCopy.h"
 #include "ResultsExport.h"
 #include "ResultsFiles.h"
 #include "ResultsLog.h"
+#include "SavedReport.h"
 #include "TestNames.h"
 
 #include "service/PowerCurveRequest.h"
@@ -77,6 +79,8 @@ void SorvexPowerResultViewController::loadView() {
     tableView->reloadData();
     setView(tableView);
     powerCurve = new PowerCurve(this);
+    justificationLabel = JustificationView::label(this);
+    copyJustificationButton = JustificationView::copyButton(this, justificationLabel);
 }
 
 void SorvexPowerResultViewController::viewDidLoad() {
@@ -87,6 +91,7 @@ void SorvexPowerResultViewController::viewDidLoad() {
         powerCurve->setDesign(PowerCurveRequest::designFromPlan(*s), s->lastDocument.value_or(QJsonObject()),
                               ResultsExport::resultRows(*s), s->resultsSolvedFor == SolvingFor::SampleSize);
         powerCurve->request();
+        justificationLabel->setText(PlanReport::justificationParagraph(*s));
     }
 }
 
@@ -267,17 +272,21 @@ tk::MailMessage
 SorvexPowerResultViewController::resultsMail(const std::function<void(int)>& afterEachSlot) const {
     const StudyPlan& s = *state();
     const QByteArray resultsFile = ResultsExport::resultsFileText(s, afterEachSlot).toUtf8();
-    return ResultsExport::resultsEmail(resultsFile, ResultsExport::designDocumentData(s),
-                                       infoUrlProvider() ? infoUrlProvider()() : QString(),
-                                       powerCurve ? powerCurve->png() : QByteArray(),
-                                       powerCurve ? powerCurve->lines() : QStringList());
+    tk::MailMessage mail = ResultsExport::resultsEmail(
+        resultsFile, ResultsExport::designDocumentData(s),
+        infoUrlProvider() ? infoUrlProvider()() : QString(), powerCurve ? powerCurve->png() : QByteArray(),
+        powerCurve ? powerCurve->lines() : QStringList(), PlanReport::justificationParagraph(s));
+    addReport(mail, s, powerCurve, QDateTime::currentDateTime());
+    return mail;
 }
 
 void SorvexPowerResultViewController::saveFiles() {
     if (!state()) return;
     // The same files the e-mail attaches, so that a desktop without a mail program keeps them too.
-    const ResultsFiles::Outcome outcome = ResultsFiles::save(
-        ResultsFiles::documentsFolder(), QDateTime::currentDateTime(), resultsMail().attachments);
+    const QDateTime now = QDateTime::currentDateTime();
+    const ResultsFiles::Outcome outcome =
+        ResultsFiles::save(ResultsFiles::documentsFolder(), savedFolderName(*state(), now),
+                           savedFiles(*state(), powerCurve, resultsMail().attachments));
     if (outcome.saved())
         (new tk::AlertView(ResultsFiles::savedTitle, ResultsFiles::savedMessage.arg(outcome.folder), nullptr,
                            QStringLiteral("OK")))

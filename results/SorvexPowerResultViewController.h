@@ -5,6 +5,7 @@
 #include "toolkit/ActionSheet.h"
 #include "toolkit/AlertView.h"
 #include "toolkit/Button.h"
+#include "toolkit/Label.h"
 #include "toolkit/MailComposeViewController.h"
 #include "toolkit/TableView.h"
 #include "toolkit/ViewController.h"
@@ -35,6 +36,8 @@ class SorvexPowerResultViewController : public tk::ViewController,
     Q_OBJECT
     Q_PROPERTY(tk::TableView* tableView MEMBER tableView CONSTANT)
     Q_PROPERTY(PowerCurve* powerCurve MEMBER powerCurve CONSTANT)
+    Q_PROPERTY(tk::Label* justificationLabel MEMBER justificationLabel CONSTANT)
+    Q_PROPERTY(tk::Button* copyJustificationButton MEMBER copyJustificationButton CONSTANT)
 public:
     using tk::ViewController::ViewController;
 
@@ -50,6 +53,9 @@ public:
     tk::TableView* tableView = nullptr;
     // The power curve below the table, asked of the power service when the view has loaded.
     PowerCurve* powerCurve = nullptr;
+    // Under the results: the sample-size justification, and the button that copies it to the clipboard.
+    tk::Label* justificationLabel = nullptr;
+    tk::Button* copyJustificationButton = nullptr;
 
     void loadView() override;
     void viewDidLoad() override;

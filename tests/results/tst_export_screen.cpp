@@ -23,7 +23,9 @@
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -244,12 +246,18 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     const QByteArray curve = screen->powerCurve->png();
     // The message area shows the body as its reader would: today's text, then the lines.
     QVERIFY(composer->bodyField->text().startsWith("Thank you for using the SORVEX Lite application."));
+    // Then, after an empty line, the justification paragraph the screen shows.
+    QVERIFY(!screen->justificationLabel->text().isEmpty());
     QVERIFY(composer->bodyField->text().endsWith(Settings::current().infoUrl + ".\n\n" +
-                                                 screen->powerCurve->lines().join("\n")));
-    QCOMPARE(composer->attachmentTitles(),
+                                                 screen->powerCurve->lines().join("\n") + "\n\n" +
+                                                 screen->justificationLabel->text()));
+    const QStringList titles = composer->attachmentTitles();
+    QCOMPARE(titles.mid(0, 3),
              (QStringList{QStringLiteral("SORVEXPowerResults.csv (%1 bytes)").arg(twoLines.size()),
                           QStringLiteral("SORVEXLiteStudyDesign.json (%1 bytes)").arg(document.size()),
                           QStringLiteral("SORVEXPowerCurve.png (%1 bytes)").arg(curve.size())}));
+    QCOMPARE(titles.size(), 4);
+    QVERIFY2(titles[3].startsWith("SORVEXReport.pdf ("), qPrintable(titles[3]));
 
     composer->toField->userType("researcher@example.org");
     QSignalSpy closed(screen, &tk::ViewController::modalViewControllerChanged);
@@ -267,8 +275,9 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
         m.body,
         QStringLiteral("Thank you for using the SORVEX Lite application. Your power results are attached "
                        "to this email. \n To learn more about power and sample size, please visit ") +
-            Settings::current().infoUrl + ".<br><br>\n" + screen->powerCurve->lines().join("<br>\n"));
-    QCOMPARE(m.attachments.size(), 3);
+            Settings::current().infoUrl + ".<br><br>\n" + screen->powerCurve->lines().join("<br>\n") +
+            "<br><br>\n" + screen->justificationLabel->text().toHtmlEscaped());
+    QCOMPARE(m.attachments.size(), 4);
     QCOMPARE(m.attachments[0].fileName, QStringLiteral("SORVEXPowerResults.csv"));
     QCOMPARE(m.attachments[0].mimeType, QStringLiteral("application/octet-stream"));
     QCOMPARE(m.attachments[0].data, twoLines);
@@ -279,6 +288,21 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     QCOMPARE(m.attachments[2].fileName, QStringLiteral("SORVEXPowerCurve.png"));
     QCOMPARE(m.attachments[2].mimeType, QStringLiteral("image/png"));
     QCOMPARE(m.attachments[2].data, curve);
+    // The report, whose text holds the paragraph.
+    QCOMPARE(m.attachments[3].fileName, QStringLiteral("SORVEXReport.pdf"));
+    QCOMPARE(m.attachments[3].mimeType, QStringLiteral("application/pdf"));
+    QTemporaryDir dir;
+    QFile pdf(dir.filePath("report.pdf"));
+    QVERIFY(pdf.open(QIODevice::WriteOnly));
+    pdf.write(m.attachments[3].data);
+    pdf.close();
+    QProcess text;
+    text.start("pdftotext", {pdf.fileName(), "-"});
+    QVERIFY(text.waitForFinished(30000));
+    QVERIFY2(QString::fromUtf8(text.readAllStandardOutput())
+                 .simplified()
+                 .contains(screen->justificationLabel->text().simplified()),
+             "the report's text holds the paragraph");
 }
 
 void ExportScreenTest::emailWithoutMailAccount() {
@@ -444,7 +468,13 @@ void ExportScreenTest::emailThroughTheWindow() {
     // Today's text ends with the address; the lines under the curve follow it, one a line.
     QVERIFY2(sent.body.contains(Settings::current().infoUrl.toHtmlEscaped() + ".<br>\n<br>\n"),
              qPrintable(sent.body));
-    QVERIFY2(sent.body.endsWith(screen->powerCurve->lines().join("<br>\n")), qPrintable(sent.body));
+    // The composer gives back each line of the message area, the empty one too.
+    QVERIFY2(sent.body.endsWith(screen->powerCurve->lines().join("<br>\n") + "<br>\n<br>\n" +
+                                screen->justificationLabel->text().toHtmlEscaped()),
+             qPrintable(sent.body));
+    QCOMPARE(sent.attachments.value(3).fileName, QStringLiteral("SORVEXReport.pdf"));
+    QCOMPARE(sent.attachments.value(3).mimeType, QStringLiteral("application/pdf"));
+    QVERIFY(sent.attachments.value(3).data.startsWith("%PDF-"));
 
     // The reset, confirmed in its alert, leaves the old values on screen.
     QVERIFY(ui.click("sendEmailButton"));

@@ -15,10 +15,14 @@
 #include "toolkit/MailComposeViewController.h"
 #include "toolkit/Storyboard.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -249,7 +253,7 @@ void PowerCurveUiTest::emailCarriesTheCurveAtItsDrawnSize() {
     QQuickItem* plot = f.ui().find("powerCurve");
     QVERIFY(plot);
     const ParsedMail mail = sendResultsEmail(screen, program);
-    QCOMPARE(mail.attachments.size(), 3);
+    QCOMPARE(mail.attachments.size(), 4);
     QCOMPARE(mail.attachments[0].fileName, QStringLiteral("SORVEXPowerResults.csv"));
     QCOMPARE(mail.attachments[1].fileName, QStringLiteral("SORVEXLiteStudyDesign.json"));
     QCOMPARE(mail.attachments[2].fileName, QStringLiteral("SORVEXPowerCurve.png"));
@@ -270,9 +274,22 @@ void PowerCurveUiTest::emailCarriesTheCurveAtItsDrawnSize() {
         png.pixel((2 * mark->mapToItem(plot, QPointF(mark->width() / 2, mark->height() / 2))).toPoint())));
     // The lines follow today's text in the body.
     QVERIFY(mail.body.startsWith("Thank you for using the SORVEX Lite application."));
-    QVERIFY(mail.body.endsWith(".<br><br>\nN = 40: 10, 10, 20 per group, power 0.932<br>\n"
-                               "N = 80: 20, 20, 40 per group, power 0.999<br>\n"
-                               "Cohen's f = 0.622 with the group weights 1/4, 1/4, 2/4"));
+    // Then the justification paragraph, as the screen shows it, and the report.
+    QFile paragraph(SORVEX_TEST_DATA_DIR "/justification-power.txt");
+    QVERIFY(paragraph.open(QIODevice::ReadOnly));
+    const QString expected = QString::fromUtf8(paragraph.readAll()).trimmed();
+    QCOMPARE(f.ui().text("justificationLabel"), expected);
+    QVERIFY(f.ui().click("copyJustificationButton"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    QCOMPARE(f.ui().text("copyJustificationButton"), QStringLiteral("Copied"));
+    f.ui().screenshot("results-justification");
+    QVERIFY2(mail.body.endsWith(".<br><br>\nN = 40: 10, 10, 20 per group, power 0.932<br>\n"
+                                "N = 80: 20, 20, 40 per group, power 0.999<br>\n"
+                                "Cohen's f = 0.622 with the group weights 1/4, 1/4, 2/4<br><br>\n" +
+                                expected.toHtmlEscaped()),
+             qPrintable(mail.body));
+    QCOMPARE(mail.attachments[3].fileName, QStringLiteral("SORVEXReport.pdf"));
+    QCOMPARE(mail.attachments[3].mimeType, QStringLiteral("application/pdf"));
 }
 
 void PowerCurveUiTest::saveFilesWritesTheEmailsAttachments() {
@@ -283,7 +300,7 @@ void PowerCurveUiTest::saveFilesWritesTheEmailsAttachments() {
     AppFixture f(AppFixture::Drawing::Quick);
     SorvexPowerResultViewController* screen = openResults(f, solvingForSampleSize(workedExample(), {1}));
     const ParsedMail mail = sendResultsEmail(screen, program);
-    QCOMPARE(mail.attachments.size(), 3);
+    QCOMPARE(mail.attachments.size(), 4);
 
     UiDriver& ui = f.ui();
     ui.settle();
@@ -300,21 +317,39 @@ void PowerCurveUiTest::saveFilesWritesTheEmailsAttachments() {
         QVERIFY(ui.click("alertButton0"));
         QVERIFY(!ui.isShown("alert"));
     }
-    // Two folders named after the moment, the second never replacing the first.
+    // Two folders named after the moment and the design, the second never replacing the first.
     const QStringList folders = QDir(documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     QCOMPARE(folders.size(), 2);
-    const QRegularExpression name(R"(^SORVEX Lite \d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d( \(2\))?$)");
+    const QRegularExpression name(
+        QString::fromUtf8(R"(^\d{4}-\d\d-\d\d \d\d\.\d\d – sample size, 3 groups( \(2\))?$)"));
     for (const QString& folder : folders) {
         QVERIFY2(name.match(folder).hasMatch(), qPrintable(folder));
         const QDir dir(QDir(documents).filePath(folder));
-        QCOMPARE(
-            dir.entryList(QDir::Files, QDir::Name),
-            (QStringList{"SORVEXLiteStudyDesign.json", "SORVEXPowerCurve.png", "SORVEXPowerResults.csv"}));
-        for (const ParsedAttachment& a : mail.attachments) {
+        QCOMPARE(dir.entryList(QDir::Files, QDir::Name),
+                 (QStringList{"SORVEXLiteStudyDesign.json", "SORVEXPowerCurve.png", "SORVEXPowerCurve.svg",
+                              "SORVEXPowerResults.csv", "SORVEXReport.pdf"}));
+        // The results file and the document as the e-mail carries them.
+        for (const ParsedAttachment& a : mail.attachments.mid(0, 2)) {
             QFile file(dir.filePath(a.fileName));
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), a.data);
         }
+        // The picture at three times the screen's size, with the design under the curve.
+        const QImage png(dir.filePath("SORVEXPowerCurve.png"));
+        QCOMPARE(png.width(), 3 * qRound(screen->powerCurve->drawnSize().width()));
+        QVERIFY(png.height() > 3 * qRound(screen->powerCurve->drawnSize().height()) + 3 * 20);
+        // The curve as SVG; the report's text holds the paragraph.
+        QSvgRenderer svg(dir.filePath("SORVEXPowerCurve.svg"));
+        QVERIFY(svg.isValid());
+        QFile::remove(UiDriver::outputDir() + "/saved-report.pdf");
+        QFile::copy(dir.filePath("SORVEXReport.pdf"), UiDriver::outputDir() + "/saved-report.pdf");
+        QProcess text;
+        text.start("pdftotext", {dir.filePath("SORVEXReport.pdf"), "-"});
+        QVERIFY(text.waitForFinished(30000));
+        QCOMPARE(text.exitCode(), 0);
+        const QString report = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        QVERIFY2(report.contains(screen->justificationLabel->text().simplified()), qPrintable(report));
+        QVERIFY(report.contains("SHA-256 of the study design document (SORVEXLiteStudyDesign.json)"));
     }
     QVERIFY(sendEmailButton->isHighlighted());
 }
