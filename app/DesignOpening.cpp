@@ -37,6 +37,15 @@ QString droppedFile(const QMimeData* data) {
     return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
+// Where the file dialog starts: the folder Save Files writes in, or the nearest folder above it that
+// exists before anything was saved.
+QString dialogFolder(const QString& documents) {
+    QDir folder(documents.isEmpty() ? QDir::homePath() : documents);
+    while (!folder.exists() && folder.cdUp()) {
+    }
+    return folder.exists() ? folder.absolutePath() : QDir::homePath();
+}
+
 } // namespace
 
 DesignOpener::DesignOpener(SorvexAppDelegate* application, QObject* parent)
@@ -120,28 +129,29 @@ QList<DesignOpener::SavedDesign> DesignOpener::savedDesigns(const QString& docum
     return out;
 }
 
-void DesignOpener::offerSavedDesigns() {
+void DesignOpener::offerSavedDesigns(SorvexDesignViewController& overview) {
     const QString documents = ResultsFiles::documentsFolder();
     m_offered = savedDesigns(documents, savedDesignsOffered);
     if (m_offered.isEmpty()) {
-        alert(noSavedDesignsTitle,
-              QStringLiteral(
-                  "Save Files has saved no design in %1 yet. A study design document elsewhere opens "
-                  "when it is dropped on the window or named on the command line "
-                  "(sorvex-lite FILE.json).")
-                  .arg(QDir::toNativeSeparators(documents)));
+        overview.chooseDesignFile(dialogFolder(documents));
         return;
     }
+    m_asking = &overview;
     QStringList titles;
     for (const SavedDesign& d : m_offered)
         titles << d.title;
+    titles << otherFileTitle;
     (new tk::ActionSheet(sheetTitle, this, QStringLiteral("Cancel"), QString(), titles))
         ->showFromTabBar(nullptr);
 }
 
 void DesignOpener::actionSheetClickedButtonAtIndex(tk::ActionSheet*, int buttonIndex) {
     const QList<SavedDesign> offered = std::exchange(m_offered, {});
-    if (buttonIndex >= 0 && buttonIndex < offered.size()) open(offered[buttonIndex].path);
+    const QPointer<SorvexDesignViewController> asking = std::exchange(m_asking, nullptr);
+    if (buttonIndex >= 0 && buttonIndex < offered.size())
+        open(offered[buttonIndex].path);
+    else if (buttonIndex == offered.size() && asking)
+        asking->chooseDesignFile(dialogFolder(ResultsFiles::documentsFolder()));
 }
 
 bool DesignOpener::eventFilter(QObject* watched, QEvent* event) {

@@ -9,11 +9,13 @@
 #include <QString>
 
 class SorvexAppDelegate;
+class SorvexDesignViewController;
 
 // Saved study design documents opened again into the running application: named on the command line,
-// dropped on the window, or chosen with "Open Design…" among the designs Save Files left in the documents
-// folder. A document that cannot be read is refused with an alert naming the file and the reason, and the
-// design on screen stays as it was; one that is read replaces the design and shows the overview.
+// dropped on the window, or chosen with "Open Design…": among the designs Save Files left in the documents
+// folder, or in a file dialog that starts there. A document that cannot be read is refused with an alert
+// naming the file and the reason, and the design on screen stays as it was; one that is read replaces the
+// design and shows the overview.
 class DesignOpener : public QObject, public tk::ActionSheetDelegate {
     Q_OBJECT
 public:
@@ -31,12 +33,13 @@ public:
     static QList<SavedDesign> savedDesigns(const QString& documents, int most);
     static constexpr int savedDesignsOffered = 6;
 
-    // "Open Design…": the saved designs to choose from in an action sheet, or an alert when there are none.
-    void offerSavedDesigns();
+    // "Open Design…": the newest saved designs to choose from in an action sheet, with "Other File…" for the
+    // file dialog of the overview; the dialog at once when Save Files has saved none.
+    void offerSavedDesigns(SorvexDesignViewController& overview);
     void actionSheetClickedButtonAtIndex(tk::ActionSheet* sheet, int buttonIndex) override;
 
     inline static const QString sheetTitle = QStringLiteral("Open Design");
-    inline static const QString noSavedDesignsTitle = QStringLiteral("No Saved Designs");
+    inline static const QString otherFileTitle = QStringLiteral("Other File…");
 
     // Takes the drags and drops of files on the window.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,4 +47,5 @@ public:
 private:
     QPointer<SorvexAppDelegate> m_application;
     QList<SavedDesign> m_offered;
+    QPointer<SorvexDesignViewController> m_asking; // the overview the sheet was offered on
 };

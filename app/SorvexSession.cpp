@@ -72,13 +72,18 @@ SorvexSession::SorvexSession(Drawing drawing)
       m_designOpener(std::make_unique<DesignOpener>(m_delegate.get())) {
     registerResources();
     SorvexDesignViewController::setOpenDesignAction(
-        [opener = m_designOpener.get()] { opener->offerSavedDesigns(); });
+        [opener = m_designOpener.get()](SorvexDesignViewController& overview) {
+            opener->offerSavedDesigns(overview);
+        });
+    SorvexDesignViewController::setOpenDesignFileAction(
+        [opener = m_designOpener.get()](const QString& path) { opener->open(path); });
     if (drawing == Drawing::Quick) m_renderer = std::make_unique<tk::quick::Renderer>();
 }
 
 SorvexSession::~SorvexSession() {
     // The QML window goes first, then the window and its screens, then the study plan.
     SorvexDesignViewController::setOpenDesignAction({});
+    SorvexDesignViewController::setOpenDesignFileAction({});
     m_renderer.reset();
     m_application.reset();
     m_delegate.reset();

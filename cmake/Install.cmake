@@ -201,7 +201,8 @@ file with the design document, or saved as a picture.")
 # libqt6gui6; the Wayland one is recommended.
 set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS "qml6-module-qtqml, qml6-module-qtqml-models, \
 qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, \
-qml6-module-qtquick-templates, qml6-module-qtquick-window")
+qml6-module-qtquick-templates, qml6-module-qtquick-window, qml6-module-qtquick-dialogs, \
+qml6-module-qt-labs-folderlistmodel, qml6-module-qtquick-layouts")
 set(CPACK_DEBIAN_APP_PACKAGE_RECOMMENDS "qt6-wayland")
 # E-mail is handed to a sendmail-compatible program.
 set(CPACK_DEBIAN_APP_PACKAGE_SUGGESTS "default-mta | mail-transport-agent")

@@ -11,8 +11,13 @@
 
 namespace {
 
-std::function<void()>& openDesignAction() {
-    static std::function<void()> action;
+std::function<void(SorvexDesignViewController&)>& openDesignAction() {
+    static std::function<void(SorvexDesignViewController&)> action;
+    return action;
+}
+
+std::function<void(const QString&)>& openDesignFileAction() {
+    static std::function<void(const QString&)> action;
     return action;
 }
 
@@ -23,8 +28,21 @@ tk::ViewController* instantiate(const QString& identifier) {
 
 } // namespace
 
-void SorvexDesignViewController::setOpenDesignAction(std::function<void()> action) {
+void SorvexDesignViewController::setOpenDesignAction(
+    std::function<void(SorvexDesignViewController&)> action) {
     openDesignAction() = std::move(action);
+}
+
+void SorvexDesignViewController::setOpenDesignFileAction(std::function<void(const QString&)> action) {
+    openDesignFileAction() = std::move(action);
+}
+
+void SorvexDesignViewController::chooseDesignFile(const QString& folder) {
+    emit designFileWanted(QUrl::fromLocalFile(folder));
+}
+
+void SorvexDesignViewController::designFileChosen(const QUrl& file) {
+    if (file.isLocalFile() && openDesignFileAction()) openDesignFileAction()(file.toLocalFile());
 }
 
 SorvexDesignViewController::~SorvexDesignViewController() {
@@ -77,7 +95,7 @@ void SorvexDesignViewController::loadView() {
     openDesignButton->setAccessibilityLabel(QStringLiteral("Open a saved design"));
     root->addSubview(openDesignButton);
     openDesignButton->addTarget(this, tk::ControlEvent::TouchUpInside, [this](tk::Control*) {
-        if (!calculationRunning && openDesignAction()) openDesignAction()();
+        if (!calculationRunning && openDesignAction()) openDesignAction()(*this);
     });
 
     for (tk::View* v :

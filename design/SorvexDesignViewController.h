@@ -10,6 +10,7 @@
 #include "toolkit/ViewController.h"
 
 #include <QPointer>
+#include <QUrl>
 
 #include <functional>
 
@@ -48,7 +49,17 @@ public:
     tk::Button* resetButton = nullptr;
     // "Open Design…": opens a saved study design document (what it offers is installed by the application).
     tk::Button* openDesignButton = nullptr;
-    static void setOpenDesignAction(std::function<void()> action);
+    static void setOpenDesignAction(std::function<void(SorvexDesignViewController&)> action);
+    // The file dialog of the screen, opened in `folder` for a study design document of any name; what it
+    // chooses goes to the action installed by the application.
+    void chooseDesignFile(const QString& folder);
+    static void setOpenDesignFileAction(std::function<void(const QString&)> action);
+    // The file the dialog chose.
+    Q_INVOKABLE void designFileChosen(const QUrl& file);
+signals:
+    void designFileWanted(const QUrl& folder);
+
+public:
     // From the calculate tap until the results screen is pushed or the failure's alert is shown:
     // the screen stays locked, whatever appears or disappears, and calculate does nothing.
     bool calculationRunning = false;

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Dialogs
 import Sorvex.App
 import Sorvex.Toolkit
 
@@ -126,6 +127,27 @@ Rectangle {
                 width: (parent.width - 32) * 0.6
                 height: 44
             }
+        }
+    }
+
+    // "Open Design…" for a study design document anywhere: the dialog opens where the controller asks (the
+    // folder Save Files writes in) and hands the chosen file back, to be opened or refused with the reason.
+    FileDialog {
+        id: designFileDialog
+        objectName: "designFileDialog"
+        title: "Open Design"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["Study design documents (*.json)", "All files (*)"]
+        onAccepted: {
+            if (screen.controller)
+                screen.controller.designFileChosen(designFileDialog.selectedFile);
+        }
+    }
+    Connections {
+        target: screen.controller
+        function onDesignFileWanted(folder: url) {
+            designFileDialog.currentFolder = folder;
+            designFileDialog.open();
         }
     }
 

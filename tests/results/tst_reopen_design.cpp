@@ -94,6 +94,29 @@ QString write(const QString& path, const QByteArray& bytes) {
     return path;
 }
 
+// The file dialog of the overview shown, open or not.
+QObject* fileDialog(UiDriver& ui) {
+    const QQuickItem* overview = ui.find(QStringLiteral("SorvexDesignViewController"));
+    return overview ? overview->findChild<QObject*>(QStringLiteral("designFileDialog")) : nullptr;
+}
+
+bool dialogShown(UiDriver& ui) {
+    const QObject* dialog = fileDialog(ui);
+    return dialog && dialog->property("visible").toBool();
+}
+
+// In the dialog as a person does it with the keyboard: Return opens the folder "elsewhere" (the only entry of
+// the folder the dialog starts in), Down moves to the file at `index` and Return opens it.
+bool chooseInDialog(UiDriver& ui, int index) {
+    ui.key(Qt::Key_Return);
+    if (!QTest::qWaitFor([&] { return ui.isShown("fileDialogDelegate1"); }, 5000)) return false;
+    for (int i = 0; i < index; ++i)
+        ui.key(Qt::Key_Down);
+    ui.key(Qt::Key_Return);
+    ui.settle();
+    return true;
+}
+
 } // namespace
 
 class ReopenDesignTest : public QObject {
@@ -107,6 +130,7 @@ private slots:
     void documentReadIsTheDocumentSent();
     void welchDocumentOpensIntoPerGroupVariances();
     void openDesignOffersTheNewestSavedDesigns();
+    void fileDialogOpensADesignFromAnyFolder();
 };
 
 void ReopenDesignTest::savedDesignOpensAgainWithTheSameTable() {
@@ -143,7 +167,7 @@ void ReopenDesignTest::savedDesignOpensAgainWithTheSameTable() {
         QCOMPARE(sheets.size(), 1);
         const QStringList folders = QDir(documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(folders.size(), 1);
-        QCOMPARE(sheets[0]->buttonTitles(), (QStringList{folders[0], "Cancel"}));
+        QCOMPARE(sheets[0]->buttonTitles(), (QStringList{folders[0], "Other File…", "Cancel"}));
         ui.screenshot("open-design-sheet");
         QVERIFY(ui.click("actionSheetButton0"));
         QVERIFY(!ui.isShown("alert"));
@@ -153,7 +177,17 @@ void ReopenDesignTest::savedDesignOpensAgainWithTheSameTable() {
         // Ctrl+O offers the same; "Cancel" leaves the design.
         ui.key(Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(tk::ActionSheet::visibleSheets().size(), 1);
+        QVERIFY(ui.click("actionSheetButton2"));
+        QCOMPARE(designOf(f.state()), saved);
+        // "Other File…" is the file dialog, in the folder Save Files wrote in; Escape closes it and
+        // leaves the design.
+        ui.key(Qt::Key_O, Qt::ControlModifier);
         QVERIFY(ui.click("actionSheetButton1"));
+        QTRY_VERIFY(dialogShown(ui));
+        QCOMPARE(fileDialog(ui)->property("currentFolder").toUrl(), QUrl::fromLocalFile(documents));
+        ui.key(Qt::Key_Escape);
+        QTRY_VERIFY(!dialogShown(ui));
+        QVERIFY(tk::ActionSheet::visibleSheets().isEmpty());
         QCOMPARE(designOf(f.state()), saved);
         document = QDir(documents).filePath(folders[0] + "/SORVEXLiteStudyDesign.json");
     }
@@ -342,6 +376,61 @@ void ReopenDesignTest::openDesignOffersTheNewestSavedDesigns() {
     QCOMPARE(titles, (QStringList{"07", "06", "05", "04", "03", "02"}));
     QVERIFY(offered[0].path.endsWith("14.07 – power, 3 groups/SORVEXLiteStudyDesign.json"));
     QVERIFY(DesignOpener::savedDesigns(documents.filePath("missing"), 6).isEmpty());
+}
+
+void ReopenDesignTest::fileDialogOpensADesignFromAnyFolder() {
+    QTemporaryDir home;
+    const QString documents = home.filePath("Documents");
+    QVERIFY(QDir(home.path()).mkpath("Documents/elsewhere"));
+    Device device(documents);
+    AppFixture f(AppFixture::Drawing::Quick);
+    f.start();
+    calculate(f.state(), workedExample());
+    const QString path = write(home.filePath("Documents/elsewhere/my plan.json"),
+                               QJsonDocument(*f.state().lastDocument).toJson());
+    QVERIFY(!path.isEmpty());
+    const StudyDesignOpening::Opened read = StudyDesignOpening::openFile(path);
+    QVERIFY2(read.plan, qPrintable(read.error));
+    const QString broken = write(home.filePath("Documents/elsewhere/broken.json"), "{\"solveFor\": ");
+    f.state().reset();
+    UiDriver& ui = f.ui();
+    QTRY_VERIFY(ui.isShown("openDesignButton"));
+
+    // Nothing saved yet: "Open Design…" is the file dialog at once, in the folder Save Files writes in.
+    QVERIFY(ui.click("openDesignButton"));
+    QVERIFY(tk::ActionSheet::visibleSheets().isEmpty());
+    QTRY_VERIFY(dialogShown(ui));
+    QCOMPARE(fileDialog(ui)->property("currentFolder").toUrl(), QUrl::fromLocalFile(documents));
+    QTRY_VERIFY(ui.isShown("fileDialogDelegate0"));
+    ui.screenshot("open-design-file-dialog");
+    // Cancel changes nothing.
+    QMetaObject::invokeMethod(fileDialog(ui), "reject");
+    ui.settle();
+    QVERIFY(!dialogShown(ui));
+    QVERIFY(!ui.isShown("alert"));
+    QCOMPARE(designOf(f.state()), designOf(StudyPlan{}));
+
+    // A document that cannot be read is refused by name; the design stays.
+    ui.key(Qt::Key_O, Qt::ControlModifier);
+    QTRY_VERIFY(dialogShown(ui));
+    QVERIFY(chooseInDialog(ui, 0)); // broken.json
+    QVERIFY(!dialogShown(ui));
+    const auto alerts = tk::AlertView::visibleAlerts();
+    QCOMPARE(alerts.size(), 1);
+    QCOMPARE(alerts[0]->title(), StudyDesignOpening::notOpenedTitle);
+    QVERIFY2(alerts[0]->message().contains("broken.json"), qPrintable(alerts[0]->message()));
+    QVERIFY(ui.click("alertButton0"));
+    QCOMPARE(designOf(f.state()), designOf(StudyPlan{}));
+
+    // A document of any name in any folder opens.
+    QVERIFY(ui.click("openDesignButton"));
+    QTRY_VERIFY(dialogShown(ui));
+    QVERIFY(chooseInDialog(ui, 1)); // my plan.json
+    QVERIFY(!dialogShown(ui));
+    QVERIFY(!ui.isShown("alert"));
+    QCOMPARE(designOf(f.state()), designOf(*read.plan));
+    QCOMPARE(f.state().means[2].text, QStringLiteral("3"));
+    QTRY_COMPARE(ui.text("progressIndicator"), QStringLiteral("100%  Complete"));
 }
 
 QTEST_MAIN(ReopenDesignTest)

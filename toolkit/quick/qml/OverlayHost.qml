@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Templates as T
 import QtQuick.Window
 import Sorvex.Toolkit.Types as Tk
 
@@ -30,11 +31,16 @@ Item {
             root.focusBefore = item
     }
     function holds(item) {
+        return root.within(item, root)
+    }
+    function within(item, ancestor) {
         for (var p = item; p; p = p.parent)
-            if (p === root)
+            if (p === ancestor)
                 return true
         return false
     }
+    // Where the popups of Qt Quick Controls (the file dialog) are shown.
+    readonly property Item popupLayer: T.Overlay.overlay
     onShownChanged: if (!shown) giveFocusBack.restart()
     // Once the last overlay has gone and what it changed has been drawn.
     Timer {
@@ -42,6 +48,10 @@ Item {
         interval: 0
         onTriggered: {
             if (root.shown || !root.focusBefore)
+                return
+            // What the last overlay's answer opened (a file dialog) keeps the keyboard.
+            const focused = root.Window.activeFocusItem
+            if (focused && focused.visible && root.popupLayer && root.within(focused, root.popupLayer))
                 return
             if (root.focusBefore.visible && root.focusBefore.enabled)
                 root.focusBefore.forceActiveFocus(Focus.reason())
