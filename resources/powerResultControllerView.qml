@@ -91,23 +91,9 @@ Item {
                             Accessible.name: text
                         }
                     }
-                    Repeater {
-                        model: screen.curve ? screen.curve.rowLines : []
-                        Text {
-                            required property string modelData
-                            required property int index
-                            objectName: "resultLine" + (index + 1)
-                            x: 12
-                            width: curveColumn.width - 24
-                            text: modelData
-                            textFormat: Text.PlainText
-                            wrapMode: Text.WordWrap
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 12
-                            color: Theme.text
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: text
-                        }
+                    ResultAnswerLines {
+                        width: curveColumn.width
+                        answers: screen.controller ? screen.controller.answers : null
                     }
                     Text {
                         objectName: "effectSizeLine"
@@ -122,6 +108,10 @@ Item {
                         color: Theme.secondaryText
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
+                    }
+                    PairwiseTable {
+                        width: curveColumn.width
+                        answers: screen.controller ? screen.controller.answers : null
                     }
                 }
             }

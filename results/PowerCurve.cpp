@@ -72,6 +72,10 @@ void PowerCurve::setServiceProvider(std::function<ServiceAddress()> provider) {
     g_serviceProvider = std::move(provider);
 }
 
+PowerCurve::ServiceAddress PowerCurve::serviceAddress() {
+    return g_serviceProvider ? g_serviceProvider() : ServiceAddress{};
+}
+
 PowerCurve::PowerCurve(QObject* parent) : QObject(parent) {}
 
 void PowerCurve::setDesign(const std::optional<PowerCurveRequest::OneWayDesign>& design,

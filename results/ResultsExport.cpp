@@ -67,6 +67,13 @@ QByteArray designDocumentData(const StudyPlan& plan) {
     return QJsonDocument(*plan.lastDocument).toJson(QJsonDocument::Compact);
 }
 
+tk::MailAttachment resultLinesFile(const QStringList& lines) {
+    QString text;
+    for (const QString& line : lines)
+        text += line + QLatin1Char('\n');
+    return tk::MailAttachment{text.toUtf8(), resultLinesMimeType, resultLinesFileName};
+}
+
 QString resultsEmailBody(const QString& infoUrl, const QStringList& resultLines) {
     // The address is a setting: it is escaped so that it reads as text in the HTML body.
     QString body =

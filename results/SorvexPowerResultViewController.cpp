@@ -72,6 +72,7 @@ void SorvexPowerResultViewController::loadView() {
     tableView->reloadData();
     setView(tableView);
     powerCurve = new PowerCurve(this);
+    answers = new ResultAnswers(this);
 }
 
 void SorvexPowerResultViewController::viewDidLoad() {
@@ -82,6 +83,8 @@ void SorvexPowerResultViewController::viewDidLoad() {
         powerCurve->setDesign(PowerCurveRequest::designFromPlan(*s), s->lastDocument.value_or(QJsonObject()),
                               ResultsExport::resultRows(*s), s->resultsSolvedFor == SolvingFor::SampleSize);
         powerCurve->request();
+        answers->setPlan(state());
+        answers->request(PowerCurve::serviceAddress());
     }
 }
 
@@ -233,15 +236,23 @@ SorvexPowerResultViewController::resultsMail(const std::function<void(int)>& aft
     const QByteArray resultsFile = ResultsExport::resultsFileText(s, afterEachSlot).toUtf8();
     return ResultsExport::resultsEmail(resultsFile, ResultsExport::designDocumentData(s),
                                        infoUrlProvider() ? infoUrlProvider()() : QString(),
-                                       powerCurve ? powerCurve->png() : QByteArray(),
-                                       powerCurve ? powerCurve->lines() : QStringList());
+                                       powerCurve ? powerCurve->png() : QByteArray(), resultLines());
+}
+
+QStringList SorvexPowerResultViewController::resultLines() const {
+    QStringList lines = answers ? answers->lines() : QStringList();
+    if (powerCurve && !powerCurve->effectSizeLineText().isEmpty()) lines << powerCurve->effectSizeLineText();
+    return lines;
 }
 
 void SorvexPowerResultViewController::saveFiles() {
     if (!state()) return;
-    // The same files the e-mail attaches, so that a desktop without a mail program keeps them too.
-    const ResultsFiles::Outcome outcome = ResultsFiles::save(
-        ResultsFiles::documentsFolder(), QDateTime::currentDateTime(), resultsMail().attachments);
+    // The same files the e-mail attaches, so that a desktop without a mail program keeps them too, and
+    // the lines the e-mail's body carries.
+    QList<tk::MailAttachment> files = resultsMail().attachments;
+    files << ResultsExport::resultLinesFile(resultLines());
+    const ResultsFiles::Outcome outcome =
+        ResultsFiles::save(ResultsFiles::documentsFolder(), QDateTime::currentDateTime(), files);
     if (outcome.saved())
         (new tk::AlertView(ResultsFiles::savedTitle, ResultsFiles::savedMessage.arg(outcome.folder), nullptr,
                            QStringLiteral("OK")))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PowerCurve.h"
+#include "ResultAnswers.h"
 
 #include "toolkit/ActionSheet.h"
 #include "toolkit/AlertView.h"
@@ -35,6 +36,7 @@ class SorvexPowerResultViewController : public tk::ViewController,
     Q_OBJECT
     Q_PROPERTY(tk::TableView* tableView MEMBER tableView CONSTANT)
     Q_PROPERTY(PowerCurve* powerCurve MEMBER powerCurve CONSTANT)
+    Q_PROPERTY(ResultAnswers* answers MEMBER answers CONSTANT)
 public:
     using tk::ViewController::ViewController;
 
@@ -50,6 +52,8 @@ public:
     tk::TableView* tableView = nullptr;
     // The power curve below the table, asked of the power service when the view has loaded.
     PowerCurve* powerCurve = nullptr;
+    // The lines under the curve with the further answers and the expected dropout, asked after the curve.
+    ResultAnswers* answers = nullptr;
 
     void loadView() override;
     void viewDidLoad() override;
@@ -71,6 +75,10 @@ public:
     // product icon back; the table is not reloaded.
     void alertViewClickedButtonAtIndex(tk::AlertView* alertView, int buttonIndex) override;
     // Closes the composer; nothing is shown, whatever the result.
+    // The lines under the curve as the e-mail's body, the saved files and the report carry them: each
+    // row's line with its further answers, the pairs table as lines, then the effect size.
+    QStringList resultLines() const;
+
     void mailComposeControllerDidFinishWithResultError(tk::MailComposeViewController* controller,
                                                        tk::MailComposeResult result,
                                                        const QString& error) override;

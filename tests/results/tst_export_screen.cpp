@@ -62,7 +62,11 @@ SorvexPowerResultViewController* openResults(AppFixture& f) {
     AppFixture::processEvents();
     auto* screen = qobject_cast<SorvexPowerResultViewController*>(vc);
     // The power curve's answer comes from the built-in server; the exports carry it once it is there.
-    if (!QTest::qWaitFor([screen] { return !screen || !screen->powerCurve->isWaiting(); }, 20000))
+    if (!QTest::qWaitFor(
+            [screen] {
+                return !screen || (!screen->powerCurve->isWaiting() && !screen->answers->isWaiting());
+            },
+            20000))
         qWarning("the power curve's answer did not arrive; the exports go without it");
     return screen;
 }
@@ -240,7 +244,7 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     // The message area shows the body as its reader would: today's text, then the lines.
     QVERIFY(composer->bodyField->text().startsWith("Thank you for using the SORVEX Lite application."));
     QVERIFY(composer->bodyField->text().endsWith(Settings::current().infoUrl + ".\n\n" +
-                                                 screen->powerCurve->lines().join("\n")));
+                                                 screen->resultLines().join("\n")));
     QCOMPARE(composer->attachmentTitles(),
              (QStringList{QStringLiteral("SORVEXPowerResults.csv (%1 bytes)").arg(twoLines.size()),
                           QStringLiteral("SORVEXLiteStudyDesign.json (%1 bytes)").arg(document.size()),
@@ -258,11 +262,10 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     QCOMPARE(m.to, QStringList{"researcher@example.org"});
     QCOMPARE(m.subject, QStringLiteral("SORVEX Lite Power Results"));
     QCOMPARE(m.bodyType, QStringLiteral("text/html"));
-    QCOMPARE(
-        m.body,
-        QStringLiteral("Thank you for using the SORVEX Lite application. Your power results are attached "
-                       "to this email. \n To learn more about power and sample size, please visit ") +
-            Settings::current().infoUrl + ".<br><br>\n" + screen->powerCurve->lines().join("<br>\n"));
+    QCOMPARE(m.body, QStringLiteral(
+                         "Thank you for using the SORVEX Lite application. Your power results are attached "
+                         "to this email. \n To learn more about power and sample size, please visit ") +
+                         Settings::current().infoUrl + ".<br><br>\n" + screen->resultLines().join("<br>\n"));
     QCOMPARE(m.attachments.size(), 3);
     QCOMPARE(m.attachments[0].fileName, QStringLiteral("SORVEXPowerResults.csv"));
     QCOMPARE(m.attachments[0].mimeType, QStringLiteral("application/octet-stream"));
@@ -421,7 +424,7 @@ void ExportScreenTest::emailThroughTheWindow() {
     // Today's text ends with the address; the lines under the curve follow it, one a line.
     QVERIFY2(sent.body.contains(Settings::current().infoUrl.toHtmlEscaped() + ".<br>\n<br>\n"),
              qPrintable(sent.body));
-    QVERIFY2(sent.body.endsWith(screen->powerCurve->lines().join("<br>\n")), qPrintable(sent.body));
+    QVERIFY2(sent.body.endsWith(screen->resultLines().join("<br>\n")), qPrintable(sent.body));
 
     // The reset, confirmed in its alert, leaves the old values on screen.
     QVERIFY(ui.click("sendEmailButton"));

@@ -37,7 +37,7 @@ SorvexPowerResultViewController* openResults(AppFixture& f, const CalculatedDesi
             .instantiateViewControllerWithIdentifier("powerResultControllerView"));
     f.designNavigation()->pushViewControllerAnimated(vc, true);
     AppFixture::processEvents();
-    if (!QTest::qWaitFor([vc] { return !vc->powerCurve->isWaiting(); }, 20000))
+    if (!QTest::qWaitFor([vc] { return !vc->powerCurve->isWaiting() && !vc->answers->isWaiting(); }, 20000))
         qWarning("the power curve's answer did not arrive");
     f.ui().settle();
     return vc;
@@ -262,11 +262,11 @@ void PowerCurveUiTest::emailCarriesTheCurveAtItsDrawnSize() {
     QQuickItem* mark = f.ui().find("powerCurveMark1");
     QVERIFY(isMarkRed(
         png.pixel((2 * mark->mapToItem(plot, QPointF(mark->width() / 2, mark->height() / 2))).toPoint())));
-    // The lines follow today's text in the body.
+    // The lines follow today's text in the body, the effect size last.
     QVERIFY(mail.body.startsWith("Thank you for using the SORVEX Lite application."));
-    QVERIFY(mail.body.endsWith(".<br><br>\nN = 40: 10, 10, 20 per group, power 0.932<br>\n"
-                               "N = 80: 20, 20, 40 per group, power 0.999<br>\n"
-                               "Cohen's f = 0.622 with the group weights 1/4, 1/4, 2/4"));
+    QVERIFY(mail.body.contains(".<br><br>\nN = 40: 10, 10, 20 per group, power 0.932<br>\n"));
+    QVERIFY(mail.body.contains("<br>\nN = 80: 20, 20, 40 per group, power 0.999<br>\n"));
+    QVERIFY(mail.body.endsWith("<br>\nCohen's f = 0.622 with the group weights 1/4, 1/4, 2/4"));
 }
 
 void PowerCurveUiTest::saveFilesWritesTheEmailsAttachments() {
@@ -301,9 +301,9 @@ void PowerCurveUiTest::saveFilesWritesTheEmailsAttachments() {
     for (const QString& folder : folders) {
         QVERIFY2(name.match(folder).hasMatch(), qPrintable(folder));
         const QDir dir(QDir(documents).filePath(folder));
-        QCOMPARE(
-            dir.entryList(QDir::Files, QDir::Name),
-            (QStringList{"SORVEXLiteStudyDesign.json", "SORVEXPowerCurve.png", "SORVEXPowerResults.csv"}));
+        QCOMPARE(dir.entryList(QDir::Files, QDir::Name),
+                 (QStringList{"SORVEXLiteStudyDesign.json", "SORVEXPowerCurve.png", "SORVEXPowerResults.csv",
+                              "SORVEXResults.txt"}));
         for (const ParsedAttachment& a : mail.attachments) {
             QFile file(dir.filePath(a.fileName));
             QVERIFY(file.open(QIODevice::ReadOnly));
