@@ -85,6 +85,7 @@ Item {
                     Repeater {
                         model: tableRow.modelData
                         Text {
+                            id: cell
                             required property string modelData
                             required property int index
                             objectName: "pairsCell" + tableRow.index + "_" + index
@@ -101,6 +102,8 @@ Item {
                             color: Theme.text
                             Accessible.role: tableRow.index === 0 ? Accessible.ColumnHeader : Accessible.Cell
                             Accessible.name: text
+                            // Its place in the table and its column's header, for assistive technology.
+                            Tk.AccessibleExtension { target: cell; kind: "tableCell" }
                         }
                     }
                 }

@@ -161,7 +161,8 @@ void ResultAnswers::setDropoutText(const QString& text) {
     if (!trimmed.isEmpty()) {
         bool ok = false;
         const int value = trimmed.toInt(&ok);
-        const bool digitsOnly = std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isDigit(); });
+        const bool digitsOnly =
+            std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isDigit(); });
         if (ok && digitsOnly && value >= 0 && value <= StudyPlan::maxDropoutPercent)
             percent = value;
         else
@@ -180,8 +181,8 @@ QVector<ResultAnswers::Line> ResultAnswers::shownLines() const {
     const int pairCount = int(m_relativeSizes.size() * (m_relativeSizes.size() - 1) / 2);
     const QString comparisonAlpha =
         pairCount > 1 ? QStringLiteral("%1/%2").arg(m_alpha).arg(pairCount) : m_alpha;
-    const QString tests =
-        m_test == TestKind::Welch ? QStringLiteral("Follow-up Welch t tests") : QStringLiteral("Follow-up t tests");
+    const QString tests = m_test == TestKind::Welch ? QStringLiteral("Follow-up Welch t tests")
+                                                    : QStringLiteral("Follow-up t tests");
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         const ResultRow& row = m_rows[i];
         const QString n = QString::number(i + 1);
@@ -194,18 +195,20 @@ QVector<ResultAnswers::Line> ResultAnswers::shownLines() const {
                         .arg(sum(recruit));
         }
         out << Line{QStringLiteral("resultLine") + n, line, false};
-        const auto record = std::find_if(m_records.begin(), m_records.end(),
-                                         [&row](const ResultRecord& r) { return r.slot + 1 == row.tableRow; });
+        const auto record = std::find_if(m_records.begin(), m_records.end(), [&row](const ResultRecord& r) {
+            return r.slot + 1 == row.tableRow;
+        });
         if (record == m_records.end()) continue;
         if (m_sensitivity == Status::Answered && record->sensitivity) {
             const SensitivityAnswer& s = *record->sensitivity;
-            const QString target = record->target ? targetText(record->target->text)
-                                                  : QString::number(s.targetPower, 'f', 2);
-            out << Line{QStringLiteral("sensitivityLine") + n,
-                        QStringLiteral("The smallest effect this design detects with power %1: f = %2, mean "
-                                       "differences %3 times yours.")
-                            .arg(target, QString::number(s.effectSizeF, 'f', 3), scaleText(s.meanDifferenceScale)),
-                        true};
+            const QString target =
+                record->target ? targetText(record->target->text) : QString::number(s.targetPower, 'f', 2);
+            out << Line{
+                QStringLiteral("sensitivityLine") + n,
+                QStringLiteral("The smallest effect this design detects with power %1: f = %2, mean "
+                               "differences %3 times yours.")
+                    .arg(target, QString::number(s.effectSizeF, 'f', 3), scaleText(s.meanDifferenceScale)),
+                true};
         }
         if (m_pairwise == Status::Answered && record->pairwise) {
             const PairwiseAnswer& p = *record->pairwise;
@@ -219,15 +222,16 @@ QVector<ResultAnswers::Line> ResultAnswers::shownLines() const {
                 if (!weakest || pair.power < weakest->power) weakest = &pair;
             }
             out << Line{QStringLiteral("pairwiseLine") + n,
-                        weakest ? QStringLiteral("%1: the weakest pairwise comparison, group %2 vs %3, has power "
-                                                 "%4 at alpha %5.")
-                                      .arg(tests)
-                                      .arg(weakest->first)
-                                      .arg(weakest->second)
-                                      .arg(pairPowerText(weakest->power), comparisonAlpha)
-                                : QStringLiteral("%1: all group means are equal, so no pairwise comparison has "
-                                                 "more power than its alpha of %2.")
-                                      .arg(tests, comparisonAlpha),
+                        weakest
+                            ? QStringLiteral("%1: the weakest pairwise comparison, group %2 vs %3, has power "
+                                             "%4 at alpha %5.")
+                                  .arg(tests)
+                                  .arg(weakest->first)
+                                  .arg(weakest->second)
+                                  .arg(pairPowerText(weakest->power), comparisonAlpha)
+                            : QStringLiteral("%1: all group means are equal, so no pairwise comparison has "
+                                             "more power than its alpha of %2.")
+                                  .arg(tests, comparisonAlpha),
                         true};
             if (m_solvingForSampleSize && p.targetPower) {
                 const QString target = record->target ? targetText(record->target->text)
@@ -238,15 +242,17 @@ QVector<ResultAnswers::Line> ResultAnswers::shownLines() const {
                     QVector<qint64> sizes;
                     for (qint64 r : m_relativeSizes)
                         sizes << *p.allPairsTotal / relativeTotal * r;
-                    all = QStringLiteral("Every pair whose means differ reaches power %1 at a total of N = %2 "
-                                         "(%3 per group).")
-                              .arg(target)
-                              .arg(*p.allPairsTotal)
-                              .arg(numbers(sizes));
+                    all =
+                        QStringLiteral("Every pair whose means differ reaches power %1 at a total of N = %2 "
+                                       "(%3 per group).")
+                            .arg(target)
+                            .arg(*p.allPairsTotal)
+                            .arg(numbers(sizes));
                 } else {
-                    all = QStringLiteral("No total up to N = %1 gives every pair whose means differ power %2.")
-                              .arg(largestSearchedTotal)
-                              .arg(target);
+                    all =
+                        QStringLiteral("No total up to N = %1 gives every pair whose means differ power %2.")
+                            .arg(largestSearchedTotal)
+                            .arg(target);
                 }
                 out << Line{QStringLiteral("allPairsLine") + n, all, true};
             }
@@ -260,10 +266,10 @@ QVector<ResultAnswers::Line> ResultAnswers::shownLines() const {
             out << Line{name, QStringLiteral("%1: %2").arg(what, reason), false};
     };
     if (!m_rows.isEmpty()) {
-        unavailable(QStringLiteral("sensitivityUnavailableLine"), QStringLiteral("The smallest detectable effect"),
-                    m_sensitivity, m_sensitivityReason);
-        unavailable(QStringLiteral("pairwiseUnavailableLine"), QStringLiteral("Pairwise comparisons"), m_pairwise,
-                    m_pairwiseReason);
+        unavailable(QStringLiteral("sensitivityUnavailableLine"),
+                    QStringLiteral("The smallest detectable effect"), m_sensitivity, m_sensitivityReason);
+        unavailable(QStringLiteral("pairwiseUnavailableLine"), QStringLiteral("Pairwise comparisons"),
+                    m_pairwise, m_pairwiseReason);
     }
     return out;
 }
@@ -289,7 +295,8 @@ QStringList ResultAnswers::lines() const {
             QStringList powers;
             for (qsizetype c = 1; c < cells.size(); ++c)
                 powers << QStringLiteral("%1 at %2").arg(cells[c], header.value(c));
-            out << QStringLiteral("Groups %1: power %2").arg(cells.value(0), powers.join(QStringLiteral(", ")));
+            out << QStringLiteral("Groups %1: power %2")
+                       .arg(cells.value(0), powers.join(QStringLiteral(", ")));
         }
     }
     return out;

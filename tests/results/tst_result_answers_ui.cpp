@@ -63,7 +63,8 @@ QStringList shownLineNames(UiDriver& ui) {
     QStringList out;
     for (const char* prefix : {"resultLine", "sensitivityLine", "pairwiseLine", "allPairsLine"})
         for (int row = 1; row <= 4; ++row)
-            if (ui.isShown(prefix + QString::number(row))) out << QLatin1String(prefix) + QString::number(row);
+            if (ui.isShown(prefix + QString::number(row)))
+                out << QLatin1String(prefix) + QString::number(row);
     return out;
 }
 
@@ -90,48 +91,52 @@ void ResultAnswersUiTest::linesForEachMode_data() {
     // (f 0.51135, c 0.82229 at N = 40; pair 1-2 power 0.21734 at alpha 0.05/3).
     QTest::newRow("power")
         << workedExample()
-        << Lines{
-               {"resultLine1", "N = 40: 10, 10, 20 per group, power 0.932"},
-               {"sensitivityLine1",
-                "The smallest effect this design detects with power 0.80: f = 0.511, mean differences 0.82 times "
-                "yours."},
-               {"pairwiseLine1", "Follow-up t tests: the weakest pairwise comparison, group 1 vs 2, has power "
-                                 "0.22 at alpha 0.05/3."},
-               {"resultLine2", "N = 80: 20, 20, 40 per group, power 0.999"},
-               {"sensitivityLine2",
-                "The smallest effect this design detects with power 0.80: f = 0.354, mean differences 0.57 times "
-                "yours."},
-               {"pairwiseLine2", "Follow-up t tests: the weakest pairwise comparison, group 1 vs 2, has power "
-                                 "0.47 at alpha 0.05/3."}}
+        << Lines{{"resultLine1", "N = 40: 10, 10, 20 per group, power 0.932"},
+                 {"sensitivityLine1", "The smallest effect this design detects with power 0.80: f = 0.511, "
+                                      "mean differences 0.82 times "
+                                      "yours."},
+                 {"pairwiseLine1",
+                  "Follow-up t tests: the weakest pairwise comparison, group 1 vs 2, has power "
+                  "0.22 at alpha 0.05/3."},
+                 {"resultLine2", "N = 80: 20, 20, 40 per group, power 0.999"},
+                 {"sensitivityLine2", "The smallest effect this design detects with power 0.80: f = 0.354, "
+                                      "mean differences 0.57 times "
+                                      "yours."},
+                 {"pairwiseLine2",
+                  "Follow-up t tests: the weakest pairwise comparison, group 1 vs 2, has power "
+                  "0.47 at alpha 0.05/3."}}
         << 10 << "N = 40: 10, 10, 20 per group, power 0.932; with 10% dropout, recruit 12, 12, 23 (47 in all)"
         << "answers-power";
     // Targets 0.80 and 0.95: N = 32 and 44; every differing pair reaches them at 152 and 236. A dropout
     // of 0 recruits the planned sizes, and 50 % twice them.
     QTest::newRow("sample size")
         << solvingForSampleSize(workedExample(), {0, 2})
-        << Lines{
-               {"resultLine1", "N = 32: 8, 8, 16 per group, power 0.857 (target 0.80)"},
-               {"sensitivityLine1",
-                "The smallest effect this design detects with power 0.80: f = 0.578, mean differences 0.93 times "
-                "yours."},
-               {"pairwiseLine1", "Follow-up t tests: the weakest pairwise comparison, group 1 vs 2, has power "
-                                 "0.17 at alpha 0.05/3."},
-               {"allPairsLine1",
-                "Every pair whose means differ reaches power 0.80 at a total of N = 152 (38, 38, 76 per group)."},
-               {"resultLine2", "N = 44: 11, 11, 22 per group, power 0.954 (target 0.95)"},
-               {"sensitivityLine2",
-                "The smallest effect this design detects with power 0.95: f = 0.615, mean differences 0.99 times "
-                "yours."},
-               {"pairwiseLine2", "Follow-up t tests: the weakest pairwise comparison, group 1 vs 2, has power "
-                                 "0.24 at alpha 0.05/3."},
-               {"allPairsLine2",
-                "Every pair whose means differ reaches power 0.95 at a total of N = 236 (59, 59, 118 per group)."}}
-        << 0 << "N = 32: 8, 8, 16 per group, power 0.857 (target 0.80); with 0% dropout, recruit 8, 8, 16 (32 in all)"
+        << Lines{{"resultLine1", "N = 32: 8, 8, 16 per group, power 0.857 (target 0.80)"},
+                 {"sensitivityLine1", "The smallest effect this design detects with power 0.80: f = 0.578, "
+                                      "mean differences 0.93 times "
+                                      "yours."},
+                 {"pairwiseLine1",
+                  "Follow-up t tests: the weakest pairwise comparison, group 1 vs 2, has power "
+                  "0.17 at alpha 0.05/3."},
+                 {"allPairsLine1", "Every pair whose means differ reaches power 0.80 at a total of N = 152 "
+                                   "(38, 38, 76 per group)."},
+                 {"resultLine2", "N = 44: 11, 11, 22 per group, power 0.954 (target 0.95)"},
+                 {"sensitivityLine2", "The smallest effect this design detects with power 0.95: f = 0.615, "
+                                      "mean differences 0.99 times "
+                                      "yours."},
+                 {"pairwiseLine2",
+                  "Follow-up t tests: the weakest pairwise comparison, group 1 vs 2, has power "
+                  "0.24 at alpha 0.05/3."},
+                 {"allPairsLine2", "Every pair whose means differ reaches power 0.95 at a total of N = 236 "
+                                   "(59, 59, 118 per group)."}}
+        << 0
+        << "N = 32: 8, 8, 16 per group, power 0.857 (target 0.80); with 0% dropout, recruit 8, 8, 16 (32 in "
+           "all)"
         << "answers-sample-size";
-    QTest::newRow("sample size, half drop out")
-        << solvingForSampleSize(workedExample(), {0}) << Lines{} << 50
-        << "N = 32: 8, 8, 16 per group, power 0.857 (target 0.80); with 50% dropout, recruit 16, 16, 32 (64 in all)"
-        << "";
+    QTest::newRow("sample size, half drop out") << solvingForSampleSize(workedExample(), {0}) << Lines{} << 50
+                                                << "N = 32: 8, 8, 16 per group, power 0.857 (target 0.80); "
+                                                   "with 50% dropout, recruit 16, 16, 32 (64 in all)"
+                                                << "";
 }
 
 void ResultAnswersUiTest::linesForEachMode() {
@@ -191,8 +196,10 @@ void ResultAnswersUiTest::dropoutFieldRefusesWhatIsNoWholePercentUpTo50() {
     ui.settle();
     QVERIFY(!ui.isShown("dropoutError"));
     QCOMPARE(f.state().dropoutPercent, std::optional<int>(5));
-    QCOMPARE(ui.text("resultLine1"),
-             QStringLiteral("N = 40: 10, 10, 20 per group, power 0.932; with 5% dropout, recruit 11, 11, 22 (44 in all)"));
+    QCOMPARE(
+        ui.text("resultLine1"),
+        QStringLiteral(
+            "N = 40: 10, 10, 20 per group, power 0.932; with 5% dropout, recruit 11, 11, 22 (44 in all)"));
 }
 
 void ResultAnswersUiTest::pairsTableReadsAsATable() {
@@ -226,8 +233,9 @@ void ResultAnswersUiTest::pairsTableReadsAsATable() {
         rows << row;
     }
     // Pair 1-3 at N = 80 has power 0.99858: above 0.99, not 1.
-    QCOMPARE(rows, (QVector<QStringList>{
-                       {"1 vs 2", "0.22", "0.47"}, {"1 vs 3", "0.91", "above 0.99"}, {"2 vs 3", "0.30", "0.62"}}));
+    QCOMPARE(rows,
+             (QVector<QStringList>{
+                 {"1 vs 2", "0.22", "0.47"}, {"1 vs 3", "0.91", "above 0.99"}, {"2 vs 3", "0.30", "0.62"}}));
     // One stop of the keyboard after the dropout field.
     QVERIFY(ui.click("dropoutField"));
     ui.key(Qt::Key_Tab);
@@ -307,8 +315,10 @@ void ResultAnswersUiTest::serviceWithoutThePathsSaysSoAndKeepsTheRest() {
             return FaultServer::http(404, "application/json", R"({"error":"Not found"})", "Not Found");
         if (requestLine.contains("/power/pairwise"))
             return FaultServer::http(405, "text/plain", "Method Not Allowed", "Method Not Allowed");
-        const auto answer = sorvex::power::PowerService::answer(sorvex::power::SolveFor::Power, body.toStdString());
-        return FaultServer::http(answer.status, "application/json", QByteArray::fromStdString(answer.body), "OK");
+        const auto answer =
+            sorvex::power::PowerService::answer(sorvex::power::SolveFor::Power, body.toStdString());
+        return FaultServer::http(answer.status, "application/json", QByteArray::fromStdString(answer.body),
+                                 "OK");
     });
     AppFixture f(AppFixture::Drawing::Quick);
     SorvexPowerResultViewController* screen = openResults(f, workedExample(), [&service] {
