@@ -91,6 +91,12 @@ if(TARGET sorvex-power-server)
         DESTINATION ${SORVEX_SYSTEMD_UNIT_DIR} COMPONENT server)
     install(FILES ${SORVEX_PACKAGING_DIR}/examples/study-design.json ${SORVEX_PACKAGING_DIR}/examples/welch-design.json
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvex-power-server/examples COMPONENT server)
+    # The TLS front and the script that tries it on one machine, in the layout the script expects
+    # (nginx/ next to it); documentation, so not executable: run it with bash.
+    install(FILES ${PROJECT_SOURCE_DIR}/deploy/run-local-cluster.sh
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvex-power-server/examples COMPONENT server)
+    install(FILES ${PROJECT_SOURCE_DIR}/deploy/nginx/sorvex-power.conf
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvex-power-server/examples/nginx COMPONENT server)
     if(SORVEX_MAN_PAGES)
         sorvex_add_man_page(sorvex-power-server server)
         sorvex_add_man_page(sorvex-power server)

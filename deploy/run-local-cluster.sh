@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Starts K sorvex-power-server processes and nginx in front of them on 127.0.0.1, with
 # deploy/nginx/sorvex-power.conf and a self-signed certificate made on the spot, to try the cluster on one
-# machine. Everything listens on 127.0.0.1 only.
+# machine. Everything listens on 127.0.0.1 only. The sorvex-power-server package ships it with the nginx
+# example: bash /usr/share/doc/sorvex-power-server/examples/run-local-cluster.sh
 #
 #   deploy/run-local-cluster.sh [--servers K] [--threads T] [--nginx-workers W] [--port PORT] [--dir DIR]
-#                               [--build BUILD_DIR]
+#                               [--build BUILD_DIR] [--no-client-limits]
 #
 # Defaults: 2 servers with 4 threads each, 2 nginx workers, a free port, a new temporary folder (removed at
-# the end; a folder given with --dir is kept), build/default. Prints, once all of it answers:
+# the end; a folder given with --dir is kept), and the programs of build/default next to this script, or
+# the installed sorvex-power-server when there is no such build. nginx's access log (with request times,
+# the process that answered and the request id) is access.log in the folder, each server's log
+# server-N.log. --no-client-limits leaves out the example's limits per client address (limit_conn,
+# limit_req), for a load generator that sends everything from 127.0.0.1. Prints, once all of it answers:
 #   server N pid PID http://127.0.0.1:PORT          one line per server process
 #   ready https://127.0.0.1:PORT CERTIFICATE.pem    the address, and the certificate to trust
 # then runs until SIGINT or SIGTERM and stops nginx and the servers it started. A server killed meanwhile
@@ -21,23 +26,33 @@ threads=4
 workers=2
 port=""
 dir=""
-build="$here/../build/default"
+build=""
+client_limits=1
 while [[ $# -gt 0 ]]; do
     case "$1" in
+    --no-client-limits) client_limits=0; shift; continue ;;
     --servers) servers="$2" ;;
     --threads) threads="$2" ;;
     --nginx-workers) workers="$2" ;;
     --port) port="$2" ;;
     --dir) dir="$2" ;;
     --build) build="$2" ;;
-    *) echo "usage: $0 [--servers K] [--threads T] [--nginx-workers W] [--port PORT] [--dir DIR] [--build BUILD_DIR]" >&2
+    *) echo "usage: $0 [--servers K] [--threads T] [--nginx-workers W] [--port PORT] [--dir DIR] [--build BUILD_DIR] [--no-client-limits]" >&2
        exit 2 ;;
     esac
     shift 2
 done
 [[ "$servers" =~ ^[1-9][0-9]*$ ]] || { echo "--servers needs a number of at least 1" >&2; exit 2; }
-server_program="$build/server/sorvex-power-server"
-[[ -x "$server_program" ]] || { echo "missing $server_program: build it first (scripts/build)" >&2; exit 1; }
+if [[ -n "$build" ]]; then
+    server_program="$build/server/sorvex-power-server"
+    [[ -x "$server_program" ]] || { echo "missing $server_program: build it first (scripts/build)" >&2; exit 1; }
+elif [[ -x "$here/../build/default/server/sorvex-power-server" ]]; then
+    server_program="$here/../build/default/server/sorvex-power-server"
+else
+    server_program="$(command -v sorvex-power-server || true)"
+    [[ -n "$server_program" ]] ||
+        { echo "sorvex-power-server is neither built next to this script nor installed (package sorvex-power-server)" >&2; exit 1; }
+fi
 nginx=$(command -v nginx || echo /usr/sbin/nginx)
 [[ -x "$nginx" ]] || { echo "nginx is missing: scripts/setup installs it" >&2; exit 1; }
 command -v openssl >/dev/null || { echo "openssl is missing: scripts/setup installs it" >&2; exit 1; }
@@ -102,7 +117,7 @@ done
 # The deployment's configuration with this run's processes, port and certificate.
 write_config() {
     local listen="$1"
-    awk -v servers="${upstreams[*]}" '
+    awk -v servers="${upstreams[*]}" -v limits="$client_limits" '
         /^[ \t]*server 127\.0\.0\.1:[0-9]+ / {
             if (!done) {
                 n = split(servers, list, " ")
@@ -111,15 +126,18 @@ write_config() {
             }
             next
         }
+        limits == 0 && /^[ \t]*limit_(conn|req) / { next }
         { print }' "$here/nginx/sorvex-power.conf" |
         sed -e "s|^\([ \t]*\)listen 443 ssl;|\1listen 127.0.0.1:$listen ssl;|" \
             -e "s|/etc/ssl/certs/sorvex-power.pem|$dir/certificate.pem|" \
-            -e "s|/etc/ssl/private/sorvex-power.key|$dir/key.pem|" > "$dir/sorvex-power.conf"
+            -e "s|/etc/ssl/private/sorvex-power.key|$dir/key.pem|" \
+            -e "s|/var/log/nginx/sorvex-power.access.log|$dir/access.log|" > "$dir/sorvex-power.conf"
     cat > "$dir/nginx.conf" <<EOF
 worker_processes $workers;
+worker_rlimit_nofile $nofile;
 pid $dir/nginx.pid;
 error_log $dir/error.log warn;
-events { worker_connections 4096; }
+events { worker_connections $((nofile / 2)); }
 http {
     access_log off;
     client_body_temp_path $dir/tmp/body;
@@ -131,6 +149,10 @@ http {
 }
 EOF
 }
+
+# Room for many slow clients (see the example's notes on worker_connections), within what this user may open.
+nofile=$(ulimit -Hn)
+[[ $nofile == unlimited || $nofile -gt 16384 ]] && nofile=16384
 
 # A free port: the one asked for, or random ones until nginx gets one.
 for attempt in $(seq 20); do

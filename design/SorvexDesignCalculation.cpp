@@ -81,7 +81,9 @@ void exchangeFailed(SorvexDesignViewController* vc, const tk::Error& error,
     qCDebug(lcDesign, "code:%d", int(error.code()));
     if (error.domain() == tk::Error::urlErrorDomain() && error.code() == tk::URLError::BadServerResponse)
         qCDebug(lcDesign, "sample size too large");
-    failWithAlert(vc, PowerExchange::failureAlert(error, response, body), error.code());
+    const PowerServiceEndpoint* service = PowerServiceEndpoint::current();
+    const PowerExchange::SentDesign sent{vc->plan->test, service && service->usesBuiltInServer()};
+    failWithAlert(vc, PowerExchange::failureAlert(error, response, body, sent), error.code());
 }
 
 void exchangeSucceeded(SorvexDesignViewController* vc, const tk::HTTPURLResponse& response,
@@ -91,6 +93,12 @@ void exchangeSucceeded(SorvexDesignViewController* vc, const tk::HTTPURLResponse
     // result records stay what they were.
     if (const std::optional<tk::Error> error = PowerExchange::checkAnswer(json, plan.solvingFor)) {
         exchangeFailed(vc, *error, response, json);
+        return;
+    }
+    // A service that ignored the test must not have its classic powers shown as Welch's.
+    if (!PowerExchange::answersTest(json->toArray(), plan.test)) {
+        qCWarning(lcDesign, "Request failed: the answer is not of the test sent");
+        failWithAlert(vc, PowerExchange::welchNotComputedAlert(), int(tk::URLError::CannotParseResponse));
         return;
     }
     qCDebug(lcDesign, "Request succeeded");

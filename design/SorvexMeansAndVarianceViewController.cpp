@@ -6,6 +6,8 @@
 
 #include "toolkit/ImageView.h"
 
+#include <algorithm>
+
 void SorvexMeansAndVarianceViewController::loadView() {
     auto* root = new tk::View(this);
     setView(root);
@@ -52,6 +54,22 @@ void SorvexMeansAndVarianceViewController::loadView() {
         *variances[i] = variance;
     }
 
+    varianceModelControl = new tk::SegmentedControl(root);
+    varianceModelControl->setObjectName(QStringLiteral("varianceModelControl"));
+    varianceModelControl->setTitles({sameVarianceTitle, varianceForEachGroupTitle});
+    varianceModelControl->setAccessibilityLabel(QStringLiteral("Variances"));
+    meansVarianceScroll->addSubview(varianceModelControl);
+    varianceModelControl->addTarget(this, tk::ControlEvent::ValueChanged,
+                                    [this](tk::Control* s) { varianceModelChange(s); });
+    for (int i = 0; i < 10; ++i) {
+        const QString number = QString::number(i + 1);
+        auto* variance = new tk::TextField(root);
+        variance->setObjectName(QStringLiteral("groupVariance") + number);
+        variance->setAccessibilityLabel(QStringLiteral("Variance of group ") + number);
+        meansVarianceScroll->addSubview(variance);
+        groupVarianceArray[size_t(i)] = variance;
+    }
+
     doneButton = new tk::Button(root);
     doneButton->setObjectName(QStringLiteral("doneButton"));
     doneButton->setTitleForState(QStringLiteral("Done"));
@@ -67,6 +85,10 @@ void SorvexMeansAndVarianceViewController::viewDidLoad() {
     for (tk::TextField* field : {meanGroup1, meanGroup2, meanGroup3, meanGroup4, meanGroup5, meanGroup6,
                                  meanGroup7, meanGroup8, meanGroup9, meanGroup10, varianceGroup1})
         field->setDelegate(this);
+    for (tk::TextField* field : groupVarianceArray) {
+        field->setDelegate(this);
+        field->setKeyboardType(tk::KeyboardType::DecimalPad);
+    }
     groupsArray = {groupLabel1, groupLabel2, groupLabel3, groupLabel4, groupLabel5,
                    groupLabel6, groupLabel7, groupLabel8, groupLabel9, groupLabel10};
     meansArray = {meanGroup1, meanGroup2, meanGroup3, meanGroup4, meanGroup5,
@@ -86,6 +108,7 @@ void SorvexMeansAndVarianceViewController::viewDidLoad() {
     for (int i = n; i < 10; ++i) {
         meansArray[i]->setHidden(true);
         groupsArray[i]->setHidden(true);
+        groupVarianceArray[size_t(i)]->setHidden(true);
     }
     tk::ViewController::viewDidLoad();
 }
@@ -93,21 +116,54 @@ void SorvexMeansAndVarianceViewController::viewDidLoad() {
 void SorvexMeansAndVarianceViewController::viewWillAppear(bool) {
     navigationItem()->setRightBarButtonItem(new tk::ImageView(plantext::productIcon));
     varianceGroup1->setText(plan->variance.text);
-    for (int i = 0; i < plan->groupCount; ++i)
+    for (int i = 0; i < plan->groupCount; ++i) {
         meansArray[i]->setText(plan->means[size_t(i)].text);
+        groupVarianceArray[size_t(i)]->setText(plan->groupVariances[size_t(i)].text);
+    }
+    varianceModelControl->setSelectedSegmentIndex(
+        plan->varianceModel == VarianceModel::PerGroup ? varianceForEachGroupSegment : sameVarianceSegment);
+    showVarianceFields();
 }
 
 void SorvexMeansAndVarianceViewController::viewWillDisappear(bool) {
     plan->variance = WrittenNumber::fromText(varianceGroup1->text());
-    for (int i = 0; i < plan->groupCount; ++i)
+    for (int i = 0; i < plan->groupCount; ++i) {
         plan->means[size_t(i)] = WrittenNumber::fromText(meansArray[i]->text());
+        plan->groupVariances[size_t(i)] = WrittenNumber::fromText(groupVarianceArray[size_t(i)]->text());
+    }
+    // A variance for each group is what Welch's test is for: the choice names the test as well.
+    plan->varianceModel = chosenVarianceModel();
+    plan->test = plan->varianceModel == VarianceModel::PerGroup ? TestKind::Welch : TestKind::ClassicF;
     plan->meansEntered = true;
+}
+
+VarianceModel SorvexMeansAndVarianceViewController::chosenVarianceModel() const {
+    return varianceModelControl->selectedSegmentIndex() == varianceForEachGroupSegment
+               ? VarianceModel::PerGroup
+               : VarianceModel::Same;
+}
+
+void SorvexMeansAndVarianceViewController::showVarianceFields() {
+    const bool perGroup = chosenVarianceModel() == VarianceModel::PerGroup;
+    varianceLabel->setHidden(perGroup);
+    varianceGroup1->setHidden(perGroup);
+    for (int i = 0; i < plan->groupCount && i < 10; ++i)
+        groupVarianceArray[size_t(i)]->setHidden(!perGroup);
+}
+
+void SorvexMeansAndVarianceViewController::varianceModelChange(QObject*) {
+    // The field being typed in may be the one that goes: its text stays, the keypad goes.
+    keyBoardDismiss(nullptr);
+    showVarianceFields();
 }
 
 bool SorvexMeansAndVarianceViewController::textFieldShouldChangeCharactersInRangeReplacementString(
     tk::TextField* field, tk::Range range, const QString& replacement) {
+    const bool variance =
+        field == varianceGroup1 ||
+        std::find(groupVarianceArray.begin(), groupVarianceArray.end(), field) != groupVarianceArray.end();
     const entrysteps::FieldKind kind =
-        field == varianceGroup1 ? entrysteps::FieldKind::Variance : entrysteps::FieldKind::Mean;
+        variance ? entrysteps::FieldKind::Variance : entrysteps::FieldKind::Mean;
     return entrysteps::acceptsEdit(field->text(), range, replacement, kind);
 }
 
@@ -115,4 +171,6 @@ void SorvexMeansAndVarianceViewController::keyBoardDismiss(QObject*) {
     for (tk::TextField* field : meansArray)
         field->resignFirstResponder();
     varianceGroup1->resignFirstResponder();
+    for (tk::TextField* field : groupVarianceArray)
+        field->resignFirstResponder();
 }

@@ -3,16 +3,18 @@
 #include "toolkit/Button.h"
 #include "toolkit/Label.h"
 #include "toolkit/ScrollView.h"
+#include "toolkit/SegmentedControl.h"
 #include "toolkit/TextField.h"
 #include "toolkit/ViewController.h"
 
 #include <array>
 
-struct StudyPlan;
+#include "state/StudyPlan.h"
 
-// The means and variance step: one mean per group and one variance common to all groups, typed
-// on a decimal keypad. Leaving the screen stores them in the plan as typed; the step is done when every
-// shown mean and the variance hold text.
+// The means and variance step: one mean per group and either one variance common to all groups (the
+// classic F test) or a variance for each group beside its mean (Welch's test), typed on a decimal keypad.
+// Leaving the screen stores both kinds of variance in the plan as typed, so that a change of choice loses
+// neither; the step is done when every shown mean and variance hold text.
 class SorvexMeansAndVarianceViewController : public tk::ViewController, public tk::TextFieldDelegate {
     Q_OBJECT
     Q_PROPERTY(tk::ScrollView* meansVarianceScroll MEMBER meansVarianceScroll CONSTANT)
@@ -47,6 +49,8 @@ class SorvexMeansAndVarianceViewController : public tk::ViewController, public t
     Q_PROPERTY(tk::TextField* varianceGroup9 MEMBER varianceGroup9 CONSTANT)
     Q_PROPERTY(tk::TextField* varianceGroup10 MEMBER varianceGroup10 CONSTANT)
     Q_PROPERTY(tk::Label* varianceLabel MEMBER varianceLabel CONSTANT)
+    Q_PROPERTY(tk::SegmentedControl* varianceModelControl MEMBER varianceModelControl CONSTANT)
+    Q_PROPERTY(QVariantList groupVarianceList READ groupVarianceList CONSTANT)
     Q_PROPERTY(tk::Button* doneButton MEMBER doneButton CONSTANT)
     Q_PROPERTY(tk::Button* backgroundButton MEMBER backgroundButton CONSTANT)
     Q_PROPERTY(QVariantList groupLabelList READ groupLabelList CONSTANT)
@@ -69,6 +73,20 @@ public:
                               varianceGroup10});
     }
 
+    QVariantList groupVarianceList() const {
+        QVariantList out;
+        for (tk::TextField* field : groupVarianceArray)
+            out << QVariant::fromValue(field);
+        return out;
+    }
+
+    // The choice of variances, by segment.
+    static inline const QString sameVarianceTitle = QStringLiteral("Same variance in every group");
+    static inline const QString varianceForEachGroupTitle =
+        QStringLiteral("A variance for each group (Welch's test)");
+    static constexpr int sameVarianceSegment = 0;
+    static constexpr int varianceForEachGroupSegment = 1;
+
     StudyPlan* plan = nullptr;
     tk::ScrollView* meansVarianceScroll = nullptr;
     tk::Label *groupLabel1 = nullptr, *groupLabel2 = nullptr, *groupLabel3 = nullptr, *groupLabel4 = nullptr,
@@ -85,6 +103,10 @@ public:
                   *varianceGroup10 = nullptr;
     // The caption of the variance field.
     tk::Label* varianceLabel = nullptr;
+    // One variance for all groups, or one per group (Welch's test).
+    tk::SegmentedControl* varianceModelControl = nullptr;
+    // The variance of group 1 to 10, beside its mean, shown for Welch's test ("groupVariance1", ...).
+    std::array<tk::TextField*, 10> groupVarianceArray{};
     // The two controls that put the keypad away: a "Done" button and a tap on the background.
     tk::Button* doneButton = nullptr;
     tk::Button* backgroundButton = nullptr;
@@ -105,6 +127,12 @@ public:
     // The length rule, for every edit of the mean fields and the variance field.
     bool textFieldShouldChangeCharactersInRangeReplacementString(tk::TextField* field, tk::Range range,
                                                                  const QString& replacement) override;
-    // Ends editing of the mean fields and the variance field so that the keypad goes away.
+    // Ends editing of the mean fields and the variance fields so that the keypad goes away.
     void keyBoardDismiss(QObject* sender);
+    // Shows the variance fields of the chosen segment; the other fields keep their texts.
+    void varianceModelChange(QObject* sender);
+
+private:
+    VarianceModel chosenVarianceModel() const;
+    void showVarianceFields();
 };

@@ -55,13 +55,28 @@ const QList<TutorialTopic>& tutorialTopics() {
              "means describe the difference you want to be able to detect, so base them on earlier studies, "
              "pilot "
              "data, or the smallest difference that would matter in practice.\n\n"
-             "The variance says how much individual responses spread around their group mean. Like the ANOVA "
-             "itself, SORVEX Lite assumes one variance common to all groups. If you know the standard "
+             "The variance says how much individual responses spread around their group mean. Like the "
+             "classic ANOVA, SORVEX Lite starts from one variance common to all groups; choose \"A variance "
+             "for each group (Welch's test)\" when the groups spread differently. If you know the standard "
              "deviation, "
              "the variance is its square: a standard deviation of 4 is a variance of 16.\n\n"
              "What counts is the spread of the means compared with the variance: the same means with half "
              "the "
              "variance give clearly more power.")},
+        {QStringLiteral("Welch's test"), QStringLiteral("Welch"),
+         QStringLiteral(
+             "When the groups do not share one variance, and above all when the groups with the larger "
+             "variances are also of other sizes, the classic F test does not keep its type I error at "
+             "alpha: it raises false alarms more often, or less often, than you asked for. Welch's F test "
+             "does not assume equal variances and is the test to use then. Choose \"A variance for each "
+             "group (Welch's test)\" in the Means and Variances step and enter each group's variance beside "
+             "its mean; the results are then the power and sample sizes of Welch's F test.\n\n"
+             "The power of Welch's test has no exact formula. SORVEX Lite uses Levy's approximation, "
+             "checked against simulations of four million studies each: in 8 of 11 designs it was within "
+             "0.0025 of the simulated power, and at most 0.018 off, in designs of four or more groups whose "
+             "smallest groups hold 6 to 10 participants. The classic F test's powers are exact.\n\n"
+             "Welch's test needs at least two participants in every group to estimate each group's "
+             "variance.")},
         {QStringLiteral("Nominal power"), QStringLiteral("Nominal Power"),
          QStringLiteral(
              "When you solve for sample size, you say which power you aim for: the nominal power. Tick any "

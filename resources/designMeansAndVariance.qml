@@ -5,14 +5,18 @@ import Sorvex.App
 import Sorvex.Toolkit
 import Sorvex.Toolkit.Types as Tk
 
-// The means and variance step: a mean field per group and one variance field, on a decimal
-// keypad. Rows of groups the design does not have are hidden; "Done" or a tap on the background
-// puts the keypad away.
+// The means and variance step: a mean field per group and one variance field, or a variance field
+// beside each mean (Welch's test), on a decimal keypad. Rows of groups the design does not have are
+// hidden; "Done" or a tap on the background puts the keypad away.
 Rectangle {
     id: screen
     property SorvexMeansAndVarianceViewController controller
     // The keyboard starts in the first field (set by its row).
     property Item firstControl: null
+    // A variance for each group: its field stands beside the group's mean.
+    readonly property bool perGroup: !!controller && controller.varianceModelControl.selectedSegmentIndex === 1
+    // Where a row's fields start: after "Group 10", and with two fields further left.
+    readonly property real fieldsLeft: perGroup ? 108 : 128
     objectName: "designMeansAndVariance"
     color: Theme.groupedBackground
 
@@ -82,7 +86,8 @@ Rectangle {
 
             Text {
                 width: parent.width
-                text: "Enter the expected mean of each group and the variance that all groups share."
+                text: screen.perGroup ? "Enter the expected mean and variance of each group."
+                                      : "Enter the expected mean of each group and the variance that all groups share, or choose a variance for each group below."
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font.family: Theme.fontFamily
@@ -92,6 +97,27 @@ Rectangle {
                 Accessible.name: text
             }
 
+            // Above the fields of a variance for each group: which column is which.
+            Item {
+                visible: screen.perGroup
+                width: parent.width
+                height: 18
+                Repeater {
+                    model: ["Mean", "Variance"]
+                    Text {
+                        required property string modelData
+                        required property int index
+                        x: screen.fieldsLeft + index * (parent.width - screen.fieldsLeft - 6) / 2
+                        text: modelData
+                        textFormat: Text.PlainText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
+                        color: Theme.secondaryText
+                        Accessible.ignored: true
+                    }
+                }
+            }
+
             Repeater {
                 model: 10
                 Rectangle {
@@ -99,28 +125,44 @@ Rectangle {
                     required property int index
                     readonly property Tk.Label caption: screen.controller.groupLabelList[index]
                     readonly property Tk.TextField field: screen.controller.meanGroupList[index]
+                    readonly property Tk.TextField varianceField: screen.controller.groupVarianceList[index]
                     objectName: "meanRow" + (index + 1)
                     visible: !!field && !field.hidden
                     width: parent.width
                     height: 60
                     radius: 10
                     color: "white"
+                    // With a variance beside it, the mean takes half of what the caption leaves.
+                    readonly property real fieldsLeft: screen.fieldsLeft
+                    readonly property real fieldWidth: screen.perGroup ? (width - fieldsLeft - 14 - 8) / 2
+                                                                       : width - fieldsLeft - 14
                     TkLabel {
                         control: row.caption
                         x: 14
-                        width: 110
+                        width: row.fieldsLeft - 18
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     TkTextField {
                         id: mean
                         control: row.field
-                        x: 128
-                        width: parent.width - 128 - 14
+                        x: row.fieldsLeft
+                        width: row.fieldWidth
                         anchors.verticalCenter: parent.verticalCenter
                         Component.onCompleted: if (row.index === 0) screen.firstControl = mean
                         Connections {
                             target: mean
                             function onActiveFocusChanged() { if (mean.activeFocus) scroll.ensureVisible(row) }
+                        }
+                    }
+                    TkTextField {
+                        id: groupVariance
+                        control: row.varianceField
+                        x: row.fieldsLeft + row.fieldWidth + 8
+                        width: row.fieldWidth
+                        anchors.verticalCenter: parent.verticalCenter
+                        Connections {
+                            target: groupVariance
+                            function onActiveFocusChanged() { if (groupVariance.activeFocus) scroll.ensureVisible(row) }
                         }
                     }
                 }
@@ -130,6 +172,7 @@ Rectangle {
 
             Rectangle {
                 id: varianceRow
+                visible: !screen.perGroup
                 width: parent.width
                 height: 96
                 radius: 10
@@ -151,6 +194,12 @@ Rectangle {
                         function onActiveFocusChanged() { if (variance.activeFocus) scroll.ensureVisible(varianceRow) }
                     }
                 }
+            }
+
+            // Below the fields, so that Return in the last field still hands the keyboard to Done.
+            VarianceModelChoice {
+                control: screen.controller.varianceModelControl
+                width: parent.width
             }
 
             // The further variance fields belong to the layout but are always hidden.

@@ -96,6 +96,21 @@ Item {
                         answers: screen.controller ? screen.controller.answers : null
                     }
                     Text {
+                        objectName: "typeIErrorWarning"
+                        x: 12
+                        width: curveColumn.width - 24
+                        visible: text !== ""
+                        text: screen.curve ? screen.curve.typeIErrorWarning : ""
+                        textFormat: Text.PlainText
+                        wrapMode: Text.WordWrap
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 12
+                        font.bold: true
+                        color: Theme.text
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    Text {
                         objectName: "effectSizeLine"
                         x: 12
                         width: curveColumn.width - 24

@@ -1,6 +1,7 @@
 #include "PowerCurve.h"
 
 #include "PowerCurvePainter.h"
+#include "TestNames.h"
 
 #include "service/PowerExchange.h"
 
@@ -37,14 +38,18 @@ QString resultRowLine(const ResultRow& row) {
     QStringList groups;
     for (qint64 size : row.groupSizes)
         groups << QString::number(size);
-    QString line = QStringLiteral("N = %1: %2 per group, power %3")
+    const QString power = row.test == TestKind::Welch
+                              ? QStringLiteral("power of %1").arg(TestNames::welchTest)
+                              : QStringLiteral("power");
+    QString line = QStringLiteral("N = %1: %2 per group, %3 %4")
                        .arg(row.total)
-                       .arg(groups.join(QStringLiteral(", ")), powerText(row.power));
+                       .arg(groups.join(QStringLiteral(", ")), power, powerText(row.power));
     if (!row.target.isEmpty()) line += QStringLiteral(" (target %1)").arg(targetText(row.target));
     return line;
 }
 
 QString effectSizeLine(const PowerCurveRequest::OneWayDesign& design) {
+    if (design.welch) return QString();
     const qint64 total = design.relativeTotal();
     QStringList weights;
     for (qint64 r : design.relativeSizes)
@@ -60,12 +65,15 @@ QStringList designLines(const PowerCurveRequest::OneWayDesign& design) {
             out << QString::number(double(v), 'g', 12);
         return out.join(QStringLiteral(", "));
     };
+    QString spread = QStringLiteral("common variance %1").arg(QString::number(design.variance, 'g', 12));
+    if (!design.groupVariances.isEmpty())
+        spread = QStringLiteral("variances %1").arg(numbers(design.groupVariances));
+    if (design.welch) spread += QStringLiteral("; ") + TestNames::welchTest;
     return {QStringLiteral("Type I error rate (alpha) %1").arg(QString::number(design.alpha, 'g', 12)),
             QStringLiteral("%1 groups with relative sizes %2")
                 .arg(design.groups())
                 .arg(numbers(design.relativeSizes)),
-            QStringLiteral("Means %1; common variance %2")
-                .arg(numbers(design.means), QString::number(design.variance, 'g', 12))};
+            QStringLiteral("Means %1; %2").arg(numbers(design.means), spread)};
 }
 
 void PowerCurve::setServiceProvider(std::function<ServiceAddress()> provider) {
@@ -87,6 +95,7 @@ void PowerCurve::setDesign(const std::optional<PowerCurveRequest::OneWayDesign>&
     m_design = design;
     m_rowLines.clear();
     m_effectSizeLine.clear();
+    m_typeIErrorWarning.clear();
     m_groupSizes.clear();
     m_points.clear();
     if (m_design) {
@@ -96,6 +105,7 @@ void PowerCurve::setDesign(const std::optional<PowerCurveRequest::OneWayDesign>&
             totals << row.total;
         }
         m_effectSizeLine = effectSizeLine(*m_design);
+        m_typeIErrorWarning = TestNames::typeIErrorWarning(*m_design);
         if (!rows.isEmpty()) m_groupSizes = PowerCurveRequest::groupSizes(*m_design, totals);
     }
     m_status = m_groupSizes.isEmpty() ? Status::Unavailable : Status::Waiting;
@@ -151,6 +161,7 @@ QVector<ResultRow> PowerCurve::targets() const {
 QStringList PowerCurve::lines() const {
     QStringList out = m_rowLines;
     if (!m_effectSizeLine.isEmpty()) out << m_effectSizeLine;
+    if (!m_typeIErrorWarning.isEmpty()) out << m_typeIErrorWarning;
     return out;
 }
 

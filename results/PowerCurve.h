@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/PowerCurveRequest.h"
+#include "state/StudyPlan.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -19,16 +20,20 @@ struct ResultRow {
     double power = 0.0;         // the power the design reaches with it
     QString target;             // the nominal power when solving for sample size, else empty
     QVector<qint64> groupSizes; // the total shared out over the groups
+    TestKind test = TestKind::ClassicF;
 };
 
 // "N = 110: 11, 22, 11, 22, 11, 33 per group, power 0.804 (target 0.80)"; without a target the part in
-// brackets is left out.
+// brackets is left out. A power of Welch's test is named: "..., power of Welch's F test 0.284".
 QString resultRowLine(const ResultRow& row);
 // "Cohen's f = 0.354 with the group weights 1/10, 2/10, ...": the design's effect size with the weights
-// r_i / sum r of its allocation.
+// r_i / sum r of its allocation. Empty for Welch's test: Cohen's f is there to be given to programs that
+// compute the classic F test, and no one number gives Welch's power elsewhere (its degrees of freedom
+// depend on each group's size and variance).
 QString effectSizeLine(const PowerCurveRequest::OneWayDesign& design);
 // The design written under the saved picture of the curve: "Type I error rate (alpha) 0.05", "3 groups
-// with relative sizes 1, 1, 2" and "Means 0, 1.5, 3; common variance 4".
+// with relative sizes 1, 1, 2" and "Means 0, 1.5, 3; common variance 4" (for Welch's test "Means 0, 1.5, 3;
+// variances 1, 4, 9; Welch's F test").
 QStringList designLines(const PowerCurveRequest::OneWayDesign& design);
 // A power as the lines show it: three decimals, "above 0.999" for a power below 1 that would round to
 // 1 (no sign that the HTML body of the e-mail would have to escape).
@@ -48,6 +53,7 @@ class PowerCurve : public QObject {
     Q_PROPERTY(QString unavailableText READ unavailableText CONSTANT)
     Q_PROPERTY(QStringList rowLines READ rowLines NOTIFY changed)
     Q_PROPERTY(QString effectSizeLine READ effectSizeLineText NOTIFY changed)
+    Q_PROPERTY(QString typeIErrorWarning READ typeIErrorWarning NOTIFY changed)
     Q_PROPERTY(QString summary READ summary NOTIFY changed)
 public:
     static inline const QString notAvailableText = QStringLiteral("Power curve not available");
@@ -91,7 +97,9 @@ public:
 
     QStringList rowLines() const { return m_rowLines; }
     QString effectSizeLineText() const { return m_effectSizeLine; }
-    // The row lines and the effect size line, as the e-mail carries them.
+    // The line that says the classic F test would not hold alpha for this design (TestNames), or empty.
+    QString typeIErrorWarning() const { return m_typeIErrorWarning; }
+    // The row lines, the effect size line and the warning, as the e-mail carries them.
     QStringList lines() const;
     // What the curve shows, in words, for assistive technology.
     QString summary() const;
@@ -122,5 +130,6 @@ private:
     QVector<PowerCurveRequest::Point> m_points;
     QStringList m_rowLines;
     QString m_effectSizeLine;
+    QString m_typeIErrorWarning;
     QSizeF m_drawnSize = defaultSize;
 };

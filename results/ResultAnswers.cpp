@@ -284,9 +284,18 @@ QVariantList ResultAnswers::lineItems() const {
 }
 
 QStringList ResultAnswers::lines() const {
+    return rowLines() + pairsLines();
+}
+
+QStringList ResultAnswers::rowLines() const {
     QStringList out;
     for (const Line& line : shownLines())
         out << line.text;
+    return out;
+}
+
+QStringList ResultAnswers::pairsLines() const {
+    QStringList out;
     if (pairsShown()) {
         out << pairsCaption();
         const QStringList header = pairsHeader();

@@ -60,6 +60,10 @@ public:
     // lines ("Groups 1 vs 2: power 0.22 at N = 40, 0.47 at N = 80"): what the e-mail, the saved files and
     // the report carry.
     QStringList lines() const;
+    // The two parts of lines(): the rows' lines with their answers and what is not available, and the
+    // pairs table.
+    QStringList rowLines() const;
+    QStringList pairsLines() const;
 
     QVariantList lineItems() const;
     QString dropoutText() const;

@@ -56,6 +56,7 @@ QVector<ResultRow> resultRows(const StudyPlan& plan) {
         row.total = qint64(*total);
         row.power = *record.actualPower.value;
         row.groupSizes = record.groupSizes;
+        row.test = record.test;
         if (record.target) row.target = record.target->text;
         rows << row;
     }

@@ -4,6 +4,7 @@
 #include "ResultsExport.h"
 #include "ResultsFiles.h"
 #include "ResultsLog.h"
+#include "TestNames.h"
 
 #include "service/PowerCurveRequest.h"
 #include "state/StudyPlan.h"
@@ -67,7 +68,7 @@ void SorvexPowerResultViewController::loadView() {
     tableView->setFrame(tk::Rect(QPointF(0, 0), tk::Screen::contentSize()));
     tableView->setDataSource(this);
     tableView->setDelegate(this);
-    sectionArray = {QStringLiteral("ANOVA Results"), QString()};
+    sectionArray = {TestNames::classicHeading, QString()};
     numberOfRows = {resultRowsInSection, buttonRowsInSection};
     tableView->reloadData();
     setView(tableView);
@@ -107,6 +108,8 @@ int SorvexPowerResultViewController::tableViewNumberOfRowsInSection(tk::TableVie
 
 std::optional<QString> SorvexPowerResultViewController::tableViewTitleForHeaderInSection(tk::TableView*,
                                                                                          int section) {
+    // The heading names Welch's test when the powers are its.
+    if (section == 0 && state()) return TestNames::resultsHeading(TestNames::resultsTest(*state()));
     return sectionArray.value(section);
 }
 
@@ -240,8 +243,11 @@ SorvexPowerResultViewController::resultsMail(const std::function<void(int)>& aft
 }
 
 QStringList SorvexPowerResultViewController::resultLines() const {
-    QStringList lines = answers ? answers->lines() : QStringList();
+    // In the order the screen shows them.
+    QStringList lines = answers ? answers->rowLines() : QStringList();
+    if (powerCurve && !powerCurve->typeIErrorWarning().isEmpty()) lines << powerCurve->typeIErrorWarning();
     if (powerCurve && !powerCurve->effectSizeLineText().isEmpty()) lines << powerCurve->effectSizeLineText();
+    if (answers) lines << answers->pairsLines();
     return lines;
 }
 

@@ -75,8 +75,9 @@ public:
     // product icon back; the table is not reloaded.
     void alertViewClickedButtonAtIndex(tk::AlertView* alertView, int buttonIndex) override;
     // Closes the composer; nothing is shown, whatever the result.
-    // The lines under the curve as the e-mail's body, the saved files and the report carry them: each
-    // row's line with its further answers, the pairs table as lines, then the effect size.
+    // The lines under the curve as the e-mail's body, the saved files and the report carry them, in the
+    // screen's order: each row's line with its further answers, the curve's warning and effect size,
+    // then the pairs table as lines.
     QStringList resultLines() const;
 
     void mailComposeControllerDidFinishWithResultError(tk::MailComposeViewController* controller,

@@ -20,10 +20,12 @@ ComputeBudget::ComputeBudget(std::chrono::milliseconds allowed, std::function<bo
 void ComputeBudget::check() {
     if (deadline_ == Clock::time_point::max() && !clientGone_) return;
     const Clock::time_point now = Clock::now();
-    if (now > deadline_)
+    if (now > deadline_) {
+        timeSpent_ = true;
         throw DesignError(422, "the design needs more computing than one request may take (" +
                                    std::to_string(allowed_.count()) +
                                    " ms); ask for fewer results at a time");
+    }
     if (clientGone_ && now >= nextAsk_) {
         nextAsk_ = now + askInterval;
         if (clientGone_()) throw RequestAbandoned();

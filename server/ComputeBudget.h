@@ -28,12 +28,15 @@ public:
 
     // Throws DesignError (422) once the time is spent, RequestAbandoned once the client has gone.
     void check();
+    // Whether check() has found the time spent.
+    bool timeSpent() const { return timeSpent_; }
 
 private:
     std::chrono::milliseconds allowed_{0};
     Clock::time_point deadline_ = Clock::time_point::max();
     std::function<bool()> clientGone_;
     Clock::time_point nextAsk_;
+    bool timeSpent_ = false;
 };
 
 } // namespace sorvex::power

@@ -6,6 +6,8 @@
 #include "ListenAddress.h"
 #include "PowerLimits.h"
 
+#include <boost/asio/post.hpp>
+
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -88,7 +90,8 @@ std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const Options& o
     using std::chrono::milliseconds;
     if (options.maxRequestTime <= milliseconds(0) || options.headerTimeout <= milliseconds(0) ||
         options.bodyTimeout <= milliseconds(0) || options.idleTimeout <= milliseconds(0) ||
-        options.bodyGrace < milliseconds(0) || options.bodyMinRate == 0)
+        options.bodyGrace < milliseconds(0) || options.bodyMinRate == 0 ||
+        options.bodyRateWindow <= milliseconds(0))
         throw std::invalid_argument("the times a request may take must be positive");
 
     auto impl = std::make_unique<Impl>();
@@ -103,6 +106,7 @@ std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const Options& o
     front.bodyTimeout = options.bodyTimeout;
     front.bodyGrace = options.bodyGrace;
     front.minBodyRate = options.bodyMinRate;
+    front.bodyRateWindow = options.bodyRateWindow;
     front.idleTimeout = options.idleTimeout;
     for (int i = 0; i < options.threads; ++i)
         serving.workers.push_back(std::make_unique<HttpWorker>(watchPeriod(options)));
@@ -141,6 +145,27 @@ std::string EmbeddedPowerServer::baseAddress() const {
 
 int EmbeddedPowerServer::port() const {
     return impl_->port;
+}
+
+bool EmbeddedPowerServer::drain(std::chrono::milliseconds within) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    {
+        std::lock_guard<std::mutex> lock(impl_->stopMutex);
+        if (!impl_->serving) return true;
+        Impl::Serving& serving = *impl_->serving;
+        serving.front.draining.store(true);
+        boost::asio::post(serving.accepting.context(), [&serving] { serving.listener->stopAccepting(); });
+        for (auto& worker : serving.workers)
+            boost::asio::post(worker->context(), [&worker = *worker] { worker.drain(); });
+    }
+    // The connections end on their own threads; a few milliseconds of waiting between looks is nothing
+    // beside the time a request takes.
+    bool drained = false;
+    while (!(drained = impl_->serving->front.openConnections.load() == 0) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    stop();
+    return drained;
 }
 
 void EmbeddedPowerServer::stop() {

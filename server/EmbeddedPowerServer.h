@@ -16,15 +16,19 @@ namespace sorvex::power {
 // that is not a valid design, 422 for a valid design that cannot be answered, 413 for a body over 1 MiB,
 // 404 for another path, 405 for another method, 408 for a request that does not arrive in time. The only 5xx
 // status it answers with is 503 (with Retry-After) when it is overloaded: more open connections, or more
-// request bodies in memory, than its options allow.
+// request bodies in memory (from all clients, or from one address), than its options allow.
+//
+// For its operators it answers GET /healthz with 200 {"status":"ok"} while it takes work and 503 while it
+// drains, and GET /metrics with its counts in the Prometheus text format (see ServerMetrics).
 class EmbeddedPowerServer {
 public:
     struct Options {
         std::string host = "127.0.0.1";
         int port = 0;    // 0 picks a free port
         int threads = 4; // worker threads; the open connections are dealt to them in turn
-        // Called once per request with a line "METHOD PATH STATUS MICROSECONDSus" (no line break), from the
-        // server's threads; may be empty. STATUS is "-" for a request whose client went away before its
+        // Called once per request with a line "METHOD PATH STATUS MICROSECONDSus" (no line break), followed
+        // by " ID" for a request with an X-Request-Id (its first 128 bytes, non-printable ones as %XX), from
+        // the server's threads; may be empty. STATUS is "-" for a request whose client went away before its
         // answer was computed; a connection refused for overload is logged as "- - 503 0us".
         std::function<void(const std::string& line)> accessLog;
 
@@ -43,6 +47,8 @@ public:
         // After bodyGrace the body must also arrive at bodyMinRate bytes a second at least: else 408.
         std::chrono::milliseconds bodyGrace{1'000};
         std::uint64_t bodyMinRate = 1024;
+        // The rate is measured over this last window of the body (within its first window: since its start).
+        std::chrono::milliseconds bodyRateWindow{5'000};
         std::chrono::milliseconds idleTimeout{5'000};
     };
 
@@ -56,6 +62,10 @@ public:
 
     std::string baseAddress() const; // e.g. "http://127.0.0.1:40123" (no trailing slash)
     int port() const;
+    // Stops taking work: closes the listening socket, answers GET /healthz 503, closes every connection after
+    // its current answer and those waiting for a next request; then waits until every connection has ended or
+    // the time has passed, and stops. Gives whether every connection ended in time.
+    bool drain(std::chrono::milliseconds within);
     void stop(); // idempotent; the destructor stops too
     ~EmbeddedPowerServer();
 

@@ -9,6 +9,8 @@
 #include <boost/beast/http/string_body.hpp>
 
 #include <chrono>
+#include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -29,9 +31,13 @@ class HttpWorker;
 //
 // Deadlines that a trickle of bytes cannot extend: the header must be complete within headerTimeout of the
 // request's first byte (of the previous answer, on a kept-alive connection), the body within bodyTimeout of
-// the header's end and at minBodyRate after its first bodyGrace, and no read or write may wait longer than
-// idleTimeout. The worker's watchdog checks them;
-// a request that misses one is answered 408 and the connection closes.
+// the header's end and at minBodyRate over the last bodyRateWindow after its first bodyGrace, and no read or
+// write may wait longer than idleTimeout. The worker's watchdog checks them; a request that misses one is
+// answered 408 and the connection closes.
+//
+// Every byte held counts against a limit: the header against 16 KiB, the body against the body budget (and
+// its sender's share of it), and a chunk-size line or the trailer section against 16 KiB each, all chunk
+// extensions of a request together too; a longer one is answered 400 at once and the connection closes.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
     using Clock = std::chrono::steady_clock;
@@ -52,6 +58,9 @@ public:
     // Called by the worker's watchdog: a request read beyond its deadline is answered 408, any other read or
     // write that waits beyond its deadline ends the connection.
     void checkDeadline(Clock::time_point now);
+    // The server stops taking work: a connection that waits for its next request closes now; the others
+    // close after their current answer.
+    void drain();
 
 private:
     // A request answered without being computed: the status, the message of its {"error": …} body, and
@@ -70,6 +79,8 @@ private:
     void beginHeader();
     // The body's whole time, or sooner when it arrives slower than the least rate the front allows.
     Clock::time_point bodyDeadlineNow() const;
+    // Notes how much of the body has arrived by now, for the rate over the last window.
+    void noteBodyProgress();
 
     // A new request: a fresh parser, then what the buffer already holds.
     void nextRequest();
@@ -88,8 +99,11 @@ private:
     std::optional<Refusal> refusalBeforeBody(bool hasBody, bool expectsContinue);
     std::optional<Refusal> refusalOfEncoding(bool hasBody);
     std::optional<Refusal> refusalOfBudget() const;
-    // 404 for another path, 405 for another method on a power path, nothing for a POST to a power path.
+    // 404 for another path, 405 for another method on a path it serves, nothing for a POST to a power path
+    // or a GET or HEAD to /healthz or /metrics.
     std::optional<Refusal> misdirected() const;
+    // The path for the route label of the metrics: one the server serves, or "other".
+    std::string_view route() const;
     // A request that is not valid HTTP, or too large to read on.
     Refusal refusalOfParseError(const boost::beast::error_code& ec) const;
 
@@ -99,13 +113,17 @@ private:
 
     // The whole request is read: computes and sends the answer.
     void onRequest();
+    // GET /healthz and GET /metrics.
+    void answerHealth();
+    void answerMetrics();
     // The client has closed or reset the connection while its request is computed.
     bool clientGone();
-    void log(const std::string& status) const;
+    // Logs and counts the request; status 0: nothing was answered.
+    void log(int status) const;
 
     void refuse(const Refusal& refusal) { answer(refusal.status, refusal.message, refusal.close); }
     void answer(int status, const std::string& message, bool close); // {"error": message}
-    void doWrite(int status, std::string body, bool close);
+    void doWrite(int status, std::string body, bool close, const char* contentType = "application/json");
     void onWrite(const boost::beast::error_code& ec, bool keepAlive);
 
     // Closes the sending side, then reads and drops what the client still sends until it closes too or the
@@ -117,11 +135,19 @@ private:
     HttpWorker& worker_;
     HttpFront& front_;
     Role role_;
+    std::shared_ptr<BodyBudget::Peer> peer_; // the share of the body budget of the client's address
     std::list<HttpConnection*>::iterator registered_;
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<RequestBody>> parser_;
     std::optional<boost::beast::http::response<boost::beast::http::string_body>> response_;
     bool headerSeen_ = false;
+    bool blankLineSkipped_ = false; // the one CRLF a request line may follow
+    // The chunk extensions of the request, counted as they arrive; beyond the header limit the request is
+    // refused.
+    std::size_t extensionBytes_ = 0;
+    bool framingTooLong_ = false;
+    std::function<void(std::uint64_t, boost::beast::string_view, boost::beast::error_code&)> onChunkHeader_;
+    std::string requestId_; // X-Request-Id, as logged
     std::string method_;
     std::string path_;
     bool head_ = false;
@@ -133,6 +159,13 @@ private:
     Clock::time_point headerDeadline_ = Clock::time_point::max(); // none until the first byte
     Clock::time_point bodyStart_;
     Clock::time_point bodyDeadline_;
+    // How much of the body had arrived when: enough points to know what arrived in the last window.
+    struct BodyProgress {
+        Clock::time_point at;
+        std::uint64_t received;
+    };
+    std::deque<BodyProgress> bodyProgress_;
+    Clock::time_point lastBodyRead_;
     Clock::time_point start_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RequestBody.h"
+#include "ServerMetrics.h"
 
 #include <atomic>
 #include <chrono>
@@ -14,8 +15,8 @@ namespace sorvex::power {
 struct HttpFront {
     using AccessLog = std::function<void(const std::string& line)>;
 
-    // Called once per request with "METHOD PATH STATUS MICROSECONDSus", from the server's threads; may be
-    // empty.
+    // Called once per request with "METHOD PATH STATUS MICROSECONDSus", followed by " ID" when the request
+    // carries an X-Request-Id (as a proxy in front sets it), from the server's threads; may be empty.
     AccessLog accessLog;
 
     // A connection that has not sent a byte of its next request for this long closes; so does one whose read
@@ -26,11 +27,13 @@ struct HttpFront {
     // else 408.
     std::chrono::milliseconds headerTimeout{10000};
     std::chrono::milliseconds bodyTimeout{30000};
-    // After bodyGrace, the body must also have arrived at minBodyRate bytes a second at least, so that a
-    // client cannot hold a connection and its share of the body memory for the whole bodyTimeout with a few
-    // bytes.
+    // After bodyGrace, the body must also arrive at minBodyRate bytes a second at least, measured over the
+    // last bodyRateWindow (over the time since the body's start, within its first window), so that a client
+    // cannot hold a connection and its share of the body memory for the whole bodyTimeout with a few bytes,
+    // nor by sending most of a body fast and then a byte now and then.
     std::chrono::milliseconds bodyGrace{1000};
     std::uint64_t minBodyRate = 1024;
+    std::chrono::milliseconds bodyRateWindow{5000};
     // The computation of one request; beyond it the request is answered 422.
     std::chrono::milliseconds maxRequestTime{250};
     // What a client told to come back later (503) is asked to wait, in seconds.
@@ -48,6 +51,11 @@ struct HttpFront {
     std::atomic<int> refusingConnections{0};
     // The bytes of request bodies all connections together hold in memory.
     BodyBudget bodyBudget;
+
+    // Set when the server stops taking work: it answers GET /healthz 503, closes connections after their
+    // current answer, and closes those that wait for a next request.
+    std::atomic<bool> draining{false};
+    ServerMetrics metrics;
 };
 
 } // namespace sorvex::power

@@ -96,7 +96,14 @@ void HttpListener::refuse(tcp::socket socket, HttpWorker& worker) {
     socket.write_some(net::buffer(overloaded_), ignored);
     socket.shutdown(tcp::socket::shutdown_send, ignored);
     socket.close(ignored);
+    front_.metrics.recordRefusedConnection();
     if (front_.accessLog) front_.accessLog("- - 503 0us");
+}
+
+void HttpListener::stopAccepting() {
+    boost::system::error_code ignored;
+    retry_.cancel();
+    acceptor_.close(ignored); // the pending accept completes with operation_aborted
 }
 
 void HttpListener::doRetry() {

@@ -29,6 +29,8 @@ public:
 
     int port() const { return port_; }
     void start() { doAccept(); }
+    // Closes the listening socket; call on the listener's own context.
+    void stopAccepting();
 
 private:
     // Waits for the next connection, to be owned by the next worker.

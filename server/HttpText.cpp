@@ -51,7 +51,9 @@ std::string HttpText::decodedPath(std::string_view target) {
         if (target[i] == '%' && i + 2 < target.size()) {
             const int high = hexDigit(target[i + 1]);
             const int low = hexDigit(target[i + 2]);
-            if (high >= 0 && low >= 0) {
+            // An encoded slash is part of a segment, not a separator (RFC 3986 section 2.2): it stays
+            // encoded, so that "/power%2Fpower" is not the path "/power/power".
+            if (high >= 0 && low >= 0 && high * 16 + low != '/') {
                 path += static_cast<char>(high * 16 + low);
                 i += 2;
                 continue;

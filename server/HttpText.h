@@ -15,8 +15,8 @@ public:
     // The target without scheme and authority when it has the absolute form ("http://host:8080/power/power"
     // gives "/power/power", RFC 9112 section 3.2.2); any other target as it is.
     static std::string_view originPath(std::string_view target);
-    // The path of a request target: up to the query, with %XX sequences decoded (others are kept as they
-    // are).
+    // The path of a request target: up to the query, with %XX sequences decoded (others, and %2F, which
+    // would make a separator of a segment's slash, are kept as they are).
     static std::string decodedPath(std::string_view target);
     // For the access log and error messages: bytes that are not printable ASCII are written as %XX, so that a
     // request cannot add lines or control characters to the log.

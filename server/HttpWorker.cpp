@@ -27,6 +27,12 @@ std::list<HttpConnection*>::iterator HttpWorker::add(HttpConnection* connection)
     return connections_.insert(connections_.end(), connection);
 }
 
+void HttpWorker::drain() {
+    // A connection may end while told, taking itself out of the list.
+    for (auto it = connections_.begin(); it != connections_.end();)
+        (*it++)->drain();
+}
+
 void HttpWorker::doWatch() {
     watching_ = true;
     watchdog_.expires_after(watchPeriod_);

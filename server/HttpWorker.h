@@ -29,6 +29,8 @@ public:
     // Called by a connection when it starts and ends, on this worker's thread.
     std::list<HttpConnection*>::iterator add(HttpConnection* connection);
     void remove(std::list<HttpConnection*>::iterator at) { connections_.erase(at); }
+    // Tells every connection that the server stops taking work; call on this worker's thread.
+    void drain();
 
 private:
     // Every period while there are connections: the overdue ones are ended.

@@ -11,30 +11,83 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace sorvex::power {
 
 // The memory that the request bodies of all connections together may hold, in bytes. A body takes its share
-// before it grows, and gives it back when the request ends.
+// before it grows, and gives it back when the request ends. The connections of one peer (named by the
+// connection: its address) together hold at most a quarter of it (or one whole body, when that is more), so
+// that one peer cannot hold it all and leave every other client refused.
 class BodyBudget {
 public:
-    void setLimit(std::size_t bytes) { limit_ = bytes; }
+    // What the connections of one peer address hold; shared by them, and forgotten when the last one ends.
+    class Peer {
+    public:
+        std::size_t used() const { return used_.load(std::memory_order_relaxed); }
 
-    // Gives false, taking nothing, when fewer than bytes are left.
-    bool take(std::size_t bytes) {
-        std::size_t used = used_.load(std::memory_order_relaxed);
-        do {
-            if (bytes > limit_ - used) return false;
-        } while (!used_.compare_exchange_weak(used, used + bytes, std::memory_order_relaxed));
-        return true;
+    private:
+        friend class BodyBudget;
+        std::atomic<std::size_t> used_{0};
+    };
+
+    void setLimit(std::size_t bytes) {
+        limit_ = bytes;
+        peerLimit_ = std::max(bytes / 4, std::min(bytes, PowerLimits::maxBodyBytes));
     }
-    void give(std::size_t bytes) { used_.fetch_sub(bytes, std::memory_order_relaxed); }
+    std::size_t limit() const { return limit_; }
+    std::size_t peerLimit() const { return peerLimit_; }
+    std::size_t used() const { return used_.load(std::memory_order_relaxed); }
+
+    // The share of the connections from this address (kept by the caller for as long as it holds bytes).
+    std::shared_ptr<Peer> peer(const std::string& address) {
+        std::lock_guard<std::mutex> lock(peersMutex_);
+        std::weak_ptr<Peer>& known = peers_[address];
+        if (auto existing = known.lock()) return existing;
+        auto created = std::shared_ptr<Peer>(new Peer, [this, address](Peer* gone) {
+            std::lock_guard<std::mutex> lock(peersMutex_);
+            const auto at = peers_.find(address);
+            if (at != peers_.end() && at->second.expired()) peers_.erase(at);
+            delete gone;
+        });
+        known = created;
+        return created;
+    }
+
+    // Gives false, taking nothing, when fewer than bytes are left, in the whole budget or in the peer's
+    // share (none: only the whole budget bounds it); overShare tells which.
+    bool take(std::size_t bytes, Peer* peer = nullptr, bool* overShare = nullptr) {
+        if (overShare) *overShare = false;
+        if (peer && !takeFrom(peer->used_, peerLimit_, bytes)) {
+            if (overShare) *overShare = true;
+            return false;
+        }
+        if (takeFrom(used_, limit_, bytes)) return true;
+        if (peer) peer->used_.fetch_sub(bytes, std::memory_order_relaxed);
+        return false;
+    }
+    void give(std::size_t bytes, Peer* peer = nullptr) {
+        used_.fetch_sub(bytes, std::memory_order_relaxed);
+        if (peer) peer->used_.fetch_sub(bytes, std::memory_order_relaxed);
+    }
 
 private:
+    static bool takeFrom(std::atomic<std::size_t>& used, std::size_t limit, std::size_t bytes) {
+        std::size_t now = used.load(std::memory_order_relaxed);
+        do {
+            if (now > limit || bytes > limit - now) return false;
+        } while (!used.compare_exchange_weak(now, now + bytes, std::memory_order_relaxed));
+        return true;
+    }
+
     std::size_t limit_ = 0;
+    std::size_t peerLimit_ = 0;
     std::atomic<std::size_t> used_{0};
+    std::mutex peersMutex_;
+    std::map<std::string, std::weak_ptr<Peer>> peers_;
 };
 
 // The body of a request as a connection reads it (a Boost.Beast body type): the first maxBodyBytes (unpacked,
@@ -55,9 +108,11 @@ struct RequestBody {
         bool keep = true;        // false: the body is read only to reach the next request
         bool tooLarge = false;   // more than maxBodyBytes
         bool overBudget = false; // the budget had no room for it: not kept, answered 503
+        bool overShare = false;  // ... because the sender's address holds its whole share
         std::unique_ptr<BodyInflater> inflater;
         std::uint64_t received = 0;
         BodyBudget* budget = nullptr;                     // set before the body is read; none: no bound
+        BodyBudget::Peer* peer = nullptr;                 // the sender's share of the budget, if any
         std::size_t held = 0;                             // taken from the budget for text
         std::size_t expected = PowerLimits::maxBodyBytes; // the length the header gives, if any
 
@@ -70,7 +125,7 @@ struct RequestBody {
         // room.
         bool grow(std::size_t bytes) {
             if (bytes <= held) return true;
-            if (budget && !budget->take(bytes - held)) return false;
+            if (budget && !budget->take(bytes - held, peer, &overShare)) return false;
             held = bytes;
             return true;
         }
@@ -82,7 +137,7 @@ struct RequestBody {
         // Drops the text and gives its share back.
         void release() {
             std::string().swap(text);
-            if (budget) budget->give(held);
+            if (budget) budget->give(held, peer);
             held = 0;
         }
     };

@@ -3,7 +3,8 @@
 //   sorvex-power-server [--listen HOST:PORT] [--threads N] [--max-connections N] [--max-request-ms MS]
 //
 // Prints "listening on http://HOST:PORT" on standard output once it accepts connections, one access-log line
-// per request on standard error, and stops cleanly on SIGINT or SIGTERM.
+// per request on standard error. On SIGINT or SIGTERM it drains: it stops accepting, finishes the requests it
+// has (for at most drainTime), and exits 0.
 
 #include "EmbeddedPowerServer.h"
 #include "ListenAddress.h"
@@ -19,6 +20,9 @@
 
 namespace {
 
+// Less than the 5 s an orchestrator commonly allows between SIGTERM and SIGKILL, with room for stopping.
+constexpr std::chrono::milliseconds drainTime{4500};
+
 // In the layout help2man reads (Usage, Options): the manual page's synopsis and options come from it.
 const char usage[] =
     "Usage: sorvex-power-server [--listen HOST:PORT] [--threads N] [--max-connections N] [--max-request-ms "
@@ -31,7 +35,8 @@ const char usage[] =
     "  --max-connections N    open connections at most, beyond them 503 (default: the descriptor limit\n"
     "                         less an eighth of it or 64, whichever is more)\n"
     "  --max-request-ms MS    computing time of one request, beyond it 422 (default 250)\n"
-    "  -h, --help             show this help\n";
+    "  -h, --help             show this help\n"
+    "  --version              show the version\n";
 
 // A whole number from first to last within the bounds.
 bool parseNumber(const std::string& value, long long first, long long last, long long& into) {
@@ -55,6 +60,10 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(usage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("sorvex-power-server %s\n", SORVEX_VERSION);
             return 0;
         }
         if (arg == "--listen" || arg == "--threads" || arg == "--max-connections" ||
@@ -118,6 +127,8 @@ int main(int argc, char** argv) {
 
     int received = 0;
     sigwait(&stopSignals, &received);
-    server->stop();
+    if (!server->drain(drainTime))
+        std::fprintf(stderr, "sorvex-power-server: stopped with requests unfinished after %lld ms\n",
+                     static_cast<long long>(drainTime.count()));
     return 0;
 }

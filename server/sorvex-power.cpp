@@ -8,8 +8,9 @@
 // Prints the answer the server would send to standard output, or with --curve the points of the design's
 // power curve as CSV (total,power), the curve the application draws, or with --simulate each result's
 // computed power beside the rejection rate of the document's test on RUNS simulated data sets. For a document
-// that is not a valid design or cannot be answered, prints the error to standard error and exits with 2;
-// exits with 1 when called wrongly, when FILE cannot be read or when the answer cannot be written.
+// that is not a valid design or cannot be answered, prints the error to standard error and exits with 3;
+// exits with 2 when called wrongly (as the other programs do), with 1 when FILE cannot be read or the answer
+// cannot be written.
 
 #include "AnswerWriter.h"
 #include "DesignError.h"
@@ -52,9 +53,12 @@ const char usage[] = "Usage: sorvex-power --solve WHAT [--max-request-ms MS] FIL
                      "                            (0 to 18446744073709551615, default 1): the same seed\n"
                      "                            gives the same simulated powers\n"
                      "  -h, --help                show this help\n"
-                     "\n"
-                     "Exit status: 0 answered, 1 usage, unreadable file or unwritable answer,\n"
-                     "2 invalid design.\n";
+                     "  --version                 show the version\n";
+
+// The exit status for wrong arguments, as for the server and the application, and for a document that is not
+// a valid design or cannot be answered.
+constexpr int wrongArguments = 2;
+constexpr int invalidDesign = 3;
 
 // Writes text whole (a message quoting the document may hold a NUL).
 void writeError(const std::string& text) {
@@ -79,7 +83,7 @@ std::string withEntry(const std::string& message, const std::string& entry) {
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "sorvex-power: %s\n%s", message.c_str(), usage);
-    return 1;
+    return wrongArguments;
 }
 
 // Reads at most one byte more than the body limit: enough to tell a body that is too large.
@@ -109,6 +113,10 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(usage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("sorvex-power %s\n", SORVEX_VERSION);
             return 0;
         }
         if (arg == "--solve") {
@@ -160,7 +168,10 @@ int main(int argc, char** argv) {
 
     std::string body;
     if (file == "-") {
-        if (!readAll(stdin, body)) return usageError("cannot read standard input");
+        if (!readAll(stdin, body)) {
+            std::fprintf(stderr, "sorvex-power: cannot read standard input\n");
+            return 1;
+        }
     } else {
         std::FILE* in = std::fopen(file.c_str(), "rb");
         if (!in) {
@@ -185,10 +196,10 @@ int main(int argc, char** argv) {
         } catch (const sorvex::power::DesignError& e) {
             writeError(withEntry(e.message(), e.entry()));
             std::fprintf(stderr, " (HTTP status %d)\n", e.status());
-            return 2;
+            return invalidDesign;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "sorvex-power: the curve could not be computed: %s\n", e.what());
-            return 2;
+            return invalidDesign;
         }
         return flushed();
     }
@@ -217,10 +228,10 @@ int main(int argc, char** argv) {
         } catch (const sorvex::power::DesignError& e) {
             writeError(withEntry(e.message(), e.entry()));
             std::fprintf(stderr, " (HTTP status %d)\n", e.status());
-            return 2;
+            return invalidDesign;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "sorvex-power: the simulation could not be run: %s\n", e.what());
-            return 2;
+            return invalidDesign;
         }
         return flushed();
     }
@@ -230,7 +241,7 @@ int main(int argc, char** argv) {
     if (answer.status != 200) {
         writeError(withEntry(answer.error, answer.entry));
         std::fprintf(stderr, " (HTTP status %d)\n", answer.status);
-        return 2;
+        return invalidDesign;
     }
     std::fwrite(answer.body.data(), 1, answer.body.size(), stdout);
     std::fputc('\n', stdout);

@@ -39,8 +39,7 @@ qint64 OneWayDesign::relativeTotal() const {
 }
 
 std::optional<OneWayDesign> designFromPlan(const StudyPlan& plan) {
-    if (plan.groupCount < StudyPlan::minGroups || plan.varianceModel != VarianceModel::Same)
-        return std::nullopt;
+    if (plan.groupCount < StudyPlan::minGroups || plan.groupCount > StudyPlan::maxGroups) return std::nullopt;
     OneWayDesign design;
     for (int i = 0; i < plan.groupCount; ++i) {
         const std::optional<double> mean = plan.means[size_t(i)].value;
@@ -48,11 +47,20 @@ std::optional<OneWayDesign> designFromPlan(const StudyPlan& plan) {
         design.relativeSizes.append(plan.relativeSizes[size_t(i)]);
         design.means.append(*mean);
     }
-    const std::optional<double> variance = plan.variance.value;
+    const bool perGroup = plan.varianceModel == VarianceModel::PerGroup;
+    if (perGroup) {
+        for (int i = 0; i < plan.groupCount; ++i) {
+            const std::optional<double> v = plan.groupVariances[size_t(i)].value;
+            if (!v || !(*v > 0) || !std::isfinite(*v)) return std::nullopt;
+            design.groupVariances.append(*v);
+        }
+    }
+    const std::optional<double> variance = perGroup ? design.groupVariances.first() : plan.variance.value;
     const std::optional<double> alpha = plan.alpha.value;
     if (!variance || *variance <= 0 || !alpha || *alpha <= 0 || *alpha >= 1) return std::nullopt;
     design.variance = *variance;
     design.alpha = *alpha;
+    design.welch = plan.test == TestKind::Welch;
     return design;
 }
 
@@ -73,8 +81,11 @@ QVector<qint64> groupSizes(const OneWayDesign& design, const QVector<qint64>& ta
     std::vector<std::int64_t> tableSizes;
     for (qint64 total : tableTotals)
         if (total > 0) tableSizes.push_back(total / relativeTotal);
+    const std::int64_t least = design.welch ? sorvex::power::curve::welchMinimumGroupSize(*std::min_element(
+                                                  design.relativeSizes.cbegin(), design.relativeSizes.cend()))
+                                            : 1;
     const std::vector<std::int64_t> sizes = sorvex::power::curve::groupSizes(
-        design.groups(), relativeTotal, tableSizes, sorvex::power::PowerLimits::maxTotalSampleSize);
+        design.groups(), relativeTotal, tableSizes, sorvex::power::PowerLimits::maxTotalSampleSize, least);
     return QVector<qint64>(sizes.begin(), sizes.end());
 }
 

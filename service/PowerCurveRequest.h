@@ -24,6 +24,9 @@ struct OneWayDesign {
     QVector<qint64> relativeSizes; // r_i, whole numbers >= 1
     QVector<double> means;         // mu_i
     double variance = 0.0;         // the common variance sigma^2
+    // Welch's test with a variance for each group: sigma_i^2, one per group; empty for one common variance.
+    QVector<double> groupVariances;
+    bool welch = false; // Welch's F test rather than the classic F test
     double alpha = 0.0;
     qint64 relativeTotal() const;
     int groups() const { return int(means.size()); }
@@ -31,12 +34,15 @@ struct OneWayDesign {
 
 // The design of a plan, or none when it is not a one-way design that the power service could answer
 // (fewer than two groups, a mean that does not read as a number, a variance or alpha out of range).
+// The test is the plan's; with a variance for each group, every group's variance is read.
 std::optional<OneWayDesign> designFromPlan(const StudyPlan& plan);
 
-// Cohen's f = sqrt(sum w_i (mu_i - mu)^2 / sigma^2), with w_i = r_i / sum r and mu = sum w_i mu_i.
+// Cohen's f = sqrt(sum w_i (mu_i - mu)^2 / sigma^2), with w_i = r_i / sum r and mu = sum w_i mu_i: the
+// classic F test's effect size (the common variance).
 double cohensF(const OneWayDesign& design);
 
-// The smallest group sizes to ask for, given the totals of the table's rows.
+// The smallest group sizes to ask for, given the totals of the table's rows. For Welch's test the curve
+// starts where every group has the two participants its variance needs.
 QVector<qint64> groupSizes(const OneWayDesign& design, const QVector<qint64>& tableTotals);
 
 // The document with the curve's sizes as its sampleSizeList (texts, as the application sends sizes) and no

@@ -119,9 +119,48 @@ FailureAlert statusAlert(int status, const std::optional<QJsonValue>& body) {
 
 } // namespace
 
+namespace {
+
+// Whether a refusal names an entry that a service knowing Welch's test would refuse in a Welch document: a
+// value the user set (a variance, a size, a mean), not the test or the number of variances.
+bool refusesDesignValue(const std::optional<QJsonValue>& body) {
+    if (!body || !body->isObject()) return false;
+    const QString entry = body->toObject().value(QStringLiteral("entry")).toString();
+    if (entry.isEmpty() || entry.startsWith(QLatin1String("statisticalTestList"))) return false;
+    return !(entry.startsWith(QLatin1String("covariance")) &&
+             entry.endsWith(QLatin1String(".standardDeviationList")));
+}
+
+bool isRefusal(int status) {
+    return status >= 400 && status <= 499 && status != 408 && status != 413 && status != 429;
+}
+
+} // namespace
+
+FailureAlert welchNotComputedAlert() {
+    return {serverErrorTitle, welchUnknownMessage};
+}
+
+bool answersTest(const QJsonArray& results, TestKind test) {
+    if (test != TestKind::Welch) return true;
+    for (const QJsonValue& result : results)
+        if (result[QStringLiteral("test")][QStringLiteral("type")].toString() != plantext::welch)
+            return false;
+    return true;
+}
+
 FailureAlert failureAlert(const tk::Error& error, const std::optional<tk::HTTPURLResponse>& response,
-                          const std::optional<QJsonValue>& body) {
+                          const std::optional<QJsonValue>& body, const SentDesign& sent) {
     const bool answerBegun = response.has_value();
+    // Never the classic test in its place: a service that cannot take a Welch document says so.
+    if (sent.test == TestKind::Welch && !sent.toBuiltInServer && answerBegun &&
+        error.domain() == tk::Error::urlErrorDomain() && error.code() == tk::URLError::BadServerResponse &&
+        isRefusal(response->statusCode()) && !refusesDesignValue(body)) {
+        FailureAlert alert = welchNotComputedAlert();
+        if (const std::optional<QString> reason = refusalReason(body))
+            alert.message += QLatin1Char('\n') + serviceReasonMessage.arg(*reason);
+        return alert;
+    }
     if (error.domain() == tk::Error::jsonReaderErrorDomain())
         return {serverErrorTitle, unreadableAnswerMessage};
     switch (error.code()) {

@@ -65,6 +65,20 @@ inline const QString serviceFailedMessage =
     QStringLiteral("The power service failed (HTTP %1). Please try again later.");
 inline const QString serviceFailedReasonMessage = QStringLiteral("The power service failed (HTTP %1): %2");
 
+// A service that does not know Welch's test: it refused a "WELCH" document, or answered one with the
+// results of another test.
+inline const QString welchUnknownMessage =
+    QStringLiteral("This power service cannot compute Welch's test; the built-in power server can.");
+// Follows that message when the service gave a reason; %1: the reason.
+inline const QString serviceReasonMessage = QStringLiteral("The service said: %1");
+
+// What the failed request sent, for the alerts that depend on it.
+struct SentDesign {
+    TestKind test = TestKind::ClassicF;
+    // The built-in power server computes every test the application sends: its refusals are the design's.
+    bool toBuiltInServer = true;
+};
+
 // The reason a refusing service gives in its error body ({"error": "The variance must be a number above
 // 0.", ...}), or none when the body holds no such text. A reason longer than maximumReasonLength
 // characters is cut to that length, ending in "…".
@@ -84,9 +98,20 @@ inline constexpr qsizetype maximumReasonLength = 300;
 //   answer;
 // - every other failure (host not found, connection refused or lost before any answer, time-out, ...):
 //   "Server Error.", not reachable.
+// - a Welch document refused (400 to 499 other than 408, 413 and 429) by a service other than the built-in
+//   server, unless the refusal names a value of the document other than the test and the variance list
+//   (a service that knows Welch's test refusing a variance or a size): "Server Error.", the service does
+//   not know Welch's test, with its reason when it gives one.
 // response: the head of the HTTP answer, when one had arrived.
 FailureAlert failureAlert(const tk::Error& error, const std::optional<tk::HTTPURLResponse>& response,
-                          const std::optional<QJsonValue>& body);
+                          const std::optional<QJsonValue>& body, const SentDesign& sent = {});
+
+// Whether every result of a successful answer says it is of the test sent ("test" → "type"): for the
+// classic F test always (older services leave it out), for Welch's test only when each result names
+// "WELCH", so that the classic test's powers never pass for Welch's.
+bool answersTest(const QJsonArray& results, TestKind test);
+// The alert for an answer that is not of Welch's test although a Welch document was sent.
+FailureAlert welchNotComputedAlert();
 
 // The alert when the built-in power server did not start, with the reason it gave.
 FailureAlert builtInServerAlert(const QString& reason);

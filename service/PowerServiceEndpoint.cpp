@@ -27,6 +27,7 @@ PowerServiceEndpoint::PowerServiceEndpoint(const QString& configuredBaseAddress,
         auto server = std::make_unique<BuiltInServer>();
         server->server = sorvex::power::EmbeddedPowerServer::start(builtInHost.toStdString(), 0, 4);
         m_baseAddress = QString::fromStdString(server->server->baseAddress());
+        m_builtInBaseAddress = m_baseAddress;
         m_server = std::move(server);
     } catch (const std::exception& e) {
         m_startError = QString::fromLocal8Bit(e.what());

@@ -25,6 +25,9 @@ public:
     double timeoutInterval() const { return m_timeoutInterval; }
     void setTimeoutInterval(double seconds) { m_timeoutInterval = seconds; }
     bool runsBuiltInServer() const;
+    // Whether calculations go to the built-in power server (which computes every test the application
+    // sends), rather than to a service given by address.
+    bool usesBuiltInServer() const { return runsBuiltInServer() && m_baseAddress == m_builtInBaseAddress; }
     // Why the built-in server did not start, or empty.
     QString startError() const { return m_startError; }
 
@@ -35,6 +38,7 @@ private:
     struct BuiltInServer;
     std::unique_ptr<BuiltInServer> m_server;
     QString m_baseAddress;
+    QString m_builtInBaseAddress;
     QString m_startError;
     double m_timeoutInterval = 60.0;
     PowerServiceEndpoint* m_previous = nullptr;

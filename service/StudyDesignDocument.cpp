@@ -106,13 +106,20 @@ std::shared_ptr<QJsonObject> buildStudyDesignDocument(const StudyPlan& plan) {
                              {QStringLiteral("categoryList"), categories}};
     dictionary.insert(QStringLiteral("betweenParticipantFactorList"), QJsonArray{factor});
 
-    // The response covariance: its one "standard deviation" entry carries the variance text.
+    // The response covariance: its "standard deviation" entries carry variance texts, the one all groups
+    // share or, for a variance for each group, one per group in group order.
+    QJsonArray variances;
+    if (plan.varianceModel == VarianceModel::PerGroup) {
+        for (int g = 0; g < groups; ++g)
+            variances.append(entry(QStringLiteral("value"), plan.groupVariances[size_t(g)].text));
+    } else {
+        variances.append(entry(QStringLiteral("value"), plan.variance.text));
+    }
     const QJsonObject covariance{
         {QStringLiteral("idx"), zero},
         {QStringLiteral("type"), QStringLiteral("UNSTRUCTURED_CORRELATION")},
         {QStringLiteral("name"), QStringLiteral("__RESPONSE_COVARIANCE__")},
-        {QStringLiteral("standardDeviationList"),
-         QJsonArray{entry(QStringLiteral("value"), plan.variance.text)}},
+        {QStringLiteral("standardDeviationList"), variances},
         {QStringLiteral("rho"), QStringLiteral("-2")},
         {QStringLiteral("delta"), QStringLiteral("-1")},
         {QStringLiteral("rows"), QStringLiteral("1")},

@@ -266,7 +266,7 @@ void PowerCurveUiTest::emailCarriesTheCurveAtItsDrawnSize() {
     QVERIFY(mail.body.startsWith("Thank you for using the SORVEX Lite application."));
     QVERIFY(mail.body.contains(".<br><br>\nN = 40: 10, 10, 20 per group, power 0.932<br>\n"));
     QVERIFY(mail.body.contains("<br>\nN = 80: 20, 20, 40 per group, power 0.999<br>\n"));
-    QVERIFY(mail.body.endsWith("<br>\nCohen's f = 0.622 with the group weights 1/4, 1/4, 2/4"));
+    QVERIFY(mail.body.contains("<br>\nCohen's f = 0.622 with the group weights 1/4, 1/4, 2/4<br>\n"));
 }
 
 void PowerCurveUiTest::saveFilesWritesTheEmailsAttachments() {

@@ -269,11 +269,11 @@ void ResultAnswersUiTest::linesGoIntoTheEmailAndTheSavedFiles() {
         "N = 80: 20, 20, 40 per group, power 0.999; with 10% dropout, recruit 23, 23, 45 (91 in all)",
         ui.text("sensitivityLine2"),
         ui.text("pairwiseLine2"),
+        "Cohen's f = 0.622 with the group weights 1/4, 1/4, 2/4",
         "Power of each pairwise comparison (t tests at alpha 0.05/3)",
         "Groups 1 vs 2: power 0.22 at N = 40, 0.47 at N = 80",
         "Groups 1 vs 3: power 0.91 at N = 40, above 0.99 at N = 80",
-        "Groups 2 vs 3: power 0.30 at N = 40, 0.62 at N = 80",
-        "Cohen's f = 0.622 with the group weights 1/4, 1/4, 2/4"};
+        "Groups 2 vs 3: power 0.30 at N = 40, 0.62 at N = 80"};
     QCOMPARE(lines, expectedStart);
 
     // The e-mail's body, through the composer and the mail program.

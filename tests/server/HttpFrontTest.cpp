@@ -9,6 +9,8 @@
 #include <httplib.h>
 #include <zlib.h>
 
+#include <sstream>
+
 using nlohmann::json;
 using sorvex::power::PowerLimits;
 
@@ -171,6 +173,12 @@ std::string exchange(int port, const std::string& request) {
 // A request hidden in the body of another: answered only when the server reads a body as the next request.
 const std::string hiddenRequest = "GET /hidden HTTP/1.1\r\nHost: t\r\n\r\n";
 
+// A chunked POST with the given chunks (and whatever follows them), followed by the hidden request.
+const std::string chunkedHead = "POST /power/power HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n\r\n";
+std::string chunked(const std::string& chunks) {
+    return chunkedHead + chunks + hiddenRequest;
+}
+
 // A POST whose header ends with the given fields, followed by the hidden request.
 std::string withHiddenRequest(const std::string& fields) {
     return "POST /power/power HTTP/1.1\r\nHost: t\r\n" + fields + "\r\n" + hiddenRequest;
@@ -219,17 +227,73 @@ TEST_F(HttpFrontTest, MalformedRequestsAreAnsweredAsJsonAndClosed) {
         {"path too long", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: t\r\n\r\n", 414},
         {"header too large",
          "GET / HTTP/1.1\r\nHost: t\r\nX-Padding: " + std::string(20000, 'a') + "\r\n\r\n", 431},
+        // Chunk-size lines and trailers are held to the header limit, each and all extensions together, so
+        // that they cannot fill the server's memory or keep it parsing.
+        {"chunk line with a 1 MiB extension", chunked("10;" + std::string(1 << 20, 'a') + "\r\n"), 400},
+        {"chunk extensions over the limit together", chunked([] {
+             std::string chunks;
+             for (int i = 0; i < 5; ++i)
+                 chunks += "1;" + std::string(4000, 'a') + "\r\n \r\n";
+             return chunks;
+         }()),
+         400},
+        {"trailer section over the limit",
+         chunked("1\r\n \r\n0\r\nX-Trailer: " + std::string(20000, 'a') + "\r\n\r\n"), 400},
+        {"HTTP/1.0 with a transfer coding",
+         "POST /power/power HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + hiddenRequest, 400},
+        {"empty Host", "GET /power/power HTTP/1.1\r\nHost: \r\n\r\n", 400},
     };
     for (const auto& r : requests) {
         SCOPED_TRACE(r.name);
         RawConnection connection(portOf(baseAddress()));
         ASSERT_TRUE(connection.send(r.request));
         const std::string answer = connection.receiveAll();
-        EXPECT_EQ(answer.rfind("HTTP/1.1 " + std::to_string(r.status) + " ", 0), 0u) << answer.substr(0, 200);
+        const bool http10 = answer.rfind("HTTP/1.0 ", 0) == 0; // closes without saying so
+        EXPECT_EQ(answer.substr(0, 9), http10 ? "HTTP/1.0 " : "HTTP/1.1 ") << answer.substr(0, 200);
+        EXPECT_EQ(answer.substr(9, 4), std::to_string(r.status) + " ") << answer.substr(0, 200);
         EXPECT_NE(answer.find("Content-Type: application/json\r\n"), std::string::npos) << answer;
-        EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << answer;
+        if (!http10) {
+            EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << answer;
+        }
         EXPECT_EQ(answer.find("{\"error\":"), answer.find("\r\n\r\n") + 4) << answer;
         EXPECT_EQ(answer.find("}HTTP/"), std::string::npos) << "a second answer: " << answer;
+    }
+}
+
+TEST_F(HttpFrontTest, ValidEdgesOfTheSyntaxAreServedAndAnEncodedSlashIsNoSeparator) {
+    const std::string document = StudyDesignDocument::workedExample();
+    const std::string expected = post("/power/power", document).body;
+    const std::string length = "Content-Length: " + std::to_string(document.size()) + "\r\n\r\n";
+    const std::string chunks = [&] {
+        std::ostringstream hex;
+        hex << std::hex << document.size();
+        return hex.str() + "\r\n" + document + "\r\n";
+    }();
+    const struct {
+        const char* name;
+        std::string request;
+        int status;
+    } requests[] = {
+        {"a trailer field", chunkedHead + chunks + "0\r\nX-Checksum: 5d41402a\r\n\r\n", 200},
+        {"a chunk extension",
+         chunkedHead + chunks.substr(0, chunks.find('\r')) + ";name=value" +
+             chunks.substr(chunks.find('\r')) + "0\r\n\r\n",
+         200},
+        {"one CRLF before the request line",
+         "\r\nPOST /power/power HTTP/1.1\r\nHost: t\r\n" + length + document, 200},
+        {"an encoded letter", "POST /power/%70ower HTTP/1.1\r\nHost: t\r\n" + length + document, 200},
+        {"an encoded slash", "POST /power%2Fpower HTTP/1.1\r\nHost: t\r\n" + length + document, 404},
+    };
+    for (const auto& r : requests) {
+        SCOPED_TRACE(r.name);
+        RawConnection connection(portOf(baseAddress()));
+        ASSERT_TRUE(connection.send(r.request));
+        const std::string answer = connection.receiveAnswer();
+        EXPECT_EQ(answer.substr(0, 13), "HTTP/1.1 " + std::to_string(r.status) + " ")
+            << answer.substr(0, 200);
+        if (r.status == 200) {
+            EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), expected);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "AnswerWriter.h"
 #include "PowerService.h"
+#include "RawConnection.h"
 #include "StudyDesignDocument.h"
 
 #include <gtest/gtest.h>
@@ -153,8 +154,8 @@ TEST(ServerProgramTest, ListensAnswersLogsAndStopsCleanlyOnSignals) {
         ASSERT_TRUE(std::regex_match(line, match, std::regex(R"(listening on (http://127\.0\.0\.1:[0-9]+))")))
             << line;
         httplib::Client client(match[1].str());
-        const auto answer =
-            client.Post("/power/power", StudyDesignDocument::workedExample(), "application/json");
+        const auto answer = client.Post("/power/power", {{"X-Request-Id", "5f0c9e2a"}},
+                                        StudyDesignDocument::workedExample(), "application/json");
         ASSERT_TRUE(answer) << httplib::to_string(answer.error());
         EXPECT_EQ(answer->status, 200);
         const auto missing = client.Get("/power/%0Aforged%20line");
@@ -168,12 +169,61 @@ TEST(ServerProgramTest, ListensAnswersLogsAndStopsCleanlyOnSignals) {
         EXPECT_EQ(server.wait(), 0);
         EXPECT_EQ(server.readAllOutput(), "") << "only the one line on standard output";
         const std::string log = server.readAllErrors();
-        EXPECT_TRUE(std::regex_search(log, std::regex(R"((^|\n)POST /power/power 200 [0-9]+us\n)"))) << log;
+        // With the request id a proxy in front gave it.
+        EXPECT_TRUE(std::regex_search(log, std::regex(R"((^|\n)POST /power/power 200 [0-9]+us 5f0c9e2a\n)")))
+            << log;
         // The path is logged with its line break escaped: one request, one line.
         EXPECT_TRUE(std::regex_search(log, std::regex(R"((^|\n)GET /power/%0Aforged%20line 404 [0-9]+us\n)")))
             << log;
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
     }
+}
+
+TEST(ServerProgramTest, DrainsOnSigtermFinishingWhatItHasAndExitsZero) {
+    ChildProcess server({SORVEX_POWER_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--threads", "2"});
+    const std::string line = server.readLine();
+    const int port = std::stoi(line.substr(line.rfind(':') + 1));
+    const std::string document = StudyDesignDocument::workedExample();
+    const std::string post =
+        "POST /power/power HTTP/1.1\r\nHost: t\r\nContent-Length: " + std::to_string(document.size()) +
+        "\r\n\r\n" + document;
+
+    // A request half sent, a health check half sent, and a connection kept open after an answer.
+    RawConnection working(port), checking(port), idle(port);
+    ASSERT_TRUE(working.send(post.substr(0, post.size() - 10)));
+    ASSERT_TRUE(checking.send("GET /healthz HTTP/1.1\r\nHost: t\r\n"));
+    // The signal must find all three accepted: one still in the listen queue would be reset, not drained.
+    // The server's own gauge says when they are.
+    bool allAccepted = false;
+    for (int asked = 0; asked < 1000 && !allAccepted; ++asked) {
+        ASSERT_TRUE(idle.send("GET /metrics HTTP/1.1\r\nHost: t\r\n\r\n"));
+        allAccepted = idle.receiveAnswer().find("\nsorvex_power_open_connections 3\n") != std::string::npos;
+    }
+    ASSERT_TRUE(allAccepted);
+    ASSERT_TRUE(idle.send("GET /healthz HTTP/1.1\r\nHost: t\r\n\r\n"));
+    ASSERT_NE(idle.receiveAnswer().find("{\"status\":\"ok\"}"), std::string::npos);
+
+    const auto signalled = std::chrono::steady_clock::now();
+    server.signal(SIGTERM);
+    // It stops accepting at once...
+    bool refused = false;
+    while (!refused && std::chrono::steady_clock::now() - signalled < std::chrono::seconds(3))
+        refused = !RawConnection(port).connected();
+    EXPECT_TRUE(refused) << "still accepting connections";
+    // ...closes the connection that waits for a next request...
+    EXPECT_EQ(idle.receiveAll(), "");
+    // ...tells a health check that it drains, and finishes the request it has, closing after each.
+    ASSERT_TRUE(checking.send("\r\n"));
+    const std::string draining = checking.receiveAll();
+    EXPECT_EQ(draining.substr(0, 13), "HTTP/1.1 503 ") << draining;
+    EXPECT_NE(draining.find("shutting down"), std::string::npos) << draining;
+    ASSERT_TRUE(working.send(post.substr(post.size() - 10)));
+    const std::string answered = working.receiveAll();
+    EXPECT_EQ(answered.substr(0, 13), "HTTP/1.1 200 ") << answered;
+    EXPECT_NE(answered.find("Connection: close\r\n"), std::string::npos) << answered;
+
+    EXPECT_EQ(server.wait(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5));
 }
 
 TEST(ServerProgramTest, RefusesBadArgumentsAndBusyPorts) {
@@ -238,13 +288,13 @@ TEST(CommandLineProgramTest, FollowUpQuestionsPrintTheServersAnswers) {
     std::remove(file.c_str());
 }
 
-TEST(CommandLineProgramTest, InvalidDesignPrintsTheErrorAndExitsWithTwo) {
+TEST(CommandLineProgramTest, InvalidDesignPrintsTheErrorAndExitsWithThree) {
     // The worked example solves for power: its nominal power list is null.
     const std::string file = temporaryFile(StudyDesignDocument::workedExample());
     ChildProcess program({SORVEX_POWER_PROGRAM, "--solve", "samplesize", file});
     const std::string output = program.readAllOutput();
     const std::string errors = program.readAllErrors();
-    EXPECT_EQ(program.wait(), 2);
+    EXPECT_EQ(program.wait(), 3);
     EXPECT_EQ(output, "");
     EXPECT_NE(errors.find("nominalPowerList: must be a list, not null"), std::string::npos) << errors;
     std::remove(file.c_str());
@@ -258,7 +308,7 @@ TEST(CommandLineProgramTest, ErrorNamesItsEntryOnce) {
     ChildProcess structural({SORVEX_POWER_PROGRAM, "--solve", "power", file});
     EXPECT_EQ(structural.readAllErrors(),
               "sorvex-power: betweenParticipantFactorList: missing (HTTP status 400)\n");
-    EXPECT_EQ(structural.wait(), 2);
+    EXPECT_EQ(structural.wait(), 3);
     std::remove(file.c_str());
     doc = nlohmann::json::parse(StudyDesignDocument::workedExample());
     doc["covariance"][0]["standardDeviationList"][0]["value"] = "0";
@@ -267,7 +317,7 @@ TEST(CommandLineProgramTest, ErrorNamesItsEntryOnce) {
     EXPECT_EQ(screens.readAllErrors(),
               "sorvex-power: covariance[0].standardDeviationList[0].value: The variance "
               "must be a number above 0. (HTTP status 400)\n");
-    EXPECT_EQ(screens.wait(), 2);
+    EXPECT_EQ(screens.wait(), 3);
     std::remove(file.c_str());
 }
 
@@ -331,7 +381,7 @@ TEST(CommandLineProgramTest, CurveOfASampleSizeDocumentRunsThroughItsSizes) {
 
     ChildProcess both({SORVEX_POWER_PROGRAM, "--curve", "--solve", "power", "-"});
     EXPECT_NE(both.readAllErrors().find("do not go together"), std::string::npos);
-    EXPECT_EQ(both.wait(), 1);
+    EXPECT_EQ(both.wait(), 2);
 }
 
 TEST(CommandLineProgramTest, SimulatePrintsComputedAndSimulatedPowersAndRepeatsWithTheSeed) {
@@ -378,7 +428,7 @@ TEST(CommandLineProgramTest, SimulatePrintsComputedAndSimulatedPowersAndRepeatsW
     EXPECT_FALSE(std::getline(lines, line));
 }
 
-TEST(CommandLineProgramTest, WrongUseExitsWithOne) {
+TEST(CommandLineProgramTest, WrongUseExitsWithTwoAndAnUnreadableFileWithOne) {
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{},
                                                {"--solve", "power"},
@@ -393,8 +443,17 @@ TEST(CommandLineProgramTest, WrongUseExitsWithOne) {
         argv.insert(argv.end(), args.begin(), args.end());
         ChildProcess program(argv);
         const std::string errors = program.readAllErrors();
-        EXPECT_EQ(program.wait(), 1) << errors;
+        EXPECT_EQ(program.wait(), args.size() == 3 && args[2][0] == '/' ? 1 : 2) << errors;
         EXPECT_NE(errors.find("sorvex-power:"), std::string::npos) << errors;
+    }
+}
+
+TEST(CommandLineProgramTest, BothProgramsTellTheirVersion) {
+    for (const auto& [program, name] : {std::pair{SORVEX_POWER_PROGRAM, "sorvex-power"},
+                                        std::pair{SORVEX_POWER_SERVER_PROGRAM, "sorvex-power-server"}}) {
+        ChildProcess version({program, "--version"});
+        EXPECT_EQ(version.readAllOutput(), std::string(name) + " " + SORVEX_VERSION + "\n");
+        EXPECT_EQ(version.wait(), 0);
     }
 }
 
@@ -440,7 +499,7 @@ TEST(CommandLineProgramTest, ErrorIsPrintedWholeAlsoAfterANul) {
     const std::string file = temporaryFile(doc.dump());
     ChildProcess program({SORVEX_POWER_PROGRAM, "--solve", "power", file});
     const std::string errors = program.readAllErrors();
-    EXPECT_EQ(program.wait(), 2);
+    EXPECT_EQ(program.wait(), 3);
     EXPECT_NE(errors.find(std::string("\0"
                                       "5\"",
                                       3)),

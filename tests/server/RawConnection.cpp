@@ -8,8 +8,14 @@
 
 #include <cstdint>
 
-RawConnection::RawConnection(int port, std::chrono::milliseconds readTimeout)
+RawConnection::RawConnection(int port, std::chrono::milliseconds readTimeout, const char* from)
     : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    if (from) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &source.sin_addr);
+        if (bind(socket_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) return;
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));

@@ -7,12 +7,15 @@
 // malformed ones, slow ones, and ones whose client resets the connection.
 class RawConnection {
 public:
-    // A read that gets nothing for readTimeout fails instead of hanging the test.
-    explicit RawConnection(int port, std::chrono::milliseconds readTimeout = std::chrono::seconds(5));
+    // A read that gets nothing for readTimeout fails instead of hanging the test. From another loopback
+    // address than 127.0.0.1 when from is given (such as "127.0.0.2": loopback takes any 127.x source).
+    explicit RawConnection(int port, std::chrono::milliseconds readTimeout = std::chrono::seconds(5),
+                           const char* from = nullptr);
     ~RawConnection();
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;
 
+    bool connected() const { return connected_; }
     bool send(const std::string& bytes);
 
     // What the server sent until complete(received) holds or the server stops sending.

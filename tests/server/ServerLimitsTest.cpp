@@ -141,6 +141,23 @@ TEST(ServerLimitsTest, BodySlowerThanTheLeastRateIsCutOffBeforeItsWholeTime) {
     EXPECT_EQ(status(parts.receiveAnswer()), "HTTP/1.1 200 OK");
 }
 
+TEST(ServerLimitsTest, BodySentFastAndThenTrickledIsCutOffAfterTheRateWindow) {
+    // Most of a body at once, then a byte every 20 ms: averaged over the whole body the rate stays high for
+    // a minute; over the last window it falls below the least rate once the window has passed.
+    EmbeddedPowerServer::Options options;
+    options.bodyTimeout = 20s;
+    options.bodyGrace = 100ms;
+    options.bodyMinRate = 1024;
+    options.bodyRateWindow = 500ms;
+    const auto server = EmbeddedPowerServer::start(options);
+    const CutOff slow = trickle(server->port(),
+                                "POST /power/power HTTP/1.1\r\nHost: t\r\nContent-Length: 100000\r\n\r\n" +
+                                    std::string(60000, ' '),
+                                " ");
+    EXPECT_EQ(status(slow.answer), "HTTP/1.1 408 Request Timeout") << slow.answer;
+    EXPECT_LT(slow.afterMs, 3000);
+}
+
 TEST(ServerLimitsTest, ConnectionsBeyondTheMostAreRefusedWhileOpenOnesAreServed) {
     EmbeddedPowerServer::Options options;
     options.maxConnections = 2;
@@ -201,6 +218,43 @@ TEST(ServerLimitsTest, BodiesBeyondTheMemoryBudgetAreRefusedUntilItFrees) {
     EXPECT_EQ(status(after.receiveAnswer()), "HTTP/1.1 200 OK");
 }
 
+// The bytes of request bodies the server holds, as its metrics tell.
+long bodyBytesHeld(const EmbeddedPowerServer& server) {
+    httplib::Client client(server.baseAddress());
+    const auto result = client.Get("/metrics");
+    if (!result) return -1;
+    const std::string name = "\nsorvex_power_body_budget_used_bytes ";
+    const std::size_t at = result->body.find(name);
+    return at == std::string::npos ? -1 : std::stol(result->body.substr(at + name.size()));
+}
+
+TEST(ServerLimitsTest, OnePeerAddressHoldsAtMostAQuarterOfTheBodyBudget) {
+    EmbeddedPowerServer::Options options;
+    options.maxBodyMemory = 4 * sorvex::power::PowerLimits::maxBodyBytes; // a share of 1 MiB an address
+    const auto server = EmbeddedPowerServer::start(options);
+    const std::string whole = request(paddedDocument(700'000));
+    const std::string head = whole.substr(0, whole.size() - 100'000);
+
+    // One connection from 127.0.0.2 holds most of a body of 700,000 bytes; a second one from there does
+    // not fit in the address's share beside it, while a client on 127.0.0.1 is served.
+    RawConnection holding(server->port(), 5s, "127.0.0.2");
+    ASSERT_TRUE(holding.send(head));
+    for (const Clock::time_point start = Clock::now();
+         bodyBytesHeld(*server) < 600'000 && millisecondsSince(start) < 5000;)
+        std::this_thread::sleep_for(10ms);
+    RawConnection second(server->port(), 5s, "127.0.0.2");
+    ASSERT_TRUE(second.send(whole));
+    const std::string refused = second.receiveAnswer();
+    EXPECT_EQ(status(refused), "HTTP/1.1 503 Service Unavailable") << refused.substr(0, 300);
+    EXPECT_NE(refused.find("request bodies from one address"), std::string::npos) << refused.substr(0, 300);
+    RawConnection other(server->port());
+    ASSERT_TRUE(other.send(whole));
+    EXPECT_EQ(status(other.receiveAnswer()), "HTTP/1.1 200 OK");
+
+    ASSERT_TRUE(holding.send(whole.substr(head.size())));
+    EXPECT_EQ(status(holding.receiveAnswer()), "HTTP/1.1 200 OK");
+}
+
 TEST(ServerLimitsTest, CostlyDesignIsAnswered422WhenItsComputingTimeIsSpent) {
     EmbeddedPowerServer::Options options;
     options.maxRequestTime = 100ms;
@@ -249,6 +303,7 @@ TEST(ServerLimitsTest, OptionsOutsideTheirRangeAreRefused) {
              [](EmbeddedPowerServer::Options& o) { o.maxBodyMemory = 1000; },
              [](EmbeddedPowerServer::Options& o) { o.maxRequestTime = 0ms; },
              [](EmbeddedPowerServer::Options& o) { o.headerTimeout = -1ms; },
+             [](EmbeddedPowerServer::Options& o) { o.bodyRateWindow = 0ms; },
          }) {
         EmbeddedPowerServer::Options options;
         change(options);

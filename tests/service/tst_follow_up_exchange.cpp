@@ -54,7 +54,8 @@ private slots:
         QTest::addColumn<bool>("sampleSize");
         QTest::newRow("sensitivity: not a list") << QByteArray(R"({"error":"x"})") << false << false;
         QTest::newRow("sensitivity: one result for two rows")
-            << QByteArray(R"([{"totalSampleSize":40,"targetPower":0.8,"effectSizeF":0.5,"meanDifferenceScale":0.8}])")
+            << QByteArray(
+                   R"([{"totalSampleSize":40,"targetPower":0.8,"effectSizeF":0.5,"meanDifferenceScale":0.8}])")
             << false << false;
         QTest::newRow("sensitivity: another row's total")
             << QByteArray(sensitivity40and80).replace("80,", "88,") << false << false;
@@ -63,16 +64,21 @@ private slots:
         QTest::newRow("sensitivity: negative scale")
             << QByteArray(sensitivity40and80).replace("0.57", "-0.57") << false << false;
         QTest::newRow("sensitivity: target above 1")
-            << QByteArray(sensitivity40and80).replace("\"targetPower\":0.8,\"effectSizeF\":0.35", "\"targetPower\":1.8,\"effectSizeF\":0.35")
+            << QByteArray(sensitivity40and80)
+                   .replace("\"targetPower\":0.8,\"effectSizeF\":0.35",
+                            "\"targetPower\":1.8,\"effectSizeF\":0.35")
             << false << false;
         QTest::newRow("pairwise: two pairs of three")
             << "[" + pairs(R"("totalSampleSize":40)") + "," +
-                   pairs(R"("totalSampleSize":80)", R"([{"groups":[1,2],"power":0.2},{"groups":[1,3],"power":0.9}])") + "]"
+                   pairs(R"("totalSampleSize":80)",
+                         R"([{"groups":[1,2],"power":0.2},{"groups":[1,3],"power":0.9}])") +
+                   "]"
             << true << false;
         QTest::newRow("pairwise: pairs out of order")
             << "[" + pairs(R"("totalSampleSize":40)") + "," +
                    pairs(R"("totalSampleSize":80)", R"([{"groups":[1,3],"power":0.2},
-                   {"groups":[1,2],"power":0.9},{"groups":[2,3],"power":0.3}])") + "]"
+                   {"groups":[1,2],"power":0.9},{"groups":[2,3],"power":0.3}])") +
+                   "]"
             << true << false;
         QTest::newRow("pairwise: a power above 1")
             << "[" + pairs(R"("totalSampleSize":40)") + "," +
@@ -83,8 +89,9 @@ private slots:
                    pairs(R"("totalSampleSize":80,"targetPower":0.9,"allPairsTotalSampleSize":236)") + "]"
             << true << true;
         QTest::newRow("pairwise, sample size: a total that is no whole number")
-            << "[" + pairs(R"("totalSampleSize":40,"targetPower":0.8,"allPairsTotalSampleSize":152.5)") + "," +
-                   pairs(R"("totalSampleSize":80,"targetPower":0.9,"allPairsTotalSampleSize":236)") + "]"
+            << "[" + pairs(R"("totalSampleSize":40,"targetPower":0.8,"allPairsTotalSampleSize":152.5)") +
+                   "," + pairs(R"("totalSampleSize":80,"targetPower":0.9,"allPairsTotalSampleSize":236)") +
+                   "]"
             << true << true;
     }
     void answersNotForTheseRowsAreRefused() {

@@ -1,7 +1,10 @@
-// The application against an HTTPS power service of two server processes behind nginx, run by
+// The application against an HTTPS power service of three server processes behind nginx, run by
 // deploy/run-local-cluster.sh on 127.0.0.1 with a certificate it makes for the run: a calculation
 // through the real window with --ca-certificates, the same calculation again after one process is
-// killed, and the certificate alert without the option.
+// killed, and the certificate alert without the option. Also what the front promises an
+// administrator: a hung process costs a request at most 3 s, many slow connections from one
+// address leave others served, nginx's own error answers are JSON, and the request id nginx gives a
+// request is logged by the process that answered it.
 #include "AppFixture.h"
 #include "DesignFixtures.h"
 #include "UiDriver.h"
@@ -9,25 +12,38 @@
 #include "app/Settings.h"
 #include "state/StudyPlan.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
+#include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <csignal>
+#include <vector>
 
 namespace {
 
-// deploy/run-local-cluster.sh with two servers, for as long as the object lives.
+// deploy/run-local-cluster.sh with three servers, for as long as the object lives.
 class LocalCluster {
 public:
     bool start(const QString& folder) {
         m_script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_script.start(QStringLiteral("bash"),
                        {QStringLiteral(SORVEX_CLUSTER_SCRIPT), QStringLiteral("--servers"),
-                        QStringLiteral("2"), QStringLiteral("--threads"), QStringLiteral("2"),
+                        QStringLiteral("3"), QStringLiteral("--threads"), QStringLiteral("2"),
                         QStringLiteral("--nginx-workers"), QStringLiteral("1"), QStringLiteral("--build"),
                         QStringLiteral(SORVEX_BUILD_DIR), QStringLiteral("--dir"), folder});
         QString output;
@@ -47,7 +63,7 @@ public:
                 m_serverPids.append(words[3].toLongLong());
             }
         }
-        return ready && !m_url.isEmpty() && m_serverPids.size() == 2;
+        return ready && !m_url.isEmpty() && m_serverPids.size() == 3;
     }
     ~LocalCluster() {
         if (m_script.state() == QProcess::NotRunning) return;
@@ -57,7 +73,8 @@ public:
 
     QString url() const { return m_url; }
     QString certificate() const { return m_certificate; }
-    bool killServer(int index) { return ::kill(pid_t(m_serverPids.value(index)), SIGKILL) == 0; }
+    bool killServer(int index) { return signalServer(index, SIGKILL); }
+    bool signalServer(int index, int number) { return ::kill(pid_t(m_serverPids.value(index)), number) == 0; }
 
 private:
     QProcess m_script;
@@ -111,20 +128,71 @@ QStringList calculate(AppFixture& f) {
     return rows;
 }
 
+// What nginx answered to one request, and how long it took.
+struct FrontAnswer {
+    int status = 0;
+    QByteArray body;
+    QString contentType;
+    QByteArray requestId;
+    qint64 milliseconds = -1;
+
+    // A JSON object with an "error" text, as the application reads an error.
+    bool isJsonError() const {
+        const QJsonDocument document = QJsonDocument::fromJson(body);
+        return contentType == QLatin1String("application/json") && document.isObject() &&
+               document.object().value(QLatin1String("error")).isString();
+    }
+};
+
+// A POST through nginx from 127.0.0.1, trusting the cluster's certificate.
+FrontAnswer postThroughFront(QNetworkAccessManager& network, const LocalCluster& cluster, const QString& path,
+                             const QByteArray& body) {
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(QSslCertificate::fromPath(cluster.certificate()));
+    QNetworkRequest request(QUrl(cluster.url() + path));
+    request.setSslConfiguration(tls);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setTransferTimeout(20000);
+    QElapsedTimer timer;
+    timer.start();
+    QNetworkReply* reply = network.post(request, body);
+    FrontAnswer answer;
+    if (QTest::qWaitFor([&] { return reply->isFinished(); }, 30000)) {
+        answer.milliseconds = timer.elapsed();
+        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        answer.body = reply->readAll();
+        answer.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+        answer.requestId = reply->rawHeader("X-Request-Id");
+    }
+    reply->deleteLater();
+    return answer;
+}
+
+QByteArray exampleDesign() {
+    QFile file(QStringLiteral(SORVEX_EXAMPLE_DESIGN));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class HttpsClusterUiTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void requestIdIsLoggedByTheProcessThatAnswers();
+    void hungProcessCostsNoRequestMoreThanThreeSeconds();
+    void slowConnectionsFromOneAddressLeaveOthersServed();
     void calculationThroughNginxSurvivesALostServer();
     void untrustedCertificateShowsTheServerErrorAlert();
     void caCertificatesNeedsAPemFile();
+    // Last: it uses up the request rate of 127.0.0.1 for a moment, and leaves no process answering.
+    void nginxErrorAnswersAreJson();
     void cleanupTestCase();
 
 private:
     QTemporaryDir m_folder;
     LocalCluster m_cluster;
+    QNetworkAccessManager m_network;
 };
 
 void HttpsClusterUiTest::initTestCase() {
@@ -136,6 +204,67 @@ void HttpsClusterUiTest::initTestCase() {
     QVERIFY(m_folder.isValid());
     QVERIFY2(m_cluster.start(m_folder.path()), "deploy/run-local-cluster.sh did not get ready");
     QVERIFY(m_cluster.url().startsWith(QLatin1String("https://127.0.0.1:")));
+}
+
+void HttpsClusterUiTest::requestIdIsLoggedByTheProcessThatAnswers() {
+    const FrontAnswer answer =
+        postThroughFront(m_network, m_cluster, QStringLiteral("/power/power"), exampleDesign());
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answer.requestId.size(), 32); // nginx's $request_id: 16 random bytes in hexadecimal
+    QByteArray logs;
+    for (const char* name : {"server-1.log", "server-2.log", "server-3.log"}) {
+        QFile log(m_folder.filePath(QLatin1String(name)));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        logs += log.readAll();
+    }
+    QVERIFY2(logs.contains("POST /power/power 200 ") && logs.contains("us " + answer.requestId + "\n"),
+             logs.constData());
+}
+
+void HttpsClusterUiTest::hungProcessCostsNoRequestMoreThanThreeSeconds() {
+    // A stopped process still takes connections (the kernel queues them) but never answers: nginx
+    // gives up on it after its 2 s read timeout and asks another one. It leaves the process out for 2 s
+    // then, which is why the cluster has a third process for the test that kills one next.
+    QVERIFY(m_cluster.signalServer(2, SIGSTOP));
+    qint64 slowest = 0;
+    for (int i = 0; i < 6; ++i) {
+        const FrontAnswer answer =
+            postThroughFront(m_network, m_cluster, QStringLiteral("/power/power"), exampleDesign());
+        QCOMPARE(answer.status, 200);
+        slowest = std::max(slowest, answer.milliseconds);
+    }
+    QVERIFY(m_cluster.signalServer(2, SIGCONT));
+    qInfo("slowest of 6 requests with one process stopped: %lld ms", slowest);
+    QVERIFY2(slowest < 3000, qPrintable(QString::number(slowest)));
+}
+
+void HttpsClusterUiTest::slowConnectionsFromOneAddressLeaveOthersServed() {
+    // 2,000 connections from 127.0.0.2 that begin a TLS handshake and send nothing more.
+    const int port = QUrl(m_cluster.url()).port();
+    std::vector<int> slow;
+    for (int i = 0; i < 2000; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        inet_pton(AF_INET, "127.0.0.2", &from.sin_addr);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(quint16(port));
+        inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+        if (fd < 0) break;
+        slow.push_back(fd);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+            ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 || ::send(fd, "\x16", 1, 0) != 1)
+            break;
+    }
+    const qsizetype opened = qsizetype(slow.size());
+    const FrontAnswer answer =
+        postThroughFront(m_network, m_cluster, QStringLiteral("/power/power"), exampleDesign());
+    for (const int fd : slow)
+        ::close(fd);
+    QCOMPARE(opened, 2000);
+    QCOMPARE(answer.status, 200);
+    qInfo("a normal request beside 2,000 slow connections: %lld ms", answer.milliseconds);
 }
 
 void HttpsClusterUiTest::calculationThroughNginxSurvivesALostServer() {
@@ -153,7 +282,7 @@ void HttpsClusterUiTest::calculationThroughNginxSurvivesALostServer() {
     QCOMPARE(first[3], QStringLiteral("40"));
     QVERIFY(!first[0].isEmpty() && first[0] != QLatin1String("-"));
 
-    // One of the two processes dies; nginx sends the next requests to the other one, and the
+    // One of the processes dies; nginx sends the next requests to the others, and the
     // refused connection costs the user nothing.
     QVERIFY(m_cluster.killServer(0));
     for (int i = 0; i < 2; ++i)
@@ -208,6 +337,32 @@ void HttpsClusterUiTest::caCertificatesNeedsAPemFile() {
                  .action,
              Settings::Action::Run);
     QCOMPARE(settings.certificateAuthorities.size(), 1);
+}
+
+void HttpsClusterUiTest::nginxErrorAnswersAreJson() {
+    // nginx refuses a body over 1 MiB itself.
+    const FrontAnswer tooLarge =
+        postThroughFront(m_network, m_cluster, QStringLiteral("/power/power"), QByteArray(1536 * 1024, ' '));
+    QCOMPARE(tooLarge.status, 413);
+    QVERIFY2(tooLarge.isJsonError(), tooLarge.body.constData());
+
+    // No process answers: one was killed before, the other two are stopped.
+    QVERIFY(m_cluster.signalServer(1, SIGSTOP));
+    QVERIFY(m_cluster.signalServer(2, SIGSTOP));
+    const FrontAnswer unanswered =
+        postThroughFront(m_network, m_cluster, QStringLiteral("/power/power"), exampleDesign());
+    QVERIFY(m_cluster.signalServer(1, SIGCONT));
+    QVERIFY(m_cluster.signalServer(2, SIGCONT));
+    QVERIFY2(unanswered.status == 502 || unanswered.status == 504,
+             qPrintable(QString::number(unanswered.status)));
+    QVERIFY2(unanswered.isJsonError(), unanswered.body.constData());
+
+    // Beyond 10 requests a second and a burst of 20 from one address.
+    FrontAnswer limited;
+    for (int i = 0; i < 60 && limited.status != 429; ++i)
+        limited = postThroughFront(m_network, m_cluster, QStringLiteral("/power/power"), exampleDesign());
+    QCOMPARE(limited.status, 429);
+    QVERIFY2(limited.isJsonError(), limited.body.constData());
 }
 
 void HttpsClusterUiTest::cleanupTestCase() {

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TestNames.h"
+
+#include <algorithm>
+
+namespace TestNames {
+
+TestKind resultsTest(const StudyPlan& plan) {
+    for (const ResultRecord& record : plan.resultRecords())
+        if (record.test == TestKind::Welch) return TestKind::Welch;
+    return TestKind::ClassicF;
+}
+
+QString resultsHeading(TestKind test) {
+    return test == TestKind::Welch ? welchHeading : classicHeading;
+}
+
+QString typeIErrorWarning(const PowerCurveRequest::OneWayDesign& design) {
+    if (design.groupVariances.size() < 2) return QString();
+    const auto [smallest, largest] =
+        std::minmax_element(design.groupVariances.cbegin(), design.groupVariances.cend());
+    const bool unequalSizes = std::adjacent_find(design.relativeSizes.cbegin(), design.relativeSizes.cend(),
+                                                 std::not_equal_to<>()) != design.relativeSizes.cend();
+    if (!unequalSizes || !(*largest > varianceRatioLimit * *smallest)) return QString();
+    return classicTypeIErrorWarning;
+}
+
+} // namespace TestNames

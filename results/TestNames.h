@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "service/PowerCurveRequest.h"
+#include "state/StudyPlan.h"
+
+#include <QString>
+
+// How the results name the test their powers are for, and the one line that warns when the classic F
+// test would not hold its type I error for the design.
+namespace TestNames {
+
+inline const QString welchTest = QStringLiteral("Welch's F test");
+// The results table's heading; the classic test keeps the table's own.
+inline const QString classicHeading = QStringLiteral("ANOVA Results");
+inline const QString welchHeading = QStringLiteral("ANOVA Results: Welch's F test");
+inline const QString classicTypeIErrorWarning = QStringLiteral(
+    "With variances this unequal and unequal group sizes, the classic F test's type I error is "
+    "not alpha; the powers shown are those of Welch's F test.");
+// Variances whose largest over smallest exceeds this, with unequal group sizes, upset the classic test.
+constexpr double varianceRatioLimit = 2.0;
+
+// The test of the last calculation's results: Welch's when any record says so.
+TestKind resultsTest(const StudyPlan& plan);
+QString resultsHeading(TestKind test);
+
+// The warning line for a design with a variance for each group whose largest over smallest exceeds
+// varianceRatioLimit and whose relative group sizes are not all equal; empty for every other design.
+QString typeIErrorWarning(const PowerCurveRequest::OneWayDesign& design);
+
+} // namespace TestNames
