@@ -79,6 +79,7 @@ private slots:
     void pairsTableReadsAsATable();
     void linesGoIntoTheEmailAndTheSavedFiles();
     void serviceWithoutThePathsSaysSoAndKeepsTheRest();
+    void equalMeansSayWhyNoEffectScales();
 };
 
 void ResultAnswersUiTest::linesForEachMode_data() {
@@ -345,6 +346,26 @@ void ResultAnswersUiTest::serviceWithoutThePathsSaysSoAndKeepsTheRest() {
     QVERIFY(screen->resultLines().contains(
         QStringLiteral("Pairwise comparisons: not available from this power service")));
     ui.screenshot("answers-not-available");
+}
+
+void ResultAnswersUiTest::equalMeansSayWhyNoEffectScales() {
+    // Solving for power with equal means the table holds alpha; no scale of no differences detects
+    // anything, and the service's reason takes the answer's place.
+    CalculatedDesign equal = workedExample();
+    equal.means = {"1", "1", "1"};
+    AppFixture f(AppFixture::Drawing::Quick);
+    SorvexPowerResultViewController* screen = openResults(f, equal);
+    UiDriver& ui = f.ui();
+    QCOMPARE(screen->answers->sensitivityStatus(), ResultAnswers::Status::Refused);
+    QCOMPARE(ui.text("sensitivityUnavailableLine"),
+             QStringLiteral("The smallest detectable effect: All group means are equal, so no scale of their "
+                            "differences gives a power of 0.8."));
+    QCOMPARE(ui.text("pairwiseLine1"),
+             QStringLiteral("Follow-up t tests: all group means are equal, so no pairwise "
+                            "comparison has more power than its alpha of 0.05/3."));
+    QVERIFY(!ui.isShown("sensitivityLine1"));
+    QCOMPARE(ui.text("pairsCell1_1"), QStringLiteral("0.02"));
+    QCOMPARE(ui.text("powerResultLabel1"), QStringLiteral("0.05"));
 }
 
 QTEST_MAIN(ResultAnswersUiTest)
