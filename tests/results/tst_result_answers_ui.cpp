@@ -80,6 +80,7 @@ private slots:
     void linesGoIntoTheEmailAndTheSavedFiles();
     void serviceWithoutThePathsSaysSoAndKeepsTheRest();
     void equalMeansSayWhyNoEffectScales();
+    void welchDesignHasWelchPairs();
 };
 
 void ResultAnswersUiTest::linesForEachMode_data() {
@@ -366,6 +367,29 @@ void ResultAnswersUiTest::equalMeansSayWhyNoEffectScales() {
     QVERIFY(!ui.isShown("sensitivityLine1"));
     QCOMPARE(ui.text("pairsCell1_1"), QStringLiteral("0.02"));
     QCOMPARE(ui.text("powerResultLabel1"), QStringLiteral("0.05"));
+}
+
+void ResultAnswersUiTest::welchDesignHasWelchPairs() {
+    AppFixture f(AppFixture::Drawing::Quick);
+    SorvexPowerResultViewController* screen = openResults(f, workedExample(), [&f] {
+        StudyPlan& plan = f.state();
+        plan.varianceModel = VarianceModel::PerGroup;
+        plan.test = TestKind::Welch;
+        for (int i = 0; i < 3; ++i)
+            plan.groupVariances[size_t(i)] = WrittenNumber::fromText(QString::number(1 + 3 * i));
+    });
+    UiDriver& ui = f.ui();
+    QCOMPARE(screen->answers->sensitivityStatus(), ResultAnswers::Status::Answered);
+    QCOMPARE(screen->answers->pairwiseStatus(), ResultAnswers::Status::Answered);
+    QVERIFY2(ui.text("resultLine1").contains("power of Welch's F test"), qPrintable(ui.text("resultLine1")));
+    QVERIFY(ui.text("sensitivityLine1")
+                .startsWith("The smallest effect this design detects with power 0.80: f = "));
+    QVERIFY2(ui.text("pairwiseLine1")
+                 .startsWith("Follow-up Welch t tests: the weakest pairwise comparison, group "),
+             qPrintable(ui.text("pairwiseLine1")));
+    QCOMPARE(ui.text("pairsCaption"),
+             QStringLiteral("Power of each pairwise comparison (Welch t tests at alpha 0.05/3)"));
+    ui.screenshot("answers-welch");
 }
 
 QTEST_MAIN(ResultAnswersUiTest)
