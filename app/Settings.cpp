@@ -102,6 +102,11 @@ Settings::Parsed Settings::parse(const QStringList& arguments) {
     for (const auto& o : {help, version, serviceOpt, feedbackOpt, infoOpt, sendmailOpt, albumOpt,
                           documentsOpt, caOpt, verboseOpt, selfTest})
         parser.addOption(o);
+    parser.addPositionalArgument(
+        QStringLiteral("file"),
+        QStringLiteral("A study design document to open (saved by Save Files or attached to the results "
+                       "e-mail)."),
+        QStringLiteral("[file]"));
 
     Parsed out;
     if (!parser.parse(arguments)) {
@@ -109,11 +114,13 @@ Settings::Parsed Settings::parse(const QStringList& arguments) {
         out.message = parser.errorText();
         return out;
     }
-    if (!parser.positionalArguments().isEmpty()) {
+    // One document at most: the window shows one design.
+    if (parser.positionalArguments().size() > 1) {
         out.action = Action::Error;
-        out.message = QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
+        out.message = QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().at(1));
         return out;
     }
+    designFile = parser.positionalArguments().value(0);
     if (parser.isSet(help)) {
         out.action = Action::Help;
         out.message = parser.helpText();

@@ -24,6 +24,8 @@ struct Settings {
     QList<QSslCertificate> certificateAuthorities;
     // The folder that "Save Files" writes its folders into.
     QString documents = defaultDocuments();
+    // The study design document named on the command line, opened once the window is there ("" = none).
+    QString designFile;
     // Whether every layer's debug lines ("sorvex.*" logging categories) go to standard error.
     bool verbose = false;
 

@@ -4,6 +4,7 @@
 
 #include "MainStoryboard.h"
 
+#include "design/SorvexDesignViewController.h"
 #include "info/SorvexAboutUsViewController.h"
 #include "results/PowerCurve.h"
 #include "results/ResultsFiles.h"
@@ -67,13 +68,17 @@ QIcon SorvexSession::productIcon() {
 
 SorvexSession::SorvexSession(Drawing drawing)
     : m_delegate(std::make_unique<SorvexAppDelegate>()),
-      m_application(std::make_unique<tk::Application>(m_delegate.get())) {
+      m_application(std::make_unique<tk::Application>(m_delegate.get())),
+      m_designOpener(std::make_unique<DesignOpener>(m_delegate.get())) {
     registerResources();
+    SorvexDesignViewController::setOpenDesignAction(
+        [opener = m_designOpener.get()] { opener->offerSavedDesigns(); });
     if (drawing == Drawing::Quick) m_renderer = std::make_unique<tk::quick::Renderer>();
 }
 
 SorvexSession::~SorvexSession() {
     // The QML window goes first, then the window and its screens, then the study plan.
+    SorvexDesignViewController::setOpenDesignAction({});
     m_renderer.reset();
     m_application.reset();
     m_delegate.reset();
@@ -87,6 +92,8 @@ bool SorvexSession::launch() {
         QGuiApplication::setWindowIcon(productIcon());
         m_renderer->setWindow(window);
         if (!m_renderer->load()) return false;
+        // A study design document dropped on the window opens.
+        if (QQuickWindow* quick = m_renderer->quickWindow()) quick->installEventFilter(m_designOpener.get());
         // Paint the launch picture before the launch callback blocks the main thread.
         QCoreApplication::processEvents();
     }
@@ -96,5 +103,6 @@ bool SorvexSession::launch() {
     if (!m_powerService)
         m_powerService = std::make_unique<PowerServiceEndpoint>(Settings::current().serviceUrl);
     m_application->finishLaunching();
+    if (!Settings::current().designFile.isEmpty()) m_designOpener->open(Settings::current().designFile);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesignOpening.h"
 #include "SorvexAppDelegate.h"
 #include "service/PowerServiceEndpoint.h"
 
@@ -19,7 +20,9 @@ public:
     ~SorvexSession();
 
     // Creates the window with the welcome screen, shows the launch picture (when drawn), runs the
-    // launch callback and shows the window. False when the QML window could not be loaded.
+    // launch callback and shows the window; then opens the study design document the settings name, if
+    // any (the design overview shows it, or an alert says why it was refused). False when the QML window
+    // could not be loaded.
     bool launch();
 
     SorvexAppDelegate* delegate() const { return m_delegate.get(); }
@@ -28,6 +31,8 @@ public:
     tk::quick::Renderer* renderer() const { return m_renderer.get(); }
     // The power service calculations go to (set at launch: --service-url or the built-in server).
     PowerServiceEndpoint* powerService() const { return m_powerService.get(); }
+    // Opens saved study design documents into this application.
+    DesignOpener* designOpener() const { return m_designOpener.get(); }
 
     // The product icon at every size it is drawn in (48 to 256 pixels), from the application's own
     // resources, so that the window has it without an installed icon theme.
@@ -42,4 +47,5 @@ private:
     std::unique_ptr<tk::Application> m_application;
     std::unique_ptr<tk::quick::Renderer> m_renderer;
     std::unique_ptr<PowerServiceEndpoint> m_powerService;
+    std::unique_ptr<DesignOpener> m_designOpener;
 };

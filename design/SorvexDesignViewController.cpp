@@ -11,12 +11,21 @@
 
 namespace {
 
+std::function<void()>& openDesignAction() {
+    static std::function<void()> action;
+    return action;
+}
+
 tk::ViewController* instantiate(const QString& identifier) {
     return tk::Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"))
         .instantiateViewControllerWithIdentifier(identifier);
 }
 
 } // namespace
+
+void SorvexDesignViewController::setOpenDesignAction(std::function<void()> action) {
+    openDesignAction() = std::move(action);
+}
 
 SorvexDesignViewController::~SorvexDesignViewController() {
     if (baseAlert) baseAlert->dismissWithClickedButtonIndexAnimated(0, false);
@@ -60,6 +69,16 @@ void SorvexDesignViewController::loadView() {
     resetButton->setTitleFont(19, true);
     resetButton->setAccessibilityLabel(QStringLiteral("Reset the design"));
     resetButton->setHighlighted(true);
+
+    openDesignButton = new tk::Button(root);
+    openDesignButton->setObjectName(QStringLiteral("openDesignButton"));
+    openDesignButton->setTitleForState(QStringLiteral("Open Design…"));
+    openDesignButton->setTitleFont(17, false);
+    openDesignButton->setAccessibilityLabel(QStringLiteral("Open a saved design"));
+    root->addSubview(openDesignButton);
+    openDesignButton->addTarget(this, tk::ControlEvent::TouchUpInside, [this](tk::Control*) {
+        if (!calculationRunning && openDesignAction()) openDesignAction()();
+    });
 
     for (tk::View* v :
          {static_cast<tk::View*>(designTable), static_cast<tk::View*>(progressView),

@@ -11,6 +11,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 struct StudyPlan;
 
 // The design overview, root of the design tab: the listed steps of the step table (DesignSteps.h) with
@@ -27,6 +29,7 @@ class SorvexDesignViewController : public tk::ViewController,
     Q_PROPERTY(tk::Button* calculateButton MEMBER calculateButton CONSTANT)
     Q_PROPERTY(tk::Button* resetBesideCalculateButton MEMBER resetBesideCalculateButton CONSTANT)
     Q_PROPERTY(tk::Button* resetButton MEMBER resetButton CONSTANT)
+    Q_PROPERTY(tk::Button* openDesignButton MEMBER openDesignButton CONSTANT)
 public:
     using tk::ViewController::ViewController;
     // A progress alert still shown goes with the screen.
@@ -43,6 +46,9 @@ public:
     tk::Button* resetBesideCalculateButton = nullptr;
     // Offered while the design is incomplete.
     tk::Button* resetButton = nullptr;
+    // "Open Design…": opens a saved study design document (what it offers is installed by the application).
+    tk::Button* openDesignButton = nullptr;
+    static void setOpenDesignAction(std::function<void()> action);
     // From the calculate tap until the results screen is pushed or the failure's alert is shown:
     // the screen stays locked, whatever appears or disappears, and calculate does nothing.
     bool calculationRunning = false;

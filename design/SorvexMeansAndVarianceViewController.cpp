@@ -70,6 +70,7 @@ void SorvexMeansAndVarianceViewController::loadView() {
         groupVarianceArray[size_t(i)] = variance;
     }
 
+    editHint = new entrysteps::EditHint(this);
     doneButton = new tk::Button(root);
     doneButton->setObjectName(QStringLiteral("doneButton"));
     doneButton->setTitleForState(QStringLiteral("Done"));
@@ -126,6 +127,7 @@ void SorvexMeansAndVarianceViewController::viewWillAppear(bool) {
 }
 
 void SorvexMeansAndVarianceViewController::viewWillDisappear(bool) {
+    editHint->clear();
     plan->variance = WrittenNumber::fromText(varianceGroup1->text());
     for (int i = 0; i < plan->groupCount; ++i) {
         plan->means[size_t(i)] = WrittenNumber::fromText(meansArray[i]->text());
@@ -164,7 +166,9 @@ bool SorvexMeansAndVarianceViewController::textFieldShouldChangeCharactersInRang
         std::find(groupVarianceArray.begin(), groupVarianceArray.end(), field) != groupVarianceArray.end();
     const entrysteps::FieldKind kind =
         variance ? entrysteps::FieldKind::Variance : entrysteps::FieldKind::Mean;
-    return entrysteps::acceptsEdit(field->text(), range, replacement, kind);
+    const QString reason = entrysteps::refusalReason(field->text(), range, replacement, kind);
+    editHint->show(field, reason);
+    return reason.isEmpty() && entrysteps::acceptsEdit(field->text(), range, replacement, kind);
 }
 
 void SorvexMeansAndVarianceViewController::keyBoardDismiss(QObject*) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RefusedEdit.h"
+
 #include "toolkit/Button.h"
 #include "toolkit/Label.h"
 #include "toolkit/ScrollView.h"
@@ -56,6 +58,7 @@ class SorvexMeansAndVarianceViewController : public tk::ViewController, public t
     Q_PROPERTY(QVariantList groupLabelList READ groupLabelList CONSTANT)
     Q_PROPERTY(QVariantList meanGroupList READ meanGroupList CONSTANT)
     Q_PROPERTY(QVariantList varianceGroupList READ varianceGroupList CONSTANT)
+    Q_PROPERTY(QObject* editHint READ editHintObject CONSTANT)
 public:
     using tk::ViewController::ViewController;
     // The numbered controls as lists, in number order, for the QML that draws one per group.
@@ -109,6 +112,9 @@ public:
     std::array<tk::TextField*, 10> groupVarianceArray{};
     // The two controls that put the keypad away: a "Done" button and a tap on the background.
     tk::Button* doneButton = nullptr;
+    // The reason of the last refused keystroke, shown under its field for a while.
+    entrysteps::EditHint* editHint = nullptr;
+    QObject* editHintObject() const { return editHint; }
     tk::Button* backgroundButton = nullptr;
     std::array<tk::Label*, 10> groupsArray{};
     std::array<tk::TextField*, 10> meansArray{};

@@ -28,6 +28,7 @@ void SorvexSmallestGroupSizeViewController::loadView() {
         *fields[i] = field;
     }
 
+    editHint = new entrysteps::EditHint(this);
     doneButton = new tk::Button(root);
     doneButton->setObjectName(QStringLiteral("doneButton"));
     doneButton->setTitleForState(QStringLiteral("Done"));
@@ -59,11 +60,20 @@ void SorvexSmallestGroupSizeViewController::viewWillDisappear(bool) {
     for (size_t i = 0; i < sizeFields().size(); ++i)
         plan->smallestGroupSizes[i] = WrittenNumber::fromText(sizeFields()[i]->text());
     plan->smallestGroupSizesEntered = true;
+    editHint->clear();
 }
 
 bool SorvexSmallestGroupSizeViewController::textFieldShouldChangeCharactersInRangeReplacementString(
     tk::TextField* field, tk::Range range, const QString& replacement) {
-    return entrysteps::acceptsEdit(field->text(), range, replacement, entrysteps::FieldKind::GroupSize);
+    const QString reason =
+        entrysteps::refusalReason(field->text(), range, replacement, entrysteps::FieldKind::GroupSize);
+    editHint->show(field, reason);
+    return reason.isEmpty() &&
+           entrysteps::acceptsEdit(field->text(), range, replacement, entrysteps::FieldKind::GroupSize);
+}
+
+QString SorvexSmallestGroupSizeViewController::groupSizesLine(const QString& sizeText) const {
+    return plan ? entrysteps::groupSizesLine(sizeText, plan->groupCount, plan->relativeSizes) : QString();
 }
 
 void SorvexSmallestGroupSizeViewController::dismissKeyboard(QObject*) {

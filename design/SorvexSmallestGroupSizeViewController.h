@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RefusedEdit.h"
+
 #include "toolkit/Button.h"
 #include "toolkit/ScrollView.h"
 #include "toolkit/TextField.h"
@@ -22,6 +24,7 @@ class SorvexSmallestGroupSizeViewController : public tk::ViewController, public 
     Q_PROPERTY(tk::Button* doneButton MEMBER doneButton CONSTANT)
     Q_PROPERTY(tk::Button* backgroundButton MEMBER backgroundButton CONSTANT)
     Q_PROPERTY(QVariantList smallestGroupSizeTextFieldList READ smallestGroupSizeTextFieldList CONSTANT)
+    Q_PROPERTY(QObject* editHint READ editHintObject CONSTANT)
 public:
     using tk::ViewController::ViewController;
     // The four size fields as a list, in number order, for the QML that draws one per row.
@@ -39,6 +42,11 @@ public:
     // The two controls that put the keypad away: a "Done" button and a tap on the background.
     tk::Button* doneButton = nullptr;
     tk::Button* backgroundButton = nullptr;
+    // The reason of the last refused keystroke, shown under its field for a while.
+    entrysteps::EditHint* editHint = nullptr;
+    QObject* editHintObject() const { return editHint; }
+    // What a size typed in a field gives the groups of the design ("groups of 20 and 30, N = 50").
+    Q_INVOKABLE QString groupSizesLine(const QString& sizeText) const;
     // The scrolled area.
     static constexpr QSizeF contentSize{320, 850};
     // The four fields in number order: field i is result slot i.

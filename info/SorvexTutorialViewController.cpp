@@ -90,7 +90,9 @@ const QList<TutorialTopic>& tutorialTopics() {
              "can "
              "e-mail lists this actual power next to each nominal power.\n\n"
              "When you solve for power instead, you give up to four smallest group sizes: the number of "
-             "participants in the smallest group. The other groups follow from the relative sizes.")},
+             "participants in a group of relative size 1. Each group gets that number times its relative "
+             "size: with relative sizes 2 and 3 and a size of 10 the groups are 20 and 30, 50 in all. The "
+             "step shows under each size what it gives the groups.")},
         {QStringLiteral("Reading the results"), QStringLiteral("Results"),
          QStringLiteral("The results table has one row for each smallest group size you gave, or for each "
                         "nominal power you "
@@ -106,7 +108,8 @@ const QList<TutorialTopic>& tutorialTopics() {
                         "your photo album, "
                         "or to reset the design and start again. Without a mail program, Save Files puts "
                         "the same files, with a picture of the power curve, in a new folder of your "
-                        "documents and says where.")},
+                        "documents and says where. Copy Results (or Ctrl+C for the table alone) puts "
+                        "the results on the clipboard as text for a report or a spreadsheet.")},
     };
     return topics;
 }

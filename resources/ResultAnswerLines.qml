@@ -96,7 +96,12 @@ Column {
     }
     Repeater {
         model: root.answers ? root.answers.lineItems : []
-        Text {
+        // Selectable, so that a line can be copied with the mouse and Ctrl+C.
+        TextEdit {
+            readOnly: true
+            selectByMouse: true
+            selectByKeyboard: true
+            activeFocusOnTab: false
             required property var modelData
             objectName: modelData.name
             x: modelData.detail ? 24 : 12

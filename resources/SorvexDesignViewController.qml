@@ -118,6 +118,20 @@ Rectangle {
                     tint: Theme.destructive
                 }
             }
+
+            // A saved design opened again (also Ctrl+O).
+            TkButton {
+                control: screen.controller.openDesignButton
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: (parent.width - 32) * 0.6
+                height: 44
+            }
         }
+    }
+
+    Shortcut {
+        sequence: "Ctrl+O"
+        enabled: screen.visible && screen.controller !== null
+        onActivated: screen.controller.openDesignButton.tap()
     }
 }

@@ -129,7 +129,7 @@ Rectangle {
                     objectName: "meanRow" + (index + 1)
                     visible: !!field && !field.hidden
                     width: parent.width
-                    height: 60
+                    height: meanHint.shown ? 60 + meanHint.height + 6 : groupVarianceHint.shown ? 60 + groupVarianceHint.height + 6 : 60
                     radius: 10
                     color: "white"
                     // With a variance beside it, the mean takes half of what the caption leaves.
@@ -140,14 +140,15 @@ Rectangle {
                         control: row.caption
                         x: 14
                         width: row.fieldsLeft - 18
-                        anchors.verticalCenter: parent.verticalCenter
+                        y: 10 + (40 - height) / 2
                     }
                     TkTextField {
                         id: mean
                         control: row.field
                         x: row.fieldsLeft
+                        y: 10
                         width: row.fieldWidth
-                        anchors.verticalCenter: parent.verticalCenter
+                        Accessible.description: meanHint.text
                         Component.onCompleted: if (row.index === 0) screen.firstControl = mean
                         Connections {
                             target: mean
@@ -158,12 +159,31 @@ Rectangle {
                         id: groupVariance
                         control: row.varianceField
                         x: row.fieldsLeft + row.fieldWidth + 8
+                        y: 10
                         width: row.fieldWidth
-                        anchors.verticalCenter: parent.verticalCenter
+                        Accessible.description: groupVarianceHint.text
                         Connections {
                             target: groupVariance
                             function onActiveFocusChanged() { if (groupVariance.activeFocus) scroll.ensureVisible(row) }
                         }
+                    }
+                    RefusedEditHint {
+                        id: meanHint
+                        objectName: "meanHint" + (row.index + 1)
+                        x: 14
+                        y: 56
+                        width: parent.width - 28
+                        editHint: screen.controller.editHint
+                        field: row.field
+                    }
+                    RefusedEditHint {
+                        id: groupVarianceHint
+                        objectName: "groupVarianceHint" + (row.index + 1)
+                        x: 14
+                        y: 56
+                        width: parent.width - 28
+                        editHint: screen.controller.editHint
+                        field: row.varianceField
                     }
                 }
             }
@@ -174,7 +194,7 @@ Rectangle {
                 id: varianceRow
                 visible: !screen.perGroup
                 width: parent.width
-                height: 96
+                height: varianceHint.shown ? 96 + varianceHint.height + 4 : 96
                 radius: 10
                 color: "white"
                 TkLabel {
@@ -189,10 +209,20 @@ Rectangle {
                     x: 14
                     y: 44
                     width: parent.width - 28
+                    Accessible.description: varianceHint.text
                     Connections {
                         target: variance
                         function onActiveFocusChanged() { if (variance.activeFocus) scroll.ensureVisible(varianceRow) }
                     }
+                }
+                RefusedEditHint {
+                    id: varianceHint
+                    objectName: "varianceHint"
+                    x: 14
+                    y: 90
+                    width: parent.width - 28
+                    editHint: screen.controller.editHint
+                    field: screen.controller.varianceGroup1
                 }
             }
 

@@ -72,7 +72,7 @@ Rectangle {
             }
             Text {
                 width: parent.width
-                text: "Enter the size of the smallest group, or up to four sizes to compare. Power is computed for each size."
+                text: "Enter the number of participants in a group of relative size 1, or up to four such sizes to compare. Each group gets that number times its relative size; power is computed for each size."
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font.family: Theme.fontFamily
@@ -89,13 +89,13 @@ Rectangle {
                     required property int index
                     readonly property Tk.TextField field: screen.controller.smallestGroupSizeTextFieldList[index]
                     width: parent.width
-                    height: 64
+                    height: Math.max(64, field.y + field.height + 6 + notes.height + (notes.height > 0 ? 8 : 0))
                     radius: 10
                     color: "white"
                     Text {
                         x: 14
                         width: 120
-                        anchors.verticalCenter: parent.verticalCenter
+                        y: 12 + (40 - height) / 2
                         text: "Size " + (row.index + 1)
                         textFormat: Text.PlainText
                         font.family: Theme.fontFamily
@@ -108,12 +108,41 @@ Rectangle {
                         id: field
                         control: row.field
                         x: 134
+                        y: 12
                         width: parent.width - 134 - 14
-                        anchors.verticalCenter: parent.verticalCenter
+                        Accessible.description: hint.text !== "" ? hint.text : sizes.text
                         Component.onCompleted: if (row.index === 0) screen.firstControl = field
                         Connections {
                             target: field
                             function onActiveFocusChanged() { if (field.activeFocus) scroll.ensureVisible(row) }
+                        }
+                    }
+                    // Under the field: what the size gives the groups, and why a keystroke was refused.
+                    Column {
+                        id: notes
+                        x: 14
+                        y: field.y + field.height + 6
+                        width: parent.width - 28
+                        Text {
+                            id: sizes
+                            objectName: "groupSizesLine" + (row.index + 1)
+                            width: parent.width
+                            text: screen.controller.groupSizesLine(row.field ? row.field.text : "")
+                            visible: text !== ""
+                            textFormat: Text.PlainText
+                            wrapMode: Text.WordWrap
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 13
+                            color: Theme.secondaryText
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
+                        RefusedEditHint {
+                            id: hint
+                            objectName: "sizeHint" + (row.index + 1)
+                            width: parent.width
+                            editHint: screen.controller.editHint
+                            field: row.field
                         }
                     }
                 }

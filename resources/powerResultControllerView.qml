@@ -12,6 +12,12 @@ Item {
     readonly property PowerCurve curve: controller ? controller.powerCurve : null
     objectName: "powerResultControllerView"
     Rectangle { anchors.fill: parent; color: Theme.groupedBackground }
+    // Ctrl+C copies the results table, unless a selected line under the curve takes it first.
+    Shortcut {
+        sequences: ["Ctrl+C", "Ctrl+Insert"]
+        enabled: screen.visible && !!screen.controller
+        onActivated: screen.controller.copyTable()
+    }
     Flickable {
         id: page
         objectName: "resultsPage"
@@ -40,7 +46,8 @@ Item {
             readonly property bool wide: page.width >= 760
             readonly property real tableWidth: wide ? Math.max(390, Math.round(page.width * 0.42)) : page.width
             width: page.width
-            height: (wide ? Math.max(table.height, card.y + card.height) : card.y + card.height) + 12
+            height: Math.max(table.height, card.y + card.height,
+                             justificationCard.visible ? justificationCard.y + justificationCard.height : 0) + 12
             TkTable {
                 id: table
                 control: screen.controller ? screen.controller.tableView : null
@@ -110,7 +117,11 @@ Item {
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                     }
-                    Text {
+                    TextEdit {
+                        readOnly: true
+                        selectByMouse: true
+                        selectByKeyboard: true
+                        activeFocusOnTab: false
                         objectName: "effectSizeLine"
                         x: 12
                         width: curveColumn.width - 24
@@ -127,6 +138,55 @@ Item {
                     PairwiseTable {
                         width: curveColumn.width
                         answers: screen.controller ? screen.controller.answers : null
+                    }
+                }
+            }
+            // Under the results: the sample-size justification, with a button that copies it; in a wide window
+            // under the table, beside the curve.
+            Rectangle {
+                id: justificationCard
+                objectName: "justificationCard"
+                readonly property var label: screen.controller ? screen.controller.justificationLabel : null
+                x: 10
+                y: content.wide ? table.height + 4 : card.y + card.height + 10
+                width: (content.wide ? content.tableWidth : content.width) - 20
+                height: justificationColumn.height
+                visible: !!label && label.text !== ""
+                radius: 10
+                color: "white"
+                border.color: Theme.separator
+                Column {
+                    id: justificationColumn
+                    x: 12
+                    width: parent.width - 24
+                    topPadding: 8
+                    bottomPadding: 12
+                    spacing: 6
+                    Item {
+                        width: parent.width
+                        height: 36
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Sample-size justification"
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 15
+                            font.bold: true
+                            color: Theme.text
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
+                        }
+                        TkButton {
+                            control: screen.controller ? screen.controller.copyJustificationButton : null
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 96
+                            height: 34
+                        }
+                    }
+                    TkLabel {
+                        control: justificationCard.label
+                        width: parent.width
                     }
                 }
             }

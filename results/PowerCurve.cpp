@@ -43,8 +43,9 @@ QString resultRowLine(const ResultRow& row) {
                               : QStringLiteral("power");
     QString line = QStringLiteral("N = %1: %2 per group, %3 %4")
                        .arg(row.total)
-                       .arg(groups.join(QStringLiteral(", ")), power, powerText(row.power));
-    if (!row.target.isEmpty()) line += QStringLiteral(" (target %1)").arg(targetText(row.target));
+                       .arg(groups.join(QStringLiteral(", ")), power,
+                            row.powerDigits.isEmpty() ? powerText(row.power) : row.powerDigits);
+    if (!row.target.isEmpty()) line += QStringLiteral(" (target %1)").arg(row.target);
     return line;
 }
 
@@ -93,6 +94,7 @@ void PowerCurve::setDesign(const std::optional<PowerCurveRequest::OneWayDesign>&
     m_rows = rows;
     m_solvingForSampleSize = solvingForSampleSize;
     m_design = design;
+    m_reachedTotal = 0;
     m_rowLines.clear();
     m_effectSizeLine.clear();
     m_typeIErrorWarning.clear();
@@ -115,6 +117,36 @@ void PowerCurve::setDesign(const std::optional<PowerCurveRequest::OneWayDesign>&
 void PowerCurve::request() {
     const ServiceAddress service = g_serviceProvider ? g_serviceProvider() : ServiceAddress{};
     if (m_status != Status::Waiting || service.baseAddress.isEmpty()) return setStatus(Status::Unavailable);
+    QVector<double> powers;
+    for (const ResultRow& row : m_rows)
+        powers << row.power;
+    if (m_solvingForSampleSize || !PowerCurveRequest::goesOnToReachedPower(powers)) return requestPoints();
+    // Every row below 0.8: the total that reaches it first, then the curve on to it. Without that total
+    // (beyond the service's limits, or no answer) the curve keeps the table's range.
+    const tk::URLRequest request = PowerExchange::serviceRequest(
+        service.baseAddress, PowerCurveRequest::reachPath, PowerCurveRequest::reachRequestBody(m_document),
+        service.timeoutInterval);
+    auto* operation = new tk::JSONRequestOperation(
+        request,
+        [this](const tk::URLRequest&, const tk::HTTPURLResponse&, const std::optional<QJsonValue>& json) {
+            if (const std::optional<qint64> total = PowerCurveRequest::reachedTotal(json)) {
+                m_reachedTotal = *total;
+                QVector<qint64> totals{*total};
+                for (const ResultRow& row : m_rows)
+                    totals << row.total;
+                m_groupSizes = PowerCurveRequest::groupSizes(*m_design, totals);
+            }
+            requestPoints();
+        },
+        [this](const tk::URLRequest&, const std::optional<tk::HTTPURLResponse>&, const tk::Error&,
+               const std::optional<QJsonValue>&) { requestPoints(); },
+        this);
+    operation->start();
+}
+
+void PowerCurve::requestPoints() {
+    const ServiceAddress service = g_serviceProvider ? g_serviceProvider() : ServiceAddress{};
+    if (service.baseAddress.isEmpty()) return setStatus(Status::Unavailable);
     const tk::URLRequest request = PowerExchange::serviceRequest(
         service.baseAddress, PowerCurveRequest::servicePath,
         PowerCurveRequest::requestBody(m_document, m_groupSizes), service.timeoutInterval);
@@ -133,7 +165,7 @@ void PowerCurve::request() {
 void PowerCurve::answered(const std::optional<QJsonValue>& json) {
     const auto points = PowerCurveRequest::pointsFromAnswer(json, m_groupSizes.size());
     if (!points || points->isEmpty()) return failed();
-    qint64 largest = 0;
+    qint64 largest = m_reachedTotal;
     for (const ResultRow& row : m_rows)
         largest = std::max(largest, row.total);
     m_points = PowerCurveRequest::shownPoints(*points, largest);
@@ -180,10 +212,10 @@ void PowerCurve::setDrawnSize(const QSizeF& size) {
     m_drawnSize = size;
 }
 
-QByteArray PowerCurve::png() const {
+QByteArray PowerCurve::png(qreal scale) const {
     if (m_status != Status::Shown) return QByteArray();
-    const QImage image =
-        PowerCurvePainter::picture(*this, m_drawnSize, m_design ? designLines(*m_design) : QStringList());
+    const QImage image = PowerCurvePainter::picture(*this, m_drawnSize,
+                                                    m_design ? designLines(*m_design) : QStringList(), scale);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -18,13 +18,15 @@ struct ResultRow {
     int tableRow = 0;           // 1 to 4, the row of the results table
     qint64 total = 0;           // the total sample size
     double power = 0.0;         // the power the design reaches with it
+    QString powerDigits;        // that power with the digits the table gives an actual power, if known
     QString target;             // the nominal power when solving for sample size, else empty
     QVector<qint64> groupSizes; // the total shared out over the groups
     TestKind test = TestKind::ClassicF;
 };
 
-// "N = 110: 11, 22, 11, 22, 11, 33 per group, power 0.804 (target 0.80)"; without a target the part in
-// brackets is left out. A power of Welch's test is named: "..., power of Welch's F test 0.284".
+// "N = 110: 11, 22, 11, 22, 11, 33 per group, power 0.804 (target 0.8)": the power with the table's
+// digits and the target as the table names it; without a target the part in brackets is left out. A power
+// of Welch's test is named: "..., power of Welch's F test 0.284".
 QString resultRowLine(const ResultRow& row);
 // "Cohen's f = 0.354 with the group weights 1/10, 2/10, ...": the design's effect size with the weights
 // r_i / sum r of its allocation. Empty for Welch's test: Cohen's f is there to be given to programs that
@@ -80,8 +82,11 @@ public:
     // unavailable.
     void setDesign(const std::optional<PowerCurveRequest::OneWayDesign>& design, const QJsonObject& document,
                    const QVector<ResultRow>& rows, bool solvingForSampleSize);
-    // Posts the curve's sizes to the power service; the answer arrives later on the main thread.
+    // Posts the curve's sizes to the power service; the answer arrives later on the main thread. Solving for
+    // power with every row below 0.8, the total that reaches 0.8 is asked first and the curve goes on to it.
     void request();
+    // That total once known (0 when not asked for or not found).
+    qint64 reachedTotal() const { return m_reachedTotal; }
 
     Status status() const { return m_status; }
     bool isWaiting() const { return m_status == Status::Waiting; }
@@ -107,9 +112,9 @@ public:
     // The size the screen draws the curve at; the picture for the e-mail and the files has it too.
     QSizeF drawnSize() const { return m_drawnSize; }
     void setDrawnSize(const QSizeF& size);
-    // The curve as a PNG at twice its drawn size, with the design written under it; empty unless it is
-    // shown.
-    QByteArray png() const;
+    // The curve as a PNG at scale times its drawn size (twice for the e-mail, three times for the saved
+    // files), with the design written under it; empty unless it is shown.
+    QByteArray png(qreal scale = 2) const;
 
     // The service's answer, or a failed exchange.
     void answered(const std::optional<QJsonValue>& json);
@@ -120,6 +125,7 @@ signals:
 
 private:
     void setStatus(Status status);
+    void requestPoints();
 
     Status m_status = Status::Waiting;
     QJsonObject m_document;
@@ -127,6 +133,7 @@ private:
     QVector<ResultRow> m_rows;
     bool m_solvingForSampleSize = false;
     QVector<qint64> m_groupSizes;
+    qint64 m_reachedTotal = 0;
     QVector<PowerCurveRequest::Point> m_points;
     QStringList m_rowLines;
     QString m_effectSizeLine;

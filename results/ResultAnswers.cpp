@@ -47,6 +47,23 @@ ResultAnswers::ResultAnswers(QObject* parent) : QObject(parent) {}
 
 void ResultAnswers::setPlan(StudyPlan* plan) {
     m_plan = plan;
+    read(plan);
+    emit changed();
+}
+
+QStringList ResultAnswers::linesOf(const StudyPlan& plan) {
+    ResultAnswers answers;
+    answers.read(&plan);
+    const auto all = [&answers](auto has) {
+        return std::all_of(answers.m_records.begin(), answers.m_records.end(), has);
+    };
+    if (all([](const ResultRecord& r) { return !!r.sensitivity; })) answers.m_sensitivity = Status::Answered;
+    if (all([](const ResultRecord& r) { return !!r.pairwise; })) answers.m_pairwise = Status::Answered;
+    return answers.lines();
+}
+
+void ResultAnswers::read(const StudyPlan* plan) {
+    m_source = plan;
     m_records.clear();
     m_rows.clear();
     m_relativeSizes.clear();
@@ -67,7 +84,6 @@ void ResultAnswers::setPlan(StudyPlan* plan) {
     m_sensitivity = m_pairwise = Status::Waiting;
     m_sensitivityReason.clear();
     m_pairwiseReason.clear();
-    emit changed();
 }
 
 void ResultAnswers::request(const PowerCurve::ServiceAddress& service) {
@@ -151,7 +167,7 @@ void ResultAnswers::keepInPlan() {
 
 QString ResultAnswers::dropoutText() const {
     if (!m_dropoutError.isEmpty()) return m_refusedDropoutText;
-    return m_plan && m_plan->dropoutPercent ? QString::number(*m_plan->dropoutPercent) : QString();
+    return m_source && m_source->dropoutPercent ? QString::number(*m_source->dropoutPercent) : QString();
 }
 
 void ResultAnswers::setDropoutText(const QString& text) {
@@ -177,7 +193,7 @@ void ResultAnswers::setDropoutText(const QString& text) {
 QVector<ResultAnswers::Line> ResultAnswers::shownLines() const {
     QVector<Line> out;
     // -1: no dropout set.
-    const int dropout = m_plan && m_plan->dropoutPercent ? *m_plan->dropoutPercent : -1;
+    const int dropout = m_source && m_source->dropoutPercent ? *m_source->dropoutPercent : -1;
     const int pairCount = int(m_relativeSizes.size() * (m_relativeSizes.size() - 1) / 2);
     const QString comparisonAlpha =
         pairCount > 1 ? QStringLiteral("%1/%2").arg(m_alpha).arg(pairCount) : m_alpha;
@@ -202,7 +218,7 @@ QVector<ResultAnswers::Line> ResultAnswers::shownLines() const {
         if (m_sensitivity == Status::Answered && record->sensitivity) {
             const SensitivityAnswer& s = *record->sensitivity;
             const QString target =
-                record->target ? targetText(record->target->text) : QString::number(s.targetPower, 'f', 2);
+                record->target ? record->target->text : QString::number(s.targetPower, 'f', 2);
             out << Line{
                 QStringLiteral("sensitivityLine") + n,
                 QStringLiteral("The smallest effect this design detects with power %1: f = %2, mean "
@@ -234,8 +250,8 @@ QVector<ResultAnswers::Line> ResultAnswers::shownLines() const {
                                   .arg(tests, comparisonAlpha),
                         true};
             if (m_solvingForSampleSize && p.targetPower) {
-                const QString target = record->target ? targetText(record->target->text)
-                                                      : QString::number(*p.targetPower, 'f', 2);
+                const QString target =
+                    record->target ? record->target->text : QString::number(*p.targetPower, 'f', 2);
                 QString all;
                 const qint64 relativeTotal = sum(m_relativeSizes);
                 if (p.allPairsTotal && relativeTotal > 0) {

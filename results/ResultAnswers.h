@@ -46,6 +46,9 @@ public:
     // The calculation the plan holds: its rows, design and document. The plan also keeps the dropout
     // and takes the answers as they arrive.
     void setPlan(StudyPlan* plan);
+    // lines() of the answers a plan's result records hold, as the report lists them: each row's line
+    // (with the dropout) and its answers, then the pairs table; an answer not (yet) there is left out.
+    static QStringList linesOf(const StudyPlan& plan);
     // Posts the document to both further paths of the service; the answers arrive later on the main
     // thread. Without a service or a document both are not available at once.
     void request(const PowerCurve::ServiceAddress& service);
@@ -99,6 +102,12 @@ private:
     // Copies the answers into the plan's records that are still the ones asked about.
     void keepInPlan();
 
+    // Reads the plan's calculation: rows, design, document.
+    void read(const StudyPlan* plan);
+
+    // The plan the dropout is read from, and the one the field and the answers are written to (none
+    // when only reading).
+    const StudyPlan* m_source = nullptr;
     StudyPlan* m_plan = nullptr;
     QJsonObject m_document;
     QVector<ResultRecord> m_records;

@@ -1,5 +1,7 @@
 #include "ResultsExport.h"
 
+#include "ResultCellText.h"
+
 #include "state/StudyPlan.h"
 
 #include <QJsonDocument>
@@ -55,6 +57,8 @@ QVector<ResultRow> resultRows(const StudyPlan& plan) {
         row.tableRow = record.slot + 1;
         row.total = qint64(*total);
         row.power = *record.actualPower.value;
+        // One power, one way: the line under the curve cuts it as the table does.
+        row.powerDigits = powerCellText(record, SolvingFor::Power);
         row.groupSizes = record.groupSizes;
         row.test = record.test;
         if (record.target) row.target = record.target->text;
@@ -75,7 +79,8 @@ tk::MailAttachment resultLinesFile(const QStringList& lines) {
     return tk::MailAttachment{text.toUtf8(), resultLinesMimeType, resultLinesFileName};
 }
 
-QString resultsEmailBody(const QString& infoUrl, const QStringList& resultLines) {
+QString resultsEmailBody(const QString& infoUrl, const QStringList& resultLines,
+                         const QString& justification) {
     // The address is a setting: it is escaped so that it reads as text in the HTML body.
     QString body =
         QStringLiteral(
@@ -91,16 +96,17 @@ QString resultsEmailBody(const QString& infoUrl, const QStringList& resultLines)
             escaped << line.toHtmlEscaped();
         body += escaped.join(QStringLiteral("<br>\n"));
     }
+    if (!justification.isEmpty()) body += QStringLiteral("<br><br>\n") + justification.toHtmlEscaped();
     return body;
 }
 
 tk::MailMessage resultsEmail(const QByteArray& resultsFile, const QByteArray& designDocument,
                              const QString& infoUrl, const QByteArray& powerCurvePng,
-                             const QStringList& resultLines) {
+                             const QStringList& resultLines, const QString& justification) {
     tk::MailMessage mail;
     mail.toRecipients = QStringList{QString()};
     mail.subject = emailSubject;
-    mail.body = resultsEmailBody(infoUrl, resultLines);
+    mail.body = resultsEmailBody(infoUrl, resultLines, justification);
     mail.bodyIsHTML = true;
     mail.attachments.append(tk::MailAttachment{resultsFile, attachmentMimeType, resultsFileName});
     if (!designDocument.isEmpty())
@@ -121,6 +127,8 @@ SaveChoice saveChoiceForButtonIndex(int buttonIndex) {
         return SaveChoice::SaveAsImage;
     case 3:
         return SaveChoice::SaveFiles;
+    case 4:
+        return SaveChoice::CopyResults;
     default:
         return SaveChoice::Nothing;
     }

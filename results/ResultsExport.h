@@ -56,18 +56,20 @@ inline const QString resultLinesMimeType = QStringLiteral("text/plain");
 tk::MailAttachment resultLinesFile(const QStringList& lines);
 
 // The body of the results e-mail (marked as HTML), ending with the information web address; then,
-// after an empty line, the lines that describe the results, one a line (escaped: they read as text).
-QString resultsEmailBody(const QString& infoUrl, const QStringList& resultLines = {});
+// after an empty line, the lines that describe the results, one a line (escaped: they read as text), and
+// after another the justification paragraph.
+QString resultsEmailBody(const QString& infoUrl, const QStringList& resultLines = {},
+                         const QString& justification = {});
 
 // The results e-mail: To a list of one empty entry, the subject, the HTML body and the
 // attachments: results file, design document (left out while there is none) and the picture of the
 // power curve (left out while there is none).
 tk::MailMessage resultsEmail(const QByteArray& resultsFile, const QByteArray& designDocument,
                              const QString& infoUrl, const QByteArray& powerCurvePng = {},
-                             const QStringList& resultLines = {});
+                             const QStringList& resultLines = {}, const QString& justification = {});
 
 // What a button of the "Save Results" action sheet does.
-enum class SaveChoice { ResetDesign, EmailResults, SaveAsImage, SaveFiles, Nothing };
+enum class SaveChoice { ResetDesign, EmailResults, SaveAsImage, SaveFiles, CopyResults, Nothing };
 SaveChoice saveChoiceForButtonIndex(int buttonIndex);
 
 // What a button of the reset confirmation does: "OK" resets, then both it and "Cancel" put the

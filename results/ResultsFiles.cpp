@@ -36,6 +36,10 @@ QString folderName(const QDateTime& moment) {
 }
 
 Outcome save(const QString& documents, const QDateTime& moment, const QList<tk::MailAttachment>& files) {
+    return save(documents, folderName(moment), files);
+}
+
+Outcome save(const QString& documents, const QString& name, const QList<tk::MailAttachment>& files) {
     Outcome out;
     if (documents.isEmpty()) {
         out.error = QStringLiteral("No documents folder is set.");
@@ -47,7 +51,7 @@ Outcome save(const QString& documents, const QDateTime& moment, const QList<tk::
         out.error = QStringLiteral("The folder %1 could not be made: %2.").arg(documents, reason(error));
         return out;
     }
-    const QString base = QDir(documents).filePath(folderName(moment));
+    const QString base = QDir(documents).filePath(name);
     for (int attempt = 1;; ++attempt) {
         const QString folder = attempt == 1 ? base : QStringLiteral("%1 (%2)").arg(base).arg(attempt);
         if (std::filesystem::create_directory(pathOf(folder), error)) {

@@ -33,5 +33,7 @@ struct Outcome {
 // Makes the documents folder when missing and a new folder for the moment in it ("(2)", "(3)"... added
 // when one of that name is there already: nothing is ever replaced), then writes each file into it.
 Outcome save(const QString& documents, const QDateTime& moment, const QList<tk::MailAttachment>& files);
+// The same into a new folder of the given name.
+Outcome save(const QString& documents, const QString& folderName, const QList<tk::MailAttachment>& files);
 
 } // namespace ResultsFiles

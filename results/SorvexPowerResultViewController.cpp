@@ -1,9 +1,12 @@
 #include "SorvexPowerResultViewController.h"
 
+#include "JustificationView.h"
 #include "ResultCellText.h"
+#include "ResultsCopy.h"
 #include "ResultsExport.h"
 #include "ResultsFiles.h"
 #include "ResultsLog.h"
+#include "SavedReport.h"
 #include "TestNames.h"
 
 #include "service/PowerCurveRequest.h"
@@ -16,6 +19,9 @@
 #include "toolkit/PhotoAlbum.h"
 #include "toolkit/Screen.h"
 #include "toolkit/TabBarController.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 QPointer<tk::Button> sendEmailButton;
 
@@ -74,6 +80,8 @@ void SorvexPowerResultViewController::loadView() {
     setView(tableView);
     powerCurve = new PowerCurve(this);
     answers = new ResultAnswers(this);
+    justificationLabel = JustificationView::label(this);
+    copyJustificationButton = JustificationView::copyButton(this, justificationLabel);
 }
 
 void SorvexPowerResultViewController::viewDidLoad() {
@@ -86,6 +94,7 @@ void SorvexPowerResultViewController::viewDidLoad() {
         powerCurve->request();
         answers->setPlan(state());
         answers->request(PowerCurve::serviceAddress());
+        justificationLabel->setText(PlanReport::justificationParagraph(*s));
     }
 }
 
@@ -177,15 +186,22 @@ void highlightSendEmailButton() {
 } // namespace
 
 void SorvexPowerResultViewController::saveResultButtonPressed() {
-    auto* sheet = new tk::ActionSheet(
-        QStringLiteral("Save Results"), this, QStringLiteral("Cancel"), QStringLiteral("Reset Design"),
-        {QStringLiteral("Email Results"), QStringLiteral("Save As Image"), QStringLiteral("Save Files")});
+    auto* sheet = new tk::ActionSheet(QStringLiteral("Save Results"), this, QStringLiteral("Cancel"),
+                                      QStringLiteral("Reset Design"),
+                                      {QStringLiteral("Email Results"), QStringLiteral("Save As Image"),
+                                       QStringLiteral("Save Files"), ResultsCopy::copyResultsTitle});
     sheet->showFromTabBar(tabBarController() ? tabBarController()->tabBar() : nullptr);
     highlightSendEmailButton();
 }
 
 void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::ActionSheet*, int buttonIndex) {
-    switch (ResultsExport::saveChoiceForButtonIndex(buttonIndex)) {
+    const ResultsExport::SaveChoice choice = ResultsExport::saveChoiceForButtonIndex(buttonIndex);
+    if (choice != ResultsExport::SaveChoice::ResetDesign && choice != ResultsExport::SaveChoice::Nothing &&
+        !resultsToExport()) {
+        highlightSendEmailButton();
+        return;
+    }
+    switch (choice) {
     case ResultsExport::SaveChoice::ResetDesign:
         (new tk::AlertView(QStringLiteral("RESET Design"), QStringLiteral("Sure you want to continue?"), this,
                            QStringLiteral("Cancel"), {QStringLiteral("OK")}))
@@ -228,18 +244,42 @@ void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::Action
         saveFiles();
         highlightSendEmailButton();
         break;
+    case ResultsExport::SaveChoice::CopyResults:
+        QGuiApplication::clipboard()->setText(ResultsCopy::resultsText(*state(), resultLines()));
+        (new tk::AlertView(ResultsCopy::copiedTitle, ResultsCopy::copiedMessage, nullptr,
+                           QStringLiteral("OK")))
+            ->show();
+        highlightSendEmailButton();
+        break;
     case ResultsExport::SaveChoice::Nothing:
         break;
     }
+}
+
+bool SorvexPowerResultViewController::resultsToExport() const {
+    if (state() && ResultsCopy::hasResults(*state())) return true;
+    // The table still shows the old values, but they no longer belong to the design.
+    (new tk::AlertView(ResultsCopy::nothingToExportTitle, ResultsCopy::nothingToExportMessage, nullptr,
+                       QStringLiteral("OK")))
+        ->show();
+    return false;
+}
+
+void SorvexPowerResultViewController::copyTable() {
+    if (!resultsToExport()) return;
+    QGuiApplication::clipboard()->setText(ResultsCopy::tableText(*state()));
 }
 
 tk::MailMessage
 SorvexPowerResultViewController::resultsMail(const std::function<void(int)>& afterEachSlot) const {
     const StudyPlan& s = *state();
     const QByteArray resultsFile = ResultsExport::resultsFileText(s, afterEachSlot).toUtf8();
-    return ResultsExport::resultsEmail(resultsFile, ResultsExport::designDocumentData(s),
-                                       infoUrlProvider() ? infoUrlProvider()() : QString(),
-                                       powerCurve ? powerCurve->png() : QByteArray(), resultLines());
+    tk::MailMessage mail = ResultsExport::resultsEmail(resultsFile, ResultsExport::designDocumentData(s),
+                                                       infoUrlProvider() ? infoUrlProvider()() : QString(),
+                                                       powerCurve ? powerCurve->png() : QByteArray(),
+                                                       resultLines(), PlanReport::justificationParagraph(s));
+    addReport(mail, s, powerCurve, QDateTime::currentDateTime());
+    return mail;
 }
 
 QStringList SorvexPowerResultViewController::resultLines() const {
@@ -255,10 +295,11 @@ void SorvexPowerResultViewController::saveFiles() {
     if (!state()) return;
     // The same files the e-mail attaches, so that a desktop without a mail program keeps them too, and
     // the lines the e-mail's body carries.
-    QList<tk::MailAttachment> files = resultsMail().attachments;
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<tk::MailAttachment> files = savedFiles(*state(), powerCurve, resultsMail().attachments);
     files << ResultsExport::resultLinesFile(resultLines());
     const ResultsFiles::Outcome outcome =
-        ResultsFiles::save(ResultsFiles::documentsFolder(), QDateTime::currentDateTime(), files);
+        ResultsFiles::save(ResultsFiles::documentsFolder(), savedFolderName(*state(), now), files);
     if (outcome.saved())
         (new tk::AlertView(ResultsFiles::savedTitle, ResultsFiles::savedMessage.arg(outcome.folder), nullptr,
                            QStringLiteral("OK")))

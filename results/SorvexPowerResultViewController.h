@@ -6,6 +6,7 @@
 #include "toolkit/ActionSheet.h"
 #include "toolkit/AlertView.h"
 #include "toolkit/Button.h"
+#include "toolkit/Label.h"
 #include "toolkit/MailComposeViewController.h"
 #include "toolkit/TableView.h"
 #include "toolkit/ViewController.h"
@@ -37,6 +38,8 @@ class SorvexPowerResultViewController : public tk::ViewController,
     Q_PROPERTY(tk::TableView* tableView MEMBER tableView CONSTANT)
     Q_PROPERTY(PowerCurve* powerCurve MEMBER powerCurve CONSTANT)
     Q_PROPERTY(ResultAnswers* answers MEMBER answers CONSTANT)
+    Q_PROPERTY(tk::Label* justificationLabel MEMBER justificationLabel CONSTANT)
+    Q_PROPERTY(tk::Button* copyJustificationButton MEMBER copyJustificationButton CONSTANT)
 public:
     using tk::ViewController::ViewController;
 
@@ -54,6 +57,9 @@ public:
     PowerCurve* powerCurve = nullptr;
     // The lines under the curve with the further answers and the expected dropout, asked after the curve.
     ResultAnswers* answers = nullptr;
+    // Under the results: the sample-size justification, and the button that copies it to the clipboard.
+    tk::Label* justificationLabel = nullptr;
+    tk::Button* copyJustificationButton = nullptr;
 
     void loadView() override;
     void viewDidLoad() override;
@@ -68,8 +74,9 @@ public:
     tk::TableViewCell* tableViewCellForRowAtIndexPath(tk::TableView* table, tk::IndexPath indexPath) override;
 
     // The "Save Results" choices by index: 0 reset (after confirmation), 1 e-mail the results,
-    // 2 save a picture of the screen, 3 save the e-mail's files into a new folder, 4 "Cancel" does
-    // nothing at all.
+    // 2 save a picture of the screen, 3 save the e-mail's files into a new folder, 4 copy the results
+    // as plain text, 5 "Cancel" does nothing at all. After a reset the exports say there is nothing to
+    // export and send nothing.
     void actionSheetClickedButtonAtIndex(tk::ActionSheet* actionSheet, int buttonIndex) override;
     // The reset confirmation: "OK" (1) resets the design, then both it and "Cancel" (0) put the
     // product icon back; the table is not reloaded.
@@ -88,6 +95,8 @@ public slots:
     // The "Save Results" button's touch-down action: offers the export choices (e-mail the
     // results, save a picture of the table, reset the design) in an action sheet.
     void saveResultButtonPressed();
+    // Ctrl+C on the table: the table as tab-separated text with its header row, on the clipboard.
+    Q_INVOKABLE void copyTable();
 
 private:
     StudyPlan* state() const;
@@ -95,4 +104,6 @@ private:
     // afterEachSlot runs.
     tk::MailMessage resultsMail(const std::function<void(int)>& afterEachSlot = {}) const;
     void saveFiles();
+    // After a reset: says there is nothing to export and answers false.
+    bool resultsToExport() const;
 };

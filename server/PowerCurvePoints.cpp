@@ -26,6 +26,18 @@ template <class Model> std::vector<CurvePoint> curvePoints(const AnovaDesign& de
         for (double target : design.nominalPowers)
             tableSizes.push_back(model.smallestGroupSize(alpha, perGroupSize, target));
     }
+    if (solveFor == SolveFor::Power) {
+        std::vector<double> tablePowers;
+        for (std::int64_t n : tableSizes)
+            tablePowers.push_back(model.power(alpha, perGroupSize, n));
+        if (curve::goesOnToReachedPower(tablePowers)) {
+            // Beyond the server's limits the curve keeps the table's own range.
+            try {
+                tableSizes.push_back(model.smallestGroupSize(alpha, perGroupSize, curve::reachedPower));
+            } catch (const DesignError&) {
+            }
+        }
+    }
     const std::int64_t relativeTotal = model.relativeTotal();
     const std::int64_t largestTableTotal =
         *std::max_element(tableSizes.begin(), tableSizes.end()) * relativeTotal;

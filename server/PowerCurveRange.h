@@ -11,7 +11,8 @@
 // A curve keeps the design's relative group sizes r_i: its points lie at the smallest group sizes n, the
 // total being n * sum(r_i). It runs from the smallest n that leaves df2 = N - k >= 1 to about 1.5 times the
 // largest smallest group size of the results table, and is shown up to the first point whose power exceeds
-// 0.999 or to its end, whichever comes first, but never short of the table's largest total.
+// 0.999 or to its end, whichever comes first, but never short of the table's largest total. Solving for
+// power with every row below 0.8, the size that reaches 0.8 counts as one of the table's (reachedPower).
 namespace sorvex::power::curve {
 
 // Most group sizes asked for in one request. Two thirds of them (the shown part is at least the table's
@@ -21,6 +22,17 @@ constexpr std::size_t maxGroupSizes = 90;
 constexpr double rangeFactor = 1.5;
 // Powers above this are as good as 1: the shown curve stops at the first of them.
 constexpr double saturatedPower = 0.999;
+
+// Solving for power, when every row of the table stays below this power, the curve goes on to the smallest
+// group size that reaches it (when the server can find one within its limits), so that it shows what N would.
+// That size joins the table's sizes for the range and the shown part, though it is no row of the table.
+constexpr double reachedPower = 0.8;
+
+// Whether a table solved for power, with these powers, calls for that size: every power below reachedPower.
+inline bool goesOnToReachedPower(const std::vector<double>& tablePowers) {
+    return !tablePowers.empty() &&
+           std::all_of(tablePowers.begin(), tablePowers.end(), [](double p) { return p < reachedPower; });
+}
 
 // The smallest n with n * relativeTotal - groups >= 1.
 inline std::int64_t minimumGroupSize(int groups, std::int64_t relativeTotal) {

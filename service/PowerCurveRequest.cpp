@@ -101,6 +101,30 @@ QByteArray requestBody(const QJsonObject& document, const QVector<qint64>& group
     return QJsonDocument(curve).toJson(QJsonDocument::Indented);
 }
 
+bool goesOnToReachedPower(const QVector<double>& rowPowers) {
+    return sorvex::power::curve::goesOnToReachedPower(
+        std::vector<double>(rowPowers.begin(), rowPowers.end()));
+}
+
+QByteArray reachRequestBody(const QJsonObject& document) {
+    QJsonObject reach = document;
+    reach.insert(QStringLiteral("solutionTypeEnum"), QStringLiteral("SAMPLE_SIZE"));
+    reach.insert(QStringLiteral("sampleSizeList"), QJsonValue::Null);
+    reach.insert(QStringLiteral("nominalPowerList"),
+                 QJsonArray{QJsonObject{
+                     {QStringLiteral("idx"), QStringLiteral("0")},
+                     {QStringLiteral("value"), QString::number(sorvex::power::curve::reachedPower)}}});
+    return QJsonDocument(reach).toJson(QJsonDocument::Indented);
+}
+
+std::optional<qint64> reachedTotal(const std::optional<QJsonValue>& answer) {
+    if (!answer || !answer->isArray() || answer->toArray().size() != 1) return std::nullopt;
+    const std::optional<double> total =
+        number(answer->toArray().first().toObject().value(QStringLiteral("totalSampleSize")));
+    if (!total || *total < 1 || std::floor(*total) != *total || *total > 9e15) return std::nullopt;
+    return qint64(*total);
+}
+
 std::optional<QVector<Point>> pointsFromAnswer(const std::optional<QJsonValue>& answer, qsizetype expected) {
     if (!answer || !answer->isArray() || answer->toArray().size() != expected) return std::nullopt;
     QVector<Point> points;

@@ -49,6 +49,15 @@ QVector<qint64> groupSizes(const OneWayDesign& design, const QVector<qint64>& ta
 // nominal powers, pretty-printed as the calculation's own request.
 QByteArray requestBody(const QJsonObject& document, const QVector<qint64>& groupSizes);
 
+// Solving for power with every row below 0.8, the curve goes on to the total that reaches 0.8, as
+// `sorvex-power --curve` does: that total is asked first, at reachPath, for the same design with the one
+// target 0.8 (reachRequestBody), and joins the table's totals for the range (groupSizes) and the shown part.
+inline const QString reachPath = QStringLiteral("/power/samplesize");
+bool goesOnToReachedPower(const QVector<double>& rowPowers);
+QByteArray reachRequestBody(const QJsonObject& document);
+// The total of the answer to reachRequestBody; none unless it is a list of one result with a whole total.
+std::optional<qint64> reachedTotal(const std::optional<QJsonValue>& answer);
+
 struct Point {
     qint64 total = 0;
     double power = 0.0;

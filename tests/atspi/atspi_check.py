@@ -32,6 +32,10 @@ HEADER_ROLES = {pyatspi.ROLE_COLUMN_HEADER, pyatspi.ROLE_TABLE_COLUMN_HEADER}
 CONTROL_ROLES |= HEADER_ROLES
 
 
+# The reason a size field gives for a refused point or comma.
+WHOLE_NUMBERS = "Group sizes are whole numbers."
+
+
 class Failure(Exception):
     pass
 
@@ -312,6 +316,12 @@ def power_design(app, faults):
     back_to_overview(app, "Relative Group Size")
 
     open_step(app, "Smallest Group Size")
+    # A refused keystroke is told: a notification with the reason appears, and the field describes it.
+    app.wait_focus("Smallest group size 1", pyatspi.ROLE_TEXT)
+    app.type(".", count=False)
+    app.wait_shown(WHOLE_NUMBERS, pyatspi.ROLE_NOTIFICATION)
+    if app.focused().description != WHOLE_NUMBERS:
+        faults.append("the size field's description after a refused point: '%s'" % app.focused().description)
     fields_then(app, ["5", "50", "500"], "Smallest group size 1")
     check_tree(app, "smallest group size", faults)
     back_to_overview(app, "Smallest Group Size")
@@ -418,7 +428,7 @@ def keyboard(program):
             app.wait_focus("Save Results", pyatspi.ROLE_PUSH_BUTTON)
             app.key("Return", count=False)
             app.wait_focus("Email Results", pyatspi.ROLE_PUSH_BUTTON)
-            app.tab_to("Reset Design", pyatspi.ROLE_PUSH_BUTTON, most=4)
+            app.tab_to("Reset Design", pyatspi.ROLE_PUSH_BUTTON, most=5)
             app.key("Return", count=False)
             app.wait_focus("Cancel", pyatspi.ROLE_PUSH_BUTTON)
             check_tree(app, "reset confirmation", faults)

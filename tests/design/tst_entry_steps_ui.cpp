@@ -72,6 +72,7 @@ private slots:
     void smallestGroupSizesTypeAndDismiss();
     void meansAndVarianceScrollAndType();
     void typedCharactersFollowTheKeypad();
+    void refusedKeystrokeSaysWhy();
     void completePowerDesignFromTheOverview();
     void completeSampleSizeDesignFromTheOverview();
 };
@@ -311,6 +312,68 @@ void EntryStepsUiTest::typedCharactersFollowTheKeypad() {
     QCOMPARE(f.state().means[1].text, QStringLiteral("-4.25"));
     QCOMPARE(f.state().means[2].text, QStringLiteral("1,5"));
     QCOMPARE(f.state().variance.text, QStringLiteral("4"));
+}
+
+// A refused keystroke is seen and heard: the reason under the field for six seconds on the toolkit clock, as
+// a notification and as the field's description; and under each size what it gives the groups.
+void EntryStepsUiTest::refusedKeystrokeSaysWhy() {
+    AppFixture f(AppFixture::Drawing::Quick);
+    f.start();
+    f.state().groupCount = 2;
+    f.state().relativeSizes[0] = 2;
+    f.state().relativeSizes[1] = 3;
+    f.state().relativeSizesEntered = true;
+    UiDriver& ui = f.ui();
+    push<SorvexSmallestGroupSizeViewController>(f, QStringLiteral("designSmallestGroupSize"));
+    const auto hintShown = [&ui](const QString& name) {
+        QQuickItem* item = ui.find(name);
+        return item != nullptr; // the driver finds shown items only
+    };
+    QVERIFY(!hintShown("sizeHint1"));
+    QVERIFY(!ui.find("groupSizesLine1"));
+    QVERIFY(ui.type("smallestGroupSizeTextField1", "12.5"));
+    QCOMPARE(ui.text("smallestGroupSizeTextField1"), QStringLiteral("125"));
+    QVERIFY(hintShown("sizeHint1"));
+    QCOMPARE(ui.text("sizeHint1"), QStringLiteral("Group sizes are whole numbers."));
+    QCOMPARE(accessibleName(ui, "sizeHint1"), QStringLiteral("Group sizes are whole numbers."));
+    QAccessibleInterface* hint = QAccessible::queryAccessibleInterface(ui.find("sizeHint1"));
+    QVERIFY(hint && hint->role() == QAccessible::Notification);
+    QAccessibleInterface* field =
+        QAccessible::queryAccessibleInterface(ui.find("smallestGroupSizeTextField1"));
+    QCOMPARE(field->text(QAccessible::Description), QStringLiteral("Group sizes are whole numbers."));
+    // What the size gives the groups of relative sizes 2 and 3, under the field as it is typed.
+    QCOMPARE(ui.text("groupSizesLine1"), QStringLiteral("groups of 250 and 375, N = 625"));
+    QVERIFY(ui.type("smallestGroupSizeTextField3", "10"));
+    QCOMPARE(ui.text("groupSizesLine3"), QStringLiteral("groups of 20 and 30, N = 50"));
+    QVERIFY(!hintShown("sizeHint3"));
+    ui.screenshot("entry-refused-keystroke");
+    f.clock().advance(5900);
+    QVERIFY(hintShown("sizeHint1"));
+    f.clock().advance(200);
+    ui.settle();
+    QVERIFY(!hintShown("sizeHint1"));
+    QCOMPARE(field->text(QAccessible::Description), QStringLiteral("groups of 250 and 375, N = 625"));
+    QVERIFY(ui.click("backButton"));
+
+    push<SorvexMeansAndVarianceViewController>(f, QStringLiteral("designMeansAndVariance"));
+    QVERIFY(ui.type("meanGroup1", "--"));
+    QCOMPARE(ui.text("meanHint1"), QStringLiteral("A minus sign goes only at the start of a mean."));
+    QVERIFY(ui.type("meanGroup1", "1.2.3"));
+    QCOMPARE(ui.text("meanGroup1"), QStringLiteral("-1.23"));
+    QCOMPARE(ui.text("meanHint1"), QStringLiteral("A mean has at most one decimal point."));
+    QVERIFY(hintShown("meanHint1"));
+    // A minus in front is a mean's own: nothing refused, nothing said.
+    QVERIFY(ui.type("meanGroup2", "-4"));
+    QCOMPARE(ui.text("meanGroup2"), QStringLiteral("-4"));
+    QVERIFY(!hintShown("meanHint2"));
+    QVERIFY(ui.type("varianceGroup1", "-4"));
+    QCOMPARE(ui.text("varianceGroup1"), QStringLiteral("4"));
+    QVERIFY(!hintShown("meanHint1")); // one hint at a time, under the field just typed in
+    QVERIFY(hintShown("varianceHint"));
+    QCOMPARE(ui.text("varianceHint"), QStringLiteral("A variance is above 0: it takes no minus sign."));
+    ui.screenshot("entry-refused-variance");
+    QVERIFY(ui.click("backButton"));
+    QCOMPARE(f.state().means[0].text, QStringLiteral("-1.23"));
 }
 
 // Opens the overview's row, checks the step screen came up, and returns to the overview later.

@@ -8,6 +8,7 @@
 
 #include "app/Settings.h"
 #include "results/ResultsExport.h"
+#include "results/ResultsFiles.h"
 #include "results/SorvexPowerResultViewController.h"
 #include "service/PowerExchange.h"
 #include "service/StudyDesignDocument.h"
@@ -16,11 +17,15 @@
 #include "toolkit/AlertView.h"
 #include "toolkit/Storyboard.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -111,10 +116,12 @@ private slots:
     void resetConfirmation();
     void emailGoesThroughTheComposerToTheMailProgram();
     void emailWithoutMailAccount();
-    void emailAfterAResetSendsTheHeaderAlone();
+    void exportsAfterAResetSendNothing_data();
+    void exportsAfterAResetSendNothing();
     void pictureOfTheTableAsShown();
     void pictureThatCannotBeSavedSaysWhy();
     void emailThroughTheWindow();
+    void copyThroughTheWindow();
 };
 
 void ExportScreenTest::saveResultsShowsTheChoices() {
@@ -128,10 +135,10 @@ void ExportScreenTest::saveResultsShowsTheChoices() {
     const auto sheets = tk::ActionSheet::visibleSheets();
     QCOMPARE(sheets.size(), 1);
     QCOMPARE(sheets[0]->title(), QStringLiteral("Save Results"));
-    QCOMPARE(sheets[0]->buttonTitles(),
-             (QStringList{"Reset Design", "Email Results", "Save As Image", "Save Files", "Cancel"}));
+    QCOMPARE(sheets[0]->buttonTitles(), (QStringList{"Reset Design", "Email Results", "Save As Image",
+                                                     "Save Files", "Copy Results", "Cancel"}));
     QCOMPARE(sheets[0]->destructiveButtonIndex(), 0);
-    QCOMPARE(sheets[0]->cancelButtonIndex(), 4);
+    QCOMPARE(sheets[0]->cancelButtonIndex(), 5);
     QVERIFY(sendEmailButton->isHighlighted());
 }
 
@@ -144,7 +151,7 @@ void ExportScreenTest::dispatchByIndex_data() {
     QTest::newRow("0 Reset Design asks first") << 0 << "RESET Design" << false << 0 << true;
     QTest::newRow("1 Email Results opens the composer") << 1 << "" << true << 0 << true;
     QTest::newRow("2 Save As Image saves a picture") << 2 << "" << false << 1 << true;
-    QTest::newRow("4 Cancel does nothing at all") << 4 << "" << false << 0 << false;
+    QTest::newRow("5 Cancel does nothing at all") << 5 << "" << false << 0 << false;
 }
 
 void ExportScreenTest::dispatchByIndex() {
@@ -243,12 +250,18 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     const QByteArray curve = screen->powerCurve->png();
     // The message area shows the body as its reader would: today's text, then the lines.
     QVERIFY(composer->bodyField->text().startsWith("Thank you for using the SORVEX Lite application."));
+    // Then, after an empty line, the justification paragraph the screen shows.
+    QVERIFY(!screen->justificationLabel->text().isEmpty());
     QVERIFY(composer->bodyField->text().endsWith(Settings::current().infoUrl + ".\n\n" +
-                                                 screen->resultLines().join("\n")));
-    QCOMPARE(composer->attachmentTitles(),
+                                                 screen->resultLines().join("\n") + "\n\n" +
+                                                 screen->justificationLabel->text()));
+    const QStringList titles = composer->attachmentTitles();
+    QCOMPARE(titles.mid(0, 3),
              (QStringList{QStringLiteral("SORVEXPowerResults.csv (%1 bytes)").arg(twoLines.size()),
                           QStringLiteral("SORVEXLiteStudyDesign.json (%1 bytes)").arg(document.size()),
                           QStringLiteral("SORVEXPowerCurve.png (%1 bytes)").arg(curve.size())}));
+    QCOMPARE(titles.size(), 4);
+    QVERIFY2(titles[3].startsWith("SORVEXReport.pdf ("), qPrintable(titles[3]));
 
     composer->toField->userType("researcher@example.org");
     QSignalSpy closed(screen, &tk::ViewController::modalViewControllerChanged);
@@ -265,8 +278,9 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     QCOMPARE(m.body, QStringLiteral(
                          "Thank you for using the SORVEX Lite application. Your power results are attached "
                          "to this email. \n To learn more about power and sample size, please visit ") +
-                         Settings::current().infoUrl + ".<br><br>\n" + screen->resultLines().join("<br>\n"));
-    QCOMPARE(m.attachments.size(), 3);
+                         Settings::current().infoUrl + ".<br><br>\n" + screen->resultLines().join("<br>\n") +
+                         "<br><br>\n" + screen->justificationLabel->text().toHtmlEscaped());
+    QCOMPARE(m.attachments.size(), 4);
     QCOMPARE(m.attachments[0].fileName, QStringLiteral("SORVEXPowerResults.csv"));
     QCOMPARE(m.attachments[0].mimeType, QStringLiteral("application/octet-stream"));
     QCOMPARE(m.attachments[0].data, twoLines);
@@ -277,6 +291,21 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     QCOMPARE(m.attachments[2].fileName, QStringLiteral("SORVEXPowerCurve.png"));
     QCOMPARE(m.attachments[2].mimeType, QStringLiteral("image/png"));
     QCOMPARE(m.attachments[2].data, curve);
+    // The report, whose text holds the paragraph.
+    QCOMPARE(m.attachments[3].fileName, QStringLiteral("SORVEXReport.pdf"));
+    QCOMPARE(m.attachments[3].mimeType, QStringLiteral("application/pdf"));
+    QTemporaryDir dir;
+    QFile pdf(dir.filePath("report.pdf"));
+    QVERIFY(pdf.open(QIODevice::WriteOnly));
+    pdf.write(m.attachments[3].data);
+    pdf.close();
+    QProcess text;
+    text.start("pdftotext", {pdf.fileName(), "-"});
+    QVERIFY(text.waitForFinished(30000));
+    QVERIFY2(QString::fromUtf8(text.readAllStandardOutput())
+                 .simplified()
+                 .contains(screen->justificationLabel->text().simplified()),
+             "the report's text holds the paragraph");
 }
 
 void ExportScreenTest::emailWithoutMailAccount() {
@@ -296,21 +325,39 @@ void ExportScreenTest::emailWithoutMailAccount() {
     QVERIFY(sendEmailButton->isHighlighted());
 }
 
-void ExportScreenTest::emailAfterAResetSendsTheHeaderAlone() {
+void ExportScreenTest::exportsAfterAResetSendNothing_data() {
+    QTest::addColumn<int>("index");
+    QTest::newRow("1 Email Results") << 1;
+    QTest::newRow("2 Save As Image") << 2;
+    QTest::newRow("3 Save Files") << 3;
+    QTest::newRow("4 Copy Results") << 4;
+}
+
+void ExportScreenTest::exportsAfterAResetSendNothing() {
+    QFETCH(int, index);
     FakeSendmail program;
-    Device device(program.path(), QString());
+    QTemporaryDir album;
+    QTemporaryDir documents;
+    Device device(program.path(), album.path());
+    ResultsFiles::setDocumentsFolderProvider([&documents] { return documents.path(); });
     AppFixture f;
     SorvexPowerResultViewController* screen = openResults(f);
-    const QByteArray document = ResultsExport::designDocumentData(f.state());
     QVERIFY(choose(0));
     QVERIFY(tk::AlertView::visibleAlerts().value(0)->userTap(1));
-    QVERIFY(choose(1));
-    auto* composer = qobject_cast<tk::MailComposeViewController*>(screen->modalViewController());
-    QVERIFY(composer);
-    const tk::MailMessage m = composer->message();
-    QCOMPARE(m.attachments.size(), 3); // the curve as drawn before the reset
-    QCOMPARE(m.attachments[0].data, header);
-    QCOMPARE(m.attachments[1].data, document); // the last calculation's document stays attached
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QVERIFY(choose(index));
+    AppFixture::processEvents();
+    // The old values stay on screen, but nothing of that calculation goes out: the user is told why.
+    const auto alerts = tk::AlertView::visibleAlerts();
+    QCOMPARE(alerts.size(), 1);
+    QCOMPARE(alerts[0]->title(), QStringLiteral("Nothing to Export"));
+    QVERIFY(alerts[0]->message().startsWith("The design was reset, so there are no results"));
+    QVERIFY(!screen->modalViewController());
+    QVERIFY(albumFiles(album.path()).isEmpty());
+    QVERIFY(QDir(documents.path()).isEmpty());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    QVERIFY(sendEmailButton->isHighlighted());
+    ResultsFiles::setDocumentsFolderProvider({});
 }
 
 void ExportScreenTest::pictureOfTheTableAsShown() {
@@ -400,7 +447,14 @@ void ExportScreenTest::emailThroughTheWindow() {
     QVERIFY(ui.text("mailAttachmentTitle1").startsWith("SORVEXLiteStudyDesign.json ("));
     QVERIFY(ui.text("bodyField").startsWith("Thank you for using the SORVEX Lite application."));
     // A note of the user's own above the text offered.
-    QVERIFY(ui.click("bodyField"));
+    // Clicked where it is in view: the offered text is longer than the area shows.
+    QQuickItem* body = ui.find("bodyField");
+    QVERIFY(body);
+    QRectF inView = body->mapRectToScene(body->boundingRect());
+    for (QQuickItem* p = body->parentItem(); p; p = p->parentItem())
+        if (p->clip()) inView &= p->mapRectToScene(p->boundingRect());
+    QTest::mouseClick(ui.window(), Qt::LeftButton, {}, inView.center().toPoint());
+    QVERIFY(body->hasActiveFocus());
     ui.key(Qt::Key_Home, Qt::ControlModifier);
     for (const QChar c : QStringLiteral("Dear Ana, see N < 40"))
         QTest::keyClick(ui.window(), c.toLatin1());
@@ -424,7 +478,13 @@ void ExportScreenTest::emailThroughTheWindow() {
     // Today's text ends with the address; the lines under the curve follow it, one a line.
     QVERIFY2(sent.body.contains(Settings::current().infoUrl.toHtmlEscaped() + ".<br>\n<br>\n"),
              qPrintable(sent.body));
-    QVERIFY2(sent.body.endsWith(screen->resultLines().join("<br>\n")), qPrintable(sent.body));
+    // The composer gives back each line of the message area, the empty one too.
+    QVERIFY2(sent.body.endsWith(screen->resultLines().join("<br>\n") + "<br>\n<br>\n" +
+                                screen->justificationLabel->text().toHtmlEscaped()),
+             qPrintable(sent.body));
+    QCOMPARE(sent.attachments.value(3).fileName, QStringLiteral("SORVEXReport.pdf"));
+    QCOMPARE(sent.attachments.value(3).mimeType, QStringLiteral("application/pdf"));
+    QVERIFY(sent.attachments.value(3).data.startsWith("%PDF-"));
 
     // The reset, confirmed in its alert, leaves the old values on screen.
     QVERIFY(ui.click("sendEmailButton"));
@@ -434,6 +494,62 @@ void ExportScreenTest::emailThroughTheWindow() {
     QVERIFY(ui.click("alertButton1"));
     QCOMPARE(f.state().solvingFor, SolvingFor::None);
     QCOMPARE(ui.text("powerResultLabel1"), QStringLiteral("0.812"));
+    // ... and nothing of them goes out any more.
+    QFile::remove(program.argsPath());
+    QVERIFY(ui.click("sendEmailButton"));
+    QVERIFY(ui.click("actionSheetButton1"));
+    QVERIFY(ui.isShown("alert"));
+    QCOMPARE(tk::AlertView::visibleAlerts().value(0)->title(), QStringLiteral("Nothing to Export"));
+    ui.screenshot("results-nothing-to-export");
+    QVERIFY(ui.click("alertButton0"));
+    QVERIFY(!ui.isShown("MailComposeViewController"));
+    QVERIFY(!program.ran());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    ui.key(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(tk::AlertView::visibleAlerts().value(0)->title(), QStringLiteral("Nothing to Export"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    QVERIFY(ui.click("alertButton0"));
+}
+
+void ExportScreenTest::copyThroughTheWindow() {
+    AppFixture f(AppFixture::Drawing::Quick);
+    SorvexPowerResultViewController* screen = openResults(f);
+    UiDriver& ui = f.ui();
+    QTRY_VERIFY(ui.isShown("sendEmailButton"));
+    const QString table = "Power\tSample Size\n0.812\t30\n-\t-\n0.973\t60\n-\t-\n";
+    QGuiApplication::clipboard()->clear();
+    ui.key(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), table);
+
+    // The lines under the curve are text a mouse can select.
+    QQuickItem* line = ui.find("resultLine1");
+    QVERIFY(line && line->property("readOnly").toBool());
+    ui.scrollIntoView(line);
+    ui.settle();
+    const QPointF from = line->mapToScene(QPointF(1, line->height() / 2));
+    const QPointF to = line->mapToScene(QPointF(line->width() - 1, line->height() / 2));
+    QTest::mousePress(ui.window(), Qt::LeftButton, {}, from.toPoint());
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(ui.window(), (from + (to - from) * step / 8).toPoint());
+    QTest::mouseRelease(ui.window(), Qt::LeftButton, {}, to.toPoint());
+    ui.settle();
+    QCOMPARE(line->property("selectedText").toString(), screen->powerCurve->rowLines().value(0));
+    // Ctrl+C then copies the selection, not the table.
+    ui.key(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), screen->powerCurve->rowLines().value(0));
+
+    // "Copy Results" in the sheet: the table, then the lines and Cohen's f, as plain text.
+    QGuiApplication::clipboard()->clear();
+    QVERIFY(ui.click("sendEmailButton"));
+    QCOMPARE(ui.text("actionSheetButton4"), QStringLiteral("Copy Results"));
+    QCOMPARE(ui.text("actionSheetButton5"), QStringLiteral("Cancel"));
+    QVERIFY(ui.click("actionSheetButton4"));
+    QVERIFY(ui.isShown("alert"));
+    QCOMPARE(tk::AlertView::visibleAlerts().value(0)->title(), QStringLiteral("Results Copied"));
+    QVERIFY(ui.click("alertButton0"));
+    const QStringList lines = screen->resultLines();
+    QVERIFY(lines.contains(screen->powerCurve->effectSizeLineText()));
+    QCOMPARE(QGuiApplication::clipboard()->text(), table + "\n" + lines.join("\n") + "\n");
 }
 
 QTEST_MAIN(ExportScreenTest)

@@ -11,6 +11,7 @@
 #include "service/PowerCurveRequest.h"
 #include "service/PowerServiceEndpoint.h"
 
+#include "PowerCurvePoints.h"
 #include "PowerLimits.h"
 
 #include <QJsonObject>
@@ -84,13 +85,34 @@ void PowerCurveTest::pointsAreTheServersAnswers() {
         QCOMPARE(point.total, answer.value("totalSampleSize").toInteger());
         QCOMPARE(point.power, answer.value("actualPower").toDouble());
     }
+    // The points `sorvex-power --curve` prints for the document are the ones drawn.
+    const auto printed =
+        sorvex::power::powerCurvePoints(QJsonDocument(document).toJson(QJsonDocument::Compact).toStdString());
+    QCOMPARE(qsizetype(printed.size()), points.size());
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        QCOMPARE(points[i].total, printed[size_t(i)].total);
+        QCOMPARE(points[i].power, printed[size_t(i)].power);
+    }
     // The curve starts at the smallest possible total and ends at 1.5 times the table's largest total, or
-    // at the first power above 0.999, but not before the table's largest total.
+    // at the first power above 0.999, but not before the table's largest total. Solving for power with every
+    // row below 0.8, the total that reaches 0.8 counts as the table's largest.
     const qint64 smallestN = (qint64(design.means.size()) + 1 + relativeTotal - 1) / relativeTotal;
     QCOMPARE(points.first().total, qMax<qint64>(1, smallestN) * relativeTotal);
     qint64 largest = 0;
-    for (const QJsonValue& v : table)
+    bool belowReached = design.nominalPowerSlots.isEmpty();
+    for (const QJsonValue& v : table) {
         largest = qMax(largest, v.toObject().value("totalSampleSize").toInteger());
+        belowReached = belowReached && v.toObject().value("actualPower").toDouble() < 0.8;
+    }
+    QCOMPARE(curve.reachedTotal() > 0, belowReached);
+    if (belowReached) {
+        QVERIFY(curve.reachedTotal() > largest);
+        largest = curve.reachedTotal();
+        const auto at = std::find_if(points.begin(), points.end(),
+                                     [&](const auto& p) { return p.total == curve.reachedTotal(); });
+        QVERIFY(at != points.end() && at->power >= 0.8);
+        QVERIFY(at == points.begin() || (at - 1)->power < 0.8);
+    }
     QVERIFY(points.last().total >= largest);
     QVERIFY(points.last().total <= largest * 3 / 2);
     for (qsizetype i = 0; i + 1 < points.size(); ++i)
@@ -149,7 +171,7 @@ void PowerCurveTest::linesDescribeEachRow() {
     calculate(f.state(), workedExample());
     PowerCurve curve;
     setDesign(curve, f.state());
-    // The worked example's powers from the server: 0.9318... at 40 and 0.9992... at 80.
+    // The worked example's powers from the server: 0.9322... at 40 and 0.9992... at 80.
     QCOMPARE(curve.rowLines(), (QStringList{"N = 40: 10, 10, 20 per group, power 0.932",
                                             "N = 80: 20, 20, 40 per group, power 0.999"}));
     // sqrt((1/4 * 1.875^2 + 1/4 * 0.375^2 + 2/4 * 1.125^2) / 4) = 0.6219
@@ -160,13 +182,17 @@ void PowerCurveTest::linesDescribeEachRow() {
     setDesign(curve, f.state());
     const ResultRow row = curve.rows().value(0);
     const qint64 n = row.total / 10;
+    // The power with the table's digits, cut and not rounded (0.8026... reads 0.802 in both), and the
+    // target as the table names it.
+    const QString tablePower = f.state().results[0]->actualPower.text.left(5);
+    QCOMPARE(tablePower, QString::number(row.power).left(5));
     QCOMPARE(curve.rowLines().value(0),
-             QStringLiteral("N = %1: %2, %3, %2, %3, %2, %4 per group, power %5 (target 0.80)")
+             QStringLiteral("N = %1: %2, %3, %2, %3, %2, %4 per group, power %5 (target %6)")
                  .arg(row.total)
                  .arg(n)
                  .arg(2 * n)
                  .arg(3 * n)
-                 .arg(QString::number(row.power, 'f', 3)));
+                 .arg(tablePower, f.state().results[0]->target->text));
 
     QCOMPARE(powerText(0.99951), QStringLiteral("above 0.999"));
     QCOMPARE(powerText(1.0), QStringLiteral("1.000"));

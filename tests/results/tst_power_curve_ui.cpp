@@ -15,10 +15,14 @@
 #include "toolkit/MailComposeViewController.h"
 #include "toolkit/Storyboard.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -100,6 +104,9 @@ void PowerCurveUiTest::marksAndDashedLinesWhereTheCurveIsDrawn_data() {
     QTest::newRow("sample size: the ticked powers dashed")
         << solvingForSampleSize(sixGroups(), {0, 2}) << QList<double>{0.8, 0.95} << ""
         << "curve-sample-size";
+    QTest::newRow("power, every row below 0.8: on to the total that reaches it")
+        << sixGroups() << QList<double>{} << "N = 50: 5, 10, 5, 10, 5, 15 per group, power "
+        << "curve-power-on-to-0.8";
     QTest::newRow("totals 11 to 11,000 on a logarithmic axis")
         << wideRange() << QList<double>{} << "N = 11: 1, 10 per group, power "
         << "curve-log-axis";
@@ -155,7 +162,10 @@ void PowerCurveUiTest::marksAndDashedLinesWhereTheCurveIsDrawn() {
         QVERIFY2(ui.text("resultLine1").startsWith(firstLine), qPrintable(ui.text("resultLine1")));
     QCOMPARE(ui.text("resultLine2"), curve->rowLines().value(1));
     QVERIFY(ui.text("effectSizeLine").startsWith("Cohen's f = "));
-    if (!dashed.isEmpty()) QVERIFY(ui.text("resultLine1").endsWith("(target 0.80)"));
+    // One number, one way: the line gives the row's number as its cell shows it.
+    const QString cell = ui.text(QStringLiteral("powerResultLabel%1").arg(curve->rows().value(0).tableRow));
+    QVERIFY2(ui.text("resultLine1").endsWith(dashed.isEmpty() ? "power " + cell : "(target " + cell + ")"),
+             qPrintable(ui.text("resultLine1") + " / " + cell));
     ui.screenshot(picture);
 
     // The screen's picture (Save As Image) has the curve as shown.
@@ -243,7 +253,7 @@ void PowerCurveUiTest::emailCarriesTheCurveAtItsDrawnSize() {
     QQuickItem* plot = f.ui().find("powerCurve");
     QVERIFY(plot);
     const ParsedMail mail = sendResultsEmail(screen, program);
-    QCOMPARE(mail.attachments.size(), 3);
+    QCOMPARE(mail.attachments.size(), 4);
     QCOMPARE(mail.attachments[0].fileName, QStringLiteral("SORVEXPowerResults.csv"));
     QCOMPARE(mail.attachments[1].fileName, QStringLiteral("SORVEXLiteStudyDesign.json"));
     QCOMPARE(mail.attachments[2].fileName, QStringLiteral("SORVEXPowerCurve.png"));
@@ -264,9 +274,21 @@ void PowerCurveUiTest::emailCarriesTheCurveAtItsDrawnSize() {
         png.pixel((2 * mark->mapToItem(plot, QPointF(mark->width() / 2, mark->height() / 2))).toPoint())));
     // The lines follow today's text in the body, the effect size last.
     QVERIFY(mail.body.startsWith("Thank you for using the SORVEX Lite application."));
+    // Then the justification paragraph, as the screen shows it, and the report.
+    QFile paragraph(SORVEX_TEST_DATA_DIR "/justification-power.txt");
+    QVERIFY(paragraph.open(QIODevice::ReadOnly));
+    const QString expected = QString::fromUtf8(paragraph.readAll()).trimmed();
+    QCOMPARE(f.ui().text("justificationLabel"), expected);
+    QVERIFY(f.ui().click("copyJustificationButton"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    QCOMPARE(f.ui().text("copyJustificationButton"), QStringLiteral("Copied"));
+    f.ui().screenshot("results-justification");
     QVERIFY(mail.body.contains(".<br><br>\nN = 40: 10, 10, 20 per group, power 0.932<br>\n"));
     QVERIFY(mail.body.contains("<br>\nN = 80: 20, 20, 40 per group, power 0.999<br>\n"));
     QVERIFY(mail.body.contains("<br>\nCohen's f = 0.622 with the group weights 1/4, 1/4, 2/4<br>\n"));
+    QVERIFY2(mail.body.endsWith("<br><br>\n" + expected.toHtmlEscaped()), qPrintable(mail.body));
+    QCOMPARE(mail.attachments[3].fileName, QStringLiteral("SORVEXReport.pdf"));
+    QCOMPARE(mail.attachments[3].mimeType, QStringLiteral("application/pdf"));
 }
 
 void PowerCurveUiTest::saveFilesWritesTheEmailsAttachments() {
@@ -277,7 +299,7 @@ void PowerCurveUiTest::saveFilesWritesTheEmailsAttachments() {
     AppFixture f(AppFixture::Drawing::Quick);
     SorvexPowerResultViewController* screen = openResults(f, solvingForSampleSize(workedExample(), {1}));
     const ParsedMail mail = sendResultsEmail(screen, program);
-    QCOMPARE(mail.attachments.size(), 3);
+    QCOMPARE(mail.attachments.size(), 4);
 
     UiDriver& ui = f.ui();
     ui.settle();
@@ -294,21 +316,39 @@ void PowerCurveUiTest::saveFilesWritesTheEmailsAttachments() {
         QVERIFY(ui.click("alertButton0"));
         QVERIFY(!ui.isShown("alert"));
     }
-    // Two folders named after the moment, the second never replacing the first.
+    // Two folders named after the moment and the design, the second never replacing the first.
     const QStringList folders = QDir(documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     QCOMPARE(folders.size(), 2);
-    const QRegularExpression name(R"(^SORVEX Lite \d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d( \(2\))?$)");
+    const QRegularExpression name(
+        QString::fromUtf8(R"(^\d{4}-\d\d-\d\d \d\d\.\d\d – sample size, 3 groups( \(2\))?$)"));
     for (const QString& folder : folders) {
         QVERIFY2(name.match(folder).hasMatch(), qPrintable(folder));
         const QDir dir(QDir(documents).filePath(folder));
         QCOMPARE(dir.entryList(QDir::Files, QDir::Name),
-                 (QStringList{"SORVEXLiteStudyDesign.json", "SORVEXPowerCurve.png", "SORVEXPowerResults.csv",
-                              "SORVEXResults.txt"}));
-        for (const ParsedAttachment& a : mail.attachments) {
+                 (QStringList{"SORVEXLiteStudyDesign.json", "SORVEXPowerCurve.png", "SORVEXPowerCurve.svg",
+                              "SORVEXPowerResults.csv", "SORVEXReport.pdf", "SORVEXResults.txt"}));
+        // The results file and the document as the e-mail carries them.
+        for (const ParsedAttachment& a : mail.attachments.mid(0, 2)) {
             QFile file(dir.filePath(a.fileName));
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), a.data);
         }
+        // The picture at three times the screen's size, with the design under the curve.
+        const QImage png(dir.filePath("SORVEXPowerCurve.png"));
+        QCOMPARE(png.width(), 3 * qRound(screen->powerCurve->drawnSize().width()));
+        QVERIFY(png.height() > 3 * qRound(screen->powerCurve->drawnSize().height()) + 3 * 20);
+        // The curve as SVG; the report's text holds the paragraph.
+        QSvgRenderer svg(dir.filePath("SORVEXPowerCurve.svg"));
+        QVERIFY(svg.isValid());
+        QFile::remove(UiDriver::outputDir() + "/saved-report.pdf");
+        QFile::copy(dir.filePath("SORVEXReport.pdf"), UiDriver::outputDir() + "/saved-report.pdf");
+        QProcess text;
+        text.start("pdftotext", {dir.filePath("SORVEXReport.pdf"), "-"});
+        QVERIFY(text.waitForFinished(30000));
+        QCOMPARE(text.exitCode(), 0);
+        const QString report = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        QVERIFY2(report.contains(screen->justificationLabel->text().simplified()), qPrintable(report));
+        QVERIFY(report.contains("SHA-256 of the study design document (SORVEXLiteStudyDesign.json)"));
     }
     QVERIFY(sendEmailButton->isHighlighted());
 }

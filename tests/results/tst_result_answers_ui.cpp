@@ -11,6 +11,7 @@
 #include "UiDriver.h"
 
 #include "app/Settings.h"
+#include "results/PlanReport.h"
 #include "results/SorvexPowerResultViewController.h"
 #include "service/PowerServiceEndpoint.h"
 
@@ -113,14 +114,14 @@ void ResultAnswersUiTest::linesForEachMode_data() {
     // of 0 recruits the planned sizes, and 50 % twice them.
     QTest::newRow("sample size")
         << solvingForSampleSize(workedExample(), {0, 2})
-        << Lines{{"resultLine1", "N = 32: 8, 8, 16 per group, power 0.857 (target 0.80)"},
-                 {"sensitivityLine1", "The smallest effect this design detects with power 0.80: f = 0.578, "
+        << Lines{{"resultLine1", "N = 32: 8, 8, 16 per group, power 0.857 (target 0.8)"},
+                 {"sensitivityLine1", "The smallest effect this design detects with power 0.8: f = 0.578, "
                                       "mean differences 0.93 times "
                                       "yours."},
                  {"pairwiseLine1",
                   "Follow-up t tests: the weakest pairwise comparison, group 1 vs 2, has power "
                   "0.17 at alpha 0.05/3."},
-                 {"allPairsLine1", "Every pair whose means differ reaches power 0.80 at a total of N = 152 "
+                 {"allPairsLine1", "Every pair whose means differ reaches power 0.8 at a total of N = 152 "
                                    "(38, 38, 76 per group)."},
                  {"resultLine2", "N = 44: 11, 11, 22 per group, power 0.954 (target 0.95)"},
                  {"sensitivityLine2", "The smallest effect this design detects with power 0.95: f = 0.615, "
@@ -132,11 +133,11 @@ void ResultAnswersUiTest::linesForEachMode_data() {
                  {"allPairsLine2", "Every pair whose means differ reaches power 0.95 at a total of N = 236 "
                                    "(59, 59, 118 per group)."}}
         << 0
-        << "N = 32: 8, 8, 16 per group, power 0.857 (target 0.80); with 0% dropout, recruit 8, 8, 16 (32 in "
+        << "N = 32: 8, 8, 16 per group, power 0.857 (target 0.8); with 0% dropout, recruit 8, 8, 16 (32 in "
            "all)"
         << "answers-sample-size";
     QTest::newRow("sample size, half drop out") << solvingForSampleSize(workedExample(), {0}) << Lines{} << 50
-                                                << "N = 32: 8, 8, 16 per group, power 0.857 (target 0.80); "
+                                                << "N = 32: 8, 8, 16 per group, power 0.857 (target 0.8); "
                                                    "with 50% dropout, recruit 16, 16, 32 (64 in all)"
                                                 << "";
 }
@@ -277,6 +278,8 @@ void ResultAnswersUiTest::linesGoIntoTheEmailAndTheSavedFiles() {
         "Groups 1 vs 3: power 0.91 at N = 40, above 0.99 at N = 80",
         "Groups 2 vs 3: power 0.30 at N = 40, 0.62 at N = 80"};
     QCOMPARE(lines, expectedStart);
+    // The report's further answers are the same lines, read from the plan's records.
+    QCOMPARE(PlanReport::answerLines(f.state()), screen->answers->lines());
 
     // The e-mail's body, through the composer and the mail program.
     QVERIFY(sendEmailButton && sendEmailButton->touchDown());
@@ -291,8 +294,13 @@ void ResultAnswersUiTest::linesGoIntoTheEmailAndTheSavedFiles() {
     QStringList escaped;
     for (const QString& line : lines)
         escaped << line.toHtmlEscaped();
-    QVERIFY2(mail.body.endsWith(".<br><br>\n" + escaped.join("<br>\n")), qPrintable(mail.body));
-    QCOMPARE(mail.attachments.size(), 3); // the CSV's columns and the attachments as they were
+    // Before the justification paragraph, which ends the body.
+    QVERIFY2(mail.body.contains(".<br><br>\n" + escaped.join("<br>\n") + "<br><br>\n"),
+             qPrintable(mail.body));
+    QCOMPARE(mail.attachments.value(0).fileName, QStringLiteral("SORVEXPowerResults.csv"));
+    QVERIFY(mail.attachments.value(0).data.startsWith(
+        "test,actualPower,Total Sample Size,betaScale,sigmaScale,alpha,nominalPower,powerMethod,"
+        "quantile,ciLower,ciUpper\nUNIREP,")); // the CSV's columns as they were
 
     // Save Files keeps the lines beside the e-mail's files.
     ui.settle();

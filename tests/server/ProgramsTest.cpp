@@ -384,6 +384,34 @@ TEST(CommandLineProgramTest, CurveOfASampleSizeDocumentRunsThroughItsSizes) {
     EXPECT_EQ(both.wait(), 2);
 }
 
+TEST(CommandLineProgramTest, CurveOfRowsBelowPointEightGoesOnToTheTotalThatReachesIt) {
+    // Smallest group sizes 2 and 3 of the worked example reach powers of about 0.3 and 0.5; the curve
+    // goes on to the total the server finds for a power of 0.8 (and beyond, by the usual range rule).
+    StudyDesignDocument document;
+    document.means = {"0", "1.5", "3"};
+    document.variance = "4";
+    document.relativeSizes = {"1", "1", "2"};
+    document.sampleSizes = {"2", "3"};
+    StudyDesignDocument reach = document;
+    reach.sampleSizes.clear();
+    reach.nominalPowers = {"0.8"};
+    reach.solvingForPower = false;
+    const std::int64_t reached =
+        nlohmann::json::parse(
+            sorvex::power::PowerService::answer(sorvex::power::SolveFor::SampleSize, reach.text()).body)
+            .at(0)
+            .at("totalSampleSize")
+            .get<std::int64_t>();
+    ASSERT_GT(reached, 12);
+    ChildProcess program({SORVEX_POWER_PROGRAM, "--curve", "-"});
+    program.writeInput(document.text());
+    const std::string output = program.readAllOutput();
+    EXPECT_EQ(program.wait(), 0);
+    const std::size_t at = output.find("\n" + std::to_string(reached) + ",");
+    ASSERT_NE(at, std::string::npos) << output;
+    EXPECT_GE(std::stod(output.substr(output.find(',', at + 1) + 1)), 0.8) << output;
+}
+
 TEST(CommandLineProgramTest, SimulatePrintsComputedAndSimulatedPowersAndRepeatsWithTheSeed) {
     StudyDesignDocument document;
     document.test = "WELCH";

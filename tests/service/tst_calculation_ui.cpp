@@ -195,6 +195,36 @@ void CalculationUiTest::completeDesignCalculateAndSeeTheResults() {
     // Back on the overview the screen takes touches again.
     QVERIFY(back(ui));
     QVERIFY(f.designTop()->view()->isUserInteractionEnabled());
+
+    // The same design gives the same table: calculated again without opening Smallest Group Size, at
+    // once and after a switch to Sample Size and back, the results stay under their own fields.
+    const auto calculateAgain = [&] {
+        if (!ui.click("calculateButton") || !f.waitForAnswer()) return false;
+        f.clock().advance(4000);
+        ui.settle();
+        f.clock().advance(1000);
+        ui.settle();
+        return QTest::qWaitFor([&] { return ui.isShown("sendEmailButton"); }, 5000);
+    };
+    const auto sameRows = [&] {
+        return ui.text("sampleSizeResultLabel1") == total(0) && ui.text("powerResultLabel1") == power(0) &&
+               ui.text("sampleSizeResultLabel2") == QStringLiteral("-") &&
+               ui.text("sampleSizeResultLabel3") == total(1) && ui.text("powerResultLabel3") == power(1) &&
+               ui.text("sampleSizeResultLabel4") == QStringLiteral("-");
+    };
+    QVERIFY(calculateAgain());
+    QVERIFY(sameRows());
+    QVERIFY(back(ui));
+    QVERIFY(openRow(ui, 0, "designSolvingForViewController"));
+    QVERIFY(ui.click("segmentSegment1"));
+    QVERIFY(back(ui));
+    QVERIFY(openRow(ui, 0, "designSolvingForViewController"));
+    QVERIFY(ui.click("segmentSegment0"));
+    QVERIFY(back(ui));
+    QTRY_VERIFY(ui.isShown("calculateButton"));
+    QVERIFY(calculateAgain());
+    QVERIFY(sameRows());
+    ui.screenshot("calculation-results-again");
 }
 
 void CalculationUiTest::failuresShowTheirAlert_data() {

@@ -223,9 +223,9 @@ void WelchUiTest::welchDesignThroughTheWindow() {
     auto* results = f.designTopAs<SorvexPowerResultViewController>();
     QVERIFY(results);
     QCOMPARE(results->tableView->headerTitle(0), std::optional<QString>("ANOVA Results: Welch's F test"));
-    QCOMPARE(
-        ui.text("resultLine1"),
-        QStringLiteral("N = 60: 10, 20, 30 per group, power of Welch's F test %1").arg(powerText(power)));
+    QCOMPARE(ui.text("resultLine1"),
+             QStringLiteral("N = 60: 10, 20, 30 per group, power of Welch's F test %1")
+                 .arg(shortestDecimalText(power).left(5)));
     // No Cohen's f for Welch's test; the warning, since the variances run from 1 to 9 over unequal groups.
     QVERIFY(!ui.isShown("effectSizeLine"));
     QCOMPARE(ui.text("typeIErrorWarning"), TestNames::classicTypeIErrorWarning);

@@ -316,11 +316,12 @@ void AccessibilityTest::powerDesignWithTheKeyboardAlone() {
     QVERIFY(tabTo(ui, "startButton"));
     ui.key(Qt::Key_Space);
     QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
-    // The keyboard goes round the overview's steps, its reset button and the tab bar.
+    // The keyboard goes round the overview's steps, its reset and open buttons and the tab bar.
     QVERIFY(tabTo(ui, "designTableCell0_0"));
-    QCOMPARE(tabRound(ui), (QStringList{"designTableCell0_1", "designTableCell0_2", "designTableCell0_3",
-                                        "designTableCell0_4", "designTableCell0_5", "resetButton",
-                                        "tabBarButton0", "tabBarButton1", "tabBarButton2"}));
+    QCOMPARE(tabRound(ui),
+             (QStringList{"designTableCell0_1", "designTableCell0_2", "designTableCell0_3",
+                          "designTableCell0_4", "designTableCell0_5", "resetButton", "openDesignButton",
+                          "tabBarButton0", "tabBarButton1", "tabBarButton2"}));
 
     // Solving for power.
     QVERIFY(tabTo(ui, "designTableCell0_0"));
@@ -471,7 +472,7 @@ void AccessibilityTest::alertsAndSheetsKeepTheKeyboard() {
     QCOMPARE(focusedName(ui), QStringLiteral("actionSheetButton1"));
     ui.screenshot("keyboard-save-sheet");
     QCOMPARE(tabRound(ui), (QStringList{"actionSheetButton2", "actionSheetButton3", "actionSheetButton4",
-                                        "actionSheetButton0"}));
+                                        "actionSheetButton5", "actionSheetButton0"}));
     ui.key(Qt::Key_Space);
     QVERIFY(!ui.isShown("actionSheet"));
     QTRY_VERIFY(ui.isShown("MailComposeViewController"));

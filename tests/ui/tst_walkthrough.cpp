@@ -248,8 +248,9 @@ void WalkthroughTest::solveForPowerEmailSavePictureAndReset() {
     QCOMPARE(ui.text("actionSheetTitle"), QStringLiteral("Save Results"));
     QCOMPARE((QStringList{ui.text("actionSheetButton0"), ui.text("actionSheetButton1"),
                           ui.text("actionSheetButton2"), ui.text("actionSheetButton3"),
-                          ui.text("actionSheetButton4")}),
-             (QStringList{"Reset Design", "Email Results", "Save As Image", "Save Files", "Cancel"}));
+                          ui.text("actionSheetButton4"), ui.text("actionSheetButton5")}),
+             (QStringList{"Reset Design", "Email Results", "Save As Image", "Save Files", "Copy Results",
+                          "Cancel"}));
     picture(ui, "12-save-results");
     QVERIFY(ui.click("actionSheetButton1"));
     QVERIFY(!ui.isShown("actionSheet"));
@@ -275,8 +276,9 @@ void WalkthroughTest::solveForPowerEmailSavePictureAndReset() {
     QCOMPARE(sent.to, QStringList{"researcher@example.org"});
     QCOMPARE(sent.subject, QStringLiteral("SORVEX Lite Power Results"));
     QVERIFY(sent.body.contains(Settings::current().infoUrl));
-    QCOMPARE(sent.attachments.size(), 3);
+    QCOMPARE(sent.attachments.size(), 4);
     QCOMPARE(sent.attachments[2].fileName, QStringLiteral("SORVEXPowerCurve.png"));
+    QCOMPARE(sent.attachments[3].fileName, QStringLiteral("SORVEXReport.pdf"));
     QCOMPARE(sent.attachments[0].fileName, QStringLiteral("SORVEXPowerResults.csv"));
     const auto csvLine = [&](int i) {
         return QStringLiteral("UNIREP,%1,%2,1.0,1.0,0.05,%1,CONDITIONAL,null,null,null\n")

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RefusedEdit.h"
+
+#include <QStringList>
+
+namespace entrysteps {
+
+namespace {
+
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool isSeparator(QChar c) {
+    return c == QLatin1Char('.') || c == QLatin1Char(',');
+}
+
+// The reason for the first character of the text that its keypad does not offer at its place.
+QString characterReason(const QString& text, FieldKind kind) {
+    bool separatorSeen = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (isDigit(c)) continue;
+        if (kind == FieldKind::GroupSize) return wholeNumbersText;
+        const bool mean = kind == FieldKind::Mean;
+        if (isSeparator(c)) {
+            if (separatorSeen) return mean ? meanSeparatorText : varianceSeparatorText;
+            separatorSeen = true;
+            continue;
+        }
+        if (c == QLatin1Char('-')) {
+            if (!mean) return varianceMinusText;
+            if (i == 0) continue;
+            return meanMinusText;
+        }
+        return mean ? meanCharacterText : varianceCharacterText;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString refusalReason(const QString& current, tk::Range range, const QString& replacement, FieldKind kind) {
+    if (acceptsEdit(current, range, replacement, kind)) return QString();
+    if (range.location < 0 || range.length < 0 || range.location + range.length > current.size())
+        return QString();
+    QString next = current;
+    next.replace(range.location, range.length, replacement);
+    const QString reason = characterReason(next, kind);
+    if (!reason.isEmpty()) return reason;
+    return next.size() > maxFieldLength ? tooLongText : QString();
+}
+
+EditHint::~EditHint() {
+    cancelTimer();
+}
+
+void EditHint::show(QObject* field, const QString& reason) {
+    if (reason.isEmpty()) return;
+    cancelTimer();
+    // A different reason is a new announcement: the old hint goes first, so that the new one is shown
+    // afresh rather than only renamed.
+    if (!m_text.isEmpty() && (m_text != reason || m_field != field)) {
+        m_text.clear();
+        emit changed();
+    }
+    m_field = field;
+    m_text = reason;
+    emit changed();
+    m_timer = tk::Clock::instance().schedule(qint64(hintSeconds * 1000), this, [this] {
+        m_timer = 0;
+        clear();
+    });
+}
+
+void EditHint::clear() {
+    cancelTimer();
+    if (m_text.isEmpty() && !m_field) return;
+    m_text.clear();
+    m_field = nullptr;
+    emit changed();
+}
+
+void EditHint::cancelTimer() {
+    if (m_timer) tk::Clock::instance().cancel(m_timer);
+    m_timer = 0;
+}
+
+} // namespace entrysteps
+
+namespace entrysteps {
+
+QString groupSizesLine(const QString& sizeText, int groupCount, const std::array<int, 10>& relativeSizes) {
+    bool ok = false;
+    const qint64 n = sizeText.toLongLong(&ok);
+    if (!ok || n < 1 || groupCount < 1 || groupCount > int(relativeSizes.size()) ||
+        sizeText.size() > maxFieldLength)
+        return QString();
+    QStringList sizes;
+    qint64 total = 0;
+    for (int i = 0; i < groupCount; ++i) {
+        const qint64 size = n * relativeSizes[size_t(i)];
+        sizes << QString::number(size);
+        total += size;
+    }
+    const QString last = sizes.takeLast();
+    const QString listed =
+        sizes.isEmpty() ? last : sizes.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return QStringLiteral("groups of %1, N = %2").arg(listed).arg(total);
+}
+
+} // namespace entrysteps

@@ -1,0 +1,348 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Saved designs opened again through the real window: Save Files, then "Open Design…", a drop on the
+// window and `sorvex-lite FILE` (the application started with the file) each bring back every step as it
+// was, and Calculate gives the same table; documents the application cannot read are refused with an alert
+// naming the file and the reason, and the design on screen stays as it was. A document read into a plan
+// and sent again is the same document, for each kind of design.
+#include "AppFixture.h"
+#include "CalculatedDesigns.h"
+#include "DesignFixtures.h"
+#include "UiDriver.h"
+
+#include "app/DesignOpening.h"
+#include "app/Settings.h"
+#include "results/PlanReport.h"
+#include "results/SorvexPowerResultViewController.h"
+#include "service/StudyDesignImport.h"
+#include "service/StudyDesignOpening.h"
+
+#include "toolkit/ActionSheet.h"
+#include "toolkit/AlertView.h"
+#include "toolkit/Storyboard.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <functional>
+
+namespace {
+
+// Settings for the running test; the earlier ones come back afterwards.
+struct Device {
+    explicit Device(const QString& documents, const QString& designFile = {}) : saved(Settings::current()) {
+        Settings::current().sendmail.clear();
+        Settings::current().documents = documents;
+        Settings::current().designFile = designFile;
+    }
+    ~Device() { Settings::current() = saved; }
+    Settings saved;
+};
+
+// The design part of a plan: what a saved document brings back (no results, no last document).
+StudyPlan designOf(const StudyPlan& plan) {
+    StudyPlan out = plan;
+    out.resultsSolvedFor = SolvingFor::None;
+    out.results = {};
+    out.lastDocument.reset();
+    return out;
+}
+
+// The eight cells of the results table as shown.
+QStringList tableTexts(UiDriver& ui) {
+    QStringList texts;
+    for (int row = 1; row <= StudyPlan::slotCount; ++row)
+        texts << ui.text(QStringLiteral("powerResultLabel%1").arg(row))
+              << ui.text(QStringLiteral("sampleSizeResultLabel%1").arg(row));
+    return texts;
+}
+
+// Calculate on the overview as a person does it, through to the results screen; whileRunning runs once the
+// answer is there, before the results screen opens.
+bool calculateThroughTheWindow(AppFixture& f, const std::function<void()>& whileRunning = {}) {
+    UiDriver& ui = f.ui();
+    if (!QTest::qWaitFor([&] { return ui.isShown("calculateButton"); }, 5000) ||
+        !ui.click("calculateButton") || !f.waitForAnswer())
+        return false;
+    if (whileRunning) whileRunning();
+    f.clock().advance(4000);
+    ui.settle();
+    f.clock().advance(1000);
+    ui.settle();
+    return QTest::qWaitFor([&] { return ui.isShown("sendEmailButton"); }, 5000);
+}
+
+// Drags the file over the window and drops it, as the desktop does.
+void dropOnWindow(UiDriver& ui, const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint middle(ui.window()->width() / 2, ui.window()->height() / 2);
+    QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(ui.window(), &enter);
+    QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(ui.window(), &drop);
+    ui.settle();
+}
+
+QString write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
+    return path;
+}
+
+} // namespace
+
+class ReopenDesignTest : public QObject {
+    Q_OBJECT
+private slots:
+    void savedDesignOpensAgainWithTheSameTable();
+    void unreadableDocumentsAreRefused_data();
+    void unreadableDocumentsAreRefused();
+    void refusedAtStartTheWelcomeScreenStays();
+    void documentReadIsTheDocumentSent_data();
+    void documentReadIsTheDocumentSent();
+    void welchDocumentOpensIntoPerGroupVariances();
+    void openDesignOffersTheNewestSavedDesigns();
+};
+
+void ReopenDesignTest::savedDesignOpensAgainWithTheSameTable() {
+    QTemporaryDir home;
+    const QString documents = home.filePath("Documents");
+    Device device(documents);
+    QStringList table;
+    StudyPlan saved;
+    QString document;
+    {
+        AppFixture f(AppFixture::Drawing::Quick);
+        f.start();
+        calculate(f.state(), workedExample());
+        f.state().smallestGroupSizesEntered = true; // as the step leaves it
+        saved = designOf(f.state());
+        auto* results = tk::Storyboard::storyboardWithName("MainStoryboard")
+                            .instantiateViewControllerWithIdentifier("powerResultControllerView");
+        f.designNavigation()->pushViewControllerAnimated(results, true);
+        UiDriver& ui = f.ui();
+        QTRY_VERIFY(ui.isShown("sendEmailButton"));
+        table = tableTexts(ui);
+        QCOMPARE(table.mid(0, 4), (QStringList{"0.932", "40", "0.999", "80"}));
+        QVERIFY(ui.click("sendEmailButton"));
+        QVERIFY(ui.click("actionSheetButton3"));
+        QCOMPARE(tk::AlertView::visibleAlerts().value(0)->title(), QStringLiteral("Files Saved"));
+        QVERIFY(ui.click("alertButton0"));
+
+        // "Open Design…" on the overview offers the folder Save Files wrote, and opens its design there.
+        QVERIFY(ui.click("backButton"));
+        QTRY_VERIFY(ui.isShown("openDesignButton"));
+        f.state().reset();
+        QVERIFY(ui.click("openDesignButton"));
+        const auto sheets = tk::ActionSheet::visibleSheets();
+        QCOMPARE(sheets.size(), 1);
+        const QStringList folders = QDir(documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(folders.size(), 1);
+        QCOMPARE(sheets[0]->buttonTitles(), (QStringList{folders[0], "Cancel"}));
+        ui.screenshot("open-design-sheet");
+        QVERIFY(ui.click("actionSheetButton0"));
+        QVERIFY(!ui.isShown("alert"));
+        QCOMPARE(designOf(f.state()), saved);
+        QTRY_VERIFY(ui.isShown("calculateButton"));
+        QCOMPARE(ui.text("progressIndicator"), QStringLiteral("100%  Complete"));
+        // Ctrl+O offers the same; "Cancel" leaves the design.
+        ui.key(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(tk::ActionSheet::visibleSheets().size(), 1);
+        QVERIFY(ui.click("actionSheetButton1"));
+        QCOMPARE(designOf(f.state()), saved);
+        document = QDir(documents).filePath(folders[0] + "/SORVEXLiteStudyDesign.json");
+    }
+
+    // Started with the file: the overview shows the design, complete, and Calculate gives the same table.
+    Settings::current().designFile = document;
+    AppFixture f(AppFixture::Drawing::Quick);
+    UiDriver& ui = f.ui();
+    QTRY_VERIFY(ui.isShown("SorvexDesignViewController"));
+    QVERIFY(!ui.isShown("alert"));
+    QCOMPARE(designOf(f.state()), saved);
+    QCOMPARE(ui.text("progressIndicator"), QStringLiteral("100%  Complete"));
+    ui.screenshot("open-design-from-command-line");
+    // A design dropped while the calculation runs is refused: its answer belongs to the design shown.
+    QStringList refusals;
+    QVERIFY(calculateThroughTheWindow(f, [&] {
+        dropOnWindow(ui, document);
+        for (const tk::AlertView* alert : tk::AlertView::visibleAlerts())
+            refusals << alert->message();
+        ui.click("alertButton0"); // the refusal's OK (the progress alert has no button)
+    }));
+    QCOMPARE(refusals.filter("could not be opened. A calculation is running").size(), 1);
+    QCOMPARE(tableTexts(ui), table);
+
+    // Dropped on the window while the results show: back to the overview with the design.
+    f.state().means[0] = WrittenNumber::fromText("7");
+    dropOnWindow(ui, document);
+    QVERIFY(!ui.isShown("alert"));
+    QTRY_VERIFY(ui.isShown("calculateButton"));
+    QCOMPARE(designOf(f.state()), saved);
+}
+
+void ReopenDesignTest::unreadableDocumentsAreRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    const QByteArray good = QByteArray(SORVEX_TEST_DATA_DIR "/worked-example-power.json");
+    QFile example(QString::fromUtf8(good));
+    QByteArray document = example.open(QIODevice::ReadOnly) ? example.readAll() : QByteArray();
+    QTest::newRow("broken") << document.left(document.size() / 2) << "its text is not valid JSON";
+    QTest::newRow("another kind") << QByteArray("{\"name\": \"sorvex\", \"version\": \"1.0\"}")
+                                  << "is not a SORVEX Lite study design document";
+    QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                               << "is not a study design document";
+    QTest::newRow("too large") << QByteArray(StudyDesignImport::maxDocumentBytes + 1, ' ') << "too large";
+    QByteArray oddAlpha = document;
+    oddAlpha.replace("\"0.05\"", "\"0.10\"");
+    QTest::newRow("a rate the step does not offer") << oddAlpha << "not one the Type I Error step offers";
+}
+
+void ReopenDesignTest::unreadableDocumentsAreRefused() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QTemporaryDir home;
+    Device device(home.filePath("Documents"));
+    AppFixture f(AppFixture::Drawing::Quick);
+    f.start();
+    completePowerDesign(f.state());
+    const StudyPlan before = f.state();
+    const QString path = write(home.filePath("plan of Ana.json"), bytes);
+    QVERIFY(!path.isEmpty());
+    UiDriver& ui = f.ui();
+    dropOnWindow(ui, path);
+    const auto alerts = tk::AlertView::visibleAlerts();
+    QCOMPARE(alerts.size(), 1);
+    QCOMPARE(alerts[0]->title(), StudyDesignOpening::notOpenedTitle);
+    QVERIFY2(alerts[0]->message().startsWith("plan of Ana.json could not be opened. "),
+             qPrintable(alerts[0]->message()));
+    QVERIFY2(alerts[0]->message().contains(reason), qPrintable(alerts[0]->message()));
+    if (QByteArray(QTest::currentDataTag()) == "broken") ui.screenshot("open-design-refused");
+    QVERIFY(ui.click("alertButton0"));
+    QVERIFY(f.state() == before);
+}
+
+void ReopenDesignTest::refusedAtStartTheWelcomeScreenStays() {
+    QTemporaryDir home;
+    Device device(home.filePath("Documents"), home.filePath("missing.json"));
+    AppFixture f(AppFixture::Drawing::Quick);
+    UiDriver& ui = f.ui();
+    QTRY_VERIFY(ui.isShown("alert"));
+    QCOMPARE(ui.text("alertMessage"),
+             QStringLiteral("missing.json could not be opened. The file does not exist."));
+    QVERIFY(ui.click("alertButton0"));
+    QVERIFY(ui.isShown("startButton"));
+    QCOMPARE(f.state().solvingFor, SolvingFor::None);
+}
+
+void ReopenDesignTest::documentReadIsTheDocumentSent_data() {
+    QTest::addColumn<CalculatedDesign>("design");
+    QTest::addColumn<bool>("welch");
+    QTest::newRow("power, six groups, a decimal comma") << sixGroups() << false;
+    QTest::newRow("sample size, two targets") << solvingForSampleSize(workedExample(), {0, 3}) << false;
+    QTest::newRow("Welch, a variance for each group") << workedExample() << true;
+}
+
+void ReopenDesignTest::documentReadIsTheDocumentSent() {
+    QFETCH(CalculatedDesign, design);
+    QFETCH(bool, welch);
+    AppFixture f;
+    SorvexAppDelegate& s = f.state();
+    calculate(s, design);
+    if (welch) {
+        s.test = TestKind::Welch;
+        s.varianceModel = VarianceModel::PerGroup;
+        for (int i = 0; i < s.groupCount; ++i)
+            s.groupVariances[size_t(i)] = WrittenNumber::fromText(QString::number(i + 2));
+        const QByteArray body = createStudyDesignDocument(s);
+        const auto answer =
+            sorvex::power::PowerService::answer(sorvex::power::SolveFor::Power, body.toStdString());
+        PowerExchange::fillResultSlots(
+            s, QJsonDocument::fromJson(QByteArray::fromStdString(answer.body)).array());
+        // The paragraph names Welch's test and its method, and gives no Cohen's f.
+        const Justification::Input in = PlanReport::justificationInput(s);
+        QCOMPARE(in.test, Justification::Test::Welch);
+        QVERIFY(!in.cohensF);
+        QCOMPARE(in.variances, (QStringList{"2", "3", "4"}));
+        QVERIFY(PlanReport::justificationParagraph(s).contains(Justification::welchMethod));
+    }
+    // Sizes typed in fields 1 and 3 come back in fields 1 and 2: the document, and so the table, is the same.
+    const QByteArray sent = createStudyDesignDocument(s);
+    const StudyDesignImport::Outcome read = StudyDesignImport::read(sent);
+    QVERIFY2(read.isRead(), qPrintable(read.error));
+    StudyDesignOpening::Opened opened = StudyDesignOpening::planOf(*read.design);
+    QVERIFY2(opened.plan, qPrintable(opened.error));
+    QCOMPARE(createStudyDesignDocument(*opened.plan), sent);
+}
+
+void ReopenDesignTest::welchDocumentOpensIntoPerGroupVariances() {
+    QTemporaryDir home;
+    Device device(home.filePath("Documents"));
+    AppFixture f(AppFixture::Drawing::Quick);
+    f.start();
+    calculate(f.state(), workedExample());
+    QJsonObject document = *f.state().lastDocument;
+    document["statisticalTestList"] = QJsonArray{QJsonObject{{"type", "WELCH"}, {"idx", "0"}}};
+    QJsonArray covariances = document["covariance"].toArray();
+    QJsonObject covariance = covariances[0].toObject();
+    covariance["standardDeviationList"] =
+        QJsonArray{QJsonObject{{"idx", "0"}, {"value", "2"}}, QJsonObject{{"idx", "1"}, {"value", "4,5"}},
+                   QJsonObject{{"idx", "2"}, {"value", "8"}}};
+    covariances[0] = covariance;
+    document["covariance"] = covariances;
+    const StudyDesignImport::Outcome read = StudyDesignImport::read(QJsonDocument(document).toJson());
+    QVERIFY2(read.isRead(), qPrintable(read.error));
+    const StudyDesignOpening::Opened opened = StudyDesignOpening::planOf(*read.design);
+    QVERIFY2(opened.plan, qPrintable(opened.error));
+    QCOMPARE(opened.plan->test, TestKind::Welch);
+    QCOMPARE(opened.plan->varianceModel, VarianceModel::PerGroup);
+    QCOMPARE(opened.plan->groupVariances[0].text, QStringLiteral("2"));
+    QCOMPARE(opened.plan->groupVariances[1].text, QStringLiteral("4,5"));
+    QCOMPARE(opened.plan->groupVariances[2].text, QStringLiteral("8"));
+    QVERIFY(opened.plan->meansAndVarianceComplete());
+
+    // Dropped on the window: the means and variances step shows a variance for each group.
+    f.state().reset();
+    const QString path = write(home.filePath("welch.json"), QJsonDocument(document).toJson());
+    UiDriver& ui = f.ui();
+    dropOnWindow(ui, path);
+    QVERIFY(!ui.isShown("alert"));
+    QTRY_VERIFY(ui.isShown("calculateButton"));
+    QVERIFY(ui.click("designTableCell0_5"));
+    QTRY_VERIFY(ui.isShown("designMeansAndVariance"));
+    ui.settle();
+    QCOMPARE(ui.text("groupVariance1"), QStringLiteral("2"));
+    QCOMPARE(ui.text("groupVariance2"), QStringLiteral("4,5"));
+    QCOMPARE(ui.text("groupVariance3"), QStringLiteral("8"));
+    ui.screenshot("open-design-welch-variances");
+}
+
+void ReopenDesignTest::openDesignOffersTheNewestSavedDesigns() {
+    QTemporaryDir documents;
+    const QDateTime start = QDateTime::currentDateTime().addDays(-1);
+    // Eight saved folders, a minute apart, written in a shuffled order; one folder without a document.
+    for (const int minute : {3, 7, 0, 5, 1, 6, 2, 4}) {
+        const QString folder =
+            QStringLiteral("2026-12-21 14.%1 – power, 3 groups").arg(minute, 2, 10, QChar('0'));
+        QVERIFY(QDir(documents.path()).mkdir(folder));
+        QFile document(documents.filePath(folder + "/SORVEXLiteStudyDesign.json"));
+        QVERIFY(document.open(QIODevice::WriteOnly));
+        QVERIFY(document.setFileTime(start.addSecs(60 * minute), QFileDevice::FileModificationTime));
+    }
+    QVERIFY(QDir(documents.path()).mkdir("photos"));
+    const QList<DesignOpener::SavedDesign> offered = DesignOpener::savedDesigns(documents.path(), 6);
+    QStringList titles;
+    for (const DesignOpener::SavedDesign& d : offered)
+        titles << d.title.mid(14, 2); // the minute
+    QCOMPARE(titles, (QStringList{"07", "06", "05", "04", "03", "02"}));
+    QVERIFY(offered[0].path.endsWith("14.07 – power, 3 groups/SORVEXLiteStudyDesign.json"));
+    QVERIFY(DesignOpener::savedDesigns(documents.filePath("missing"), 6).isEmpty());
+}
+
+QTEST_MAIN(ReopenDesignTest)
+#include "tst_reopen_design.moc"
