@@ -95,6 +95,12 @@ void SorvexPowerResultViewController::viewDidLoad() {
         answers->setPlan(state());
         answers->request(PowerCurve::serviceAddress());
         justificationLabel->setText(PlanReport::justificationParagraph(*s));
+        // The expected dropout typed under the curve goes into the paragraph too; after a reset the
+        // paragraph shown stays, as the table does.
+        connect(answers, &ResultAnswers::changed, this, [this] {
+            if (state() && !state()->resultRecords().isEmpty())
+                justificationLabel->setText(PlanReport::justificationParagraph(*state()));
+        });
     }
 }
 

@@ -174,6 +174,10 @@ void ResultAnswersUiTest::linesForEachMode() {
     ui.settle();
     QCOMPARE(plan.dropoutPercent, std::optional<int>(dropout));
     QCOMPARE(ui.text("resultLine1"), recruitLine1);
+    // The justification paragraph under the results allows for it as well (it says nothing of 0 %).
+    QCOMPARE(
+        ui.text("justificationLabel").contains(QStringLiteral("An expected dropout of %1% ").arg(dropout)),
+        dropout > 0);
     if (!picture.isEmpty()) ui.screenshot(picture);
     // Emptied, the lines are as before.
     for (int i = 0; i < 3; ++i)
