@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The results screen's own QML types, module Sorvex.Results: the power curve's plot, which the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the application in one process, the way main runs it, on a test clock so that the
 // two-second launch pause and the five seconds of the progress alert are left out:
 //   sorvex-app-bench startup      prints "first-frame-monotonic-ns N" when the welcome screen's

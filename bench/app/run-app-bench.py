@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs sorvex-app-bench and prints the application's figures.
 
   bench/app/run-app-bench.py [BUILD_DIR]   (default: build/release, else build/default)

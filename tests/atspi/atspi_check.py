@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """SORVEX Lite as a screen reader sees it, through the desktop accessibility bus (AT-SPI).
 
     atspi_check.py screens  APP   every screen's accessible tree is sound

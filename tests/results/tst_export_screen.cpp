@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export from the results screen: the "Save Results" action sheet and its dispatch by index,
 // the highlights of the button, the reset confirmation and what the reset leaves, the results
 // e-mail through the composer to the mail program, the no-account alert, and the picture of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The power curve through the real results screen: drawn below the table with its marked rows and dashed
 // nominal powers where the curve puts them, the lines under it, in the screen's picture; a failed curve
 // request; the curve as the e-mail's third attachment; and "Save Files" with its two alerts.
