@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The screens' controllers as QML types of the module Sorvex.App, so that each screen's QML file

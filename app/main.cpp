@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SORVEX Lite: the process entry. Reads the options, then runs the application loop with
 // SorvexAppDelegate as the application's delegate.
 #include "SelfTest.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts under the prefix, and the two Debian packages made from it by CPack
 # (scripts/package):
 #   sorvex-lite          the application (component "app"); it needs nothing else to compute, the

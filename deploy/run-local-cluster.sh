@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts K sorvex-power-server processes and nginx in front of them on 127.0.0.1, with
 # deploy/nginx/sorvex-power.conf and a self-signed certificate made on the spot, to try the cluster on one
 # machine. Everything listens on 127.0.0.1 only. The sorvex-power-server package ships it with the nginx

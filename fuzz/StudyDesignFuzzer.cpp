@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: any bytes posted to any path get a JSON answer with one of the statuses the power
 // service documents (200, 400, 413, 422), never a crash, a hang or a malformed answer. A second JSON parser
 // (nlohmann-json) checks the reader's verdict: a body it refuses is answered with 400, and a body the reader

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the power server's libFuzzer target with clang and runs it for a bounded time.
 #
 #   fuzz/run-fuzz.sh [SECONDS] [BUILD_DIR]      (defaults: 60 seconds, build/fuzz)

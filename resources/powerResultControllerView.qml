@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 pragma ComponentBehavior: Bound
 import QtQuick
 import Sorvex.App
@@ -98,28 +99,9 @@ Item {
                             Accessible.name: text
                         }
                     }
-                    Repeater {
-                        model: screen.curve ? screen.curve.rowLines : []
-                        // Selectable, so that a line can be copied with the mouse and Ctrl+C.
-                        TextEdit {
-                            readOnly: true
-                            selectByMouse: true
-                            selectByKeyboard: true
-                            activeFocusOnTab: false
-                            required property string modelData
-                            required property int index
-                            objectName: "resultLine" + (index + 1)
-                            x: 12
-                            width: curveColumn.width - 24
-                            text: modelData
-                            textFormat: Text.PlainText
-                            wrapMode: Text.WordWrap
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 12
-                            color: Theme.text
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: text
-                        }
+                    ResultAnswerLines {
+                        width: curveColumn.width
+                        answers: screen.controller ? screen.controller.answers : null
                     }
                     Text {
                         objectName: "typeIErrorWarning"
@@ -153,6 +135,10 @@ Item {
                         color: Theme.secondaryText
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
+                    }
+                    PairwiseTable {
+                        width: curveColumn.width
+                        answers: screen.controller ? screen.controller.answers : null
                     }
                 }
             }

@@ -3,6 +3,7 @@
 
 #include "PowerCurve.h"
 #include "PowerCurvePainter.h"
+#include "ResultAnswers.h"
 #include "ResultCellText.h"
 #include "ResultsExport.h"
 #include "TestNames.h"
@@ -51,8 +52,7 @@ Justification::Input justificationInput(const StudyPlan& plan) {
     // Cohen's f is the classic test's effect size: no one number gives Welch's power.
     if (const auto design = PowerCurveRequest::designFromPlan(plan); design && !welch)
         in.cohensF = PowerCurveRequest::cohensF(*design);
-    if (plan.dropoutPercent && *plan.dropoutPercent > 0)
-        in.dropoutPercent = int(std::lround(*plan.dropoutPercent));
+    if (plan.dropoutPercent && *plan.dropoutPercent > 0) in.dropoutPercent = *plan.dropoutPercent;
     // The rows the table and the curve show, with the power as the service gave it.
     const QVector<ResultRecord> records = plan.resultRecords();
     for (const ResultRow& shown : ResultsExport::resultRows(plan)) {
@@ -76,8 +76,8 @@ QString justificationParagraph(const StudyPlan& plan) {
     return in.rows.isEmpty() ? QString() : Justification::paragraph(in);
 }
 
-QStringList answerLines(const StudyPlan&) {
-    return {};
+QStringList answerLines(const StudyPlan& plan) {
+    return ResultAnswers::linesOf(plan);
 }
 
 QStringList designLines(const StudyPlan& plan) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PowerCurve.h"
 
 #include "PowerCurvePainter.h"
@@ -79,6 +80,10 @@ QStringList designLines(const PowerCurveRequest::OneWayDesign& design) {
 
 void PowerCurve::setServiceProvider(std::function<ServiceAddress()> provider) {
     g_serviceProvider = std::move(provider);
+}
+
+PowerCurve::ServiceAddress PowerCurve::serviceAddress() {
+    return g_serviceProvider ? g_serviceProvider() : ServiceAddress{};
 }
 
 PowerCurve::PowerCurve(QObject* parent) : QObject(parent) {}

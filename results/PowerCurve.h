@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "service/PowerCurveRequest.h"
@@ -69,6 +70,9 @@ public:
         double timeoutInterval = 60.0;
     };
     static void setServiceProvider(std::function<ServiceAddress()> provider);
+    // The installed service's address now (empty without one); the results screen's other questions go
+    // there too.
+    static ServiceAddress serviceAddress();
 
     enum class Status { Waiting, Shown, Unavailable };
 

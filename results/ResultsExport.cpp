@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ResultsExport.h"
 
 #include "ResultCellText.h"
@@ -70,6 +71,13 @@ QVector<ResultRow> resultRows(const StudyPlan& plan) {
 QByteArray designDocumentData(const StudyPlan& plan) {
     if (!plan.lastDocument) return QByteArray();
     return QJsonDocument(*plan.lastDocument).toJson(QJsonDocument::Compact);
+}
+
+tk::MailAttachment resultLinesFile(const QStringList& lines) {
+    QString text;
+    for (const QString& line : lines)
+        text += line + QLatin1Char('\n');
+    return tk::MailAttachment{text.toUtf8(), resultLinesMimeType, resultLinesFileName};
 }
 
 QString resultsEmailBody(const QString& infoUrl, const QStringList& resultLines,

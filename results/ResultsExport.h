@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "PowerCurve.h"
@@ -48,6 +49,12 @@ QByteArray designDocumentData(const StudyPlan& plan);
 
 inline const QString powerCurveFileName = QStringLiteral("SORVEXPowerCurve.png");
 inline const QString powerCurveMimeType = QStringLiteral("image/png");
+
+inline const QString resultLinesFileName = QStringLiteral("SORVEXResults.txt");
+inline const QString resultLinesMimeType = QStringLiteral("text/plain");
+// The lines under the power curve as a text file (UTF-8, one a line, each ended by a line feed), as
+// "Save Files" keeps them beside the e-mail's attachments.
+tk::MailAttachment resultLinesFile(const QStringList& lines);
 
 // The body of the results e-mail (marked as HTML), ending with the information web address; then,
 // after an empty line, the lines that describe the results, one a line (escaped: they read as text), and

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The results screen's own QML types, module Sorvex.Results: the power curve's plot, which the
 // screen's QML creates, and the curve it draws, which the controller makes.
 #include "PowerCurve.h"
 #include "PowerCurveItem.h"
+#include "ResultAnswers.h"
 
 #include <QtQml/qqml.h>
 
@@ -19,6 +21,13 @@ struct PowerCurveType {
     Q_GADGET
     QML_FOREIGN(PowerCurve)
     QML_NAMED_ELEMENT(PowerCurve)
+    QML_UNCREATABLE("made by the results screen")
+};
+
+struct ResultAnswersType {
+    Q_GADGET
+    QML_FOREIGN(ResultAnswers)
+    QML_NAMED_ELEMENT(ResultAnswers)
     QML_UNCREATABLE("made by the results screen")
 };
 

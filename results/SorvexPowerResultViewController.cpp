@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SorvexPowerResultViewController.h"
 
 #include "JustificationView.h"
@@ -79,6 +80,7 @@ void SorvexPowerResultViewController::loadView() {
     tableView->reloadData();
     setView(tableView);
     powerCurve = new PowerCurve(this);
+    answers = new ResultAnswers(this);
     justificationLabel = JustificationView::label(this);
     copyJustificationButton = JustificationView::copyButton(this, justificationLabel);
 }
@@ -91,7 +93,15 @@ void SorvexPowerResultViewController::viewDidLoad() {
         powerCurve->setDesign(PowerCurveRequest::designFromPlan(*s), s->lastDocument.value_or(QJsonObject()),
                               ResultsExport::resultRows(*s), s->resultsSolvedFor == SolvingFor::SampleSize);
         powerCurve->request();
+        answers->setPlan(state());
+        answers->request(PowerCurve::serviceAddress());
         justificationLabel->setText(PlanReport::justificationParagraph(*s));
+        // The expected dropout typed under the curve goes into the paragraph too; after a reset the
+        // paragraph shown stays, as the table does.
+        connect(answers, &ResultAnswers::changed, this, [this] {
+            if (state() && !state()->resultRecords().isEmpty())
+                justificationLabel->setText(PlanReport::justificationParagraph(*state()));
+        });
     }
 }
 
@@ -242,8 +252,7 @@ void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::Action
         highlightSendEmailButton();
         break;
     case ResultsExport::SaveChoice::CopyResults:
-        QGuiApplication::clipboard()->setText(
-            ResultsCopy::resultsText(*state(), powerCurve ? powerCurve->lines() : QStringList()));
+        QGuiApplication::clipboard()->setText(ResultsCopy::resultsText(*state(), resultLines()));
         (new tk::AlertView(ResultsCopy::copiedTitle, ResultsCopy::copiedMessage, nullptr,
                            QStringLiteral("OK")))
             ->show();
@@ -272,21 +281,32 @@ tk::MailMessage
 SorvexPowerResultViewController::resultsMail(const std::function<void(int)>& afterEachSlot) const {
     const StudyPlan& s = *state();
     const QByteArray resultsFile = ResultsExport::resultsFileText(s, afterEachSlot).toUtf8();
-    tk::MailMessage mail = ResultsExport::resultsEmail(
-        resultsFile, ResultsExport::designDocumentData(s),
-        infoUrlProvider() ? infoUrlProvider()() : QString(), powerCurve ? powerCurve->png() : QByteArray(),
-        powerCurve ? powerCurve->lines() : QStringList(), PlanReport::justificationParagraph(s));
+    tk::MailMessage mail = ResultsExport::resultsEmail(resultsFile, ResultsExport::designDocumentData(s),
+                                                       infoUrlProvider() ? infoUrlProvider()() : QString(),
+                                                       powerCurve ? powerCurve->png() : QByteArray(),
+                                                       resultLines(), PlanReport::justificationParagraph(s));
     addReport(mail, s, powerCurve, QDateTime::currentDateTime());
     return mail;
 }
 
+QStringList SorvexPowerResultViewController::resultLines() const {
+    // In the order the screen shows them.
+    QStringList lines = answers ? answers->rowLines() : QStringList();
+    if (powerCurve && !powerCurve->typeIErrorWarning().isEmpty()) lines << powerCurve->typeIErrorWarning();
+    if (powerCurve && !powerCurve->effectSizeLineText().isEmpty()) lines << powerCurve->effectSizeLineText();
+    if (answers) lines << answers->pairsLines();
+    return lines;
+}
+
 void SorvexPowerResultViewController::saveFiles() {
     if (!state()) return;
-    // The same files the e-mail attaches, so that a desktop without a mail program keeps them too.
+    // The same files the e-mail attaches, so that a desktop without a mail program keeps them too, and
+    // the lines the e-mail's body carries.
     const QDateTime now = QDateTime::currentDateTime();
+    QList<tk::MailAttachment> files = savedFiles(*state(), powerCurve, resultsMail().attachments);
+    files << ResultsExport::resultLinesFile(resultLines());
     const ResultsFiles::Outcome outcome =
-        ResultsFiles::save(ResultsFiles::documentsFolder(), savedFolderName(*state(), now),
-                           savedFiles(*state(), powerCurve, resultsMail().attachments));
+        ResultsFiles::save(ResultsFiles::documentsFolder(), savedFolderName(*state(), now), files);
     if (outcome.saved())
         (new tk::AlertView(ResultsFiles::savedTitle, ResultsFiles::savedMessage.arg(outcome.folder), nullptr,
                            QStringLiteral("OK")))

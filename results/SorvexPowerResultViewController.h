@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "PowerCurve.h"
+#include "ResultAnswers.h"
 
 #include "toolkit/ActionSheet.h"
 #include "toolkit/AlertView.h"
@@ -36,6 +38,7 @@ class SorvexPowerResultViewController : public tk::ViewController,
     Q_OBJECT
     Q_PROPERTY(tk::TableView* tableView MEMBER tableView CONSTANT)
     Q_PROPERTY(PowerCurve* powerCurve MEMBER powerCurve CONSTANT)
+    Q_PROPERTY(ResultAnswers* answers MEMBER answers CONSTANT)
     Q_PROPERTY(tk::Label* justificationLabel MEMBER justificationLabel CONSTANT)
     Q_PROPERTY(tk::Button* copyJustificationButton MEMBER copyJustificationButton CONSTANT)
 public:
@@ -53,6 +56,8 @@ public:
     tk::TableView* tableView = nullptr;
     // The power curve below the table, asked of the power service when the view has loaded.
     PowerCurve* powerCurve = nullptr;
+    // The lines under the curve with the further answers and the expected dropout, asked after the curve.
+    ResultAnswers* answers = nullptr;
     // Under the results: the sample-size justification, and the button that copies it to the clipboard.
     tk::Label* justificationLabel = nullptr;
     tk::Button* copyJustificationButton = nullptr;
@@ -78,6 +83,11 @@ public:
     // product icon back; the table is not reloaded.
     void alertViewClickedButtonAtIndex(tk::AlertView* alertView, int buttonIndex) override;
     // Closes the composer; nothing is shown, whatever the result.
+    // The lines under the curve as the e-mail's body, the saved files and the report carry them, in the
+    // screen's order: each row's line with its further answers, the curve's warning and effect size,
+    // then the pairs table as lines.
+    QStringList resultLines() const;
+
     void mailComposeControllerDidFinishWithResultError(tk::MailComposeViewController* controller,
                                                        tk::MailComposeResult result,
                                                        const QString& error) override;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sorvex-power-server: the power server as a program.
 //
 //   sorvex-power-server [--listen HOST:PORT] [--threads N] [--max-connections N] [--max-request-ms MS]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sorvex-power: the power server's computation for one study design document, for scripts.
 //
 //   sorvex-power --solve power|samplesize|sensitivity|pairwise [--max-request-ms MS] FILE

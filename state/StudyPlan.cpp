@@ -28,7 +28,8 @@ WrittenNumber WrittenNumber::fromNumber(double value) {
 
 bool ResultRecord::operator==(const ResultRecord& other) const {
     return slot == other.slot && total == other.total && groupSizes == other.groupSizes &&
-           actualPower == other.actualPower && target == other.target && test == other.test;
+           actualPower == other.actualPower && target == other.target && test == other.test &&
+           sensitivity == other.sensitivity && pairwise == other.pairwise;
 }
 
 QString StudyPlan::solvingForText() const {

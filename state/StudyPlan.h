@@ -37,6 +37,44 @@ struct WrittenNumber {
     bool operator!=(const WrittenNumber& other) const { return !(*this == other); }
 };
 
+// The smallest effect a row's group sizes detect with a target power (the row's own when solving for
+// sample size, else 0.80): Cohen's f, and the scale c of the mean differences at which the means
+// mu + c (mu_i - mu) reach that power.
+struct SensitivityAnswer {
+    double targetPower = 0.0;
+    double effectSizeF = 0.0;
+    double meanDifferenceScale = 0.0;
+    bool operator==(const SensitivityAnswer& o) const {
+        return targetPower == o.targetPower && effectSizeF == o.effectSizeF &&
+               meanDifferenceScale == o.meanDifferenceScale;
+    }
+};
+
+// The power of the t test between groups first and second (counted from 1).
+struct PairPower {
+    int first = 0;
+    int second = 0;
+    double power = 0.0;
+    bool operator==(const PairPower& o) const {
+        return first == o.first && second == o.second && power == o.power;
+    }
+};
+
+// The pairwise follow-up tests of a row at the Bonferroni level alpha / m, every pair in the order
+// (1, 2), (1, 3), ..., (k - 1, k).
+struct PairwiseAnswer {
+    double comparisonAlpha = 0.0;
+    QVector<PairPower> pairs;
+    // Solving for sample size: the row's target, and the smallest total at which every pair whose
+    // means differ reaches it (none: no total within the service's limit does).
+    std::optional<double> targetPower;
+    std::optional<qint64> allPairsTotal;
+    bool operator==(const PairwiseAnswer& o) const {
+        return comparisonAlpha == o.comparisonAlpha && pairs == o.pairs && targetPower == o.targetPower &&
+               allPairsTotal == o.allPairsTotal;
+    }
+};
+
 // The answer for one row of the results table. New answers for a row (a sensitivity, pairwise powers)
 // become further members here, filled where the service's answer is read (service/PowerExchange) and
 // read by the results screen and the export.
@@ -51,6 +89,10 @@ struct ResultRecord {
     // The nominal power aimed for, solving for sample size.
     std::optional<WrittenNumber> target;
     TestKind test = TestKind::ClassicF;
+    // The further answers for the row, asked of the power service after the table's; none until
+    // they have arrived (service/FollowUpExchange).
+    std::optional<SensitivityAnswer> sensitivity;
+    std::optional<PairwiseAnswer> pairwise;
 
     bool operator==(const ResultRecord& other) const;
 };
@@ -84,8 +126,10 @@ struct StudyPlan {
     std::array<WrittenNumber, slotCount> smallestGroupSizes;
     // Solving for sample size: the ticked nominal power boxes (targetTexts).
     std::array<bool, slotCount> targets = {false, false, false, false};
-    // The share of participants expected to drop out, in percent; no screen sets it yet.
-    std::optional<double> dropoutPercent;
+    // The share of participants expected to drop out, in whole percent from 0 to 50, as the results
+    // screen's "Expected dropout" field sets it; none while the field is empty.
+    std::optional<int> dropoutPercent;
+    static constexpr int maxDropoutPercent = 50;
 
     // Whether a step with a status has been entered once: until then its row shows no status, after it
     // "Incomplete" while the step is not done. The relative sizes count as chosen once entered.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Device services: MIME messages are built with libvmime (Debian's libvmime-dev). Its pkg-config
 # file adds -I/usr/include/vmime, which exposes short header names (config.hpp, message.hpp) that
 # clash with others, so only the library is linked and sources include <vmime/vmime.hpp>.

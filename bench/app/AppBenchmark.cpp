@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the application in one process, the way main runs it, on a test clock so that the
 // two-second launch pause and the five seconds of the progress alert are left out:
 //   sorvex-app-bench startup      prints "first-frame-monotonic-ns N" when the welcome screen's
@@ -8,8 +9,9 @@
 //                                 the calculate tap to the results being stored) and the peak
 //                                 resident memory after the first one; then the time from the
 //                                 end of the progress pause to the results screen drawn with its
-//                                 power curve ("results-screen-us"; with --no-curve the curve is
-//                                 not asked for, which gives the screen without it).
+//                                 power curve and the further answers under it (smallest effect,
+//                                 pairwise powers; "results-screen-us"; with --no-curve neither is
+//                                 asked for, which gives the screen without them).
 #include "app/Settings.h"
 #include "app/SorvexSession.h"
 #include "design/SorvexDesignViewController.h"
@@ -135,10 +137,16 @@ int calculate(int rounds, bool withCurve) {
             std::fputs("the results screen did not open\n", stderr);
             return 1;
         }
-        while (results->powerCurve->isWaiting() && screenTimer.elapsed() < 10000)
+        while ((results->powerCurve->isWaiting() || results->answers->isWaiting()) &&
+               screenTimer.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         if (withCurve && !results->powerCurve->isShown()) {
             std::fputs("the power curve did not arrive\n", stderr);
+            return 1;
+        }
+        if (withCurve && (results->answers->sensitivityStatus() != ResultAnswers::Status::Answered ||
+                          results->answers->pairwiseStatus() != ResultAnswers::Status::Answered)) {
+            std::fputs("the further answers did not arrive\n", stderr);
             return 1;
         }
         (void)session.renderer()->quickWindow()->grabWindow(); // one frame of the screen as it is now

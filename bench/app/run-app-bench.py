@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs sorvex-app-bench and prints the application's figures.
 
   bench/app/run-app-bench.py [BUILD_DIR]   (default: build/release, else build/default)
@@ -50,7 +51,7 @@ print(f"calculate tap to results stored (exchange): median {statistics.median(ex
       f"worst {max(exchanges):.2f} ms over {len(exchanges)} calculations; the results screen follows 5 s later by design")
 print(f"peak resident memory after one calculation: {peak / 1024:.1f} MiB "
       f"(without the power curve {barePeak / 1024:.1f} MiB: +{(peak - barePeak) / 1024:.1f} MiB)")
-print(f"results screen drawn after the pause: with the power curve median {statistics.median(screens):.2f} ms "
+print(f"results screen drawn after the pause: with the power curve and the further answers median {statistics.median(screens):.2f} ms "
       f"(worst {max(screens):.2f}), without it median {statistics.median(bareScreens):.2f} ms "
       f"(worst {max(bareScreens):.2f}): the curve adds {statistics.median(screens) - statistics.median(bareScreens):.2f} ms; "
       f"painting the curve alone median {statistics.median(paints):.2f} ms")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a benchmark design document to standard output, for wrk and the peers:
 //   sorvex-power-bench-document power|distinct-pairs|power-curve|samplesize|samplesize-small|samplesize-huge
 #include "BenchmarkDesigns.h"

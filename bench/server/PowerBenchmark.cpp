@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time of one answer of the power service, without HTTP: the whole answer (reading the document,
 // computing, writing the JSON) and the computation alone.
 

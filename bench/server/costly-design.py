@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints the costliest small study design document known to the power server's limits: a valid design of
 about 24 KB whose answer needs about two seconds of computing without a time budget.
 

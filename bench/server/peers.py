@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Times what a statistician would otherwise use for the benchmark design (10 balanced groups, means 0, 0.1,
 ..., 0.9, variance 1, alpha 0.05), per answer:
   * power at the smallest group sizes 10, 20, 30, 40 with scipy's noncentral F (one vectorised call of

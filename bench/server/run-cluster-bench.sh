@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Scaling and failover of the power server behind nginx (deploy/nginx/sorvex-power.conf, started by
 # deploy/run-local-cluster.sh), on 127.0.0.1 only, and prints the figures of bench/README.md:
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the power server benchmarks side by side and prints the figures of bench/README.md:
 # Google Benchmark (one answer without HTTP), the peers a statistician would use (scipy, statsmodels) on the
 # same design, and wrk against sorvex-power-server on loopback with 4 worker threads.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Slow clients against sorvex-power-server on loopback: does the service stay available to a normal client?
 #
 #   bench/server/run-slowloris.sh [BUILD_DIR] [SECONDS] [CONNECTIONS] [RATE]

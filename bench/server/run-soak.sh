@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Soak of one power server process (4 threads) on 127.0.0.1: one million requests over 64 connections,
 # power and sample-size documents mixed with 10% bad bodies (bench/server/wrk-soak.lua), and prints the
 # figures of bench/README.md: no 5xx, no socket error, every bad body answered 4xx, every good one 200, and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 -- wrk script: POSTs the study design document in the file named by SORVEX_WRK_BODY and counts the answers
 -- that are not 200, so that a run measures answers, not errors.
 wrk.method = "POST"

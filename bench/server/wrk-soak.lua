@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 -- wrk script for the soak run, one connection per thread (-t N -c N), so that each answer belongs to the
 -- request made just before it (wrk asks for the next request once the answer is in): power and sample-size documents (files SORVEX_WRK_POWER and SORVEX_WRK_SAMPLESIZE),
 -- every tenth request a bad body of one of several kinds, SORVEX_WRK_REQUESTS requests per thread, after which

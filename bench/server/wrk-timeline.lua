@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 -- wrk script: POSTs the study design document in the file named by SORVEX_WRK_BODY, and prints how many
 -- answers arrived in each second of the run (all threads together) besides the totals, for the failover run.
 wrk.method = "POST"

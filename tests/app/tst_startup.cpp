@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: the launch sequence, the welcome screen's two buttons and the tabs they open,
 // through the toolkit and through the real QML window.
 #include "AppFixture.h"

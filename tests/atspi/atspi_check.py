@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """SORVEX Lite as a screen reader sees it, through the desktop accessibility bus (AT-SPI).
 
     atspi_check.py screens  APP   every screen's accessible tree is sound
@@ -357,6 +358,24 @@ def results_table(app):
     return headers, [r for r in rows if r]
 
 
+def pairwise_table(app):
+    """The power of each pairwise comparison, once the service has answered: a table with its column
+    headers, one row for the two groups of the keyboard design, at alpha 0.01 (one pair)."""
+    name = "Power of each pairwise comparison (t tests at alpha 0.01)"
+    acc = wait_for(lambda: app.find(name, pyatspi.ROLE_TABLE, showing_only=False), "the pairwise table", 30)
+    t = acc.queryTable()
+    headers = [t.getColumnHeader(i).name for i in range(t.nColumns)]
+    cells = [[t.getAccessibleAt(r, c).name for c in range(t.nColumns)] for r in range(t.nRows)]
+    print("pairwise table: %s %s" % (headers, cells), flush=True)
+    if headers != ["Groups", "N = 10", "N = 100", "N = 1000"]:
+        raise Failure("pairwise table headers: %s" % headers)
+    if len(cells) != 1 or cells[0][0] != "1 vs 2" or cells[0][3] not in ("above 0.99", "1.00"):
+        raise Failure("pairwise table cells: %s" % cells)
+    cell = t.getAccessibleAt(0, 1)
+    if cell.getRole() != pyatspi.ROLE_TABLE_CELL:
+        raise Failure("a pairwise power is a %s" % describe(cell))
+
+
 def keyboard(program):
     faults = []
     with tempfile.TemporaryDirectory() as tmp:
@@ -383,6 +402,7 @@ def keyboard(program):
             if [r[1] for r in rows[:3]] != ["10", "100", "1000"]:
                 raise Failure("results sample sizes: %s" % rows)
             check_tree(app, "results", faults)
+            pairwise_table(app)
 
             # E-mail the results: Save Results, Email Results, an address, Send.
             app.tab_to("Save Results", pyatspi.ROLE_PUSH_BUTTON, most=10)

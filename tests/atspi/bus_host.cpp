@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application as the accessibility-bus tests run it: the real window with the built-in power
 // server and the usual options, on a clock that runs ten times faster than real time, so that the
 // launch picture and the calculation's progress pause do not keep the test waiting seconds.

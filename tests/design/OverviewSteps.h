@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Moving through the design tab as a user does: tapping the overview's rows, the back button and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Layout checks on the real QML window: the named items are shown, lie wholly inside the part of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The design overview: rows, icons and progress per mode, opening each step, the shares of the
 // steps counted on opening, the complete and incomplete layouts, the reset alert, the calculate
 // lock and the way to the results screen on the clock; and the real screen at 390 x 844.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four entry steps in the real QML window, offscreen: ticking, sliding, typing, putting the
 // keypad away and scrolling, as a person does it.
 #include "AppFixture.h"

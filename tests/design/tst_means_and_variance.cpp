@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The means and variance step: the status and progress when it is left,
 // changes of the number of groups between visits, the hidden fields and the length rule.
 #include "AppFixture.h"

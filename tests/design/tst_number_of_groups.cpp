@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number of groups step: the wheel of 2 to 10, what leaving stores and what the next visit
 // selects, that the number changes nothing else of the design, the reset, portrait only; and
 // once through the real window.

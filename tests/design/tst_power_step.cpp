@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The nominal power step: the boxes loaded from the stored selection, ticking and unticking, and
 // what leaving stores (the ticked boxes, the step's status and progress on the overview).
 #include "AppFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The relative group size step: rows shown per number of groups, the move rule, what leaving
 // stores (the sizes, the summary the overview shows), and putting the sliders back on the next visit.
 #include "AppFixture.h"

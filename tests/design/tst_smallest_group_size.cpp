@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The smallest group size step: the status and progress on leaving for every previous status,
 // where the four texts go, and the length rule of the fields.
 #include "AppFixture.h"

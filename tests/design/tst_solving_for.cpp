@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The solving-for step: the segment shown for the stored choice, the commit rules on leaving
 // (the nominal powers ticked and sizes typed stay through a switch), and the overview's row list
 // that follows the choice; once through the real screen.

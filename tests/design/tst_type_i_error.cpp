@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The type I error step: the three wheels, the text composed from their rows, what leaving
 // stores and what the next visit selects, the reset; and the whole way through the real
 // window: open the step by its row, turn a wheel, go back, see the value and 17 percent.

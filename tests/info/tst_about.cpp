@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about tab: its scrolling page, the contact button that stays highlighted, the feedback
 // e-mail handed to the mail program, and the alert when there is no mail account; through the
 // toolkit and through the real QML window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tutorial: the root of the first tab, reached by "Learn More"; every row opens its page and
 // the back button returns to the table.
 #include "AppFixture.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compiles a one-line source that includes HEADER with the include directories INCLUDES (a list)
 # and checks the outcome against EXPECT: "builds" or "fails" (the header is not found).
 #   cmake -DCOMPILER=... -DINCLUDES=... -DDEFINES=... -DHEADER=... -DEXPECT=... -DPROBE=... -P CheckInclude.cmake

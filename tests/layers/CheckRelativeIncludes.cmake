@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source file of a layer includes a header by a relative path that leaves the layer's folder
 # ("../app/X.h" from design/): such an include is found next to the file, whatever include directories the
 # layer's library has, and would get past the other layer tests.

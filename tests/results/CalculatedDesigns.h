@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Designs calculated as the overview leaves them: the study plan filled, the study design document

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export's pure operations: the results file byte for byte for the typical designs, the
 // compact design document, the results e-mail and its MIME form read back. What each button of
 // the action sheet and of the reset confirmation does is tested through the results screen

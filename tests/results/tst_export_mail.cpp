@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device's mail: MIME messages built and read back, and the mail composer handing them to the
 // mail program (a recording stand-in) with its fixed arguments; what the delegate learns when the
 // message goes out, is cancelled or fails.

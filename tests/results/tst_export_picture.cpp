@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device's photo album and image contexts: pictures of views drawn as the QML window shows
 // them (or, without a window, from the view tree), saved under a new file name each time.
 #include "AppFixture.h"

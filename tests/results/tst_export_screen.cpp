@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export from the results screen: the "Save Results" action sheet and its dispatch by index,
 // the highlights of the button, the reset confirmation and what the reset leaves, the results
 // e-mail through the composer to the mail program, the no-account alert, and the picture of the
@@ -67,7 +68,11 @@ SorvexPowerResultViewController* openResults(AppFixture& f) {
     AppFixture::processEvents();
     auto* screen = qobject_cast<SorvexPowerResultViewController*>(vc);
     // The power curve's answer comes from the built-in server; the exports carry it once it is there.
-    if (!QTest::qWaitFor([screen] { return !screen || !screen->powerCurve->isWaiting(); }, 20000))
+    if (!QTest::qWaitFor(
+            [screen] {
+                return !screen || (!screen->powerCurve->isWaiting() && !screen->answers->isWaiting());
+            },
+            20000))
         qWarning("the power curve's answer did not arrive; the exports go without it");
     return screen;
 }
@@ -249,7 +254,7 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     // Then, after an empty line, the justification paragraph the screen shows.
     QVERIFY(!screen->justificationLabel->text().isEmpty());
     QVERIFY(composer->bodyField->text().endsWith(Settings::current().infoUrl + ".\n\n" +
-                                                 screen->powerCurve->lines().join("\n") + "\n\n" +
+                                                 screen->resultLines().join("\n") + "\n\n" +
                                                  screen->justificationLabel->text()));
     const QStringList titles = composer->attachmentTitles();
     QCOMPARE(titles.mid(0, 3),
@@ -271,12 +276,11 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     QCOMPARE(m.to, QStringList{"researcher@example.org"});
     QCOMPARE(m.subject, QStringLiteral("SORVEX Lite Power Results"));
     QCOMPARE(m.bodyType, QStringLiteral("text/html"));
-    QCOMPARE(
-        m.body,
-        QStringLiteral("Thank you for using the SORVEX Lite application. Your power results are attached "
-                       "to this email. \n To learn more about power and sample size, please visit ") +
-            Settings::current().infoUrl + ".<br><br>\n" + screen->powerCurve->lines().join("<br>\n") +
-            "<br><br>\n" + screen->justificationLabel->text().toHtmlEscaped());
+    QCOMPARE(m.body, QStringLiteral(
+                         "Thank you for using the SORVEX Lite application. Your power results are attached "
+                         "to this email. \n To learn more about power and sample size, please visit ") +
+                         Settings::current().infoUrl + ".<br><br>\n" + screen->resultLines().join("<br>\n") +
+                         "<br><br>\n" + screen->justificationLabel->text().toHtmlEscaped());
     QCOMPARE(m.attachments.size(), 4);
     QCOMPARE(m.attachments[0].fileName, QStringLiteral("SORVEXPowerResults.csv"));
     QCOMPARE(m.attachments[0].mimeType, QStringLiteral("application/octet-stream"));
@@ -444,7 +448,14 @@ void ExportScreenTest::emailThroughTheWindow() {
     QVERIFY(ui.text("mailAttachmentTitle1").startsWith("SORVEXLiteStudyDesign.json ("));
     QVERIFY(ui.text("bodyField").startsWith("Thank you for using the SORVEX Lite application."));
     // A note of the user's own above the text offered.
-    QVERIFY(ui.click("bodyField"));
+    // Clicked where it is in view: the offered text is longer than the area shows.
+    QQuickItem* body = ui.find("bodyField");
+    QVERIFY(body);
+    QRectF inView = body->mapRectToScene(body->boundingRect());
+    for (QQuickItem* p = body->parentItem(); p; p = p->parentItem())
+        if (p->clip()) inView &= p->mapRectToScene(p->boundingRect());
+    QTest::mouseClick(ui.window(), Qt::LeftButton, {}, inView.center().toPoint());
+    QVERIFY(body->hasActiveFocus());
     ui.key(Qt::Key_Home, Qt::ControlModifier);
     for (const QChar c : QStringLiteral("Dear Ana, see N < 40"))
         QTest::keyClick(ui.window(), c.toLatin1());
@@ -469,7 +480,7 @@ void ExportScreenTest::emailThroughTheWindow() {
     QVERIFY2(sent.body.contains(Settings::current().infoUrl.toHtmlEscaped() + ".<br>\n<br>\n"),
              qPrintable(sent.body));
     // The composer gives back each line of the message area, the empty one too.
-    QVERIFY2(sent.body.endsWith(screen->powerCurve->lines().join("<br>\n") + "<br>\n<br>\n" +
+    QVERIFY2(sent.body.endsWith(screen->resultLines().join("<br>\n") + "<br>\n<br>\n" +
                                 screen->justificationLabel->text().toHtmlEscaped()),
              qPrintable(sent.body));
     QCOMPARE(sent.attachments.value(3).fileName, QStringLiteral("SORVEXReport.pdf"));
@@ -537,8 +548,8 @@ void ExportScreenTest::copyThroughTheWindow() {
     QVERIFY(ui.isShown("alert"));
     QCOMPARE(tk::AlertView::visibleAlerts().value(0)->title(), QStringLiteral("Results Copied"));
     QVERIFY(ui.click("alertButton0"));
-    const QStringList lines = screen->powerCurve->lines();
-    QVERIFY(!lines.isEmpty() && lines.last().startsWith("Cohen's f = "));
+    const QStringList lines = screen->resultLines();
+    QVERIFY(lines.contains(screen->powerCurve->effectSizeLineText()));
     QCOMPARE(QGuiApplication::clipboard()->text(), table + "\n" + lines.join("\n") + "\n");
 }
 

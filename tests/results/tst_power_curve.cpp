@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The power curve of the results screen against the power server's own answers: its points for the same
 // sizes, its range at both edges, the lines under it, and a failed request. The curve is asked of the
 // built-in power server over HTTP, as the screen asks it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results screen: the texts of its cells, its table (sections, rows, headers, footers, heights,
 // labels and the "Save Results" button), and the same screen drawn by the real QML window.
 #include "AppFixture.h"

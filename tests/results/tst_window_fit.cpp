@@ -68,7 +68,8 @@ void WindowFitTest::opensWithinTheScreen() {
             .instantiateViewControllerWithIdentifier("powerResultControllerView"));
     f.designNavigation()->pushViewControllerAnimated(vc, true);
     AppFixture::processEvents();
-    QVERIFY(QTest::qWaitFor([vc] { return !vc->powerCurve->isWaiting(); }, 20000));
+    QVERIFY(
+        QTest::qWaitFor([vc] { return !vc->powerCurve->isWaiting() && !vc->answers->isWaiting(); }, 20000));
     ui.settle();
     QQuickItem* lastLine = ui.find("effectSizeLine");
     QVERIFY(lastLine);
@@ -90,7 +91,8 @@ void WindowFitTest::wideWindowPutsTableAndCurveSideBySide() {
             .instantiateViewControllerWithIdentifier("powerResultControllerView"));
     f.designNavigation()->pushViewControllerAnimated(vc, true);
     AppFixture::processEvents();
-    QVERIFY(QTest::qWaitFor([vc] { return !vc->powerCurve->isWaiting(); }, 20000));
+    QVERIFY(
+        QTest::qWaitFor([vc] { return !vc->powerCurve->isWaiting() && !vc->answers->isWaiting(); }, 20000));
 
     // Made as wide as the screen's available area allows.
     const QRect available = window->screen()->availableGeometry();

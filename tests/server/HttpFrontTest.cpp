@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HTTP side of the server: paths, methods, body limits and encodings. Every answer is JSON.
 
 #include "PowerLimits.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bodies that are not valid designs (400) or valid designs that cannot be answered (422): the status, a JSON
 // error that says why (in the screens' words where the application's screens set the value) with the path of
 // the entry at fault beside it, and never a server error.

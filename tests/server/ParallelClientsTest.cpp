@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Many clients at once on a server with four worker threads: every client gets the answer for its own
 // design, the same one the computation gives directly.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computation itself: equal means, the exact boundary of the sample size search, extreme effects and
 // sizes at the documented limits.
 

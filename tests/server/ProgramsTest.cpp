@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two programs, run as child processes: sorvex-power-server and sorvex-power.
 
 #include "AnswerWriter.h"

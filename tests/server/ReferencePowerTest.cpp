@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answers of the real server against high-precision reference values (data/power_reference.json, made by
 // data/make_power_reference.py with mpmath at 50 digits; see there how each value was produced).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The limits that keep the server available to everyone: deadlines for slow clients, the most open
 // connections, the memory for request bodies and the computing time of one request. Each test starts a server
 // of its own with limits small enough to be reached in well under a second; the timing checks allow for a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <functional>
 #include <utility>
 
 // A small HTTP server on 127.0.0.1 for tests of what goes wrong: every request gets the same raw
@@ -51,6 +53,12 @@ public:
         if (!contentType.isNull()) out += "Content-Type: " + contentType + "\r\n";
         out += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
         return out;
+    }
+
+    // Answers each request by its head (request line and header lines) and body, in place of the one
+    // fixed answer (Mode::Answer).
+    void setResponder(std::function<QByteArray(const QByteArray& head, const QByteArray& body)> responder) {
+        m_responder = std::move(responder);
     }
 
     QString baseAddress() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
@@ -107,7 +115,7 @@ private:
     void respond(QTcpSocket* socket) {
         switch (m_mode) {
         case Mode::Answer:
-            socket->write(m_answer);
+            socket->write(m_responder ? m_responder(m_head, m_body) : m_answer);
             socket->disconnectFromHost();
             break;
         case Mode::CloseWithoutAnswer:
@@ -129,6 +137,7 @@ private:
 
     QTcpServer m_server;
     QByteArray m_answer;
+    std::function<QByteArray(const QByteArray&, const QByteArray&)> m_responder;
     Mode m_mode;
     QList<QPointer<QTcpSocket>> m_sockets;
     QList<QPointer<QTcpSocket>> m_held;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole calculation in the real QML window, offscreen, as a person does it: every step of the
 // design filled in through its screen, calculate tapped, the progress alert seen, the clock moved
 // on, and the results table read with the built-in power server's numbers. Then what goes wrong:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application against an HTTPS power service of three server processes behind nginx, run by
 // deploy/run-local-cluster.sh on 127.0.0.1 with a certificate it makes for the run: a calculation
 // through the real window with --ca-certificates, the same calculation again after one process is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's JSON request operation against real sockets on 127.0.0.1: which answers succeed,
 // the error codes of those that fail, one handler on the main thread, time-out and cancel. The
 // time-out runs on a test clock: it passes when the test says, however fast the machine is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculation from the overview's calculate button to the results screen, against real servers
 // on 127.0.0.1: the built-in power server (its values checked against the sorvex-power program for
 // the same document) and small fault servers. Each outcome: alert, the controller's signals, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spreading the power service's answer over the plan's four result records, the request that carries the
 // document, and which successful answers are used at all.
 #include "service/PowerExchange.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The study design document built from the study plan: the worked example compared as JSON, its
 // edge cases, and what is kept in the plan.
 #include "JsonCompare.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the mail tests share: a mail message parsed back with vmime, and a stand-in for the

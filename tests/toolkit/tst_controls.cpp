@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Controls, modals, the clock and number reading: the behaviours every screen relies on.
 #include "toolkit/ActionSheet.h"
 #include "toolkit/AlertView.h"

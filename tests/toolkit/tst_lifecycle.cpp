@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's lifecycle contract, as recorded sequences of calls: first load once before the
 // first showing, will/did appear around every showing, will disappear on push-over, back and tab
 // switch, the popped screen leaving before the revealed one appears, popped screens discarded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the walkthroughs share: moving through the real window as a person does (rows, back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Accessibility of the real QML window, offscreen: every control of every screen carries a name
 // for assistive technology and answers its actions, and a whole design can be planned and
 // calculated with the keyboard alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two researchers plan a study from the welcome screen to the end, in the real QML window,
 // offscreen, by clicking and typing only: one solves for power, e-mails the results, saves their
 // picture and resets the design; the other solves for sample size, switches to power and back and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The toolkit's classes as QML types of the module Sorvex.Toolkit.Types, so that the QML that draws

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes power_reference.json: reference powers and sample sizes for the power server's tests.
 
 Run with Debian's Python (python3-mpmath, python3-scipy):  /usr/bin/python3 make_power_reference.py

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 
 // The keyboard focus ring, drawn just outside its parent: a dark ring with a white ring inside,

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+pragma ComponentBehavior: Bound
+import QtQuick
+import Sorvex.Toolkit
+import Sorvex.Toolkit.Types as Tk
+import Sorvex.Results
+
+// The power of every pairwise comparison at every row of the results table, as a table: a row per pair
+// of groups, a column per row of the results. Assistive technology reads it as a table with column
+// headers; it is one stop of the keyboard.
+Item {
+    id: root
+    property ResultAnswers answers
+    readonly property var header: answers ? answers.pairsHeader : []
+    readonly property real firstWidth: 64
+    readonly property real cellWidth: header.length > 1
+                                      ? Math.max(52, Math.min(90, (width - 24 - firstWidth) / (header.length - 1))) : 60
+    objectName: "pairsTable"
+    visible: !!answers && answers.pairsShown
+    height: visible ? column.height : 0
+    activeFocusOnTab: visible
+    Accessible.role: Accessible.Table
+    Accessible.name: answers ? answers.pairsCaption : ""
+    Accessible.focusable: true
+    Tk.AccessibleExtension { target: root; kind: "table" }
+    onActiveFocusChanged: if (activeFocus) bringIntoView(root)
+    // The keyboard's focus brings the item into view in the page that scrolls it.
+    function bringIntoView(item) {
+        for (var p = item.parent; p; p = p.parent) {
+            if (p.contentY === undefined || p.flickableDirection === undefined)
+                continue
+            var y = item.mapToItem(p.contentItem, 0, 0).y
+            if (y < p.contentY)
+                p.contentY = Math.max(0, y - 8)
+            else if (y + item.height > p.contentY + p.height)
+                p.contentY = Math.min(Math.max(0, p.contentHeight - p.height), y + item.height - p.height + 8)
+            return
+        }
+    }
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -2
+        color: "transparent"
+        radius: 4
+        border.color: root.activeFocus && Focus.keyboardInUse ? Theme.focusRing : "transparent"
+        border.width: 3
+    }
+    Column {
+        id: column
+        x: 12
+        topPadding: 6
+        Text {
+            objectName: "pairsCaption"
+            width: root.width - 24
+            text: root.answers ? root.answers.pairsCaption : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            font.bold: true
+            color: Theme.text
+            // The table's own name says it.
+            Accessible.ignored: true
+        }
+        Repeater {
+            model: root.answers ? root.answers.pairsGrid : []
+            Item {
+                id: tableRow
+                required property var modelData
+                required property int index
+                objectName: "pairsRow" + index
+                width: cells.width
+                height: 20
+                Accessible.role: Accessible.Row
+                Accessible.name: modelData.join(" ")
+                Rectangle {
+                    visible: tableRow.index === 0
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 1
+                    color: Theme.separator
+                }
+                Row {
+                    id: cells
+                    Repeater {
+                        model: tableRow.modelData
+                        Text {
+                            id: cell
+                            required property string modelData
+                            required property int index
+                            objectName: "pairsCell" + tableRow.index + "_" + index
+                            width: index === 0 ? root.firstWidth : root.cellWidth
+                            height: 20
+                            verticalAlignment: Text.AlignVCenter
+                            horizontalAlignment: index === 0 ? Text.AlignLeft : Text.AlignRight
+                            text: modelData
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 12
+                            font.bold: tableRow.index === 0
+                            color: Theme.text
+                            Accessible.role: tableRow.index === 0 ? Accessible.ColumnHeader : Accessible.Cell
+                            Accessible.name: text
+                            // Its place in the table and its column's header, for assistive technology.
+                            Tk.AccessibleExtension { target: cell; kind: "tableCell" }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

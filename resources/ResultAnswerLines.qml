@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic as T
+import Sorvex.Toolkit
+import Sorvex.Toolkit.Types
+import Sorvex.Results
+
+// Under the power curve: the "Expected dropout" field, then each row's line of the results table with
+// its further answers below it, and, where the power service cannot answer, what it could not.
+Column {
+    id: root
+    property ResultAnswers answers
+    spacing: 2
+    // The keyboard's focus brings the item into view in the page that scrolls it.
+    function bringIntoView(item) {
+        for (var p = item.parent; p; p = p.parent) {
+            if (p.contentY === undefined || p.flickableDirection === undefined)
+                continue
+            var y = item.mapToItem(p.contentItem, 0, 0).y
+            if (y < p.contentY)
+                p.contentY = Math.max(0, y - 8)
+            else if (y + item.height > p.contentY + p.height)
+                p.contentY = Math.min(Math.max(0, p.contentHeight - p.height), y + item.height - p.height + 8)
+            return
+        }
+    }
+    Row {
+        x: 12
+        height: 38
+        spacing: 8
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.answers ? root.answers.dropoutLabel : ""
+            textFormat: Text.PlainText
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            color: Theme.text
+            // The field carries the label for assistive technology.
+            Accessible.ignored: true
+        }
+        T.TextField {
+            id: dropoutField
+            objectName: "dropoutField"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 56
+            height: 32
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+            inputMethodHints: Qt.ImhDigitsOnly
+            validator: RegularExpressionValidator { regularExpression: /[0-9]{0,2}/ }
+            Accessible.name: root.answers ? root.answers.dropoutLabel + " in percent, 0 to 50" : ""
+            Component.onCompleted: text = root.answers ? root.answers.dropoutText : ""
+            onTextEdited: if (root.answers) root.answers.setDropoutText(text)
+            onActiveFocusChanged: if (activeFocus) root.bringIntoView(dropoutField)
+            // Assistive technology sets the text through the editable-text interface, under the
+            // same rule as typing.
+            AccessibleExtension { target: dropoutField; kind: "editableText" }
+            function accessibleReplace(start, length, replacement) {
+                var next = text.substring(0, start) + replacement + text.substring(start + length)
+                if (!/^[0-9]{0,2}$/.test(next))
+                    return false
+                text = next
+                if (root.answers) root.answers.setDropoutText(text)
+                return true
+            }
+            background: Rectangle {
+                radius: 6
+                color: "white"
+                border.color: dropoutField.activeFocus ? Theme.tint : Theme.separator
+                border.width: dropoutField.activeFocus ? 2 : 1
+            }
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "%"
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            color: Theme.text
+            Accessible.ignored: true
+        }
+    }
+    Text {
+        objectName: "dropoutError"
+        x: 12
+        width: root.width - 24
+        visible: text !== ""
+        text: root.answers ? root.answers.dropoutError : ""
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        font.family: Theme.fontFamily
+        font.pixelSize: 12
+        color: Theme.destructive
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    Repeater {
+        model: root.answers ? root.answers.lineItems : []
+        // Selectable, so that a line can be copied with the mouse and Ctrl+C.
+        TextEdit {
+            readOnly: true
+            selectByMouse: true
+            selectByKeyboard: true
+            activeFocusOnTab: false
+            required property var modelData
+            objectName: modelData.name
+            x: modelData.detail ? 24 : 12
+            width: root.width - x - 12
+            text: modelData.text
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            color: modelData.detail ? Theme.secondaryText : Theme.text
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+}

@@ -1,0 +1,374 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ResultAnswers.h"
+
+#include "Justification.h"
+#include "ResultsExport.h"
+
+#include "service/FollowUpExchange.h"
+#include "service/PowerExchange.h"
+
+#include "toolkit/JSONRequestOperation.h"
+
+#include <algorithm>
+
+namespace {
+
+// The total a power service searches up to for the all-pairs total.
+constexpr qint64 largestSearchedTotal = 1000000000;
+
+// A pairwise power with two decimals; one below 1 that would round to 1 is "above 0.99".
+QString pairPowerText(double power) {
+    const QString text = QString::number(power, 'f', 2);
+    if (power < 1 && text == QLatin1String("1.00")) return QStringLiteral("above 0.99");
+    return text;
+}
+
+QString scaleText(double c) {
+    return c >= 0.1 || c == 0 ? QString::number(c, 'f', 2) : QString::number(c, 'g', 2);
+}
+
+QString numbers(const QVector<qint64>& values) {
+    QStringList out;
+    for (qint64 v : values)
+        out << QString::number(v);
+    return out.join(QStringLiteral(", "));
+}
+
+qint64 sum(const QVector<qint64>& values) {
+    qint64 total = 0;
+    for (qint64 v : values)
+        total += v;
+    return total;
+}
+
+} // namespace
+
+ResultAnswers::ResultAnswers(QObject* parent) : QObject(parent) {}
+
+void ResultAnswers::setPlan(StudyPlan* plan) {
+    m_plan = plan;
+    read(plan);
+    emit changed();
+}
+
+QStringList ResultAnswers::linesOf(const StudyPlan& plan) {
+    ResultAnswers answers;
+    answers.read(&plan);
+    const auto all = [&answers](auto has) {
+        return std::all_of(answers.m_records.begin(), answers.m_records.end(), has);
+    };
+    if (all([](const ResultRecord& r) { return !!r.sensitivity; })) answers.m_sensitivity = Status::Answered;
+    if (all([](const ResultRecord& r) { return !!r.pairwise; })) answers.m_pairwise = Status::Answered;
+    return answers.lines();
+}
+
+void ResultAnswers::read(const StudyPlan* plan) {
+    m_source = plan;
+    m_records.clear();
+    m_rows.clear();
+    m_relativeSizes.clear();
+    m_means.clear();
+    m_document = QJsonObject();
+    if (plan) {
+        m_records = plan->resultRecords();
+        m_rows = ResultsExport::resultRows(*plan);
+        m_document = plan->lastDocument.value_or(QJsonObject());
+        m_solvingForSampleSize = plan->resultsSolvedFor == SolvingFor::SampleSize;
+        m_test = m_records.isEmpty() ? plan->test : m_records.first().test;
+        m_alpha = plan->alpha.text;
+        for (int i = 0; i < plan->groupCount && i < StudyPlan::maxGroups; ++i) {
+            m_relativeSizes << plan->relativeSizes[size_t(i)];
+            m_means << plan->means[size_t(i)].value;
+        }
+    }
+    m_sensitivity = m_pairwise = Status::Waiting;
+    m_sensitivityReason.clear();
+    m_pairwiseReason.clear();
+}
+
+void ResultAnswers::request(const PowerCurve::ServiceAddress& service) {
+    if (service.baseAddress.isEmpty() || m_document.isEmpty() || m_records.isEmpty() ||
+        m_relativeSizes.size() < StudyPlan::minGroups) {
+        m_sensitivity = m_pairwise = Status::NotAvailable;
+        emit changed();
+        return;
+    }
+    const QByteArray body = FollowUpExchange::requestBody(m_document);
+    const auto post = [this, &service, &body](const QString& path, auto answered, auto failedWith) {
+        const tk::URLRequest request =
+            PowerExchange::serviceRequest(service.baseAddress, path, body, service.timeoutInterval);
+        // Bound to this object: when the screen closes first, no handler runs.
+        auto* operation = new tk::JSONRequestOperation(
+            request,
+            [this, answered](const tk::URLRequest&, const tk::HTTPURLResponse&,
+                             const std::optional<QJsonValue>& json) { (this->*answered)(json); },
+            [this, failedWith](const tk::URLRequest&, const std::optional<tk::HTTPURLResponse>& response,
+                               const tk::Error&, const std::optional<QJsonValue>& json) {
+                (this->*failedWith)(response ? response->statusCode() : 0, json);
+            },
+            this);
+        operation->start();
+    };
+    post(FollowUpExchange::sensitivityPath, &ResultAnswers::sensitivityAnswered,
+         &ResultAnswers::sensitivityFailed);
+    post(FollowUpExchange::pairwisePath, &ResultAnswers::pairwiseAnswered, &ResultAnswers::pairwiseFailed);
+}
+
+void ResultAnswers::sensitivityAnswered(const std::optional<QJsonValue>& json) {
+    if (!FollowUpExchange::readSensitivity(m_records, json)) return sensitivityFailed(200, std::nullopt);
+    m_sensitivity = Status::Answered;
+    keepInPlan();
+    emit changed();
+}
+
+void ResultAnswers::pairwiseAnswered(const std::optional<QJsonValue>& json) {
+    if (!FollowUpExchange::readPairwise(m_records, int(m_relativeSizes.size()), m_solvingForSampleSize, json))
+        return pairwiseFailed(200, std::nullopt);
+    m_pairwise = Status::Answered;
+    keepInPlan();
+    emit changed();
+}
+
+void ResultAnswers::sensitivityFailed(int status, const std::optional<QJsonValue>& body) {
+    failed(m_sensitivity, m_sensitivityReason, status, body);
+}
+
+void ResultAnswers::pairwiseFailed(int status, const std::optional<QJsonValue>& body) {
+    failed(m_pairwise, m_pairwiseReason, status, body);
+}
+
+void ResultAnswers::failed(Status& status, QString& reason, int httpStatus,
+                           const std::optional<QJsonValue>& body) {
+    // A service that lacks the path (404, 405) or fails is not the design's fault; a service that
+    // takes the path but cannot answer this design (422) says why, and that is shown.
+    const std::optional<QString> given = PowerExchange::refusalReason(body);
+    if (httpStatus >= 400 && httpStatus <= 499 && httpStatus != 404 && httpStatus != 405 && given) {
+        status = Status::Refused;
+        reason = *given;
+    } else {
+        status = Status::NotAvailable;
+        reason.clear();
+    }
+    emit changed();
+}
+
+void ResultAnswers::keepInPlan() {
+    if (!m_plan) return;
+    for (const ResultRecord& record : std::as_const(m_records)) {
+        std::optional<ResultRecord>& kept = m_plan->results[size_t(record.slot)];
+        // A reset or a new calculation since the question was asked leaves the plan's records alone.
+        if (!kept || kept->total != record.total || kept->actualPower != record.actualPower ||
+            kept->target != record.target)
+            continue;
+        kept->sensitivity = record.sensitivity;
+        kept->pairwise = record.pairwise;
+    }
+}
+
+QString ResultAnswers::dropoutText() const {
+    if (!m_dropoutError.isEmpty()) return m_refusedDropoutText;
+    return m_source && m_source->dropoutPercent ? QString::number(*m_source->dropoutPercent) : QString();
+}
+
+void ResultAnswers::setDropoutText(const QString& text) {
+    const QString trimmed = text.trimmed();
+    std::optional<int> percent;
+    QString error;
+    if (!trimmed.isEmpty()) {
+        bool ok = false;
+        const int value = trimmed.toInt(&ok);
+        const bool digitsOnly =
+            std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isDigit(); });
+        if (ok && digitsOnly && value >= 0 && value <= StudyPlan::maxDropoutPercent)
+            percent = value;
+        else
+            error = dropoutRangeError;
+    }
+    m_dropoutError = error;
+    m_refusedDropoutText = error.isEmpty() ? QString() : text;
+    if (m_plan) m_plan->dropoutPercent = percent;
+    emit changed();
+}
+
+QVector<ResultAnswers::Line> ResultAnswers::shownLines() const {
+    QVector<Line> out;
+    // -1: no dropout set.
+    const int dropout = m_source && m_source->dropoutPercent ? *m_source->dropoutPercent : -1;
+    const int pairCount = int(m_relativeSizes.size() * (m_relativeSizes.size() - 1) / 2);
+    const QString comparisonAlpha =
+        pairCount > 1 ? QStringLiteral("%1/%2").arg(m_alpha).arg(pairCount) : m_alpha;
+    const QString tests = m_test == TestKind::Welch ? QStringLiteral("Follow-up Welch t tests")
+                                                    : QStringLiteral("Follow-up t tests");
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        const ResultRow& row = m_rows[i];
+        const QString n = QString::number(i + 1);
+        QString line = resultRowLine(row);
+        if (dropout >= 0) {
+            const QVector<qint64> recruit = Justification::recruited(row.groupSizes, dropout);
+            line += QStringLiteral("; with %1% dropout, recruit %2 (%3 in all)")
+                        .arg(dropout)
+                        .arg(numbers(recruit))
+                        .arg(sum(recruit));
+        }
+        out << Line{QStringLiteral("resultLine") + n, line, false};
+        const auto record = std::find_if(m_records.begin(), m_records.end(), [&row](const ResultRecord& r) {
+            return r.slot + 1 == row.tableRow;
+        });
+        if (record == m_records.end()) continue;
+        if (m_sensitivity == Status::Answered && record->sensitivity) {
+            const SensitivityAnswer& s = *record->sensitivity;
+            const QString target =
+                record->target ? record->target->text : QString::number(s.targetPower, 'f', 2);
+            out << Line{
+                QStringLiteral("sensitivityLine") + n,
+                QStringLiteral("The smallest effect this design detects with power %1: f = %2, mean "
+                               "differences %3 times yours.")
+                    .arg(target, QString::number(s.effectSizeF, 'f', 3), scaleText(s.meanDifferenceScale)),
+                true};
+        }
+        if (m_pairwise == Status::Answered && record->pairwise) {
+            const PairwiseAnswer& p = *record->pairwise;
+            // Pairs whose means are equal have the power of their alpha alone: not the weakest test of
+            // a difference.
+            const PairPower* weakest = nullptr;
+            for (const PairPower& pair : p.pairs) {
+                const auto& a = m_means.value(pair.first - 1);
+                const auto& b = m_means.value(pair.second - 1);
+                if (a && b && *a == *b) continue;
+                if (!weakest || pair.power < weakest->power) weakest = &pair;
+            }
+            out << Line{QStringLiteral("pairwiseLine") + n,
+                        weakest
+                            ? QStringLiteral("%1: the weakest pairwise comparison, group %2 vs %3, has power "
+                                             "%4 at alpha %5.")
+                                  .arg(tests)
+                                  .arg(weakest->first)
+                                  .arg(weakest->second)
+                                  .arg(pairPowerText(weakest->power), comparisonAlpha)
+                            : QStringLiteral("%1: all group means are equal, so no pairwise comparison has "
+                                             "more power than its alpha of %2.")
+                                  .arg(tests, comparisonAlpha),
+                        true};
+            if (m_solvingForSampleSize && p.targetPower) {
+                const QString target =
+                    record->target ? record->target->text : QString::number(*p.targetPower, 'f', 2);
+                QString all;
+                const qint64 relativeTotal = sum(m_relativeSizes);
+                if (p.allPairsTotal && relativeTotal > 0) {
+                    QVector<qint64> sizes;
+                    for (qint64 r : m_relativeSizes)
+                        sizes << *p.allPairsTotal / relativeTotal * r;
+                    all =
+                        QStringLiteral("Every pair whose means differ reaches power %1 at a total of N = %2 "
+                                       "(%3 per group).")
+                            .arg(target)
+                            .arg(*p.allPairsTotal)
+                            .arg(numbers(sizes));
+                } else {
+                    all =
+                        QStringLiteral("No total up to N = %1 gives every pair whose means differ power %2.")
+                            .arg(largestSearchedTotal)
+                            .arg(target);
+                }
+                out << Line{QStringLiteral("allPairsLine") + n, all, true};
+            }
+        }
+    }
+    const auto unavailable = [&out](const QString& name, const QString& what, Status status,
+                                    const QString& reason) {
+        if (status == Status::NotAvailable)
+            out << Line{name, QStringLiteral("%1: %2").arg(what, notAvailableText), false};
+        else if (status == Status::Refused)
+            out << Line{name, QStringLiteral("%1: %2").arg(what, reason), false};
+    };
+    if (!m_rows.isEmpty()) {
+        unavailable(QStringLiteral("sensitivityUnavailableLine"),
+                    QStringLiteral("The smallest detectable effect"), m_sensitivity, m_sensitivityReason);
+        unavailable(QStringLiteral("pairwiseUnavailableLine"), QStringLiteral("Pairwise comparisons"),
+                    m_pairwise, m_pairwiseReason);
+    }
+    return out;
+}
+
+QVariantList ResultAnswers::lineItems() const {
+    QVariantList out;
+    for (const Line& line : shownLines())
+        out << QVariantMap{{QStringLiteral("name"), line.name},
+                           {QStringLiteral("text"), line.text},
+                           {QStringLiteral("detail"), line.detail}};
+    return out;
+}
+
+QStringList ResultAnswers::lines() const {
+    return rowLines() + pairsLines();
+}
+
+QStringList ResultAnswers::rowLines() const {
+    QStringList out;
+    for (const Line& line : shownLines())
+        out << line.text;
+    return out;
+}
+
+QStringList ResultAnswers::pairsLines() const {
+    QStringList out;
+    if (pairsShown()) {
+        out << pairsCaption();
+        const QStringList header = pairsHeader();
+        for (const QVariant& row : pairsRows()) {
+            const QStringList cells = row.toStringList();
+            QStringList powers;
+            for (qsizetype c = 1; c < cells.size(); ++c)
+                powers << QStringLiteral("%1 at %2").arg(cells[c], header.value(c));
+            out << QStringLiteral("Groups %1: power %2")
+                       .arg(cells.value(0), powers.join(QStringLiteral(", ")));
+        }
+    }
+    return out;
+}
+
+bool ResultAnswers::pairsShown() const {
+    if (m_pairwise != Status::Answered || m_rows.isEmpty()) return false;
+    for (const ResultRecord& r : m_records)
+        if (!r.pairwise) return false;
+    return true;
+}
+
+QString ResultAnswers::pairsCaption() const {
+    if (!pairsShown()) return QString();
+    const int pairCount = int(m_relativeSizes.size() * (m_relativeSizes.size() - 1) / 2);
+    const QString alpha = pairCount > 1 ? QStringLiteral("%1/%2").arg(m_alpha).arg(pairCount) : m_alpha;
+    return QStringLiteral("Power of each pairwise comparison (%1 at alpha %2)")
+        .arg(m_test == TestKind::Welch ? QStringLiteral("Welch t tests") : QStringLiteral("t tests"), alpha);
+}
+
+QStringList ResultAnswers::pairsHeader() const {
+    if (!pairsShown()) return {};
+    QStringList out{QStringLiteral("Groups")};
+    for (const ResultRow& row : m_rows)
+        out << QStringLiteral("N = %1").arg(row.total);
+    return out;
+}
+
+QVariantList ResultAnswers::pairsRows() const {
+    QVariantList out;
+    if (!pairsShown()) return out;
+    // The pairs of the first row name the table's rows; each column is a row of the results table.
+    QVector<const ResultRecord*> columns;
+    for (const ResultRow& row : m_rows)
+        for (const ResultRecord& r : m_records)
+            if (r.slot + 1 == row.tableRow) columns << &r;
+    const QVector<PairPower>& pairs = m_records.first().pairwise->pairs;
+    for (qsizetype p = 0; p < pairs.size(); ++p) {
+        QStringList cells{QStringLiteral("%1 vs %2").arg(pairs[p].first).arg(pairs[p].second)};
+        for (const ResultRecord* r : columns)
+            cells << pairPowerText(r->pairwise->pairs.value(p).power);
+        out << QVariant(cells);
+    }
+    return out;
+}
+
+QVariantList ResultAnswers::pairsGrid() const {
+    if (!pairsShown()) return {};
+    return QVariantList{QVariant(pairsHeader())} + pairsRows();
+}

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FollowUpExchange.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+
+namespace FollowUpExchange {
+
+namespace {
+
+std::optional<double> finiteNumber(const QJsonValue& value) {
+    if (!value.isDouble() || !std::isfinite(value.toDouble())) return std::nullopt;
+    return value.toDouble();
+}
+
+std::optional<double> probability(const QJsonValue& value) {
+    const std::optional<double> p = finiteNumber(value);
+    if (!p || *p < 0 || *p > 1) return std::nullopt;
+    return p;
+}
+
+std::optional<qint64> wholeNumber(const QJsonValue& value) {
+    const std::optional<double> n = finiteNumber(value);
+    if (!n || *n < 1 || *n != std::floor(*n) || *n > 9e15) return std::nullopt;
+    return qint64(*n);
+}
+
+// The results of an answer, one per record, each for the record's total; none otherwise.
+std::optional<QJsonArray> resultsFor(const QVector<ResultRecord>& records,
+                                     const std::optional<QJsonValue>& answer) {
+    if (!answer || !answer->isArray()) return std::nullopt;
+    const QJsonArray results = answer->toArray();
+    if (results.size() != records.size() || results.isEmpty()) return std::nullopt;
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const std::optional<qint64> total =
+            wholeNumber(results[i].toObject().value(QStringLiteral("totalSampleSize")));
+        if (!total || !records[i].total.value || double(*total) != *records[i].total.value)
+            return std::nullopt;
+    }
+    return results;
+}
+
+} // namespace
+
+QByteArray requestBody(const QJsonObject& document) {
+    return QJsonDocument(document).toJson(QJsonDocument::Indented);
+}
+
+bool readSensitivity(QVector<ResultRecord>& records, const std::optional<QJsonValue>& answer) {
+    const std::optional<QJsonArray> results = resultsFor(records, answer);
+    if (!results) return false;
+    QVector<SensitivityAnswer> read;
+    for (const QJsonValue& v : *results) {
+        const QJsonObject result = v.toObject();
+        const std::optional<double> target = probability(result.value(QStringLiteral("targetPower")));
+        const std::optional<double> f = finiteNumber(result.value(QStringLiteral("effectSizeF")));
+        const std::optional<double> c = finiteNumber(result.value(QStringLiteral("meanDifferenceScale")));
+        if (!target || !f || *f < 0 || !c || *c < 0) return false;
+        read << SensitivityAnswer{*target, *f, *c};
+    }
+    for (qsizetype i = 0; i < records.size(); ++i)
+        records[i].sensitivity = read[i];
+    return true;
+}
+
+bool readPairwise(QVector<ResultRecord>& records, int groups, bool solvingForSampleSize,
+                  const std::optional<QJsonValue>& answer) {
+    const std::optional<QJsonArray> results = resultsFor(records, answer);
+    if (!results || groups < 2) return false;
+    QVector<PairwiseAnswer> read;
+    for (const QJsonValue& v : *results) {
+        const QJsonObject result = v.toObject();
+        PairwiseAnswer row;
+        const std::optional<double> alpha = probability(result.value(QStringLiteral("comparisonAlpha")));
+        if (!alpha || *alpha <= 0) return false;
+        row.comparisonAlpha = *alpha;
+        const QJsonArray pairs = result.value(QStringLiteral("pairs")).toArray();
+        if (pairs.size() != qsizetype(groups) * (groups - 1) / 2) return false;
+        qsizetype index = 0;
+        for (int first = 1; first < groups; ++first)
+            for (int second = first + 1; second <= groups; ++second) {
+                const QJsonObject pair = pairs[index++].toObject();
+                const QJsonArray named = pair.value(QStringLiteral("groups")).toArray();
+                const std::optional<double> power = probability(pair.value(QStringLiteral("power")));
+                if (named.size() != 2 || named[0].toDouble() != first || named[1].toDouble() != second ||
+                    !power)
+                    return false;
+                row.pairs << PairPower{first, second, *power};
+            }
+        if (solvingForSampleSize) {
+            row.targetPower = probability(result.value(QStringLiteral("targetPower")));
+            const QJsonValue all = result.value(QStringLiteral("allPairsTotalSampleSize"));
+            if (!row.targetPower || (!all.isNull() && !wholeNumber(all))) return false;
+            if (!all.isNull()) row.allPairsTotal = wholeNumber(all);
+        }
+        read << row;
+    }
+    for (qsizetype i = 0; i < records.size(); ++i)
+        records[i].pairwise = read[i];
+    return true;
+}
+
+} // namespace FollowUpExchange

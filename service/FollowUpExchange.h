@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "state/StudyPlan.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+// The further questions asked of the power service about the rows of the results table: the smallest
+// effect each row's sizes detect ("/power/sensitivity") and the power of each pairwise follow-up test
+// ("/power/pairwise"). Both take the table's own study design document and answer one result per row
+// of the table, in its order; reading an answer fills the rows' result records.
+namespace FollowUpExchange {
+
+inline const QString sensitivityPath = QStringLiteral("/power/sensitivity");
+inline const QString pairwisePath = QStringLiteral("/power/pairwise");
+
+// The document as the calculation sent it, pretty-printed as the calculation's own request.
+QByteArray requestBody(const QJsonObject& document);
+
+// A sensitivity answer read into the records (in table order): one result per record, each with the
+// record's total, a target power between 0 and 1 and a finite f and c at or above 0. False, with the
+// records unchanged, for anything else.
+bool readSensitivity(QVector<ResultRecord>& records, const std::optional<QJsonValue>& answer);
+
+// A pairwise answer read into the records: one result per record with the record's total, a comparison
+// alpha between 0 and 1 and the k (k - 1) / 2 pairs of the groups in order, each with a power between
+// 0 and 1; solving for sample size also the target and the all-pairs total (a whole number, or null).
+// False, with the records unchanged, for anything else.
+bool readPairwise(QVector<ResultRecord>& records, int groups, bool solvingForSampleSize,
+                  const std::optional<QJsonValue>& answer);
+
+} // namespace FollowUpExchange
