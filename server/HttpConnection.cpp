@@ -135,9 +135,19 @@ void HttpConnection::checkDeadline(Clock::time_point now) {
 }
 
 void HttpConnection::drain() {
-    if (phase_ != Phase::Idle || waiting_ != Waiting::Read) return;
+    if (phase_ != Phase::Idle || waiting_ != Waiting::Read || requestArriving()) return;
+    // A cancel, not a close: a read that has already taken the first bytes of a request completes with them
+    // (its handler may be queued behind this one), and that request is answered; a read still waiting
+    // completes with an error and the connection ends.
     beast::error_code ignored;
-    socket_.close(ignored); // the read completes with an error and the connection ends
+    socket_.cancel(ignored);
+}
+
+// Whether bytes of a next request wait in the socket unread: a connection idle to us is then not idle to its
+// client, whose request a drain finishes rather than cuts off.
+bool HttpConnection::requestArriving() {
+    beast::error_code ec;
+    return socket_.available(ec) > 0 && !ec;
 }
 
 void HttpConnection::waitFor(Waiting what, Clock::time_point deadline) {
@@ -212,7 +222,8 @@ void HttpConnection::nextRequest() {
 }
 
 void HttpConnection::doRead() {
-    if (phase_ == Phase::Idle && buffer_.size() == 0 && front_.draining.load(std::memory_order_relaxed)) {
+    if (phase_ == Phase::Idle && buffer_.size() == 0 && front_.draining.load(std::memory_order_relaxed) &&
+        !requestArriving()) {
         beast::error_code ignored;
         socket_.close(ignored);
         return;

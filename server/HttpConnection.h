@@ -76,6 +76,7 @@ private:
     enum class Phase { Idle, Header, Body, Answer, Linger };
     enum class Waiting { None, Read, Write };
 
+    bool requestArriving();
     void waitFor(Waiting what, Clock::time_point deadline);
     void beginHeader();
     // The body's whole time, or sooner when it arrives slower than the least rate the front allows.
