@@ -7,6 +7,7 @@
 #include "PowerCurveEstimate.h"
 #include "PowerCurveRange.h"
 #include "PowerLimits.h"
+#include "SearchStart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,14 +140,9 @@ std::int64_t WelchPower::smallestGroupSize(double alpha, double perGroupSize, do
     const std::int64_t lowest = minimumGroupSize();
     const std::int64_t highest = PowerLimits::maxTotalSampleSize / relativeTotal_;
     const std::string limit = std::to_string(PowerLimits::maxTotalSampleSize);
-    if (lowest > highest)
-        throw DesignError(422, "Even a smallest group size of " + std::to_string(lowest) +
-                                   " gives a total sample size beyond the limit of " + limit + ".");
-    if (meansEqual()) {
-        if (power(alpha, perGroupSize, lowest) >= target) return lowest;
-        throw DesignError(422, "All group means are equal, so no sample size reaches a power of " +
-                                   show(target) + ".");
-    }
+    if (const std::optional<std::int64_t> settled =
+            settledBeforeSearch(*this, alpha, perGroupSize, target, lowest, highest, limit))
+        return *settled;
 
     // The power grows with n. The answer is in (lo, hi]: power(lo) < target <= power(hi), lowest - 1 and
     // highest + 1 standing for powers not evaluated. The powers computed for earlier targets of the same

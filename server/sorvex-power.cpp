@@ -82,6 +82,14 @@ std::string withEntry(const std::string& message, const std::string& entry) {
     return entry + ": " + message;
 }
 
+// A document that is not a valid design or cannot be answered: its error, with the status the server would
+// answer it with.
+int designRefused(const std::string& message, const std::string& entry, int status) {
+    writeError(withEntry(message, entry));
+    std::fprintf(stderr, " (HTTP status %d)\n", status);
+    return invalidDesign;
+}
+
 int usageError(const std::string& message) {
     std::fprintf(stderr, "sorvex-power: %s\n%s", message.c_str(), usage);
     return wrongArguments;
@@ -195,9 +203,7 @@ int main(int argc, char** argv) {
                        "\n";
             std::fwrite(csv.data(), 1, csv.size(), stdout);
         } catch (const sorvex::power::DesignError& e) {
-            writeError(withEntry(e.message(), e.entry()));
-            std::fprintf(stderr, " (HTTP status %d)\n", e.status());
-            return invalidDesign;
+            return designRefused(e.message(), e.entry(), e.status());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "sorvex-power: the curve could not be computed: %s\n", e.what());
             return invalidDesign;
@@ -227,9 +233,7 @@ int main(int argc, char** argv) {
             }
             std::fwrite(csv.data(), 1, csv.size(), stdout);
         } catch (const sorvex::power::DesignError& e) {
-            writeError(withEntry(e.message(), e.entry()));
-            std::fprintf(stderr, " (HTTP status %d)\n", e.status());
-            return invalidDesign;
+            return designRefused(e.message(), e.entry(), e.status());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "sorvex-power: the simulation could not be run: %s\n", e.what());
             return invalidDesign;
@@ -240,9 +244,7 @@ int main(int argc, char** argv) {
     sorvex::power::ComputeBudget budget{std::chrono::milliseconds(maxRequestMs)};
     const sorvex::power::PowerAnswer answer = route->answer(body, budget);
     if (answer.status != 200) {
-        writeError(withEntry(answer.error, answer.entry));
-        std::fprintf(stderr, " (HTTP status %d)\n", answer.status);
-        return invalidDesign;
+        return designRefused(answer.error, answer.entry, answer.status);
     }
     std::fwrite(answer.body.data(), 1, answer.body.size(), stdout);
     std::fputc('\n', stdout);
