@@ -14,8 +14,8 @@ namespace sorvex::power {
 // smallest group size whose total is beyond the limit is refused, and with equal means the power is alpha at
 // every size, so the smallest size answers or none does. Returns the answer when it is settled so.
 template <class Power>
-std::optional<std::int64_t> settledBeforeSearch(Power& power, double alpha, double perGroupSize, double target,
-                                                std::int64_t lowest, std::int64_t highest,
+std::optional<std::int64_t> settledBeforeSearch(Power& power, double alpha, double perGroupSize,
+                                                double target, std::int64_t lowest, std::int64_t highest,
                                                 const std::string& limit) {
     if (lowest > highest)
         throw DesignError(422, "Even a smallest group size of " + std::to_string(lowest) +

@@ -5,6 +5,7 @@
 #include "AppFixture.h"
 #include "CalculatedDesigns.h"
 #include "MailTestSupport.h"
+#include "ResultsScreen.h"
 #include "UiDriver.h"
 
 #include "app/Settings.h"
@@ -29,34 +30,6 @@
 #include <QWheelEvent>
 
 namespace {
-
-// The results screen of a calculated design in the real window, once the curve's answer is in.
-// afterStart runs once the application has started.
-SorvexPowerResultViewController* openResults(AppFixture& f, const CalculatedDesign& design,
-                                             const std::function<void()>& afterStart = {}) {
-    f.start();
-    if (afterStart) afterStart();
-    calculate(f.state(), design);
-    auto* vc = qobject_cast<SorvexPowerResultViewController*>(
-        tk::Storyboard::storyboardWithName("MainStoryboard")
-            .instantiateViewControllerWithIdentifier("powerResultControllerView"));
-    f.designNavigation()->pushViewControllerAnimated(vc, true);
-    AppFixture::processEvents();
-    if (!QTest::qWaitFor([vc] { return !vc->powerCurve->isWaiting() && !vc->answers->isWaiting(); }, 20000))
-        qWarning("the power curve's answer did not arrive");
-    f.ui().settle();
-    return vc;
-}
-
-// Settings for the running test; the earlier ones come back afterwards.
-struct Device {
-    Device(const QString& sendmail, const QString& documents) : saved(Settings::current()) {
-        Settings::current().sendmail = sendmail;
-        Settings::current().documents = documents;
-    }
-    ~Device() { Settings::current() = saved; }
-    Settings saved;
-};
 
 bool isMarkRed(QRgb c) {
     return qRed(c) > 180 && qGreen(c) < 110 && qBlue(c) < 110;

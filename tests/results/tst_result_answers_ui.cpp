@@ -8,6 +8,7 @@
 #include "CalculatedDesigns.h"
 #include "FaultServer.h"
 #include "MailTestSupport.h"
+#include "ResultsScreen.h"
 #include "UiDriver.h"
 
 #include "app/Settings.h"
@@ -31,33 +32,6 @@ using Lines = QMap<QString, QString>;
 Q_DECLARE_METATYPE(Lines)
 
 namespace {
-
-// The results screen of a calculated design in the real window, once the curve and the further answers
-// are in. afterStart runs once the application has started.
-SorvexPowerResultViewController* openResults(AppFixture& f, const CalculatedDesign& design,
-                                             const std::function<void()>& afterStart = {}) {
-    f.start();
-    if (afterStart) afterStart();
-    calculate(f.state(), design);
-    auto* vc = qobject_cast<SorvexPowerResultViewController*>(
-        tk::Storyboard::storyboardWithName("MainStoryboard")
-            .instantiateViewControllerWithIdentifier("powerResultControllerView"));
-    f.designNavigation()->pushViewControllerAnimated(vc, true);
-    AppFixture::processEvents();
-    if (!QTest::qWaitFor([vc] { return !vc->powerCurve->isWaiting() && !vc->answers->isWaiting(); }, 20000))
-        qWarning("the answers did not arrive");
-    f.ui().settle();
-    return vc;
-}
-
-struct Device {
-    Device(const QString& sendmail, const QString& documents) : saved(Settings::current()) {
-        Settings::current().sendmail = sendmail;
-        Settings::current().documents = documents;
-    }
-    ~Device() { Settings::current() = saved; }
-    Settings saved;
-};
 
 // Every line under the curve that the screen shows, by objectName, in order.
 QStringList shownLineNames(UiDriver& ui) {
