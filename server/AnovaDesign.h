@@ -19,6 +19,10 @@ constexpr std::string_view testTypeName(TestKind test) {
     return test == TestKind::Welch ? "WELCH" : "UNIREP";
 }
 
+// How Welch's power is computed: the test's own power (WelchTestPower.h), or Levy's (1978) approximation by
+// one noncentral F tail, kept for comparison (sorvex-power --method levy).
+enum class WelchMethod { Exact, Levy };
+
 // A one-way ANOVA design as read from a study design document, all values checked.
 struct AnovaDesign {
     std::vector<double> means;               // mu_i, one per group (k >= 2)
@@ -34,6 +38,7 @@ struct AnovaDesign {
     std::vector<double> sigmaScales;       // > 0
     std::vector<std::int64_t> sampleSizes; // smallest group sizes n (solving for power)
     std::vector<double> nominalPowers;     // target powers 0 < p < 1 (solving for sample size)
+    WelchMethod welchMethod = WelchMethod::Exact;
 
     int groups() const { return static_cast<int>(means.size()); }
 };

@@ -5,6 +5,7 @@
 #include "DesignError.h"
 #include "PowerCurveEstimate.h"
 #include "PowerLimits.h"
+#include "WelchTestPower.h"
 
 #include "FDistributions.h"
 #include <boost/math/distributions/non_central_t.hpp>
@@ -38,7 +39,7 @@ PairTest PairTest::welch(double meanDifference, double varianceI, double varianc
     const double larger = std::max(vi, vj);
     const double si = vi / larger, sj = vj / larger;
     const double df = (si + sj) * (si + sj) / (si * si / (sizeI - 1.0) + sj * sj / (sizeJ - 1.0));
-    return {df, meanDifference / std::sqrt(vi + vj)};
+    return {df, meanDifference / std::sqrt(vi + vj), true, meanDifference, varianceI, varianceJ, sizeI, sizeJ};
 }
 
 void TwoSidedTPower::count() {
@@ -68,6 +69,7 @@ double TwoSidedTPower::criticalValue(double df, double alpha) {
 }
 
 double TwoSidedTPower::power(const PairTest& test, double alpha) {
+    if (test.welchTest) return welchPower(test, alpha);
     // The test is symmetric: a difference and its opposite have the same power.
     const double delta = std::fabs(test.noncentrality);
     if (delta == 0.0) return alpha;
@@ -104,6 +106,27 @@ double TwoSidedTPower::power(const PairTest& test, double alpha) {
     const double result = std::min(1.0, upper + lower);
     powers_.emplace(key, result);
     return result;
+}
+
+double TwoSidedTPower::welchPower(const PairTest& test, double alpha) {
+    if (std::isinf(test.noncentrality)) return 1.0;
+    std::vector<double> key{std::fabs(test.meanDifference), test.varianceI, test.varianceJ, test.sizeI, test.sizeJ,
+                            alpha};
+    const auto found = welchPowers_.find(key);
+    if (found != welchPowers_.end()) return found->second;
+    count();
+    double value = -1.0;
+    try {
+        value = WelchTestPower::twoGroupPower(std::fabs(test.meanDifference), test.varianceI, test.sizeI,
+                                              test.varianceJ, test.sizeJ, alpha);
+    } catch (const std::exception&) {
+        value = -1.0;
+    }
+    if (!(value >= 0.0 && value <= 1.0))
+        throw DesignError(422, "The power of a comparison of two groups by Welch's t test (noncentrality " +
+                                   show(test.noncentrality) + ") cannot be computed in double precision.");
+    welchPowers_.emplace(std::move(key), value);
+    return value;
 }
 
 PairwiseGroups PairwiseGroups::of(const AnovaDesign& design) {

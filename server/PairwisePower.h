@@ -20,20 +20,24 @@ namespace sorvex::power {
 struct PairTest {
     double df = 1.0;
     double noncentrality = 0.0;
+    // Welch's test: its power is the test's own (WelchTestPower::twoGroupPower), from the pair as it is.
+    bool welchTest = false;
+    double meanDifference = 0.0, varianceI = 1.0, varianceJ = 1.0, sizeI = 2.0, sizeJ = 2.0;
 
     // With the analysis's pooled error: variance sigma^2 on N - k degrees of freedom, noncentrality
     // (mu_i - mu_j) / sqrt(sigma^2 (1/n_i + 1/n_j)).
     static PairTest pooled(double meanDifference, double variance, double sizeI, double sizeJ,
                            double errorDf);
     // Welch's test, each group with its own variance: noncentrality (mu_i - mu_j) / sqrt(v_i + v_j) with
-    // v = sigma^2 / n, and Satterthwaite's df (v_i + v_j)^2 / (v_i^2 / (n_i - 1) + v_j^2 / (n_j - 1)). Both
-    // sizes must be 2 or more.
+    // v = sigma^2 / n, and Satterthwaite's df (v_i + v_j)^2 / (v_i^2 / (n_i - 1) + v_j^2 / (n_j - 1)), which
+    // guide the sample-size search; the power is the test's own. Both sizes must be 2 or more.
     static PairTest welch(double meanDifference, double varianceI, double varianceJ, double sizeI,
                           double sizeJ);
 };
 
 // The power of two-sided t tests, exact: P(T > t) + P(T < -t) for T noncentral t(df, noncentrality), t the
-// upper alpha/2 quantile of the central t(df), with Boost.Math's distributions. One object serves one
+// upper alpha/2 quantile of the central t(df), with Boost.Math's distributions; for Welch's t test the
+// expectation over the sample variances (WelchTestPower::twoGroupPower). One object serves one
 // request: it keeps the critical values and powers it has computed and counts the evaluations of the
 // distributions against the request's limits.
 class TwoSidedTPower {
@@ -47,12 +51,14 @@ public:
 
 private:
     double criticalValue(double df, double alpha);
+    double welchPower(const PairTest& test, double alpha);
     void count();
 
     ComputeBudget* budget_;
     long evaluations_ = 0;
     std::map<std::pair<double, double>, double> criticalValues_;  // by df and alpha
     std::map<std::tuple<double, double, double>, double> powers_; // by df, |noncentrality| and alpha
+    std::map<std::vector<double>, double> welchPowers_;           // by the pair and alpha
 };
 
 // The groups of a design as the pairwise comparisons see them. For the pooled error (the one-way ANOVA's own

@@ -25,7 +25,13 @@ std::string show(double value) {
 } // namespace
 
 WelchPower::WelchPower(const AnovaDesign& design, ComputeBudget* budget)
-    : relativeSizes_(design.relativeSizes), budget_(budget) {
+    : relativeSizes_(design.relativeSizes), budget_(budget), method_(design.welchMethod), means_(design.means),
+      variances_(design.groupVariances) {
+    if (method_ == WelchMethod::Exact && design.means.size() > 2)
+        exact_.emplace(variances_, WelchTestPower::Rule::forGroups(static_cast<int>(variances_.size())),
+                       [budget] {
+                           if (budget) budget->check();
+                       });
     for (std::int64_t r : relativeSizes_)
         relativeTotal_ += r;
     // Long double's exponent range holds every product and square of doubles below, so nothing overflows
@@ -98,41 +104,89 @@ double WelchPower::power(double alpha, double perGroupSize, std::int64_t n) {
     const auto key = std::make_tuple(alpha, perGroupSize, n);
     const auto found = powers_.find(key);
     if (found != powers_.end()) return found->second;
-
-    const std::int64_t total = n * relativeTotal_;
     const double noncentrality = static_cast<double>(n) * perGroupSize;
+    const double result =
+        method_ == WelchMethod::Levy ? levyPower(alpha, noncentrality, n) : testPower(alpha, noncentrality, n);
+    powers_.emplace(key, result);
+    return result;
+}
+
+double WelchPower::testPower(double alpha, double noncentrality, std::int64_t n) {
+    const std::int64_t total = n * relativeTotal_;
+    if (!(noncentrality <= PowerLimits::maxNoncentrality)) {
+        // The power grows with the effect: when it is 1 at a large one it is 1 beyond it too.
+        if (testPower(alpha, PowerLimits::saturatingNoncentrality, n) >= 1.0 - PowerLimits::powerAccuracy)
+            return 1.0;
+        throw DesignError(422, "The power at a total sample size of " + std::to_string(total) +
+                                   " needs a noncentrality of " + show(noncentrality) + ", beyond the limit of " +
+                                   show(PowerLimits::maxNoncentrality) + ".");
+    }
+    count();
+    // The means scaled so that Levy's lambda at n is the noncentrality asked for: lambda = n spread f^2.
+    const long double factor = noncentrality >= PowerLimits::negligibleNoncentrality && spread_ > 0.0L
+                                   ? std::sqrt(static_cast<long double>(noncentrality) /
+                                               (static_cast<long double>(n) * spread_))
+                                   : 0.0L;
+    std::vector<double> means;
+    for (double mean : means_)
+        means.push_back(static_cast<double>(factor * static_cast<long double>(mean)));
+    double value = -1.0;
+    try {
+        if (exact_) {
+            std::vector<std::int64_t> sizes;
+            for (std::int64_t r : relativeSizes_)
+                sizes.push_back(n * r);
+            value = exact_->power(means, sizes, alpha);
+        } else {
+            value = WelchTestPower::twoGroupPower(
+                static_cast<double>(factor * static_cast<long double>(means_[1]) -
+                                    factor * static_cast<long double>(means_[0])),
+                variances_[0], static_cast<double>(n * relativeSizes_[0]), variances_[1],
+                static_cast<double>(n * relativeSizes_[1]), alpha);
+        }
+    } catch (const DesignError&) {
+        throw;
+    } catch (const std::exception&) {
+        value = -1.0;
+    }
+    if (!(value >= 0.0 && value <= 1.0))
+        throw DesignError(422, "The power of Welch's test at a total sample size of " + std::to_string(total) +
+                                   " (noncentrality " + show(noncentrality) +
+                                   ") cannot be computed in double precision.");
+    return value;
+}
+
+double WelchPower::levyPower(double alpha, double noncentrality, std::int64_t n) {
+    const std::int64_t total = n * relativeTotal_;
     double result = -1.0;
     if (!(noncentrality >= PowerLimits::negligibleNoncentrality)) {
         // No effect: the approximation's test rejects with probability alpha (Boost's complement for a zero
         // noncentrality is not asked, as for the classic test).
-        result = alpha;
-    } else {
-        const double nu = errorDf(n);
-        count();
-        double critical = -1.0;
-        try {
-            const boost::math::fisher_f_distribution<double, FPolicy> f(groups() - 1.0, nu);
-            critical = quantile(complement(f, alpha));
-        } catch (const std::exception&) {
-            critical = -1.0;
-        }
-        if (!std::isfinite(critical) || critical < 0.0)
-            throw DesignError(422, "The critical value of F(" + std::to_string(groups() - 1) + ", " +
-                                       show(nu) + ") for a type I error of " + show(alpha) +
-                                       " cannot be computed in double precision.");
-        if (noncentrality >= PowerLimits::saturatingNoncentrality) {
-            // The power grows with the noncentrality: when it is 1 here it is 1 for the larger one too.
-            if (upperTail(nu, PowerLimits::saturatingNoncentrality, critical, total) >= 1.0)
-                result = 1.0;
-            else if (noncentrality > PowerLimits::maxNoncentrality)
-                throw DesignError(422, "The power at a total sample size of " + std::to_string(total) +
-                                           " needs a noncentrality of " + show(noncentrality) +
-                                           ", beyond the limit of " + show(PowerLimits::maxNoncentrality) +
-                                           ".");
-        }
-        if (result < 0.0) result = upperTail(nu, noncentrality, critical, total);
+        return alpha;
     }
-    powers_.emplace(key, result);
+    const double nu = errorDf(n);
+    count();
+    double critical = -1.0;
+    try {
+        const boost::math::fisher_f_distribution<double, FPolicy> f(groups() - 1.0, nu);
+        critical = quantile(complement(f, alpha));
+    } catch (const std::exception&) {
+        critical = -1.0;
+    }
+    if (!std::isfinite(critical) || critical < 0.0)
+        throw DesignError(422, "The critical value of F(" + std::to_string(groups() - 1) + ", " + show(nu) +
+                                   ") for a type I error of " + show(alpha) +
+                                   " cannot be computed in double precision.");
+    if (noncentrality >= PowerLimits::saturatingNoncentrality) {
+        // The power grows with the noncentrality: when it is 1 here it is 1 for the larger one too.
+        if (upperTail(nu, PowerLimits::saturatingNoncentrality, critical, total) >= 1.0)
+            result = 1.0;
+        else if (noncentrality > PowerLimits::maxNoncentrality)
+            throw DesignError(422, "The power at a total sample size of " + std::to_string(total) +
+                                       " needs a noncentrality of " + show(noncentrality) +
+                                       ", beyond the limit of " + show(PowerLimits::maxNoncentrality) + ".");
+    }
+    if (result < 0.0) result = upperTail(nu, noncentrality, critical, total);
     return result;
 }
 

@@ -3,17 +3,21 @@
 
 #include "AnovaDesign.h"
 #include "ComputeBudget.h"
+#include "WelchTestPower.h"
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 namespace sorvex::power {
 
-// The power of Welch's F test of a one-way design whose groups have their own variances, by Levy's (1978)
-// approximation, and the smallest group size that reaches a target power by it.
+// The power of Welch's F test of a one-way design whose groups have their own variances, and the smallest
+// group size that reaches a target power. The power is the test's own (WelchTestPower: the expectation over
+// the sample variances of the exact conditional power; for two groups the one-dimensional form), or with
+// WelchMethod::Levy Levy's (1978) approximation, kept for comparison:
 //
 // With smallest group size n, group i has n_i = n * r_i participants and variance s_i = sigmaScale *
 // sigma_i^2; the means are betaScale * mu_i. With w_i = n_i / s_i, W = sum(w_i) and m = sum(w_i mu_i) / W:
@@ -23,6 +27,10 @@ namespace sorvex::power {
 // grows with n. With equal variances lambda is the classic test's noncentrality; only nu differs. For two
 // groups this is the power of Welch's t test with Satterthwaite's degrees of freedom. Every group needs two
 // participants at least (n_i - 1 > 0).
+//
+// The test's own power depends on the means only through the direction of mu and lambda: the means are scaled
+// so that Levy's lambda is the one asked for (lambda / n = spread * betaScale^2 / sigmaScale, and the test does
+// not change when all data are scaled). With equal means it is the test's actual type I error, not alpha.
 //
 // One object answers one request, like OneWayAnovaPower: it keeps the powers it has computed and counts the
 // distribution evaluations against the same limit and budget.
@@ -54,6 +62,8 @@ public:
 
 private:
     double upperTail(double nu, double noncentrality, double criticalValue, std::int64_t total);
+    double levyPower(double alpha, double noncentrality, std::int64_t n);
+    double testPower(double alpha, double noncentrality, std::int64_t n);
     void count();
 
     std::vector<std::int64_t> relativeSizes_;
@@ -62,6 +72,10 @@ private:
     long double spread_ = 0.0L;       // sum((r_i / sigma_i^2) (mu_i - m)^2): lambda at n = 1, unscaled
     long evaluations_ = 0;
     ComputeBudget* budget_;
+    WelchMethod method_;
+    std::vector<double> means_;     // mu_i as sent
+    std::vector<double> variances_; // sigma_i^2 as sent
+    std::optional<WelchTestPower> exact_;
     std::map<std::tuple<double, double, std::int64_t>, double> powers_; // by alpha, effect and n
 };
 
