@@ -22,5 +22,6 @@ inline bool openRow(UiDriver& ui, int row, const QString& screen) {
 
 // The back button, then the overview again.
 inline bool back(UiDriver& ui) {
-    return ui.click(QStringLiteral("backButton")) && waitShown(ui, QStringLiteral("SorvexDesignViewController"));
+    return ui.click(QStringLiteral("backButton")) &&
+           waitShown(ui, QStringLiteral("SorvexDesignViewController"));
 }
