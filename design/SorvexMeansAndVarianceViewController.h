@@ -140,6 +140,7 @@ public:
     void varianceModelChange(QObject* sender);
 
 private:
-    VarianceModel chosenVarianceModel() const;
+    // Whether the chosen segment gives each group a variance of its own.
+    bool chosenVariancePerGroup() const;
     void showVarianceFields();
 };

@@ -23,7 +23,7 @@ QString resultsFileHeader() {
 
 QString resultsFileLine(const StudyPlan& plan, const ResultRecord& record) {
     const QString nominalPower = record.target ? record.target->text : record.actualPower.text;
-    const QStringList fields = {testKindText(record.test),
+    const QStringList fields = {statisticalTest(record.test).documentName,
                                 record.actualPower.text,
                                 record.total.text,
                                 QStringLiteral("1.0"),

@@ -75,7 +75,7 @@ void SorvexPowerResultViewController::loadView() {
     tableView->setFrame(tk::Rect(QPointF(0, 0), tk::Screen::contentSize()));
     tableView->setDataSource(this);
     tableView->setDelegate(this);
-    sectionArray = {TestNames::classicHeading, QString()};
+    sectionArray = {TestNames::resultsHeading(TestKind::ClassicF), QString()};
     numberOfRows = {resultRowsInSection, buttonRowsInSection};
     tableView->reloadData();
     setView(tableView);

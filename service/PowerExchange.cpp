@@ -143,9 +143,10 @@ FailureAlert welchNotComputedAlert() {
 }
 
 bool answersTest(const QJsonArray& results, TestKind test) {
-    if (test != TestKind::Welch) return true;
+    const StatisticalTest& sent = statisticalTest(test);
+    if (sent.isDefault) return true;
     for (const QJsonValue& result : results)
-        if (result[QStringLiteral("test")][QStringLiteral("type")].toString() != plantext::welch)
+        if (result[QStringLiteral("test")][QStringLiteral("type")].toString() != sent.documentName)
             return false;
     return true;
 }
@@ -154,7 +155,7 @@ FailureAlert failureAlert(const tk::Error& error, const std::optional<tk::HTTPUR
                           const std::optional<QJsonValue>& body, const SentDesign& sent) {
     const bool answerBegun = response.has_value();
     // Never the classic test in its place: a service that cannot take a Welch document says so.
-    if (sent.test == TestKind::Welch && !sent.toBuiltInServer && answerBegun &&
+    if (!statisticalTest(sent.test).isDefault && !sent.toBuiltInServer && answerBegun &&
         error.domain() == tk::Error::urlErrorDomain() && error.code() == tk::URLError::BadServerResponse &&
         isRefusal(response->statusCode()) && !refusesDesignValue(body)) {
         FailureAlert alert = welchNotComputedAlert();

@@ -2,6 +2,7 @@
 // The four entry steps in the real QML window, offscreen: ticking, sliding, typing, putting the
 // keypad away and scrolling, as a person does it.
 #include "AppFixture.h"
+#include "DesignWindow.h"
 #include "UiDriver.h"
 
 #include "design/SorvexMeansAndVarianceViewController.h"
@@ -375,16 +376,6 @@ void EntryStepsUiTest::refusedKeystrokeSaysWhy() {
     ui.screenshot("entry-refused-variance");
     QVERIFY(ui.click("backButton"));
     QCOMPARE(f.state().means[0].text, QStringLiteral("-1.23"));
-}
-
-// Opens the overview's row, checks the step screen came up, and returns to the overview later.
-bool openRow(UiDriver& ui, int row, const char* screen) {
-    if (!ui.click(QStringLiteral("designTableCell0_%1").arg(row))) return false;
-    return ui.isShown(QString::fromLatin1(screen));
-}
-
-bool back(UiDriver& ui) {
-    return ui.click("backButton") && ui.isShown("SorvexDesignViewController");
 }
 
 void EntryStepsUiTest::completePowerDesignFromTheOverview() {

@@ -359,7 +359,6 @@ void ResultAnswersUiTest::welchDesignHasWelchPairs() {
     AppFixture f(AppFixture::Drawing::Quick);
     SorvexPowerResultViewController* screen = openResults(f, workedExample(), [&f] {
         StudyPlan& plan = f.state();
-        plan.varianceModel = VarianceModel::PerGroup;
         plan.test = TestKind::Welch;
         for (int i = 0; i < 3; ++i)
             plan.groupVariances[size_t(i)] = WrittenNumber::fromText(QString::number(1 + 3 * i));

@@ -5,6 +5,7 @@
 // each failure's alert, the reason a refusal gives, and one calculation at a time.
 #include "AppFixture.h"
 #include "DesignFixtures.h"
+#include "DesignWindow.h"
 #include "FaultServer.h"
 #include "UiDriver.h"
 
@@ -37,20 +38,6 @@ QJsonArray programAnswer(const QString& document) {
                   {QStringLiteral("--solve"), QStringLiteral("power"), file.fileName()});
     if (!program.waitForFinished(30000) || program.exitCode() != 0) return {};
     return QJsonDocument::fromJson(program.readAllStandardOutput()).array();
-}
-
-// Opens a row of the overview and waits for its step screen.
-bool openRow(UiDriver& ui, int row, const QString& screen) {
-    if (!ui.click(QStringLiteral("designTableCell0_%1").arg(row))) return false;
-    ui.settle();
-    return QTest::qWaitFor([&] { return ui.isShown(screen); }, 5000);
-}
-
-bool back(UiDriver& ui) {
-    const bool clicked = ui.click(QStringLiteral("backButton"));
-    ui.settle();
-    return clicked &&
-           QTest::qWaitFor([&] { return ui.isShown(QStringLiteral("SorvexDesignViewController")); }, 5000);
 }
 
 // The shared complete power design with a variance of 4, set directly and shown by the overview
