@@ -39,7 +39,8 @@ PairTest PairTest::welch(double meanDifference, double varianceI, double varianc
     const double larger = std::max(vi, vj);
     const double si = vi / larger, sj = vj / larger;
     const double df = (si + sj) * (si + sj) / (si * si / (sizeI - 1.0) + sj * sj / (sizeJ - 1.0));
-    return {df, meanDifference / std::sqrt(vi + vj), true, meanDifference, varianceI, varianceJ, sizeI, sizeJ};
+    return {df,   meanDifference / std::sqrt(vi + vj), true, meanDifference, varianceI, varianceJ, sizeI,
+            sizeJ};
 }
 
 void TwoSidedTPower::count() {
@@ -110,8 +111,8 @@ double TwoSidedTPower::power(const PairTest& test, double alpha) {
 
 double TwoSidedTPower::welchPower(const PairTest& test, double alpha) {
     if (std::isinf(test.noncentrality)) return 1.0;
-    std::vector<double> key{std::fabs(test.meanDifference), test.varianceI, test.varianceJ, test.sizeI, test.sizeJ,
-                            alpha};
+    std::vector<double> key{
+        std::fabs(test.meanDifference), test.varianceI, test.varianceJ, test.sizeI, test.sizeJ, alpha};
     const auto found = welchPowers_.find(key);
     if (found != welchPowers_.end()) return found->second;
     count();

@@ -25,8 +25,8 @@ std::string show(double value) {
 } // namespace
 
 WelchPower::WelchPower(const AnovaDesign& design, ComputeBudget* budget)
-    : relativeSizes_(design.relativeSizes), budget_(budget), method_(design.welchMethod), means_(design.means),
-      variances_(design.groupVariances) {
+    : relativeSizes_(design.relativeSizes), budget_(budget), method_(design.welchMethod),
+      means_(design.means), variances_(design.groupVariances) {
     if (method_ == WelchMethod::Exact && design.means.size() > 2)
         exact_.emplace(variances_, WelchTestPower::Rule::forGroups(static_cast<int>(variances_.size())),
                        [budget] {
@@ -105,8 +105,8 @@ double WelchPower::power(double alpha, double perGroupSize, std::int64_t n) {
     const auto found = powers_.find(key);
     if (found != powers_.end()) return found->second;
     const double noncentrality = static_cast<double>(n) * perGroupSize;
-    const double result =
-        method_ == WelchMethod::Levy ? levyPower(alpha, noncentrality, n) : testPower(alpha, noncentrality, n);
+    const double result = method_ == WelchMethod::Levy ? levyPower(alpha, noncentrality, n)
+                                                       : testPower(alpha, noncentrality, n);
     powers_.emplace(key, result);
     return result;
 }
@@ -118,15 +118,15 @@ double WelchPower::testPower(double alpha, double noncentrality, std::int64_t n)
         if (testPower(alpha, PowerLimits::saturatingNoncentrality, n) >= 1.0 - PowerLimits::powerAccuracy)
             return 1.0;
         throw DesignError(422, "The power at a total sample size of " + std::to_string(total) +
-                                   " needs a noncentrality of " + show(noncentrality) + ", beyond the limit of " +
-                                   show(PowerLimits::maxNoncentrality) + ".");
+                                   " needs a noncentrality of " + show(noncentrality) +
+                                   ", beyond the limit of " + show(PowerLimits::maxNoncentrality) + ".");
     }
     count();
     // The means scaled so that Levy's lambda at n is the noncentrality asked for: lambda = n spread f^2.
-    const long double factor = noncentrality >= PowerLimits::negligibleNoncentrality && spread_ > 0.0L
-                                   ? std::sqrt(static_cast<long double>(noncentrality) /
-                                               (static_cast<long double>(n) * spread_))
-                                   : 0.0L;
+    const long double factor =
+        noncentrality >= PowerLimits::negligibleNoncentrality && spread_ > 0.0L
+            ? std::sqrt(static_cast<long double>(noncentrality) / (static_cast<long double>(n) * spread_))
+            : 0.0L;
     std::vector<double> means;
     for (double mean : means_)
         means.push_back(static_cast<double>(factor * static_cast<long double>(mean)));
@@ -150,8 +150,8 @@ double WelchPower::testPower(double alpha, double noncentrality, std::int64_t n)
         value = -1.0;
     }
     if (!(value >= 0.0 && value <= 1.0))
-        throw DesignError(422, "The power of Welch's test at a total sample size of " + std::to_string(total) +
-                                   " (noncentrality " + show(noncentrality) +
+        throw DesignError(422, "The power of Welch's test at a total sample size of " +
+                                   std::to_string(total) + " (noncentrality " + show(noncentrality) +
                                    ") cannot be computed in double precision.");
     return value;
 }

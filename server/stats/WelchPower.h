@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "WelchTestPower.h"
 #include "server/core/AnovaDesign.h"
 #include "server/core/ComputeBudget.h"
-#include "WelchTestPower.h"
 
 #include <cstdint>
 #include <map>
@@ -29,8 +29,9 @@ namespace sorvex::power {
 // participants at least (n_i - 1 > 0).
 //
 // The test's own power depends on the means only through the direction of mu and lambda: the means are scaled
-// so that Levy's lambda is the one asked for (lambda / n = spread * betaScale^2 / sigmaScale, and the test does
-// not change when all data are scaled). With equal means it is the test's actual type I error, not alpha.
+// so that Levy's lambda is the one asked for (lambda / n = spread * betaScale^2 / sigmaScale, and the test
+// does not change when all data are scaled). With equal means it is the test's actual type I error, not
+// alpha.
 //
 // One object answers one request, like OneWayAnovaPower: it keeps the powers it has computed and counts the
 // distribution evaluations against the same limit and budget.

@@ -2,9 +2,9 @@
 #include "WelchTestPower.h"
 
 #include "FDistributions.h"
+#include <boost/math/constants/constants.hpp>
 #include <boost/math/distributions/non_central_chi_squared.hpp>
 #include <boost/math/quadrature/gauss_kronrod.hpp>
-#include <boost/math/constants/constants.hpp>
 #include <boost/math/special_functions/beta.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 #include <boost/random/sobol.hpp>
@@ -26,6 +26,10 @@ constexpr double rubenTolerance = 1e-11;
 constexpr int maxRubenTerms = 100000;
 // The seed of the quasi-random points' scrambling: fixed, so that every answer repeats.
 constexpr std::uint64_t scrambleSeed = 20270103;
+// The two-group form's adaptive rule: relative error and bisections. Far smaller tolerances only chase the
+// integrand's rounding, bisecting to the depth limit at a thousand times the cost.
+constexpr double twoGroupTolerance = 1e-10;
+constexpr unsigned maxDepth = 8;
 // check() is called after this many conditional probabilities.
 constexpr long checkEvery = 256;
 
@@ -35,7 +39,8 @@ double criticalF(double df1, double df2, double alpha) {
 }
 
 // The Gauss rule of a Jacobi matrix (Golub and Welsch): nodes and weights summing to 1.
-std::vector<std::pair<double, double>> gaussRule(const Eigen::VectorXd& diagonal, const Eigen::VectorXd& offDiagonal) {
+std::vector<std::pair<double, double>> gaussRule(const Eigen::VectorXd& diagonal,
+                                                 const Eigen::VectorXd& offDiagonal) {
     Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver;
     solver.computeFromTridiagonal(diagonal, offDiagonal, Eigen::ComputeEigenvectors);
     std::vector<std::pair<double, double>> rule;
@@ -49,11 +54,12 @@ std::vector<std::pair<double, double>> gaussRule(const Eigen::VectorXd& diagonal
 // Ruben's mixture: with beta = min(lambda), Q / beta is a mixture of chi2(r + 2m) with weights a_m >= 0
 // summing to 1. Real holds the weights: long double when exp(-sum(delta^2) / 2) is below double's range.
 //
-// The weights' generating function A(s) = sum(a_m s^m) has s A'(s) / A(s) = 1/2 sum_j (gamma_j s / (1 - gamma_j
-// s) + delta_j^2 rho_j s / (1 - gamma_j s)^2), gamma_j = 1 - rho_j, rho_j = beta / lambda_j. Multiplied by
-// P(s) = prod_j (1 - gamma_j s)^2 both sides are polynomials in s, so m a_m = sum_{i=1..2r} (R_i - (m - i) P_i)
-// a_(m-i): 2r products a term, where Ruben's own recursion takes m. The weights are the dominant solution of
-// this recurrence (the others fall as gamma_j^m for the smaller gamma_j), so it is stable forwards.
+// The weights' generating function A(s) = sum(a_m s^m) has s A'(s) / A(s) = 1/2 sum_j (gamma_j s / (1 -
+// gamma_j s) + delta_j^2 rho_j s / (1 - gamma_j s)^2), gamma_j = 1 - rho_j, rho_j = beta / lambda_j.
+// Multiplied by P(s) = prod_j (1 - gamma_j s)^2 both sides are polynomials in s, so m a_m = sum_{i=1..2r}
+// (R_i - (m - i) P_i) a_(m-i): 2r products a term, where Ruben's own recursion takes m. The weights are the
+// dominant solution of this recurrence (the others fall as gamma_j^m for the smaller gamma_j), so it is
+// stable forwards.
 template <class Real>
 double rubenCdf(const std::vector<double>& lambda, const std::vector<double>& delta2, double c, double logA0,
                 double beta) {
@@ -87,8 +93,8 @@ double rubenCdf(const std::vector<double>& lambda, const std::vector<double>& de
     const double halfDf = 0.5 * static_cast<double>(r);
     const double z = 0.5 * c / beta;
     const double logZ = std::log(z);
-    // F_m = P(chi2(r + 2m) <= 2z), F_{m+1} = F_m - t_m with t_m = z^(halfDf + m) e^-z / Gamma(halfDf + m + 1),
-    // kept as a logarithm while it is below double's range.
+    // F_m = P(chi2(r + 2m) <= 2z), F_{m+1} = F_m - t_m with t_m = z^(halfDf + m) e^-z / Gamma(halfDf + m +
+    // 1), kept as a logarithm while it is below double's range.
     double f = boost::math::gamma_p(halfDf, z, FPolicy());
     double logT = halfDf * logZ - z - std::lgamma(halfDf + 1.0);
     constexpr double logSmallest = -700.0;
@@ -208,8 +214,9 @@ const std::vector<WelchTestPower::Node>& WelchTestPower::nodesFor(std::int64_t s
     return nodes_.emplace(size, std::move(nodes)).first->second;
 }
 
-double WelchTestPower::conditionalRejection(const std::vector<double>& means, const std::vector<std::int64_t>& sizes,
-                                            const double* chiSquares, double alpha) {
+double WelchTestPower::conditionalRejection(const std::vector<double>& means,
+                                            const std::vector<std::int64_t>& sizes, const double* chiSquares,
+                                            double alpha) {
     if (check_ && ++evaluations_ % checkEvery == 0) check_();
     const std::size_t k = variances_.size();
     const double kd = static_cast<double>(k);
@@ -232,7 +239,8 @@ double WelchTestPower::conditionalRejection(const std::vector<double>& means, co
         h += others[i] * others[i] / static_cast<double>(sizes[i] - 1);
     }
     const double nu = (kd * kd - 1.0) / (3.0 * h);
-    const double critical = (kd - 1.0) * (1.0 + 2.0 * (kd - 2.0) * h / (kd * kd - 1.0)) * criticalF(kd - 1.0, nu, alpha);
+    const double critical =
+        (kd - 1.0) * (1.0 + 2.0 * (kd - 2.0) * h / (kd * kd - 1.0)) * criticalF(kd - 1.0, nu, alpha);
 
     // D^1/2 M D^1/2 = diag(1 / g) - b b' with b_i = sqrt(share_i / g_i); the diagonal as (1 - share_i) / g_i.
     Eigen::MatrixXd a(static_cast<Eigen::Index>(k), static_cast<Eigen::Index>(k));
@@ -257,7 +265,8 @@ double WelchTestPower::conditionalRejection(const std::vector<double>& means, co
     return 1.0 - quadraticFormCdf(lambda, delta2, critical);
 }
 
-double WelchTestPower::power(const std::vector<double>& means, const std::vector<std::int64_t>& sizes, double alpha) {
+double WelchTestPower::power(const std::vector<double>& means, const std::vector<std::int64_t>& sizes,
+                             double alpha) {
     const std::size_t k = variances_.size();
     // Q does not change when all means move together: centre them at their precision-weighted mean, so that
     // large means with small differences lose nothing to rounding.
@@ -296,8 +305,8 @@ double WelchTestPower::power(const std::vector<double>& means, const std::vector
         const std::size_t count = static_cast<std::size_t>(rule_.quasiRandomPoints);
         for (std::size_t p = 0; p < count; ++p) {
             for (std::size_t i = 0; i < k; ++i)
-                x[i] = 2.0 * boost::math::gamma_p_inv(0.5 * static_cast<double>(sizes[i] - 1), points_[p * k + i],
-                                                      FPolicy());
+                x[i] = 2.0 * boost::math::gamma_p_inv(0.5 * static_cast<double>(sizes[i] - 1),
+                                                      points_[p * k + i], FPolicy());
             power += conditionalRejection(centred, sizes, x.data(), alpha);
         }
         power /= static_cast<double>(count);
@@ -329,7 +338,8 @@ double WelchTestPower::twoGroupPower(double meanDifference, double variance1, do
         if (noncentrality == 0.0) {
             tail = cdf(complement(boost::math::fisher_f_distribution<double, FPolicy>(1.0, df), y));
         } else {
-            tail = cdf(complement(boost::math::non_central_f_distribution<double, FPolicy>(1.0, df, noncentrality), y));
+            tail = cdf(complement(
+                boost::math::non_central_f_distribution<double, FPolicy>(1.0, df, noncentrality), y));
         }
         return density * tail;
     };
@@ -345,8 +355,8 @@ double WelchTestPower::twoGroupPower(double meanDifference, double variance1, do
     cuts.push_back(0.5 * boost::math::constants::pi<double>());
     double power = 0.0;
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
-        power += boost::math::quadrature::gauss_kronrod<double, 31>::integrate(integrand, cuts[i], cuts[i + 1], 15,
-                                                                               1e-12);
+        power += boost::math::quadrature::gauss_kronrod<double, 31>::integrate(
+            integrand, cuts[i], cuts[i + 1], maxDepth, twoGroupTolerance);
     return std::clamp(power, 0.0, 1.0);
 }
 

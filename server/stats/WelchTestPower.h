@@ -27,10 +27,10 @@ namespace sorvex::power {
 class WelchTestPower {
 public:
     struct Rule {
-        int legendreNodes = 12;        // per group of 5 or fewer
-        int laguerreNodes = 8;         // per larger group
-        int tensorGroups = 4;          // product rule up to this many groups, quasi-random points beyond
-        int quasiRandomPoints = 4096;  // a power of two
+        int legendreNodes = 12;       // per group of 5 or fewer
+        int laguerreNodes = 8;        // per larger group
+        int tensorGroups = 4;         // product rule up to this many groups, quasi-random points beyond
+        int quasiRandomPoints = 4096; // a power of two
 
         // The rule the server uses for k groups: within 1e-4 of the test's power in the designs measured
         // (tests/server/data), at a cost that grows with the nodes' product.
@@ -42,8 +42,8 @@ public:
     explicit WelchTestPower(std::vector<double> variances, Rule rule, std::function<void()> check = {});
     explicit WelchTestPower(std::vector<double> variances) : WelchTestPower(std::move(variances), Rule{}) {}
 
-    // The power at group sizes n_i >= 2 and means mu_i, at type I error alpha. Throws std::domain_error when a
-    // conditional probability cannot be computed in double precision.
+    // The power at group sizes n_i >= 2 and means mu_i, at type I error alpha. Throws std::domain_error when
+    // a conditional probability cannot be computed in double precision.
     double power(const std::vector<double>& means, const std::vector<std::int64_t>& sizes, double alpha);
 
     // Welch's two-sided t test of two groups (the same as Welch's F test of them): the expectation over the

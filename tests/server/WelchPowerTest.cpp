@@ -294,12 +294,14 @@ TEST(WelchPowerTest, TwoGroupFormIsTheGeneralRule) {
     struct Case {
         double difference, variance1, size1, variance2, size2, alpha;
     };
-    for (const Case& c : {Case{1, 4, 10, 1, 30, 0.05}, Case{2, 1, 6, 9, 12, 0.01}, Case{0, 9, 8, 1, 32, 0.05}}) {
+    for (const Case& c :
+         {Case{1, 4, 10, 1, 30, 0.05}, Case{2, 1, 6, 9, 12, 0.01}, Case{0, 9, 8, 1, 32, 0.05}}) {
         WelchTestPower general({c.variance1, c.variance2}, WelchTestPower::Rule{12, 48, 4, 4096});
-        EXPECT_NEAR(WelchTestPower::twoGroupPower(c.difference, c.variance1, c.size1, c.variance2, c.size2, c.alpha),
-                    general.power({0, c.difference},
-                                  {static_cast<std::int64_t>(c.size1), static_cast<std::int64_t>(c.size2)}, c.alpha),
-                    1e-7)
+        EXPECT_NEAR(
+            WelchTestPower::twoGroupPower(c.difference, c.variance1, c.size1, c.variance2, c.size2, c.alpha),
+            general.power({0, c.difference},
+                          {static_cast<std::int64_t>(c.size1), static_cast<std::int64_t>(c.size2)}, c.alpha),
+            1e-7)
             << c.difference << " " << c.size1 << " " << c.size2;
     }
 }
@@ -317,11 +319,13 @@ TEST_F(PowerServerTest, PairwiseWelchTIsTheWelchFOfThePair) {
     ASSERT_EQ(overall.size(), 2u);
     ASSERT_EQ(pairwise.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i)
-        EXPECT_NEAR(pairwise[i]["pairs"][0]["power"].get<double>(), overall[i]["actualPower"].get<double>(), 1e-12);
+        EXPECT_NEAR(pairwise[i]["pairs"][0]["power"].get<double>(), overall[i]["actualPower"].get<double>(),
+                    1e-12);
 }
 
 TEST(WelchPowerTest, PowerRisesWithTheGroupSize) {
-    // Six groups: quasi-random points, the same at every n, so that the power is smooth in n from groups of 3.
+    // Six groups: quasi-random points, the same at every n, so that the power is smooth in n from groups
+    // of 3.
     WelchPower model(welchDesign({0, 0.4, 0.8, 0.4, 0, 1}, {1, 4, 1, 9, 2, 4}, {1, 1, 2, 1, 2, 1}));
     const double effect = model.noncentralityPerGroupSize(1, 1);
     double previous = 0.0;
