@@ -102,17 +102,27 @@ QString sensitivitySentence(const Input& in) {
     QStringList parts;
     for (const Row& row : in.rows) {
         if (!row.smallestF || !row.smallestScale) continue;
+        const QString f = QString::number(*row.smallestF, 'f', 3);
         const QString scale = QString::number(*row.smallestScale, 'f', 2);
-        const QString effect =
-            in.test == Test::ClassicF
-                ? QStringLiteral("Cohen's f = %1 (mean differences %2 times those assumed)")
-                      .arg(QString::number(*row.smallestF, 'f', 3), scale)
-                : QStringLiteral("mean differences %1 times those assumed").arg(scale);
-        parts << (parts.isEmpty() ? QStringLiteral("With a total of %1, the smallest effect detected with a "
-                                                   "power of %2 is %3")
-                                        .arg(row.total)
-                                        .arg(row.sensitivityTarget, effect)
-                                  : QStringLiteral("with %1, %2").arg(row.total).arg(effect));
+        const bool classic = in.test == Test::ClassicF;
+        // The first part in full, the others as short as their numbers allow.
+        if (parts.isEmpty())
+            parts << QStringLiteral(
+                         "With a total of %1, the smallest effect detected with a power of %2 is %3")
+                         .arg(row.total)
+                         .arg(row.sensitivityTarget,
+                              classic
+                                  ? QStringLiteral("Cohen's f = %1 (mean differences %2 times those assumed)")
+                                        .arg(f, scale)
+                                  : QStringLiteral("mean differences %1 times those assumed").arg(scale));
+        else
+            parts << QStringLiteral("with %1%2, %3")
+                         .arg(row.total)
+                         .arg(in.solvingForSampleSize
+                                  ? QStringLiteral(" (power %1)").arg(row.sensitivityTarget)
+                                  : QString(),
+                              classic ? QStringLiteral("f = %1 (%2 times)").arg(f, scale)
+                                      : QStringLiteral("%1 times").arg(scale));
     }
     if (parts.isEmpty()) return QString();
     return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
@@ -137,11 +147,11 @@ QString pairwiseSentence(const Input& in) {
                             .arg(row.weakestSecond)
                             .arg(power)
                             .arg(row.total)
-                      : QStringLiteral("with %1, groups %2 and %3 have %4")
+                      : QStringLiteral("with %1, groups %2 and %3, %4")
                             .arg(row.total)
                             .arg(row.weakestFirst)
                             .arg(row.weakestSecond)
-                            .arg(power));
+                            .arg(powerText(*row.weakestPower)));
     }
     if (parts.isEmpty()) return QString();
     return parts.join(QStringLiteral("; ")) + QLatin1Char('.');

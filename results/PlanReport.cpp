@@ -62,7 +62,15 @@ Table resultsTable(const StudyPlan& plan, const ResultAnswers::Part& answers) {
     if (sampleSize) t.header << QStringLiteral("Actual power");
     t.header << QStringLiteral("Per group");
     if (dropout) t.header << QStringLiteral("Recruit (%1% dropout)").arg(answers.rows.first().dropoutPercent);
-    if (sensitivity) t.header << QStringLiteral("Smallest effect detected");
+    // The smallest effect is detected with the row's target, or (solving for power) with 0.80 at every row.
+    if (sensitivity)
+        t.header << (sampleSize ? QStringLiteral("Smallest f at target")
+                                : QStringLiteral("Smallest f at power %1")
+                                      .arg(std::find_if(answers.rows.begin(), answers.rows.end(),
+                                                        [](const ResultAnswers::RowAnswer& a) {
+                                                            return !!a.sensitivity;
+                                                        })
+                                               ->sensitivityTarget));
     if (pairwise) t.header << QStringLiteral("Weakest pair (alpha %1)").arg(answers.comparisonAlpha);
     if (allPairs) t.header << QStringLiteral("Every pair at target");
     for (const ResultAnswers::RowAnswer& a : answers.rows) {
@@ -72,10 +80,7 @@ Table resultsTable(const StudyPlan& plan, const ResultAnswers::Part& answers) {
         cells << numbers(a.row.groupSizes);
         if (dropout) cells << QStringLiteral("%1 (%2 in all)").arg(numbers(a.recruit)).arg(sum(a.recruit));
         if (sensitivity)
-            cells << (a.sensitivity
-                          ? QStringLiteral("f = %1 with power %2")
-                                .arg(QString::number(a.sensitivity->effectSizeF, 'f', 3), a.sensitivityTarget)
-                          : QString());
+            cells << (a.sensitivity ? QString::number(a.sensitivity->effectSizeF, 'f', 3) : QString());
         if (pairwise)
             cells << (a.weakestPair ? QStringLiteral("%1 vs %2: %3")
                                           .arg(a.weakestPair->first)

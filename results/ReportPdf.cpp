@@ -22,9 +22,10 @@ constexpr qreal headingGap = 8;
 constexpr qreal lineGap = 2;
 constexpr qreal cellPadding = 4;
 constexpr qreal columnGap = 16;
-constexpr qreal curveHeight = 190;
-// Pairs beyond this many go into two tables side by side.
-constexpr qsizetype pairsInOneColumn = 8;
+constexpr qreal curveHeight = 155;
+// Pairs beyond this many go into tables side by side: two, or three beyond twice as many.
+constexpr qsizetype pairsInOneColumn = 4;
+constexpr qsizetype pairsInTwoColumns = 24;
 
 // The screens' colours: the table's light grey header, the rules, the secondary grey of small print.
 const QColor headerFill(0xd3, 0xd3, 0xd3);
@@ -135,21 +136,42 @@ private:
     qreal m_y = 0;
 };
 
-// Each column as wide as its widest text, the columns shrunk in proportion when they would not fit (the
-// cells then wrap).
+// Each column as wide as its widest text when they fit; otherwise each at least as wide as its longest word
+// (a number is never broken), and the room left shared in proportion to what each column still lacks (the
+// long cells then wrap).
 QVector<qreal> columnWidths(Flow& flow, const PlanReport::Table& table, qreal width) {
     const qsizetype columns = table.header.size();
-    QVector<qreal> widths(columns, 0);
+    QVector<qreal> natural(columns, 0);
+    QVector<qreal> least(columns, 0);
+    // A header wraps before a cell does: only its longest word counts.
+    const auto measure = [&](qsizetype c, const QString& text, const QFont& f, bool header) {
+        if (!header) natural[c] = std::max(natural[c], flow.textWidth(text, f) + 2 * cellPadding);
+        for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            least[c] = std::max(least[c], flow.textWidth(word, f) + 2 * cellPadding);
+        natural[c] = std::max(natural[c], least[c]);
+    };
     for (qsizetype c = 0; c < columns; ++c) {
-        widths[c] = flow.textWidth(table.header[c], headerFont);
+        measure(c, table.header[c], headerFont, true);
         for (const QStringList& row : table.rows)
-            widths[c] = std::max(widths[c], flow.textWidth(row.value(c), cellFont));
-        widths[c] += 2 * cellPadding;
+            measure(c, row.value(c), cellFont, false);
     }
-    const qreal total = std::accumulate(widths.begin(), widths.end(), 0.0);
-    if (total > width)
+    const qreal naturalTotal = std::accumulate(natural.begin(), natural.end(), 0.0);
+    // The headers on one line when the table has the room.
+    QVector<qreal> unwrapped = natural;
+    for (qsizetype c = 0; c < columns; ++c)
+        unwrapped[c] = std::max(natural[c], flow.textWidth(table.header[c], headerFont) + 2 * cellPadding);
+    if (std::accumulate(unwrapped.begin(), unwrapped.end(), 0.0) <= width) return unwrapped;
+    if (naturalTotal <= width) return natural;
+    const qreal leastTotal = std::accumulate(least.begin(), least.end(), 0.0);
+    QVector<qreal> widths = least;
+    if (leastTotal >= width) {
         for (qreal& w : widths)
-            w *= width / total;
+            w *= width / leastTotal;
+        return widths;
+    }
+    const qreal share = (width - leastTotal) / (naturalTotal - leastTotal);
+    for (qsizetype c = 0; c < columns; ++c)
+        widths[c] += (natural[c] - least[c]) * share;
     return widths;
 }
 
@@ -165,9 +187,15 @@ qreal rowHeight(Flow& flow, const QStringList& cells, const QVector<qreal>& widt
 void drawTables(Flow& flow, const QVector<PlanReport::Table>& tables) {
     if (tables.isEmpty()) return;
     const qreal width = (flow.width() - columnGap * qreal(tables.size() - 1)) / qreal(tables.size());
+    // Parts of one table (the same header) share their columns' widths.
+    PlanReport::Table all = tables.first();
+    for (qsizetype t = 1; t < tables.size(); ++t)
+        all.rows << tables[t].rows;
+    const bool parts = std::all_of(tables.begin(), tables.end(),
+                                   [&all](const PlanReport::Table& t) { return t.header == all.header; });
     QVector<QVector<qreal>> widths;
     for (const PlanReport::Table& t : tables)
-        widths << columnWidths(flow, t, width);
+        widths << columnWidths(flow, parts ? all : t, width);
     qsizetype rowCount = 0;
     for (const PlanReport::Table& t : tables)
         rowCount = std::max(rowCount, t.rows.size());
@@ -242,15 +270,18 @@ void drawDesign(Flow& flow, const QStringList& lines) {
     }
 }
 
-// The pairs table in one column, or in two side by side when it is long.
+// The pairs table in one column, or in two or three side by side when it is long.
 QVector<PlanReport::Table> pairsColumns(const PlanReport::Table& pairs) {
-    if (pairs.rows.size() <= pairsInOneColumn || pairs.header.size() > 5) return {pairs};
-    PlanReport::Table first = pairs;
-    PlanReport::Table second = pairs;
-    const qsizetype half = (pairs.rows.size() + 1) / 2;
-    first.rows = pairs.rows.mid(0, half);
-    second.rows = pairs.rows.mid(half);
-    return {first, second};
+    const qsizetype rows = pairs.rows.size();
+    const qsizetype count = rows <= pairsInOneColumn ? 1 : rows <= pairsInTwoColumns ? 2 : 3;
+    const qsizetype each = (rows + count - 1) / count;
+    QVector<PlanReport::Table> out;
+    for (qsizetype i = 0; i < count; ++i) {
+        PlanReport::Table part = pairs;
+        part.rows = pairs.rows.mid(i * each, each);
+        out << part;
+    }
+    return out;
 }
 
 // Lays the report out on the pages; answers the number of pages.

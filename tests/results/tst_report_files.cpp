@@ -4,6 +4,8 @@
 // every font embedded, the checksum the one sha256sum gives).
 #include "AppFixture.h"
 #include "CalculatedDesigns.h"
+#include "JsonCompare.h"
+#include "ResultsScreen.h"
 
 #include "results/CurveSvg.h"
 #include "results/Justification.h"
@@ -230,6 +232,54 @@ private slots:
             const QStringList columns = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             QVERIFY2(columns.size() >= 7 && columns[columns.size() - 5] == QLatin1String("yes"),
                      qPrintable(line));
+        }
+    }
+
+    // The report of a plan as the results screen makes it, read back in reading order: one page for four
+    // groups solving for sample size, two numbered pages for ten groups with a dropout and a title.
+    void pdfOfAPlanReadsAsItsGoldenText_data() {
+        QTest::addColumn<CalculatedDesign>("design");
+        QTest::addColumn<int>("dropout");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("four groups, four targets")
+            << fourGroups() << -1 << QString() << 1 << "report-four-groups";
+        QTest::newRow("ten groups, four rows, dropout, title")
+            << tenGroups() << 20 << "Reading tutoring pilot, ten schools" << 2 << "report-ten-groups";
+    }
+    void pdfOfAPlanReadsAsItsGoldenText() {
+        QFETCH(CalculatedDesign, design);
+        QFETCH(int, dropout);
+        QFETCH(QString, title);
+        QFETCH(int, pages);
+        QFETCH(QString, golden);
+        AppFixture f(AppFixture::Drawing::Quick);
+        SorvexPowerResultViewController* screen = openResults(f, design);
+        if (dropout >= 0) QVERIFY(f.ui().type("dropoutField", QString::number(dropout)));
+        if (!title.isEmpty()) QVERIFY(f.ui().type("studyTitleField", title));
+        const PlanReport::Report report = PlanReport::report(f.state(), screen->powerCurve, screen->answers,
+                                                             QDateTime(QDate(2026, 12, 21), QTime(14, 5)));
+        QDir().mkpath(SORVEX_TEST_OUTPUT_DIR);
+        const QString path = QStringLiteral(SORVEX_TEST_OUTPUT_DIR "/%1.pdf").arg(golden);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(ReportPdf::pdf(report));
+        file.close();
+        QVERIFY(run("pdfinfo", {path})
+                    .contains(QRegularExpression(QStringLiteral("\\nPages: +%1\\n").arg(pages))));
+        // No line twice: the table's rows are not repeated as lines. The text as laid out, a table's row
+        // on a line.
+        const QString text = run("pdftotext", {"-layout", path, "-"});
+        QVERIFY(!text.contains(QStringLiteral("N = %1:").arg(report.results.rows.value(0).value(1))));
+        const QString goldenPath = jsoncompare::dataPath(golden + ".txt");
+        QFile expected(goldenPath);
+        const QString expectedText =
+            expected.open(QIODevice::ReadOnly) ? QString::fromUtf8(expected.readAll()) : QString();
+        if (text != expectedText) {
+            QFile fail(goldenPath + ".fail");
+            if (fail.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail.write(text.toUtf8());
+            QCOMPARE(text.split('\n'), expectedText.split('\n'));
         }
     }
 
