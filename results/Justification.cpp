@@ -56,8 +56,7 @@ QString tablePower(const QString& power) {
 
 QString designSentence(const Input& in) {
     const int groups = int(in.means.size());
-    const QString test = in.test == Test::Welch ? QStringLiteral("Welch's F test")
-                                                : QStringLiteral("the one-way ANOVA F test");
+    const QString test = statisticalTest(in.test).nameInSentence;
     QStringList ratio;
     for (qint64 r : in.relativeSizes)
         ratio << QString::number(r);
@@ -78,7 +77,7 @@ QString assumptionSentence(const Input& in) {
                                  : QStringLiteral("group variances of %1").arg(spokenList(variances));
     QString sentence = QStringLiteral("The group means were assumed to be %1, with %2")
                            .arg(spokenList(asComputed(in.means)), variance);
-    if (in.cohensF && in.test == Test::ClassicF)
+    if (in.cohensF && statisticalTest(in.test).hasCohensF)
         sentence += QStringLiteral(", which gives an effect size of Cohen's f = %1")
                         .arg(QString::number(*in.cohensF, 'g', 3));
     return sentence + QLatin1Char('.');
@@ -104,7 +103,7 @@ QString sensitivitySentence(const Input& in) {
         if (!row.smallestF || !row.smallestScale) continue;
         const QString f = QString::number(*row.smallestF, 'f', 3);
         const QString scale = QString::number(*row.smallestScale, 'f', 2);
-        const bool classic = in.test == Test::ClassicF;
+        const bool classic = statisticalTest(in.test).hasCohensF;
         // The first part in full, the others as short as their numbers allow.
         if (parts.isEmpty())
             parts << QStringLiteral(
@@ -140,9 +139,7 @@ QString pairwiseSentence(const Input& in) {
                       ? QStringLiteral(
                             "For the pairwise follow-up %1 at the Bonferroni level %2, the weakest "
                             "comparison (groups %3 and %4) has %5 with a total of %6")
-                            .arg(in.test == Test::Welch ? QStringLiteral("Welch t tests")
-                                                        : QStringLiteral("t tests"),
-                                 in.comparisonAlpha)
+                            .arg(statisticalTest(in.test).followUpTests, in.comparisonAlpha)
                             .arg(row.weakestFirst)
                             .arg(row.weakestSecond)
                             .arg(power)
@@ -158,9 +155,10 @@ QString pairwiseSentence(const Input& in) {
 }
 
 QString assumptionsSentence(const Input& in) {
-    if (in.test == Test::Welch)
-        return QStringLiteral("The analysis assumes independent, normally distributed responses; Welch's F "
-                              "test is used because the group variances are not assumed to be equal.");
+    if (statisticalTest(in.test).variancePerGroup)
+        return QStringLiteral("The analysis assumes independent, normally distributed responses; %1 is used "
+                              "because the group variances are not assumed to be equal.")
+            .arg(statisticalTest(in.test).name);
     return QStringLiteral("The analysis assumes independent, normally distributed responses with equal "
                           "variances in all groups.");
 }
@@ -216,7 +214,7 @@ QString dropoutSentence(const Input& in) {
 
 QString methodSentence(const Input& in) {
     return QStringLiteral("Power was computed %1 with %2 %3.")
-        .arg(in.test == Test::Welch ? welchMethod : exactMethod, in.applicationName, in.applicationVersion);
+        .arg(statisticalTest(in.test).method, in.applicationName, in.applicationVersion);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "state/StatisticalTest.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -11,8 +13,6 @@
 // application needs, written from the design and its results as plain values. Numbers appear as the
 // results table shows them.
 namespace Justification {
-
-enum class Test { ClassicF, Welch };
 
 struct Row {
     qint64 total = 0;           // the total sample size
@@ -32,7 +32,7 @@ struct Row {
 };
 
 struct Input {
-    Test test = Test::ClassicF;
+    TestKind test = TestKind::ClassicF;
     bool solvingForSampleSize = false;
     QString alpha;                     // as chosen ("0.05")
     QVector<qint64> relativeSizes;     // one per group
@@ -48,10 +48,6 @@ struct Input {
     QString applicationName;
     QString applicationVersion;
 };
-
-// The method named in the paragraph's last sentence.
-inline const QString exactMethod = QStringLiteral("from the exact noncentral F distribution");
-inline const QString welchMethod = QStringLiteral("by Levy's (1978) approximation for Welch's F test");
 
 // Where the paragraph's source of the effect size goes until the researcher writes it in.
 inline const QString effectSizeSourcePlaceholder =

@@ -80,8 +80,7 @@ ResultAnswers::Part ResultAnswers::part() const {
 }
 
 QString ResultAnswers::followUpTests() const {
-    return m_test == TestKind::Welch ? QStringLiteral("Follow-up Welch t tests")
-                                     : QStringLiteral("Follow-up t tests");
+    return QStringLiteral("Follow-up ") + statisticalTest(m_test).followUpTests;
 }
 
 QString ResultAnswers::comparisonAlpha() const {
@@ -214,6 +213,12 @@ void ResultAnswers::setDropoutText(const QString& text) {
     m_dropoutError = error;
     m_refusedDropoutText = error.isEmpty() ? QString() : text;
     if (m_plan) m_plan->dropoutPercent = percent;
+    emit changed();
+}
+
+void ResultAnswers::planWasReset() {
+    m_dropoutError.clear();
+    m_refusedDropoutText.clear();
     emit changed();
 }
 
@@ -384,8 +389,7 @@ bool ResultAnswers::pairsShown() const {
 QString ResultAnswers::pairsCaption() const {
     if (!pairsShown()) return QString();
     return QStringLiteral("Power of each pairwise comparison (%1 at alpha %2)")
-        .arg(m_test == TestKind::Welch ? QStringLiteral("Welch t tests") : QStringLiteral("t tests"),
-             comparisonAlpha());
+        .arg(statisticalTest(m_test).followUpTests, comparisonAlpha());
 }
 
 QStringList ResultAnswers::pairsHeader() const {

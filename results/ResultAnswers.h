@@ -111,6 +111,8 @@ public:
     // The study's title for the report, kept in the plan as typed (empty: none).
     QString studyTitle() const { return m_source ? m_source->studyTitle : QString(); }
     Q_INVOKABLE void setStudyTitle(const QString& text);
+    // The plan was reset under the screen: the field follows it (no dropout), a refused text goes.
+    void planWasReset();
 
     bool pairsShown() const;
     QString pairsCaption() const;
