@@ -65,7 +65,8 @@ inline std::string testNameList(bool described) {
 
 // The smallest group size n that the test allows with these relative group sizes: every group of at least
 // smallestGroup participants, and N - k >= 1.
-inline std::int64_t leastGroupSize(const StatisticalTest& test, const std::vector<std::int64_t>& relativeSizes) {
+inline std::int64_t leastGroupSize(const StatisticalTest& test,
+                                   const std::vector<std::int64_t>& relativeSizes) {
     std::int64_t relativeTotal = 0;
     for (std::int64_t r : relativeSizes)
         relativeTotal += r;

@@ -55,7 +55,8 @@ double NoncentralFTest::upperTail(double df2, double noncentrality, double criti
     return value;
 }
 
-double NoncentralFTest::saturatedPower(double df2, double noncentrality, double critical, std::int64_t total) {
+double NoncentralFTest::saturatedPower(double df2, double noncentrality, double critical,
+                                       std::int64_t total) {
     if (noncentrality >= PowerLimits::saturatingNoncentrality) {
         // The power grows with the noncentrality: when it is 1 here it is 1 for the larger one too.
         if (upperTail(df2, PowerLimits::saturatingNoncentrality, critical, total) >= 1.0) return 1.0;

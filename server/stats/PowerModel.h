@@ -46,7 +46,8 @@ public:
     virtual double noncentralityPerGroupSize(double betaScale, double sigmaScale) const = 0;
 
     // The power at smallest group size n, which must be at least minimumGroupSize() and leave N within the
-    // limit; kept for later calls. Throws DesignError (422) when it cannot be computed or the budget is spent.
+    // limit; kept for later calls. Throws DesignError (422) when it cannot be computed or the budget is
+    // spent.
     double power(double alpha, double effect, std::int64_t n);
 
     // The smallest n >= minimumGroupSize() with power(n) >= target: power(n - 1) < target <= power(n).
