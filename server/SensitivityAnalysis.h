@@ -24,11 +24,11 @@ struct Sensitivity {
 // differences scales the noncentrality by c^2, so c = sqrt(lambda* / lambda) with lambda* the noncentrality
 // whose exact power is the target, and Cohen's f = sqrt(lambda* / N).
 //
-// The target is the row's nominal power when the document solves for sample size, else
-// defaultTargetPower. A target at or below alpha needs no effect at all (the power is alpha when the means
-// are equal): c = f = 0. A Welch design is answered the same way with Welch's power and noncentrality
-// (WelchPower.h): c is exact under that power, and f = sqrt(lambda* / N) is Cohen's f when the variances are
-// equal.
+// The target is the row's nominal power when the document solves for sample size; solving for power, the
+// first nominal power the document lists, else defaultTargetPower. A target at or below alpha needs no effect
+// at all (the power is alpha when the means are equal): c = f = 0. A Welch design is answered the same way
+// with Welch's power and noncentrality (WelchPower.h): c is exact under that power, and f = sqrt(lambda* / N)
+// is Cohen's f when the variances are equal.
 class SensitivityAnalysis {
 public:
     static constexpr double defaultTargetPower = 0.8;
