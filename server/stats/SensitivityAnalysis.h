@@ -32,8 +32,9 @@ struct Sensitivity {
 class SensitivityAnalysis {
 public:
     static constexpr double defaultTargetPower = 0.8;
-    // The root is found to this relative accuracy in sqrt(lambda*), and so in c and f: 1e-10 or better in c
-    // for every c up to 100.
+    // The root is found to this relative accuracy in sqrt(lambda*). c and f come that close where the power
+    // moves with c; for a target within about 1e-6 of alpha the power's own error dominates (measured: 9e-9
+    // relative at alpha + 1e-9, 9e-4 at alpha + 1e-12; see server/README.md).
     static constexpr double relativeAccuracy = 1e-12;
 
     // Throws DesignError: 422 when the means are equal (no scale changes them), when no effect within the
