@@ -17,14 +17,15 @@ Outcome failedWith(const PowerExchange::FailureAlert& alert, int errorCode) {
     return {alert, errorCode};
 }
 
-Outcome exchangeFailed(TestKind sent, const tk::Error& error, const std::optional<tk::HTTPURLResponse>& response,
+Outcome exchangeFailed(TestKind sent, SolvingFor solvingFor, const tk::Error& error,
+                       const std::optional<tk::HTTPURLResponse>& response,
                        const std::optional<QJsonValue>& body) {
     qCWarning(lcService).noquote() << QStringLiteral("Request failed: %1").arg(error.localizedDescription());
     qCDebug(lcService, "code:%d", int(error.code()));
     if (error.domain() == tk::Error::urlErrorDomain() && error.code() == tk::URLError::BadServerResponse)
         qCDebug(lcService, "sample size too large");
     const PowerServiceEndpoint* service = PowerServiceEndpoint::current();
-    const PowerExchange::SentDesign design{sent, service && service->usesBuiltInServer()};
+    const PowerExchange::SentDesign design{sent, service && service->usesBuiltInServer(), solvingFor};
     return failedWith(PowerExchange::failureAlert(error, response, body, design), error.code());
 }
 
@@ -32,8 +33,8 @@ Outcome exchangeSucceeded(StudyPlan& plan, const tk::HTTPURLResponse& response,
                           const std::optional<QJsonValue>& json) {
     // An answer that is not a list of results must not pass for results: it fails instead, and the
     // result records stay what they were.
-    if (const std::optional<tk::Error> error = PowerExchange::checkAnswer(json, plan.solvingFor))
-        return exchangeFailed(plan.test, *error, response, json);
+    if (const std::optional<tk::Error> error = PowerExchange::checkAnswer(json, plan))
+        return exchangeFailed(plan.test, plan.solvingFor, *error, response, json);
     // A service that ignored the test must not have another test's powers shown as this one's.
     if (!PowerExchange::answersTest(json->toArray(), plan.test)) {
         qCWarning(lcService, "Request failed: the answer is not of the test sent");
@@ -73,15 +74,17 @@ void start(QObject* context, StudyPlan& plan, std::function<void(const Outcome&)
     // context: should it go first, no handler runs.
     StudyPlan* answered = &plan;
     const TestKind sent = plan.test;
+    const SolvingFor solvingFor = plan.solvingFor;
     auto* operation = new tk::JSONRequestOperation(
         request,
         [answered, done](const tk::URLRequest&, const tk::HTTPURLResponse& response,
                          const std::optional<QJsonValue>& json) {
             done(exchangeSucceeded(*answered, response, json));
         },
-        [sent, done](const tk::URLRequest&, const std::optional<tk::HTTPURLResponse>& response,
-                     const tk::Error& error,
-                     const std::optional<QJsonValue>& json) { done(exchangeFailed(sent, error, response, json)); },
+        [sent, solvingFor, done](const tk::URLRequest&, const std::optional<tk::HTTPURLResponse>& response,
+                                 const tk::Error& error, const std::optional<QJsonValue>& json) {
+            done(exchangeFailed(sent, solvingFor, error, response, json));
+        },
         context);
     operation->start();
 }

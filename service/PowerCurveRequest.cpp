@@ -5,8 +5,8 @@
 
 #include "toolkit/JSONRequestOperation.h"
 
-#include "server/PowerCurveRange.h"
-#include "server/PowerLimits.h"
+#include "server/core/PowerCurveRange.h"
+#include "server/core/PowerLimits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
