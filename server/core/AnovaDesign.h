@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "StatisticalTest.h"
+
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 namespace sorvex::power {
@@ -10,17 +11,8 @@ namespace sorvex::power {
 // What the request asks for; the path decides it.
 enum class SolveFor { Power, SampleSize };
 
-// The test whose power is computed, as the document's "statisticalTestList" names it: the classic F test
-// ("UNIREP", one variance common to all groups) or Welch's F test ("WELCH", a variance for each group).
-enum class TestKind { Unirep, Welch };
-
-// The test's name in study design documents and in answers.
-constexpr std::string_view testTypeName(TestKind test) {
-    return test == TestKind::Welch ? "WELCH" : "UNIREP";
-}
-
-// How Welch's power is computed: the test's own power (WelchTestPower.h), or Levy's (1978) approximation by
-// one noncentral F tail, kept for comparison (sorvex-power --method levy).
+// How Welch's power is computed: the test's own power (server/stats/WelchTestPower.h), or Levy's (1978)
+// approximation by one noncentral F tail, kept for comparison (sorvex-power --method levy).
 enum class WelchMethod { Exact, Levy };
 
 // A one-way ANOVA design as read from a study design document, all values checked.

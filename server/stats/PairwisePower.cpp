@@ -8,7 +8,8 @@
 #include "server/core/PowerLimits.h"
 
 #include "FDistributions.h"
-#include <boost/math/distributions/non_central_t.hpp>
+#include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
 
 #include <algorithm>
@@ -43,18 +44,11 @@ PairTest PairTest::welch(double meanDifference, double varianceI, double varianc
             sizeJ};
 }
 
-void TwoSidedTPower::count() {
-    if (budget_) budget_->check();
-    if (++evaluations_ > PowerLimits::maxEvaluations)
-        throw DesignError(422, "The request needs more than " + std::to_string(PowerLimits::maxEvaluations) +
-                                   " evaluations of the t distribution; ask for fewer results.");
-}
-
 double TwoSidedTPower::criticalValue(double df, double alpha) {
     const auto key = std::make_pair(df, alpha);
     const auto found = criticalValues_.find(key);
     if (found != criticalValues_.end()) return found->second;
-    count();
+    counter_.count();
     double value = -1.0;
     try {
         const boost::math::students_t_distribution<double, FPolicy> t(df);
@@ -69,6 +63,27 @@ double TwoSidedTPower::criticalValue(double df, double alpha) {
     return value;
 }
 
+namespace {
+
+// Whether the type II error of a two-sided t test lies below half an ulp of 1, so that the power is 1 in
+// double precision. With T = (Z + delta) / S, S = sqrt(V / df), V chi-square(df) and delta > 0,
+// P(|T| <= t) <= P(Z + delta <= t S) <= P(Z <= -delta / 2) + P(S >= delta / (2t)): both tails are
+// evaluated reliably at any size, where the noncentral tail's series does not reach (its Poisson weights
+// are counted in an int, so a noncentrality of 2^32 or more cannot be summed).
+bool powerIsOne(double df, double delta, double critical) {
+    constexpr double halfUlpBelowOne = std::numeric_limits<double>::epsilon() / 4;
+    const boost::math::normal_distribution<double, FPolicy> z;
+    const double normalTail = cdf(complement(z, delta / 2.0));
+    if (!(normalTail < halfUlpBelowOne)) return false;
+    const double ratio = delta / (2.0 * critical);
+    const double chiSquareAt = df * ratio * ratio;
+    if (std::isinf(chiSquareAt)) return true;
+    const boost::math::chi_squared_distribution<double, FPolicy> v(df);
+    return normalTail + cdf(complement(v, chiSquareAt)) < halfUlpBelowOne;
+}
+
+} // namespace
+
 double TwoSidedTPower::power(const PairTest& test, double alpha) {
     if (test.welchTest) return welchPower(test, alpha);
     // The test is symmetric: a difference and its opposite have the same power.
@@ -81,30 +96,27 @@ double TwoSidedTPower::power(const PairTest& test, double alpha) {
     if (found != powers_.end()) return found->second;
 
     const double critical = criticalValue(test.df, alpha);
-    double upper = -1.0, lower = -1.0;
+    // P(|T| > t) is P(T^2 > t^2) with T^2 noncentral F(1, df, delta^2): one upper tail, no lower tail to
+    // subtract or add (which in double precision can come out below 0).
+    double result = -1.0;
     try {
-        const boost::math::non_central_t_distribution<double, FPolicy> t(test.df, delta);
-        count();
-        upper = cdf(complement(t, critical));
-        // T < -t needs Z < -delta (T = (Z + delta) / sqrt(V / df)): below Phi(-delta), which does not change
-        // the sum in double precision once it is under half an ulp of the upper tail.
-        const double bound = 0.5 * std::erfc(delta / std::sqrt(2.0));
-        if (bound < 0.5 * std::numeric_limits<double>::epsilon() * upper) {
-            lower = 0.0;
+        counter_.count();
+        if (powerIsOne(test.df, delta, critical)) {
+            result = 1.0;
         } else {
-            count();
-            lower = cdf(t, -critical);
+            const boost::math::non_central_f_distribution<double, FPolicy> squared(1.0, test.df,
+                                                                                   delta * delta);
+            result = cdf(complement(squared, critical * critical));
         }
     } catch (const DesignError&) {
         throw;
     } catch (const std::exception&) {
-        upper = -1.0;
+        result = -1.0;
     }
-    if (!(upper >= 0.0 && upper <= 1.0 && lower >= 0.0 && lower <= 1.0))
+    if (!(result >= 0.0 && result <= 1.0))
         throw DesignError(422, "The power of a comparison of two groups (t test with " + show(test.df) +
                                    " degrees of freedom, noncentrality " + show(delta) +
                                    ") cannot be computed in double precision.");
-    const double result = std::min(1.0, upper + lower);
     powers_.emplace(key, result);
     return result;
 }
@@ -115,7 +127,7 @@ double TwoSidedTPower::welchPower(const PairTest& test, double alpha) {
         std::fabs(test.meanDifference), test.varianceI, test.varianceJ, test.sizeI, test.sizeJ, alpha};
     const auto found = welchPowers_.find(key);
     if (found != welchPowers_.end()) return found->second;
-    count();
+    counter_.count();
     double value = -1.0;
     try {
         value = WelchTestPower::twoGroupPower(std::fabs(test.meanDifference), test.varianceI, test.sizeI,
@@ -131,10 +143,11 @@ double TwoSidedTPower::welchPower(const PairTest& test, double alpha) {
 }
 
 PairwiseGroups PairwiseGroups::of(const AnovaDesign& design) {
-    if (design.test == TestKind::Welch)
-        return {design.means, design.relativeSizes, design.groupVariances, true};
-    return {design.means, design.relativeSizes, std::vector<double>(design.means.size(), design.variance),
-            false};
+    const StatisticalTest& test = statisticalTest(design.test);
+    return {design.means, design.relativeSizes,
+            test.ownVariances ? design.groupVariances
+                              : std::vector<double>(design.means.size(), design.variance),
+            &test};
 }
 
 namespace {
@@ -164,7 +177,7 @@ public:
     PairTest test(const Pair& pair, std::int64_t n) const {
         const double sizeI = static_cast<double>(n * groups_.relativeSizes[pair.i]);
         const double sizeJ = static_cast<double>(n * groups_.relativeSizes[pair.j]);
-        if (groups_.welch)
+        if (welch())
             return PairTest::welch(pair.difference, variances_[pair.i], variances_[pair.j], sizeI, sizeJ);
         const double errorDf =
             static_cast<double>(n * relativeTotal_ - static_cast<std::int64_t>(groups_.means.size()));
@@ -178,18 +191,11 @@ public:
                          variances_[pair.j] / static_cast<double>(groups_.relativeSizes[pair.j]));
     }
 
-    // The smallest n at which every test can be taken: df >= 1 (pooled), every group of 2 or more (Welch).
-    std::int64_t lowestSize() const {
-        if (groups_.welch) {
-            const std::int64_t smallest =
-                *std::min_element(groups_.relativeSizes.begin(), groups_.relativeSizes.end());
-            return smallest >= 2 ? 1 : 2;
-        }
-        const std::int64_t needed = static_cast<std::int64_t>(groups_.means.size()) + 1;
-        return std::max<std::int64_t>(1, (needed + relativeTotal_ - 1) / relativeTotal_);
-    }
+    // The smallest n at which every test can be taken: the one the design's test allows (df >= 1 for the
+    // pooled error, every group of 2 or more for Welch's).
+    std::int64_t lowestSize() const { return leastGroupSize(*groups_.test, groups_.relativeSizes); }
 
-    bool welch() const { return groups_.welch; }
+    bool welch() const { return groups_.test->pairwise == PairwiseTest::Welch; }
 
 private:
     const PairwiseGroups& groups_;
@@ -218,47 +224,77 @@ std::optional<std::int64_t> allPairsGroupSize(const PairTests& tests, TwoSidedTP
     // pair decides. Welch's df differ from pair to pair, so every pair is asked, the weakest first.
     std::iter_swap(differing.begin(), weakest);
     if (!tests.welch()) differing.resize(1);
-    const auto reaches = [&](std::int64_t n) {
-        return std::all_of(differing.begin(), differing.end(), [&](const PairTests::Pair& pair) {
-            return powers.power(tests.test(pair, n), alpha) >= target;
-        });
+    // Welch's pairs: their own powers cost a Gauss-Kronrod integral each. Every pair's power grows with n, so
+    // all pairs reach the target from the largest of the pairs' own smallest sizes on: each pair's size is
+    // searched by the approximation (the noncentral t with Satterthwaite's df), the largest is then found by
+    // the pairs' own powers, and every other pair is asked once at it (and searched on only if it falls
+    // short).
+    const auto approximate = [](PairTest test) {
+        test.welchTest = false;
+        return test;
+    };
+    const auto reachesBy = [&](bool approximation, std::vector<PairTests::Pair> pairs) {
+        return [&, approximation, pairs](std::int64_t n) {
+            return std::all_of(pairs.begin(), pairs.end(), [&](const PairTests::Pair& pair) {
+                const PairTest test = tests.test(pair, n);
+                return powers.power(approximation ? approximate(test) : test, alpha) >= target;
+            });
+        };
+    };
+    const auto search = [&](const auto& reaches, std::int64_t n,
+                            std::int64_t step) -> std::optional<std::int64_t> {
+        // (lo, hi]: lo falls short of the target (or lies below the smallest size), hi reaches it.
+        std::int64_t lo, hi;
+        if (reaches(n)) {
+            hi = n;
+            lo = n - step;
+            while (lo >= lowest && reaches(lo)) {
+                hi = lo;
+                step *= 2;
+                lo = hi - step;
+            }
+            lo = std::max(lo, lowest - 1);
+        } else {
+            lo = n;
+            hi = std::min(n + step, highest);
+            while (!reaches(hi)) {
+                if (hi == highest) return std::nullopt;
+                lo = hi;
+                step *= 2;
+                hi = std::min(hi + step, highest);
+            }
+        }
+        while (hi - lo > 1) {
+            const std::int64_t mid = lo + (hi - lo) / 2;
+            (reaches(mid) ? hi : lo) = mid;
+        }
+        return hi;
     };
 
     const double z =
         PowerCurveEstimate::normalQuantile(1.0 - alpha / 2.0) + PowerCurveEstimate::normalQuantile(target);
     const double perRoot = tests.noncentralityPerRootSize(differing.front());
     const double guess = z > 0.0 ? std::ceil(z * z / (perRoot * perRoot)) : double(lowest);
-    std::int64_t n = std::isfinite(guess)
-                         ? static_cast<std::int64_t>(std::clamp(guess, double(lowest), double(highest)))
-                         : lowest;
-
-    // (lo, hi]: lo falls short of the target (or lies below the smallest size), hi reaches it.
-    std::int64_t lo, hi;
-    std::int64_t step = std::max<std::int64_t>(1, n / 16);
-    if (reaches(n)) {
-        hi = n;
-        lo = n - step;
-        while (lo >= lowest && reaches(lo)) {
-            hi = lo;
-            step *= 2;
-            lo = hi - step;
-        }
-        lo = std::max(lo, lowest - 1);
-    } else {
-        lo = n;
-        hi = std::min(n + step, highest);
-        while (!reaches(hi)) {
-            if (hi == highest) return std::nullopt;
-            lo = hi;
-            step *= 2;
-            hi = std::min(hi + step, highest);
-        }
+    const std::int64_t n = std::isfinite(guess)
+                               ? static_cast<std::int64_t>(std::clamp(guess, double(lowest), double(highest)))
+                               : lowest;
+    const std::int64_t step = std::max<std::int64_t>(1, n / 16);
+    if (!tests.welch()) return search(reachesBy(false, differing), n, step);
+    std::vector<std::pair<std::int64_t, PairTests::Pair>> sized;
+    for (const PairTests::Pair& pair : differing) {
+        const std::optional<std::int64_t> own = search(reachesBy(true, {pair}), n, step);
+        sized.emplace_back(own.value_or(highest), pair);
     }
-    while (hi - lo > 1) {
-        const std::int64_t mid = lo + (hi - lo) / 2;
-        (reaches(mid) ? hi : lo) = mid;
+    std::sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::optional<std::int64_t> all;
+    for (const auto& [start, pair] : sized) {
+        if (all && reachesBy(false, {pair})(*all)) continue;
+        const std::optional<std::int64_t> own =
+            search(reachesBy(false, {pair}), all ? std::max(*all, start) : start, 1);
+        if (!own) return std::nullopt;
+        all = all ? std::max(*all, *own) : *own;
     }
-    return hi;
+    return all;
 }
 
 } // namespace

@@ -353,10 +353,31 @@ double WelchTestPower::twoGroupPower(double meanDifference, double variance1, do
         if (b > 0.0 && b < 1.0) cuts.push_back(std::asin(std::sqrt(b)));
     }
     cuts.push_back(0.5 * boost::math::constants::pi<double>());
+    // One pass of the rule over every piece first: the pieces are then refined to the tolerance relative to
+    // the whole power, so that a piece in the density's far tail (negligible) is not bisected to the depth
+    // limit for digits of its own.
+    using Rule = boost::math::quadrature::gauss_kronrod<double, 31>;
+    struct Piece {
+        double value, error, l1;
+    };
+    std::vector<Piece> pieces;
+    double whole = 0.0;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        Piece piece{};
+        piece.value = Rule::integrate(integrand, cuts[i], cuts[i + 1], 0, 0.0, &piece.error, &piece.l1);
+        whole += piece.l1;
+        pieces.push_back(piece);
+    }
     double power = 0.0;
-    for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
-        power += boost::math::quadrature::gauss_kronrod<double, 31>::integrate(
-            integrand, cuts[i], cuts[i + 1], maxDepth, twoGroupTolerance);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& piece = pieces[i];
+        if (piece.error <= twoGroupTolerance * whole) {
+            power += piece.value;
+        } else {
+            const double relative = twoGroupTolerance * whole / piece.l1;
+            power += Rule::integrate(integrand, cuts[i], cuts[i + 1], maxDepth, relative);
+        }
+    }
     return std::clamp(power, 0.0, 1.0);
 }
 
