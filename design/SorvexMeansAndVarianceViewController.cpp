@@ -72,6 +72,12 @@ void SorvexMeansAndVarianceViewController::loadView() {
     }
 
     editHint = new entrysteps::EditHint(this);
+    readingHints = new entrysteps::ReadingHints(this);
+    for (tk::TextField** field : means)
+        readingHints->watch(*field);
+    readingHints->watch(varianceGroup1);
+    for (tk::TextField* field : groupVarianceArray)
+        readingHints->watch(field);
     doneButton = new tk::Button(root);
     doneButton->setObjectName(QStringLiteral("doneButton"));
     doneButton->setTitleForState(QStringLiteral("Done"));

@@ -190,6 +190,12 @@ void ResultAnswers::setDropoutText(const QString& text) {
     emit changed();
 }
 
+void ResultAnswers::planWasReset() {
+    m_dropoutError.clear();
+    m_refusedDropoutText.clear();
+    emit changed();
+}
+
 QVector<ResultAnswers::Line> ResultAnswers::shownLines() const {
     QVector<Line> out;
     // -1: no dropout set.

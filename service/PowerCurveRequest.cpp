@@ -3,8 +3,8 @@
 
 #include "state/StudyPlan.h"
 
-#include "server/PowerCurveRange.h"
-#include "server/PowerLimits.h"
+#include "server/core/PowerCurveRange.h"
+#include "server/core/PowerLimits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -16,7 +16,7 @@ struct StudyPlan;
 // The further exchange with the power service that gives the results screen its power curve: the study
 // design document of the calculation, asked at "/power/power" for the curve's smallest group sizes, and the
 // answer read back as points. The sizes and the shown range follow the rule the power server's own
-// `sorvex-power --curve` uses (server/PowerCurveRange.h).
+// `sorvex-power --curve` uses (server/core/PowerCurveRange.h).
 namespace PowerCurveRequest {
 
 // The path the curve is asked at, whatever the calculation solved for.

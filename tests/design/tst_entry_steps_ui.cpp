@@ -75,6 +75,7 @@ private slots:
     void meansAndVarianceScrollAndType();
     void typedCharactersFollowTheKeypad();
     void refusedKeystrokeSaysWhy();
+    void thousandsCommaSaysHowItIsRead();
     void completePowerDesignFromTheOverview();
     void completeSampleSizeDesignFromTheOverview();
 };
@@ -376,6 +377,39 @@ void EntryStepsUiTest::refusedKeystrokeSaysWhy() {
     ui.screenshot("entry-refused-variance");
     QVERIFY(ui.click("backButton"));
     QCOMPARE(f.state().means[0].text, QStringLiteral("-1.23"));
+}
+
+// The comma is the decimal mark: "1,000" is told it reads as 1.000 while it stays typed, "1,5" says nothing,
+// and what is kept and sent is the text as typed.
+void EntryStepsUiTest::thousandsCommaSaysHowItIsRead() {
+    AppFixture f(AppFixture::Drawing::Quick);
+    f.start();
+    f.state().groupCount = 2;
+    UiDriver& ui = f.ui();
+    push<SorvexMeansAndVarianceViewController>(f, QStringLiteral("designMeansAndVariance"));
+    const QString thousand = QStringLiteral("Read as 1.000 — type 1000 for a thousand");
+    QVERIFY(ui.type("meanGroup1", "1,000"));
+    QVERIFY(ui.type("meanGroup2", "1,5"));
+    QVERIFY(ui.type("varianceGroup1", "1,000"));
+    QCOMPARE(ui.text("meanHint1"), thousand);
+    QCOMPARE(ui.text("varianceHint"), thousand);
+    QVERIFY(!ui.find("meanHint2"));
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(ui.find("meanGroup1"));
+    QCOMPARE(field->text(QAccessible::Description), thousand);
+    ui.screenshot("entry-thousands-comma");
+    // Not a hint that times out: it stays while the text does, and goes with the comma.
+    f.clock().advance(10000);
+    ui.settle();
+    QCOMPARE(ui.text("meanHint1"), thousand);
+    QVERIFY(ui.click("varianceGroup1"));
+    ui.key(Qt::Key_End);
+    ui.key(Qt::Key_Backspace);
+    ui.settle();
+    QVERIFY(!ui.find("varianceHint"));
+    QVERIFY(ui.click("backButton"));
+    QCOMPARE(f.state().means[0].text, QStringLiteral("1,000"));
+    QCOMPARE(f.state().means[0].value, std::optional<double>(1.0));
+    QCOMPARE(f.state().variance.text, QStringLiteral("1,00"));
 }
 
 void EntryStepsUiTest::completePowerDesignFromTheOverview() {

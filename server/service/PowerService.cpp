@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PowerService.h"
 
-#include "AnswerWriter.h"
-#include "DesignError.h"
-#include "OneWayAnovaPower.h"
-#include "PairwisePower.h"
-#include "PowerLimits.h"
-#include "SensitivityAnalysis.h"
-#include "StudyDesignReader.h"
-#include "TableRows.h"
-#include "WelchPower.h"
+#include "server/core/DesignError.h"
+#include "server/core/PowerLimits.h"
+#include "server/document/AnswerWriter.h"
+#include "server/document/StudyDesignReader.h"
+#include "server/stats/OneWayAnovaPower.h"
+#include "server/stats/PairwisePower.h"
+#include "server/stats/SensitivityAnalysis.h"
+#include "server/stats/TableRows.h"
+#include "server/stats/WelchPower.h"
 
 #include <new>
 #include <string>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StudyDesignReader.h"
 
-#include "AnswerWriter.h"
-#include "DesignError.h"
 #include "DesignNumber.h"
-#include "PowerCurveRange.h"
-#include "PowerLimits.h"
+#include "server/core/DesignError.h"
+#include "server/core/NumberText.h"
+#include "server/core/PowerCurveRange.h"
+#include "server/core/PowerLimits.h"
 
 // Two JSON libraries, for two jobs: simdjson reads every body (it validates and parses a document in about
 // two microseconds); nlohmann-json is asked only about a body simdjson has refused, because it tells where
@@ -67,7 +67,7 @@ std::string quoted(std::string_view text) {
 std::string show(double value) {
     if (DesignNumber::isWhole(value) && std::fabs(value) < 1e15)
         return std::to_string(static_cast<long long>(value));
-    return AnswerWriter::number(value);
+    return numberText(value);
 }
 
 // Where an entry lies in the document ("covariance[0].standardDeviationList"), for error messages. It

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PairwisePower.h"
 
-#include "AnswerWriter.h"
-#include "DesignError.h"
 #include "PowerCurveEstimate.h"
-#include "PowerLimits.h"
+#include "server/core/DesignError.h"
+#include "server/core/NumberText.h"
+#include "server/core/PowerLimits.h"
 
 #include "FDistributions.h"
 #include <boost/math/distributions/non_central_t.hpp>
@@ -20,7 +20,7 @@ namespace sorvex::power {
 namespace {
 
 std::string show(double value) {
-    return AnswerWriter::number(value);
+    return numberText(value);
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OneWayAnovaPower.h"
 
-#include "AnswerWriter.h"
-#include "DesignError.h"
 #include "FDistributions.h"
 #include "PowerCurveEstimate.h"
-#include "PowerLimits.h"
 #include "SearchStart.h"
+#include "server/core/DesignError.h"
+#include "server/core/NumberText.h"
+#include "server/core/PowerLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +22,7 @@ namespace {
 using Policy = FPolicy;
 
 std::string show(double value) {
-    return AnswerWriter::number(value);
+    return numberText(value);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "AnovaDesign.h"
-#include "AnswerWriter.h"
+#include "server/core/AnovaDesign.h"
+#include "server/core/PowerResult.h"
 
 #include <cstdint>
 #include <vector>

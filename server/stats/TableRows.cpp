@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TableRows.h"
 
-#include "AnswerWriter.h"
 #include "OneWayAnovaPower.h"
-#include "PowerLimits.h"
 #include "WelchPower.h"
+#include "server/core/NumberText.h"
+#include "server/core/PowerLimits.h"
 
 namespace sorvex::power {
 
@@ -15,9 +15,9 @@ void checkTargets(const AnovaDesign& design) {
         const double target = design.nominalPowers[i];
         if (1.0 - target < PowerLimits::powerAccuracy)
             throw DesignError(422,
-                              "the target power " + AnswerWriter::number(target) +
+                              "the target power " + numberText(target) +
                                   " is closer to 1 than powers can be computed in double precision (" +
-                                  AnswerWriter::number(PowerLimits::powerAccuracy) + ")",
+                                  numberText(PowerLimits::powerAccuracy) + ")",
                               listEntry("nominalPowerList", i));
     }
 }
@@ -72,10 +72,9 @@ std::vector<TableRow> tableRows(const AnovaDesign& design, SolveFor solveFor, Co
 }
 
 std::string rowMembers(const TableRow& row) {
-    return R"("alpha":{"alphaValue":)" + AnswerWriter::number(row.alpha) + R"(},"betaScale":{"value":)" +
-           AnswerWriter::number(row.betaScale) + R"(},"sigmaScale":{"value":)" +
-           AnswerWriter::number(row.sigmaScale) + R"(},"totalSampleSize":)" +
-           std::to_string(row.totalSampleSize);
+    return R"("alpha":{"alphaValue":)" + numberText(row.alpha) + R"(},"betaScale":{"value":)" +
+           numberText(row.betaScale) + R"(},"sigmaScale":{"value":)" + numberText(row.sigmaScale) +
+           R"(},"totalSampleSize":)" + std::to_string(row.totalSampleSize);
 }
 
 } // namespace sorvex::power

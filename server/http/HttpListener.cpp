@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HttpListener.h"
 
-#include "AnswerWriter.h"
 #include "HttpConnection.h"
 #include "HttpWorker.h"
 #include "ListenAddress.h"
+#include "server/document/AnswerWriter.h"
 
 #include <boost/asio/post.hpp>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "AnswerWriter.h"
-#include "DesignError.h"
+#include "server/core/DesignError.h"
+#include "server/core/NumberText.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,7 +23,7 @@ std::optional<std::int64_t> settledBeforeSearch(Power& power, double alpha, doub
     if (!power.meansEqual()) return std::nullopt;
     if (power.power(alpha, perGroupSize, lowest) >= target) return lowest;
     throw DesignError(422, "All group means are equal, so no sample size reaches a power of " +
-                               AnswerWriter::number(target) + ".");
+                               numberText(target) + ".");
 }
 
 } // namespace sorvex::power

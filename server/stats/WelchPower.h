@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "AnovaDesign.h"
-#include "ComputeBudget.h"
+#include "server/core/AnovaDesign.h"
+#include "server/core/ComputeBudget.h"
 
 #include <cstdint>
 #include <map>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PowerSimulation.h"
 
-#include "DesignError.h"
 #include "FDistributions.h"
+#include "server/core/DesignError.h"
 
 #include <boost/random/chi_squared_distribution.hpp>
 #include <boost/random/mersenne_twister.hpp>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SensitivityAnalysis.h"
 
-#include "AnswerWriter.h"
-#include "DesignError.h"
 #include "OneWayAnovaPower.h"
-#include "PowerLimits.h"
 #include "WelchPower.h"
+#include "server/core/DesignError.h"
+#include "server/core/NumberText.h"
+#include "server/core/PowerLimits.h"
 
 #include "FDistributions.h"
 #include <boost/math/tools/toms748_solve.hpp>
@@ -43,10 +43,9 @@ template <class Model> double detectableRoot(Model& model, const TableRow& row, 
     while (excessHi < 0.0) {
         if (hi >= largestRoot())
             throw DesignError(422, "No effect up to a noncentrality of " +
-                                       AnswerWriter::number(PowerLimits::maxNoncentrality) +
-                                       " reaches a power of " + AnswerWriter::number(target) +
-                                       " at a total sample size of " + std::to_string(row.totalSampleSize) +
-                                       ".");
+                                       numberText(PowerLimits::maxNoncentrality) + " reaches a power of " +
+                                       numberText(target) + " at a total sample size of " +
+                                       std::to_string(row.totalSampleSize) + ".");
         lo = hi, excessLo = excessHi;
         hi = std::min(hi * 4.0, largestRoot());
         excessHi = excess(hi);
@@ -76,7 +75,7 @@ std::vector<Sensitivity> detectableEffects(const AnovaDesign& design, SolveFor s
             throw DesignError(
                 422,
                 "All group means are equal, so no scale of their differences gives a power of " +
-                    AnswerWriter::number(answer.targetPower) + ".",
+                    numberText(answer.targetPower) + ".",
                 meansEntry);
         if (answer.targetPower > row.alpha) {
             // Scaling the differences scales the noncentrality by c^2: c is measured against the design's.
@@ -110,10 +109,9 @@ std::string SensitivityAnalysis::json(const std::vector<Sensitivity>& answers) {
     std::string out = "[";
     for (const Sensitivity& answer : answers) {
         if (out.size() > 1) out += ',';
-        out += '{' + rowMembers(answer.row) + R"(,"targetPower":)" +
-               AnswerWriter::number(answer.targetPower) + R"(,"effectSizeF":)" +
-               AnswerWriter::number(answer.effectSizeF) + R"(,"meanDifferenceScale":)" +
-               AnswerWriter::number(answer.meanDifferenceScale) + '}';
+        out += '{' + rowMembers(answer.row) + R"(,"targetPower":)" + numberText(answer.targetPower) +
+               R"(,"effectSizeF":)" + numberText(answer.effectSizeF) + R"(,"meanDifferenceScale":)" +
+               numberText(answer.meanDifferenceScale) + '}';
     }
     return out + ']';
 }

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PowerCurvePoints.h"
 
-#include "DesignError.h"
-#include "OneWayAnovaPower.h"
-#include "PowerCurveRange.h"
-#include "PowerLimits.h"
-#include "StudyDesignReader.h"
-#include "WelchPower.h"
+#include "server/core/DesignError.h"
+#include "server/core/PowerCurveRange.h"
+#include "server/core/PowerLimits.h"
+#include "server/document/StudyDesignReader.h"
+#include "server/stats/OneWayAnovaPower.h"
+#include "server/stats/WelchPower.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "AnovaDesign.h"
-#include "ComputeBudget.h"
-#include "DesignError.h"
+#include "server/core/AnovaDesign.h"
+#include "server/core/ComputeBudget.h"
+#include "server/core/DesignError.h"
 
 #include <cstdint>
 #include <optional>

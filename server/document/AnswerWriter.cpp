@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AnswerWriter.h"
 
+#include "server/core/NumberText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -11,13 +13,7 @@ namespace sorvex::power {
 namespace {
 
 void appendNumber(std::string& out, double value) {
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (error != std::errc()) {
-        out += "null";
-        return;
-    }
-    out.append(buffer, end);
+    out += numberText(value);
 }
 
 void appendInteger(std::string& out, std::int64_t value) {
@@ -28,12 +24,6 @@ void appendInteger(std::string& out, std::int64_t value) {
 }
 
 } // namespace
-
-std::string AnswerWriter::number(double value) {
-    std::string out;
-    appendNumber(out, value);
-    return out;
-}
 
 std::string AnswerWriter::results(const std::vector<PowerResult>& results) {
     std::string out;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "BodyInflater.h"
-#include "PowerLimits.h"
+#include "server/core/PowerLimits.h"
 
 #include <boost/beast/core/buffers_range.hpp>
 #include <boost/beast/http/error.hpp>

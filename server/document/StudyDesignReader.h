@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "AnovaDesign.h"
+#include "server/core/AnovaDesign.h"
 
 #include <string_view>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HttpConnection.h"
 
-#include "AnswerWriter.h"
-#include "ComputeBudget.h"
 #include "HttpText.h"
 #include "HttpWorker.h"
-#include "PowerService.h"
+#include "server/core/ComputeBudget.h"
+#include "server/document/AnswerWriter.h"
+#include "server/service/PowerService.h"
 
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/write.hpp>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WelchPower.h"
 
-#include "AnswerWriter.h"
-#include "DesignError.h"
 #include "FDistributions.h"
 #include "PowerCurveEstimate.h"
-#include "PowerCurveRange.h"
-#include "PowerLimits.h"
 #include "SearchStart.h"
+#include "server/core/DesignError.h"
+#include "server/core/NumberText.h"
+#include "server/core/PowerCurveRange.h"
+#include "server/core/PowerLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@ namespace sorvex::power {
 namespace {
 
 std::string show(double value) {
-    return AnswerWriter::number(value);
+    return numberText(value);
 }
 
 } // namespace

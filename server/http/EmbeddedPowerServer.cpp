@@ -5,7 +5,7 @@
 #include "HttpListener.h"
 #include "HttpWorker.h"
 #include "ListenAddress.h"
-#include "PowerLimits.h"
+#include "server/core/PowerLimits.h"
 
 #include <boost/asio/post.hpp>
 
