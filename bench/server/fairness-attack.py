@@ -17,7 +17,7 @@
   threads for 20 s on kept-alive connections: a normal client's median and 90th percentile meanwhile, and
   alone.
 """
-import json, os, select, socket, statistics, subprocess, sys, threading, time
+import multiprocessing, os, select, socket, statistics, subprocess, sys, threading, time
 
 build = sys.argv[1] if len(sys.argv) > 1 else "build/default"
 hold_seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 40
@@ -142,32 +142,35 @@ def body_hold(sources, per_source):
           + "; ".join(f"{n} x {text}" for text, n in health.items()))
 
 
+def chatter(port, until, connections):
+    """Sends 1-byte chunks as fast as it can, on a new connection whenever the server refuses them."""
+    while time.monotonic() < until:
+        try:
+            with socket.create_connection(("127.0.0.1", port), timeout=2) as s:
+                with connections.get_lock():
+                    connections.value += 1
+                s.sendall(b"POST /power/power HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n\r\n")
+                while time.monotonic() < until:
+                    s.sendall(b"1\r\nx\r\n" * 64)
+        except OSError:
+            pass
+
+
 def one_byte_chunks():
     server, port = start_server()
     quiet = [exchange(port, post(document, close=True))[2] for _ in range(200)]
     until = time.monotonic() + 12
-    connections = [0]
-
-    def chatter():
-        while time.monotonic() < until:
-            try:
-                with socket.create_connection(("127.0.0.1", port), timeout=2) as s:
-                    connections[0] += 1
-                    s.sendall(b"POST /power/power HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n\r\n")
-                    while time.monotonic() < until:
-                        s.sendall(b"1\r\nx\r\n" * 64)
-            except OSError:
-                pass
-
+    connections = multiprocessing.Value("q", 0)
     cpu_before = cpu_seconds(server.pid)
-    threads = [threading.Thread(target=chatter) for _ in range(8)]
-    for t in threads:
-        t.start()
+    # Processes of their own, so that the normal client measured meanwhile does not wait for them.
+    chatters = [multiprocessing.Process(target=chatter, args=(port, until, connections)) for _ in range(8)]
+    for c in chatters:
+        c.start()
     loaded = []
     while time.monotonic() < until:
         loaded.append(exchange(port, post(document, close=True))[2])
-    for t in threads:
-        t.join()
+    for c in chatters:
+        c.join()
     cpu = cpu_seconds(server.pid) - cpu_before
     # A valid body in 20,000 one-byte chunks at once: blanks, then the example design.
     body = b" " * (20000 - len(document)) + document
@@ -186,7 +189,7 @@ def one_byte_chunks():
     took = (time.monotonic() - start) * 1000
     server.terminate()
     server.wait()
-    print(f"1-byte chunks, 8 connections for 12 s ({connections[0]} connections): server CPU {cpu:.1f} s; normal "
+    print(f"1-byte chunks, 8 connections for 12 s ({connections.value} connections): server CPU {cpu:.1f} s; normal "
           f"client median {statistics.median(quiet):.2f} ms alone, {statistics.median(loaded):.2f} ms meanwhile "
           f"({len(loaded)} requests); 20,000 one-byte chunks at once answered {status} after {took:.1f} ms")
 
