@@ -59,10 +59,10 @@ int main(int argc, char* argv[]) {
     SorvexSession session;
     // A desktop-sized window, where it was last (the only thing the application keeps between runs).
     if (session.renderer())
-        session.renderer()->setDesktopWindow(
-            QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("sorvex-lite"),
-                      QStringLiteral("window"))
-                .fileName());
+        session.renderer()->setDesktopWindow(QSettings(QSettings::IniFormat, QSettings::UserScope,
+                                                       QStringLiteral("sorvex-lite"),
+                                                       QStringLiteral("window"))
+                                                 .fileName());
     if (!session.launch()) {
         std::fputs("sorvex-lite: the user interface could not be loaded\n", stderr);
         return 1;

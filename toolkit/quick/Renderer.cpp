@@ -22,12 +22,12 @@
 #include "../TextField.h"
 #include "../Window.h"
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
 #include <qqml.h>
@@ -96,7 +96,8 @@ void Renderer::placeOnDesktop(QQuickWindow* window) {
         for (const QScreen* s : QGuiApplication::screens()) {
             const QRect area = s->availableGeometry();
             if (kept.width() >= minimum.width() && kept.height() >= minimum.height() &&
-                area.contains(kept.center()) && kept.width() <= area.width() && kept.height() <= area.height()) {
+                area.contains(kept.center()) && kept.width() <= area.width() &&
+                kept.height() <= area.height()) {
                 window->setGeometry(kept);
                 return;
             }
