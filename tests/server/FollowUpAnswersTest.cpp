@@ -4,7 +4,7 @@
 // mpmath at 50 digits), and their errors.
 
 #include "PowerServerFixture.h"
-#include "StudyDesignDocument.h"
+#include "ReferenceCases.h"
 #include "server/document/StudyDesignReader.h"
 #include "server/stats/PairwisePower.h"
 
@@ -26,39 +26,7 @@ constexpr double effectTolerance = 1e-10;
 constexpr double pairPowerTolerance = 1e-10;
 
 json reference() {
-    std::ifstream in(SORVEX_POWER_REFERENCE);
-    return json::parse(in);
-}
-
-double decimal(const std::string& text) {
-    std::string plain = text;
-    for (char& c : plain)
-        if (c == ',') c = '.';
-    return std::strtod(plain.c_str(), nullptr);
-}
-
-std::vector<std::string> texts(const json& list) {
-    std::vector<std::string> out;
-    for (const json& v : list)
-        out.push_back(v.is_string() ? v.get<std::string>() : std::to_string(v.get<long long>()));
-    return out;
-}
-
-// The document of a reference case: solving for sample size when the case has target powers.
-StudyDesignDocument documentFor(const json& c, bool solvingForPower) {
-    StudyDesignDocument doc;
-    doc.means = texts(c["means"]);
-    if (c.contains("variance")) doc.variance = c["variance"].get<std::string>();
-    doc.relativeSizes = texts(c["relativeSizes"]);
-    doc.alphas = texts(c["alphas"]);
-    if (c.contains("sampleSizes")) doc.sampleSizes = texts(c["sampleSizes"]);
-    if (c.contains("nominalPowers")) doc.nominalPowers = texts(c["nominalPowers"]);
-    if (c.contains("variances")) {
-        doc.test = "WELCH";
-        doc.variances = texts(c["variances"]);
-    }
-    doc.solvingForPower = solvingForPower;
-    return doc;
+    return readReference(SORVEX_POWER_REFERENCE);
 }
 
 // A document solved for power that lists nominal powers as well, as a user's edited document may: its rows
