@@ -4,10 +4,6 @@
 #include "PowerCurvePainter.h"
 #include "TestNames.h"
 
-#include "service/PowerExchange.h"
-
-#include "toolkit/JSONRequestOperation.h"
-
 #include <QBuffer>
 #include <QImageWriter>
 
@@ -20,21 +16,6 @@ std::function<PowerCurve::ServiceAddress()> g_serviceProvider;
 
 } // namespace
 
-QString powerText(double power) {
-    const QString text = QString::number(power, 'f', 3);
-    if (power < 1 && text == QLatin1String("1.000")) return QStringLiteral("above 0.999");
-    return text;
-}
-
-QString targetText(const QString& nominalPower) {
-    const qsizetype point = nominalPower.indexOf(QLatin1Char('.'));
-    const qsizetype decimals = point < 0 ? 0 : nominalPower.size() - point - 1;
-    bool ok = false;
-    const double value = nominalPower.toDouble(&ok);
-    if (!ok || decimals >= 2) return nominalPower;
-    return QString::number(value, 'f', 2);
-}
-
 QString resultRowLine(const ResultRow& row) {
     QStringList groups;
     for (qint64 size : row.groupSizes)
@@ -44,8 +25,7 @@ QString resultRowLine(const ResultRow& row) {
         test.isDefault ? QStringLiteral("power") : QStringLiteral("power of %1").arg(test.name);
     QString line = QStringLiteral("N = %1: %2 per group, %3 %4")
                        .arg(row.total)
-                       .arg(groups.join(QStringLiteral(", ")), power,
-                            row.powerDigits.isEmpty() ? powerText(row.power) : row.powerDigits);
+                       .arg(groups.join(QStringLiteral(", ")), power, powerText(row.power));
     if (!row.target.isEmpty()) line += QStringLiteral(" (target %1)").arg(row.target);
     return line;
 }
@@ -124,48 +104,29 @@ void PowerCurve::request() {
         powers << row.power;
     if (m_solvingForSampleSize || !PowerCurveRequest::goesOnToReachedPower(powers)) return requestPoints();
     // Every row below 0.8: the total that reaches it first, then the curve on to it. Without that total
-    // (beyond the service's limits, or no answer) the curve keeps the table's range.
-    const tk::URLRequest request = PowerExchange::serviceRequest(
-        service.baseAddress, PowerCurveRequest::reachPath, PowerCurveRequest::reachRequestBody(m_document),
-        service.timeoutInterval);
-    auto* operation = new tk::JSONRequestOperation(
-        request,
-        [this](const tk::URLRequest&, const tk::HTTPURLResponse&, const std::optional<QJsonValue>& json) {
-            if (const std::optional<qint64> total = PowerCurveRequest::reachedTotal(json)) {
-                m_reachedTotal = *total;
-                QVector<qint64> totals{*total};
-                for (const ResultRow& row : m_rows)
-                    totals << row.total;
-                m_groupSizes = PowerCurveRequest::groupSizes(*m_design, totals);
-            }
-            requestPoints();
-        },
-        [this](const tk::URLRequest&, const std::optional<tk::HTTPURLResponse>&, const tk::Error&,
-               const std::optional<QJsonValue>&) { requestPoints(); },
-        this);
-    operation->start();
+    // (beyond the service's limits, or no answer) the curve keeps the table's range. Bound to this curve:
+    // when the screen closes first, nothing more is asked.
+    PowerCurveRequest::askReachedTotal(this, service, m_document, [this](std::optional<qint64> total) {
+        if (total) {
+            m_reachedTotal = *total;
+            QVector<qint64> totals{*total};
+            for (const ResultRow& row : m_rows)
+                totals << row.total;
+            m_groupSizes = PowerCurveRequest::groupSizes(*m_design, totals);
+        }
+        requestPoints();
+    });
 }
 
 void PowerCurve::requestPoints() {
     const ServiceAddress service = g_serviceProvider ? g_serviceProvider() : ServiceAddress{};
     if (service.baseAddress.isEmpty()) return setStatus(Status::Unavailable);
-    const tk::URLRequest request = PowerExchange::serviceRequest(
-        service.baseAddress, PowerCurveRequest::servicePath,
-        PowerCurveRequest::requestBody(m_document, m_groupSizes), service.timeoutInterval);
-    // Bound to this curve: when the screen closes first, no handler runs.
-    auto* operation = new tk::JSONRequestOperation(
-        request,
-        [this](const tk::URLRequest&, const tk::HTTPURLResponse&, const std::optional<QJsonValue>& json) {
-            answered(json);
-        },
-        [this](const tk::URLRequest&, const std::optional<tk::HTTPURLResponse>&, const tk::Error&,
-               const std::optional<QJsonValue>&) { failed(); },
-        this);
-    operation->start();
+    PowerCurveRequest::askPoints(
+        this, service, m_document, m_groupSizes,
+        [this](const std::optional<QVector<PowerCurveRequest::Point>>& points) { answered(points); });
 }
 
-void PowerCurve::answered(const std::optional<QJsonValue>& json) {
-    const auto points = PowerCurveRequest::pointsFromAnswer(json, m_groupSizes.size());
+void PowerCurve::answered(const std::optional<QVector<PowerCurveRequest::Point>>& points) {
     if (!points || points->isEmpty()) return failed();
     qint64 largest = m_reachedTotal;
     for (const ResultRow& row : m_rows)

@@ -3,6 +3,8 @@
 
 #include "PowerCurve.h"
 
+#include "service/PowerCurveRequest.h"
+
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -181,7 +183,7 @@ Layout layout(const PowerCurve& curve, const QSizeF& size) {
         take(double(p.total));
     for (const ResultRow& row : curve.rows())
         take(double(row.total));
-    if (any && low > 0 && high / low > logarithmicRatio) {
+    if (any && low > 0 && high / low > PowerCurveRequest::logarithmicRatio()) {
         // Room for the widest tick text (the round value above the largest total) and a gap.
         const qreal widest = QFontMetricsF(font(11)).horizontalAdvance(tickText(high * 2)) + 8;
         l.x = logAxis(low, high, l.plot.width(), widest);
@@ -214,8 +216,13 @@ QVector<DrawnText> paint(QPainter& p, const PowerCurve& curve, const QSizeF& siz
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const auto drawText = [&](DrawnText::Kind kind, const QRectF& box, int flags, const QString& text) {
+        const QRectF rect = textRect(p, box, flags, text);
+        // A label inside the plot lies on a white ground of its own, so that no grid or dashed line
+        // runs through it.
+        if (kind == DrawnText::Kind::Target || kind == DrawnText::Kind::Row)
+            p.fillRect(rect.adjusted(-1.5, 0, 1.5, 0), Qt::white);
         p.drawText(box, flags, text);
-        drawn.append({kind, text, textRect(p, box, flags, text)});
+        drawn.append({kind, text, rect});
     };
 
     // Grid and ticks.

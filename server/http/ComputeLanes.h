@@ -16,16 +16,16 @@ namespace sorvex::power {
 // The threads that compute the answers, apart from those that read and write the connections, so that a
 // computation never holds up another connection's reading or writing. Two lanes of `threads` threads each:
 // every request is computed first on the quick lane, within a short slice of its time; one that needs more is
-// computed again from the start on the long lane, within the rest of its time. Costly requests so wait for each
-// other, and a cheap one waits for no costly one longer than a slice.
+// computed again from the start on the long lane, within the rest of its time. Costly requests so wait for
+// each other, and a cheap one waits for no costly one longer than a slice.
 class ComputeLanes {
 public:
     using Clock = std::chrono::steady_clock;
 
     // One request's computation. compute gives the answer within the budget it is handed (its status and
-    // body, or the refusal of a design whose computation the budget ends); clientGone tells whether its client
-    // has gone (asked every few milliseconds of computing); done takes the answer, on a lane's thread, with
-    // whether the request's whole time was spent.
+    // body, or the refusal of a design whose computation the budget ends); clientGone tells whether its
+    // client has gone (asked every few milliseconds of computing); done takes the answer, on a lane's thread,
+    // with whether the request's whole time was spent.
     template <class Answer> struct Job {
         std::function<Answer(ComputeBudget&)> compute;
         std::function<bool()> clientGone;
@@ -43,8 +43,6 @@ public:
     // drops those not begun, and waits for the threads.
     void stop();
 
-    // The requests being computed now, on either lane.
-    int computing() const { return computing_.load(std::memory_order_relaxed); }
     std::chrono::milliseconds allowed() const { return allowed_; }
     std::chrono::milliseconds slice() const { return slice_; }
 
@@ -58,7 +56,6 @@ private:
     std::chrono::milliseconds allowed_;
     std::chrono::milliseconds slice_;
     std::atomic<bool> stopping_{false};
-    std::atomic<int> computing_{0};
     boost::asio::thread_pool quick_;
     boost::asio::thread_pool long_;
 };
@@ -71,9 +68,7 @@ template <class Answer> void ComputeLanes::submit(Job<Answer> job) {
         bool spent = false;
         {
             ComputeBudget budget(allowed_, start + slice, goneOrStopping(job.clientGone));
-            computing_.fetch_add(1, std::memory_order_relaxed);
             answer = job.compute(budget);
-            computing_.fetch_sub(1, std::memory_order_relaxed);
             spent = budget.timeSpent();
         }
         if (!spent || slice >= allowed_) return job.done(std::move(answer), spent);
@@ -82,9 +77,7 @@ template <class Answer> void ComputeLanes::submit(Job<Answer> job) {
         boost::asio::post(long_, [this, job = std::move(job), used]() mutable {
             ComputeBudget budget(allowed_, Clock::now() + (allowed_ - std::min(used, allowed_)),
                                  goneOrStopping(job.clientGone));
-            computing_.fetch_add(1, std::memory_order_relaxed);
             Answer answer = job.compute(budget);
-            computing_.fetch_sub(1, std::memory_order_relaxed);
             job.done(std::move(answer), budget.timeSpent());
         });
     });

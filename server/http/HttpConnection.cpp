@@ -24,6 +24,21 @@ namespace {
 
 namespace beast = boost::beast;
 namespace http = beast::http;
+
+// Counts one in a gauge for as long as it lives: a request in sorvex_power_computing_requests while its
+// answer is computed, whatever way the computation ends.
+class CountedWhileAlive {
+public:
+    explicit CountedWhileAlive(std::atomic<int>& gauge) : gauge_(gauge) {
+        gauge_.fetch_add(1, std::memory_order_relaxed);
+    }
+    ~CountedWhileAlive() { gauge_.fetch_sub(1, std::memory_order_relaxed); }
+    CountedWhileAlive(const CountedWhileAlive&) = delete;
+    CountedWhileAlive& operator=(const CountedWhileAlive&) = delete;
+
+private:
+    std::atomic<int>& gauge_;
+};
 namespace net = boost::asio;
 
 constexpr std::string_view healthPath = "/healthz";
@@ -507,8 +522,9 @@ void HttpConnection::onRequest() {
     const PowerRoute* route = PowerService::route(path_);
     const std::string* text = &body.text;
     ComputeLanes::Job<PowerAnswer> job;
-    job.compute = [route, text](ComputeBudget& budget) {
+    job.compute = [route, text, &computing = front_.computing](ComputeBudget& budget) {
         try {
+            const CountedWhileAlive counted(computing);
             return route->answer(*text, budget);
         } catch (const std::exception&) {
             // PowerService does not throw; should anything, it is not a server error the client could act on
@@ -552,15 +568,7 @@ void HttpConnection::answerHealth() {
 }
 
 void HttpConnection::answerMetrics() {
-    ServerMetrics::Gauges gauges;
-    gauges.openConnections = front_.openConnections.load(std::memory_order_relaxed);
-    gauges.bodyBytesUsed = front_.bodyBudget.used();
-    gauges.bodyBytesLimit = front_.bodyBudget.limit();
-    gauges.bodyRefusals = front_.bodyBudget.refusals();
-    gauges.refusingBodies = front_.bodyBudget.refusing();
-    gauges.computing = front_.compute->computing();
-    gauges.draining = front_.draining.load(std::memory_order_relaxed);
-    doWrite(200, front_.metrics.text(gauges), false, ServerMetrics::contentType);
+    doWrite(200, front_.metricsPage(), false, ServerMetrics::contentType);
 }
 
 bool HttpConnection::clientGone() {

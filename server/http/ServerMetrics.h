@@ -24,11 +24,11 @@ public:
     // What the page shows beside the counts: read from the server when the page is made.
     struct Gauges {
         int openConnections = 0;
+        int computing = 0;
         std::size_t bodyBytesUsed = 0;
         std::size_t bodyBytesLimit = 0;
         std::uint64_t bodyRefusals = 0; // bodies refused for want of room in the budget
         bool refusingBodies = false;    // one was, a moment ago
-        int computing = 0;              // requests being computed
         bool draining = false;
     };
 

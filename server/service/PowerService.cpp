@@ -5,11 +5,10 @@
 #include "server/core/PowerLimits.h"
 #include "server/document/AnswerWriter.h"
 #include "server/document/StudyDesignReader.h"
-#include "server/stats/OneWayAnovaPower.h"
 #include "server/stats/PairwisePower.h"
+#include "server/stats/PowerModel.h"
 #include "server/stats/SensitivityAnalysis.h"
 #include "server/stats/TableRows.h"
-#include "server/stats/WelchPower.h"
 
 #include <new>
 #include <string>
@@ -19,11 +18,10 @@ namespace sorvex::power {
 
 namespace {
 
-// Model is OneWayAnovaPower (the classic F test) or WelchPower (Welch's): both answer the same questions.
-template <class Model>
 std::vector<PowerResult> solve(const AnovaDesign& design, SolveFor solveFor, ComputeBudget& budget) {
     if (solveFor == SolveFor::SampleSize) checkTargets(design);
-    Model model(design, &budget);
+    const std::unique_ptr<PowerModel> owned = powerModel(design, &budget);
+    PowerModel& model = *owned;
     std::vector<PowerResult> results;
     for (double alpha : design.alphas) {
         for (double betaScale : design.betaScales) {
@@ -65,8 +63,7 @@ std::vector<PowerResult> solve(const AnovaDesign& design, SolveFor solveFor, Com
 
 std::vector<PowerResult> PowerService::results(const AnovaDesign& design, SolveFor solveFor,
                                                ComputeBudget& budget) {
-    return design.test == TestKind::Welch ? solve<WelchPower>(design, solveFor, budget)
-                                          : solve<OneWayAnovaPower>(design, solveFor, budget);
+    return solve(design, solveFor, budget);
 }
 
 PowerAnswer PowerService::answer(SolveFor solveFor, std::string_view body) {

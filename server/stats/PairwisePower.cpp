@@ -7,7 +7,8 @@
 #include "server/core/PowerLimits.h"
 
 #include "FDistributions.h"
-#include <boost/math/distributions/non_central_t.hpp>
+#include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
 
 #include <algorithm>
@@ -41,18 +42,11 @@ PairTest PairTest::welch(double meanDifference, double varianceI, double varianc
     return {df, meanDifference / std::sqrt(vi + vj)};
 }
 
-void TwoSidedTPower::count() {
-    if (budget_) budget_->check();
-    if (++evaluations_ > PowerLimits::maxEvaluations)
-        throw DesignError(422, "The request needs more than " + std::to_string(PowerLimits::maxEvaluations) +
-                                   " evaluations of the t distribution; ask for fewer results.");
-}
-
 double TwoSidedTPower::criticalValue(double df, double alpha) {
     const auto key = std::make_pair(df, alpha);
     const auto found = criticalValues_.find(key);
     if (found != criticalValues_.end()) return found->second;
-    count();
+    counter_.count();
     double value = -1.0;
     try {
         const boost::math::students_t_distribution<double, FPolicy> t(df);
@@ -67,6 +61,27 @@ double TwoSidedTPower::criticalValue(double df, double alpha) {
     return value;
 }
 
+namespace {
+
+// Whether the type II error of a two-sided t test lies below half an ulp of 1, so that the power is 1 in
+// double precision. With T = (Z + delta) / S, S = sqrt(V / df), V chi-square(df) and delta > 0,
+// P(|T| <= t) <= P(Z + delta <= t S) <= P(Z <= -delta / 2) + P(S >= delta / (2t)): both tails are
+// evaluated reliably at any size, where the noncentral tail's series does not reach (its Poisson weights
+// are counted in an int, so a noncentrality of 2^32 or more cannot be summed).
+bool powerIsOne(double df, double delta, double critical) {
+    constexpr double halfUlpBelowOne = std::numeric_limits<double>::epsilon() / 4;
+    const boost::math::normal_distribution<double, FPolicy> z;
+    const double normalTail = cdf(complement(z, delta / 2.0));
+    if (!(normalTail < halfUlpBelowOne)) return false;
+    const double ratio = delta / (2.0 * critical);
+    const double chiSquareAt = df * ratio * ratio;
+    if (std::isinf(chiSquareAt)) return true;
+    const boost::math::chi_squared_distribution<double, FPolicy> v(df);
+    return normalTail + cdf(complement(v, chiSquareAt)) < halfUlpBelowOne;
+}
+
+} // namespace
+
 double TwoSidedTPower::power(const PairTest& test, double alpha) {
     // The test is symmetric: a difference and its opposite have the same power.
     const double delta = std::fabs(test.noncentrality);
@@ -78,39 +93,37 @@ double TwoSidedTPower::power(const PairTest& test, double alpha) {
     if (found != powers_.end()) return found->second;
 
     const double critical = criticalValue(test.df, alpha);
-    double upper = -1.0, lower = -1.0;
+    // P(|T| > t) is P(T^2 > t^2) with T^2 noncentral F(1, df, delta^2): one upper tail, no lower tail to
+    // subtract or add (which in double precision can come out below 0).
+    double result = -1.0;
     try {
-        const boost::math::non_central_t_distribution<double, FPolicy> t(test.df, delta);
-        count();
-        upper = cdf(complement(t, critical));
-        // T < -t needs Z < -delta (T = (Z + delta) / sqrt(V / df)): below Phi(-delta), which does not change
-        // the sum in double precision once it is under half an ulp of the upper tail.
-        const double bound = 0.5 * std::erfc(delta / std::sqrt(2.0));
-        if (bound < 0.5 * std::numeric_limits<double>::epsilon() * upper) {
-            lower = 0.0;
+        counter_.count();
+        if (powerIsOne(test.df, delta, critical)) {
+            result = 1.0;
         } else {
-            count();
-            lower = cdf(t, -critical);
+            const boost::math::non_central_f_distribution<double, FPolicy> squared(1.0, test.df,
+                                                                                   delta * delta);
+            result = cdf(complement(squared, critical * critical));
         }
     } catch (const DesignError&) {
         throw;
     } catch (const std::exception&) {
-        upper = -1.0;
+        result = -1.0;
     }
-    if (!(upper >= 0.0 && upper <= 1.0 && lower >= 0.0 && lower <= 1.0))
+    if (!(result >= 0.0 && result <= 1.0))
         throw DesignError(422, "The power of a comparison of two groups (t test with " + show(test.df) +
                                    " degrees of freedom, noncentrality " + show(delta) +
                                    ") cannot be computed in double precision.");
-    const double result = std::min(1.0, upper + lower);
     powers_.emplace(key, result);
     return result;
 }
 
 PairwiseGroups PairwiseGroups::of(const AnovaDesign& design) {
-    if (design.test == TestKind::Welch)
-        return {design.means, design.relativeSizes, design.groupVariances, true};
-    return {design.means, design.relativeSizes, std::vector<double>(design.means.size(), design.variance),
-            false};
+    const StatisticalTest& test = statisticalTest(design.test);
+    return {design.means, design.relativeSizes,
+            test.ownVariances ? design.groupVariances
+                              : std::vector<double>(design.means.size(), design.variance),
+            &test};
 }
 
 namespace {
@@ -140,7 +153,7 @@ public:
     PairTest test(const Pair& pair, std::int64_t n) const {
         const double sizeI = static_cast<double>(n * groups_.relativeSizes[pair.i]);
         const double sizeJ = static_cast<double>(n * groups_.relativeSizes[pair.j]);
-        if (groups_.welch)
+        if (welch())
             return PairTest::welch(pair.difference, variances_[pair.i], variances_[pair.j], sizeI, sizeJ);
         const double errorDf =
             static_cast<double>(n * relativeTotal_ - static_cast<std::int64_t>(groups_.means.size()));
@@ -154,18 +167,11 @@ public:
                          variances_[pair.j] / static_cast<double>(groups_.relativeSizes[pair.j]));
     }
 
-    // The smallest n at which every test can be taken: df >= 1 (pooled), every group of 2 or more (Welch).
-    std::int64_t lowestSize() const {
-        if (groups_.welch) {
-            const std::int64_t smallest =
-                *std::min_element(groups_.relativeSizes.begin(), groups_.relativeSizes.end());
-            return smallest >= 2 ? 1 : 2;
-        }
-        const std::int64_t needed = static_cast<std::int64_t>(groups_.means.size()) + 1;
-        return std::max<std::int64_t>(1, (needed + relativeTotal_ - 1) / relativeTotal_);
-    }
+    // The smallest n at which every test can be taken: the one the design's test allows (df >= 1 for the
+    // pooled error, every group of 2 or more for Welch's).
+    std::int64_t lowestSize() const { return leastGroupSize(*groups_.test, groups_.relativeSizes); }
 
-    bool welch() const { return groups_.welch; }
+    bool welch() const { return groups_.test->pairwise == PairwiseTest::Welch; }
 
 private:
     const PairwiseGroups& groups_;

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SensitivityAnalysis.h"
 
-#include "OneWayAnovaPower.h"
-#include "WelchPower.h"
+#include "PowerModel.h"
 #include "server/core/DesignError.h"
 #include "server/core/NumberText.h"
 #include "server/core/PowerLimits.h"
@@ -32,7 +31,7 @@ double largestRoot() {
 
 // sqrt(lambda*): the square root of the noncentrality whose power at smallest group size n is the target
 // (> alpha). The power grows with the noncentrality; it is found with TOMS 748 on [0, largestRoot()].
-template <class Model> double detectableRoot(Model& model, const TableRow& row, double target) {
+double detectableRoot(PowerModel& model, const TableRow& row, double target) {
     const std::int64_t n = row.smallestGroupSize;
     const double size = static_cast<double>(n);
     const auto excess = [&](double root) { return model.power(row.alpha, root * root / size, n) - target; };
@@ -60,18 +59,21 @@ template <class Model> double detectableRoot(Model& model, const TableRow& row, 
     return 0.5 * (a + b);
 }
 
-template <class Model>
-std::vector<Sensitivity> detectableEffects(const AnovaDesign& design, SolveFor solveFor,
-                                           ComputeBudget& budget) {
-    Model model(design, &budget);
-    const std::vector<TableRow> rows = tableRows(design, solveFor, model);
+} // namespace
+
+std::vector<Sensitivity> SensitivityAnalysis::analyse(const AnovaDesign& design, SolveFor solveFor,
+                                                      ComputeBudget& budget) {
+    const std::unique_ptr<PowerModel> model = powerModel(design, &budget);
+    const std::vector<TableRow> rows = tableRows(design, solveFor, *model);
     std::vector<Sensitivity> answers;
     answers.reserve(rows.size());
     for (const TableRow& row : rows) {
         Sensitivity answer;
         answer.row = row;
-        answer.targetPower = row.nominalPower.value_or(SensitivityAnalysis::defaultTargetPower);
-        if (model.meansEqual())
+        answer.targetPower =
+            row.nominalPower.value_or(design.nominalPowers.empty() ? SensitivityAnalysis::defaultTargetPower
+                                                                   : design.nominalPowers.front());
+        if (model->meansEqual())
             throw DesignError(
                 422,
                 "All group means are equal, so no scale of their differences gives a power of " +
@@ -82,7 +84,7 @@ std::vector<Sensitivity> detectableEffects(const AnovaDesign& design, SolveFor s
             const double designNoncentrality =
                 static_cast<double>(row.smallestGroupSize) * row.noncentralityPerGroupSize;
             const double root =
-                forEntry(row.entry, [&] { return detectableRoot(model, row, answer.targetPower); });
+                forEntry(row.entry, [&] { return detectableRoot(*model, row, answer.targetPower); });
             answer.meanDifferenceScale = root / std::sqrt(designNoncentrality);
             answer.effectSizeF = root / std::sqrt(static_cast<double>(row.totalSampleSize));
             if (!(designNoncentrality > 0.0 && std::isfinite(designNoncentrality) &&
@@ -95,14 +97,6 @@ std::vector<Sensitivity> detectableEffects(const AnovaDesign& design, SolveFor s
         answers.push_back(answer);
     }
     return answers;
-}
-
-} // namespace
-
-std::vector<Sensitivity> SensitivityAnalysis::analyse(const AnovaDesign& design, SolveFor solveFor,
-                                                      ComputeBudget& budget) {
-    return design.test == TestKind::Welch ? detectableEffects<WelchPower>(design, solveFor, budget)
-                                          : detectableEffects<OneWayAnovaPower>(design, solveFor, budget);
 }
 
 std::string SensitivityAnalysis::json(const std::vector<Sensitivity>& answers) {
