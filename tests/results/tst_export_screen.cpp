@@ -5,6 +5,7 @@
 // table in the photo album; through the toolkit and through the real QML window.
 #include "AppFixture.h"
 #include "MailTestSupport.h"
+#include "TestSettings.h"
 #include "UiDriver.h"
 
 #include "app/Settings.h"
@@ -85,13 +86,11 @@ bool choose(SorvexPowerResultViewController* screen, int index) {
 }
 
 // Settings for the running test; the earlier ones come back afterwards.
-struct Device {
-    Device(const QString& sendmail, const QString& album) : saved(Settings::current()) {
+struct Device : TestSettings {
+    Device(const QString& sendmail, const QString& album) {
         Settings::current().sendmail = sendmail;
         Settings::current().photoAlbum = album;
     }
-    ~Device() { Settings::current() = saved; }
-    Settings saved;
 };
 
 QStringList albumFiles(const QString& album) {
