@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +21,24 @@ constexpr std::string_view testTypeName(TestKind test) {
     return test == TestKind::Welch ? "WELCH" : "UNIREP";
 }
 
+// Covariates measured before the study (an analysis of covariance): how many, and the share of the
+// within-group variance of the response they explain together. None by default.
+struct Covariates {
+    static constexpr int maxCount = 5;
+    static constexpr double maxRSquared = 0.95;
+
+    int count = 0;         // q, 0 to maxCount
+    double rSquared = 0.0; // R^2, 0 to maxRSquared
+};
+
+// A planned contrast of the group means, psi = sum(c_i mu_i) with sum(c_i) = 0.
+struct Contrast {
+    static constexpr std::size_t maxContrasts = 10; // in one design
+
+    std::string name;
+    std::vector<double> coefficients; // c_i, one per group
+};
+
 // A one-way ANOVA design as read from a study design document, all values checked.
 struct AnovaDesign {
     std::vector<double> means;               // mu_i, one per group (k >= 2)
@@ -34,6 +54,8 @@ struct AnovaDesign {
     std::vector<double> sigmaScales;       // > 0
     std::vector<std::int64_t> sampleSizes; // smallest group sizes n (solving for power)
     std::vector<double> nominalPowers;     // target powers 0 < p < 1 (solving for sample size)
+    Covariates covariates;                 // the classic test only
+    std::vector<Contrast> contrasts;       // the planned contrasts, when the document names any
 
     int groups() const { return static_cast<int>(means.size()); }
 };

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PairwisePower.h"
 
+#include "AncovaPower.h"
 #include "AnswerWriter.h"
+#include "BetaExpectation.h"
 #include "DesignError.h"
 #include "PowerCurveEstimate.h"
 #include "PowerLimits.h"
+#include "SizeSearch.h"
 
 #include "FDistributions.h"
 #include <boost/math/distributions/non_central_t.hpp>
@@ -73,14 +76,32 @@ double TwoSidedTPower::power(const PairTest& test, double alpha) {
     if (delta == 0.0) return alpha;
     // Beyond double (means at the ends of its range): the limit of the power as the difference grows.
     if (std::isinf(delta)) return 1.0;
-    const auto key = std::make_tuple(test.df, delta, alpha);
+    if (test.covariates == 0) return plainPower(test.df, delta, alpha);
+
+    const auto key = std::make_tuple(test.df, delta, alpha, test.covariates);
+    const auto found = adjustedPowers_.find(key);
+    if (found != adjustedPowers_.end()) return found->second;
+    const BetaExpectation expectation(test.covariates / 2.0, (test.df + 1.0) / 2.0,
+                                      AncovaPower::quadratureNodes);
+    const double result = std::clamp(
+        expectation.of([&](double b) {
+            const double adjusted = delta * std::sqrt(1.0 - b);
+            return adjusted > 0.0 ? plainPower(test.df, adjusted, alpha) : alpha;
+        }),
+        0.0, 1.0);
+    adjustedPowers_.emplace(key, result);
+    return result;
+}
+
+double TwoSidedTPower::plainPower(double df, double delta, double alpha) {
+    const auto key = std::make_tuple(df, delta, alpha);
     const auto found = powers_.find(key);
     if (found != powers_.end()) return found->second;
 
-    const double critical = criticalValue(test.df, alpha);
+    const double critical = criticalValue(df, alpha);
     double upper = -1.0, lower = -1.0;
     try {
-        const boost::math::non_central_t_distribution<double, FPolicy> t(test.df, delta);
+        const boost::math::non_central_t_distribution<double, FPolicy> t(df, delta);
         count();
         upper = cdf(complement(t, critical));
         // T < -t needs Z < -delta (T = (Z + delta) / sqrt(V / df)): below Phi(-delta), which does not change
@@ -98,7 +119,7 @@ double TwoSidedTPower::power(const PairTest& test, double alpha) {
         upper = -1.0;
     }
     if (!(upper >= 0.0 && upper <= 1.0 && lower >= 0.0 && lower <= 1.0))
-        throw DesignError(422, "The power of a comparison of two groups (t test with " + show(test.df) +
+        throw DesignError(422, "The power of a comparison of two groups (t test with " + show(df) +
                                    " degrees of freedom, noncentrality " + show(delta) +
                                    ") cannot be computed in double precision.");
     const double result = std::min(1.0, upper + lower);
@@ -108,9 +129,9 @@ double TwoSidedTPower::power(const PairTest& test, double alpha) {
 
 PairwiseGroups PairwiseGroups::of(const AnovaDesign& design) {
     if (design.test == TestKind::Welch)
-        return {design.means, design.relativeSizes, design.groupVariances, true};
+        return {design.means, design.relativeSizes, design.groupVariances, true, {}};
     return {design.means, design.relativeSizes, std::vector<double>(design.means.size(), design.variance),
-            false};
+            false, design.covariates};
 }
 
 namespace {
@@ -125,8 +146,10 @@ public:
         for (int i = 0; i < k; ++i)
             for (int j = i + 1; j < k; ++j)
                 pairs_.push_back({i, j, row.betaScale * groups.means[i] - row.betaScale * groups.means[j]});
+        // The covariates take their share off the error variance (none for Welch designs).
+        const double errorShare = 1.0 - groups.covariates.rSquared;
         for (double variance : groups.variances)
-            variances_.push_back(row.sigmaScale * variance);
+            variances_.push_back(row.sigmaScale * variance * errorShare);
     }
 
     struct Pair {
@@ -142,9 +165,12 @@ public:
         const double sizeJ = static_cast<double>(n * groups_.relativeSizes[pair.j]);
         if (groups_.welch)
             return PairTest::welch(pair.difference, variances_[pair.i], variances_[pair.j], sizeI, sizeJ);
+        const int q = groups_.covariates.count;
         const double errorDf =
-            static_cast<double>(n * relativeTotal_ - static_cast<std::int64_t>(groups_.means.size()));
-        return PairTest::pooled(pair.difference, variances_[pair.i], sizeI, sizeJ, errorDf);
+            static_cast<double>(n * relativeTotal_ - static_cast<std::int64_t>(groups_.means.size()) - q);
+        PairTest test = PairTest::pooled(pair.difference, variances_[pair.i], sizeI, sizeJ, errorDf);
+        test.covariates = q;
+        return test;
     }
 
     // The noncentrality per square root of n, for the normal approximation that guides the search.
@@ -154,14 +180,16 @@ public:
                          variances_[pair.j] / static_cast<double>(groups_.relativeSizes[pair.j]));
     }
 
-    // The smallest n at which every test can be taken: df >= 1 (pooled), every group of 2 or more (Welch).
+    // The smallest n at which every test can be taken: df >= 1 (pooled, covariates counted), every group of 2
+    // or more (Welch).
     std::int64_t lowestSize() const {
         if (groups_.welch) {
             const std::int64_t smallest =
                 *std::min_element(groups_.relativeSizes.begin(), groups_.relativeSizes.end());
             return smallest >= 2 ? 1 : 2;
         }
-        const std::int64_t needed = static_cast<std::int64_t>(groups_.means.size()) + 1;
+        const std::int64_t needed =
+            static_cast<std::int64_t>(groups_.means.size()) + groups_.covariates.count + 1;
         return std::max<std::int64_t>(1, (needed + relativeTotal_ - 1) / relativeTotal_);
     }
 
@@ -203,38 +231,8 @@ std::optional<std::int64_t> allPairsGroupSize(const PairTests& tests, TwoSidedTP
     const double z =
         PowerCurveEstimate::normalQuantile(1.0 - alpha / 2.0) + PowerCurveEstimate::normalQuantile(target);
     const double perRoot = tests.noncentralityPerRootSize(differing.front());
-    const double guess = z > 0.0 ? std::ceil(z * z / (perRoot * perRoot)) : double(lowest);
-    std::int64_t n = std::isfinite(guess)
-                         ? static_cast<std::int64_t>(std::clamp(guess, double(lowest), double(highest)))
-                         : lowest;
-
-    // (lo, hi]: lo falls short of the target (or lies below the smallest size), hi reaches it.
-    std::int64_t lo, hi;
-    std::int64_t step = std::max<std::int64_t>(1, n / 16);
-    if (reaches(n)) {
-        hi = n;
-        lo = n - step;
-        while (lo >= lowest && reaches(lo)) {
-            hi = lo;
-            step *= 2;
-            lo = hi - step;
-        }
-        lo = std::max(lo, lowest - 1);
-    } else {
-        lo = n;
-        hi = std::min(n + step, highest);
-        while (!reaches(hi)) {
-            if (hi == highest) return std::nullopt;
-            lo = hi;
-            step *= 2;
-            hi = std::min(hi + step, highest);
-        }
-    }
-    while (hi - lo > 1) {
-        const std::int64_t mid = lo + (hi - lo) / 2;
-        (reaches(mid) ? hi : lo) = mid;
-    }
-    return hi;
+    const double guess = z > 0.0 ? z * z / (perRoot * perRoot) : double(lowest);
+    return smallestSizeReaching(lowest, highest, guess, reaches);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PowerCurvePoints.h"
 
+#include "AncovaPower.h"
 #include "DesignError.h"
 #include "OneWayAnovaPower.h"
 #include "PowerCurveRange.h"
@@ -14,7 +15,7 @@ namespace sorvex::power {
 
 namespace {
 
-// Model is OneWayAnovaPower or WelchPower, as the document's test says.
+// Model is OneWayAnovaPower, AncovaPower or WelchPower, as the document's test and covariates say.
 template <class Model> std::vector<CurvePoint> curvePoints(const AnovaDesign& design, SolveFor solveFor) {
     Model model(design);
     const double alpha = design.alphas.front();
@@ -63,8 +64,9 @@ std::vector<CurvePoint> powerCurvePoints(std::string_view body) {
     const SolveFor solveFor = StudyDesignReader::solvedFor(body);
     // The reader refuses a document without sizes or target powers, so the table has a row at least.
     const AnovaDesign design = StudyDesignReader::read(body, solveFor);
-    return design.test == TestKind::Welch ? curvePoints<WelchPower>(design, solveFor)
-                                          : curvePoints<OneWayAnovaPower>(design, solveFor);
+    if (design.test == TestKind::Welch) return curvePoints<WelchPower>(design, solveFor);
+    if (design.covariates.count > 0) return curvePoints<AncovaPower>(design, solveFor);
+    return curvePoints<OneWayAnovaPower>(design, solveFor);
 }
 
 } // namespace sorvex::power

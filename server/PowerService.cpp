@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PowerService.h"
 
+#include "AncovaPower.h"
 #include "AnswerWriter.h"
+#include "ContrastPower.h"
 #include "DesignError.h"
 #include "OneWayAnovaPower.h"
 #include "PairwisePower.h"
@@ -19,7 +21,8 @@ namespace sorvex::power {
 
 namespace {
 
-// Model is OneWayAnovaPower (the classic F test) or WelchPower (Welch's): both answer the same questions.
+// Model is OneWayAnovaPower (the classic F test), AncovaPower (the classic test adjusted for covariates) or
+// WelchPower (Welch's): all answer the same questions.
 template <class Model>
 std::vector<PowerResult> solve(const AnovaDesign& design, SolveFor solveFor, ComputeBudget& budget) {
     if (solveFor == SolveFor::SampleSize) checkTargets(design);
@@ -65,8 +68,9 @@ std::vector<PowerResult> solve(const AnovaDesign& design, SolveFor solveFor, Com
 
 std::vector<PowerResult> PowerService::results(const AnovaDesign& design, SolveFor solveFor,
                                                ComputeBudget& budget) {
-    return design.test == TestKind::Welch ? solve<WelchPower>(design, solveFor, budget)
-                                          : solve<OneWayAnovaPower>(design, solveFor, budget);
+    if (design.test == TestKind::Welch) return solve<WelchPower>(design, solveFor, budget);
+    if (design.covariates.count > 0) return solve<AncovaPower>(design, solveFor, budget);
+    return solve<OneWayAnovaPower>(design, solveFor, budget);
 }
 
 PowerAnswer PowerService::answer(SolveFor solveFor, std::string_view body) {
@@ -104,7 +108,8 @@ PowerAnswer sampleSizeAnswer(std::string_view body, ComputeBudget& budget) {
 const PowerRoute routes[] = {{"/power/power", powerAnswer},
                              {"/power/samplesize", sampleSizeAnswer},
                              {"/power/sensitivity", PowerService::sensitivity},
-                             {"/power/pairwise", PowerService::pairwise}};
+                             {"/power/pairwise", PowerService::pairwise},
+                             {"/power/contrast", PowerService::contrast}};
 
 } // namespace
 
@@ -129,6 +134,14 @@ PowerAnswer PowerService::pairwise(std::string_view body, ComputeBudget& budget)
         const AnovaDesign design = StudyDesignReader::read(body, solveFor);
         return PairwiseComparisons::json(
             PairwiseComparisons::analyse(design, PairwiseGroups::of(design), solveFor, budget));
+    });
+}
+
+PowerAnswer PowerService::contrast(std::string_view body, ComputeBudget& budget) {
+    return answered([&] {
+        const SolveFor solveFor = StudyDesignReader::solvedFor(body);
+        const AnovaDesign design = StudyDesignReader::read(body, solveFor);
+        return ContrastComparisons::json(ContrastComparisons::analyse(design, solveFor, budget));
     });
 }
 

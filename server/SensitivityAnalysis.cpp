@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SensitivityAnalysis.h"
 
+#include "AncovaPower.h"
 #include "AnswerWriter.h"
 #include "DesignError.h"
 #include "OneWayAnovaPower.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace sorvex::power {
 
@@ -86,6 +88,9 @@ std::vector<Sensitivity> detectableEffects(const AnovaDesign& design, SolveFor s
                 forEntry(row.entry, [&] { return detectableRoot(model, row, answer.targetPower); });
             answer.meanDifferenceScale = root / std::sqrt(designNoncentrality);
             answer.effectSizeF = root / std::sqrt(static_cast<double>(row.totalSampleSize));
+            // With covariates lambda* is measured against the error variance sigma^2 (1 - R^2); Cohen's f
+            // stays in units of the within-group standard deviation sigma.
+            if constexpr (std::is_same_v<Model, AncovaPower>) answer.effectSizeF *= std::sqrt(model.errorShare());
             if (!(designNoncentrality > 0.0 && std::isfinite(designNoncentrality) &&
                   std::isfinite(answer.meanDifferenceScale) && answer.meanDifferenceScale > 0.0))
                 throw DesignError(422,
@@ -102,8 +107,9 @@ std::vector<Sensitivity> detectableEffects(const AnovaDesign& design, SolveFor s
 
 std::vector<Sensitivity> SensitivityAnalysis::analyse(const AnovaDesign& design, SolveFor solveFor,
                                                       ComputeBudget& budget) {
-    return design.test == TestKind::Welch ? detectableEffects<WelchPower>(design, solveFor, budget)
-                                          : detectableEffects<OneWayAnovaPower>(design, solveFor, budget);
+    if (design.test == TestKind::Welch) return detectableEffects<WelchPower>(design, solveFor, budget);
+    if (design.covariates.count > 0) return detectableEffects<AncovaPower>(design, solveFor, budget);
+    return detectableEffects<OneWayAnovaPower>(design, solveFor, budget);
 }
 
 std::string SensitivityAnalysis::json(const std::vector<Sensitivity>& answers) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TableRows.h"
 
+#include "AncovaPower.h"
 #include "AnswerWriter.h"
 #include "OneWayAnovaPower.h"
 #include "PowerLimits.h"
@@ -61,10 +62,15 @@ std::vector<TableRow> tableRows(const AnovaDesign& design, SolveFor solveFor, Mo
 
 template std::vector<TableRow> tableRows(const AnovaDesign&, SolveFor, OneWayAnovaPower&);
 template std::vector<TableRow> tableRows(const AnovaDesign&, SolveFor, WelchPower&);
+template std::vector<TableRow> tableRows(const AnovaDesign&, SolveFor, AncovaPower&);
 
 std::vector<TableRow> tableRows(const AnovaDesign& design, SolveFor solveFor, ComputeBudget& budget) {
     if (design.test == TestKind::Welch) {
         WelchPower model(design, &budget);
+        return tableRows(design, solveFor, model);
+    }
+    if (design.covariates.count > 0) {
+        AncovaPower model(design, &budget);
         return tableRows(design, solveFor, model);
     }
     OneWayAnovaPower model(design, &budget);

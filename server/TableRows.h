@@ -32,8 +32,8 @@ void checkTargets(const AnovaDesign& design);
 
 // The rows of the results table, in the order of the answer's results (alpha, beta scale, sigma scale, then
 // sample size or nominal power, the last varying fastest): the document's sizes when it solves for power,
-// else the smallest group size that reaches each target. Model is the design's test, OneWayAnovaPower or
-// WelchPower. Throws DesignError as the table's answer would.
+// else the smallest group size that reaches each target. Model is the design's test, OneWayAnovaPower,
+// AncovaPower (covariates) or WelchPower. Throws DesignError as the table's answer would.
 template <class Model>
 std::vector<TableRow> tableRows(const AnovaDesign& design, SolveFor solveFor, Model& model);
 // The same with the model of the design's own test, within the budget.
