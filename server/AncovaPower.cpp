@@ -46,7 +46,8 @@ const BetaExpectation& AncovaPower::rule(std::int64_t total) {
     if (found != rules_.end()) return found->second;
     const double q = covariates_.count;
     return rules_
-        .emplace(total, BetaExpectation(q / 2.0, (static_cast<double>(total) - 1.0 - q) / 2.0, quadratureNodes))
+        .emplace(total,
+                 BetaExpectation(q / 2.0, (static_cast<double>(total) - 1.0 - q) / 2.0, quadratureNodes))
         .first->second;
 }
 
@@ -113,7 +114,8 @@ double AncovaPower::power(double alpha, double perGroupSize, std::int64_t n) {
         const double critical = criticalValue(alpha, df2);
         const BetaExpectation& expectation = rule(total);
         result = 0.0;
-        // The nodes rise in B, so the noncentralities fall: once a node's power is 1 the earlier ones were too.
+        // The nodes rise in B, so the noncentralities fall: once a node's power is 1 the earlier ones were
+        // too.
         for (std::size_t i = 0; i < expectation.nodes().size(); ++i)
             result += expectation.weights()[i] * nodePower(alpha, static_cast<double>(df2),
                                                            lambda0 * (1.0 - expectation.nodes()[i]), critical,

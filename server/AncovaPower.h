@@ -18,9 +18,9 @@ namespace sorvex::power {
 // randomisation makes them), explaining the share R^2 of the within-group variance. This is the model Shieh
 // (2020, Psychometrika 85, "Power analysis and sample size planning in ANCOVA designs") treats.
 //
-// With smallest group size n (N = n * sum(r_i)), given the covariates the adjusted F has df (k - 1, N - k - q)
-// and noncentrality lambda0 (1 - B), where lambda0 = n * c / (1 - R^2), c the classic test's noncentrality per
-// group size (OneWayAnovaPower), and B the squared multiple correlation of the group-mean vector with the
+// With smallest group size n (N = n * sum(r_i)), given the covariates the adjusted F has df (k - 1, N - k -
+// q) and noncentrality lambda0 (1 - B), where lambda0 = n * c / (1 - R^2), c the classic test's noncentrality
+// per group size (OneWayAnovaPower), and B the squared multiple correlation of the group-mean vector with the
 // centred covariates: the squared length of a fixed unit vector projected onto a random q-dimensional
 // subspace of the N - 1 dimensions orthogonal to the constant, B ~ Beta(q / 2, (N - 1 - q) / 2). The power is
 // E P(F'(k - 1, N - k - q, lambda0 (1 - B)) > F_crit), by Gauss–Jacobi quadrature over B (BetaExpectation)
@@ -47,8 +47,8 @@ public:
     // lambda0 / n. May be +inf for extreme designs.
     double noncentralityPerGroupSize(double betaScale, double sigmaScale) const;
 
-    // The power at smallest group size n (>= minimumGroupSize(), N within the limit). Throws DesignError (422)
-    // when it cannot be computed in double precision or the budget is spent.
+    // The power at smallest group size n (>= minimumGroupSize(), N within the limit). Throws DesignError
+    // (422) when it cannot be computed in double precision or the budget is spent.
     double power(double alpha, double noncentralityPerGroupSize, std::int64_t n);
 
     // The smallest n >= minimumGroupSize() with power(n) >= target: power(n - 1) < target <= power(n). The

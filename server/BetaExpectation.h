@@ -9,8 +9,8 @@ namespace sorvex::power {
 // weights of the Gauss rule for the weight x^(a-1) (1-x)^(b-1) on [0, 1], normalised to sum to 1, from the
 // eigenvalues and eigenvectors of the Jacobi matrix of the orthogonal polynomials (Golub and Welsch, 1969).
 // A rule of m nodes is exact for polynomials of degree 2m - 1 in B. The Jacobi matrix is written in x on
-// [0, 1] directly (not on [-1, 1]), so that a Beta variable packed near 0 (a large b: many participants) keeps
-// its nodes to full relative precision.
+// [0, 1] directly (not on [-1, 1]), so that a Beta variable packed near 0 (a large b: many participants)
+// keeps its nodes to full relative precision.
 //
 // a = 0 stands for B = 0 (no covariates): one node at 0 with weight 1.
 class BetaExpectation {

@@ -107,8 +107,8 @@ private:
     std::vector<double> variances_;
 };
 
-std::optional<std::int64_t> targetGroupSize(const ContrastTest& contrast, TwoSidedTPower& powers, double alpha,
-                                            double target) {
+std::optional<std::int64_t> targetGroupSize(const ContrastTest& contrast, TwoSidedTPower& powers,
+                                            double alpha, double target) {
     const std::int64_t lowest = contrast.lowestSize();
     const std::int64_t highest = PowerLimits::maxTotalSampleSize / contrast.relativeTotal();
     const auto reaches = [&](std::int64_t n) { return powers.power(contrast.test(n), alpha) >= target; };
@@ -135,8 +135,8 @@ std::vector<ContrastRow> ContrastComparisons::analyse(const AnovaDesign& design,
         throw DesignError(422, "The request asks for " + std::to_string(rowCount * design.contrasts.size()) +
                                    " contrast powers (" + std::to_string(rowCount) + " results x " +
                                    std::to_string(design.contrasts.size()) +
-                                   " contrasts), more than the limit of " + std::to_string(maxContrastPowers) +
-                                   ".");
+                                   " contrasts), more than the limit of " +
+                                   std::to_string(maxContrastPowers) + ".");
 
     const std::vector<TableRow> rows = tableRows(design, solveFor, budget);
     TwoSidedTPower powers(&budget);
@@ -148,8 +148,8 @@ std::vector<ContrastRow> ContrastComparisons::analyse(const AnovaDesign& design,
         forEntry(row.entry, [&] {
             for (const Contrast& contrast : design.contrasts) {
                 const ContrastTest test(design, contrast, row);
-                ContrastAnswer result{contrast.name, powers.power(test.test(row.smallestGroupSize), row.alpha),
-                                      std::nullopt};
+                ContrastAnswer result{
+                    contrast.name, powers.power(test.test(row.smallestGroupSize), row.alpha), std::nullopt};
                 if (row.nominalPower)
                     if (const auto n = targetGroupSize(test, powers, row.alpha, *row.nominalPower))
                         result.targetTotalSampleSize = *n * test.relativeTotal();
@@ -174,13 +174,14 @@ std::string ContrastComparisons::json(const std::vector<ContrastRow>& rows) {
             if (!first) out += ',';
             first = false;
             // The name is the user's text: written as JSON, anything that is not UTF-8 replaced.
-            out += R"({"name":)" +
-                   nlohmann::json(contrast.name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
-                   R"(,"power":)" + AnswerWriter::number(contrast.power);
+            out +=
+                R"({"name":)" +
+                nlohmann::json(contrast.name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                R"(,"power":)" + AnswerWriter::number(contrast.power);
             if (row.row.nominalPower)
-                out += R"(,"targetTotalSampleSize":)" +
-                       (contrast.targetTotalSampleSize ? std::to_string(*contrast.targetTotalSampleSize)
-                                                       : std::string("null"));
+                out += R"(,"targetTotalSampleSize":)" + (contrast.targetTotalSampleSize
+                                                             ? std::to_string(*contrast.targetTotalSampleSize)
+                                                             : std::string("null"));
             out += '}';
         }
         out += "]}";

@@ -18,7 +18,8 @@ struct ContrastAnswer {
     std::string name;
     double power = 0.0;
     // When the document solves for sample size: the smallest total, a multiple of sum(r_i), at which the
-    // contrast reaches the row's target; none when no total within the limit does (a contrast of equal means).
+    // contrast reaches the row's target; none when no total within the limit does (a contrast of equal
+    // means).
     std::optional<std::int64_t> targetTotalSampleSize;
 };
 
@@ -29,10 +30,12 @@ struct ContrastRow {
 
 // The two-sided t test of each planned contrast psi = sum(c_i mu_i) at the row's alpha (each contrast planned
 // on its own: no correction for several), beta and sigma scales applied as in the overall test:
-//  - the classic design: the pooled error, delta = psi / sqrt(sigma^2 sum(c_i^2 / n_i)) on N - k df, the power
+//  - the classic design: the pooled error, delta = psi / sqrt(sigma^2 sum(c_i^2 / n_i)) on N - k df, the
+//  power
 //    exact from the noncentral t;
 //  - with covariates: the error variance sigma^2 (1 - R^2) on N - k - q df, and the expectation over the
-//    covariates of the noncentral t power at delta sqrt(1 - B), B ~ Beta(q / 2, (N - k - q + 1) / 2) (PairTest);
+//    covariates of the noncentral t power at delta sqrt(1 - B), B ~ Beta(q / 2, (N - k - q + 1) / 2)
+//    (PairTest);
 //  - a Welch design: Welch's t for the contrast, delta = psi / sqrt(sum(c_i^2 s_i / n_i)) with
 //    Satterthwaite's df (sum(c_i^2 s_i / n_i))^2 / sum((c_i^2 s_i / n_i)^2 / (n_i - 1)): the noncentral t
 //    with those df, an approximation (the df are estimated), close to the simulated power of the test.
@@ -43,7 +46,8 @@ public:
 
     // Throws DesignError as the table's answer would, 400 when the document names no contrast, and 422
     // beyond maxContrastPowers or when the budget is spent.
-    static std::vector<ContrastRow> analyse(const AnovaDesign& design, SolveFor solveFor, ComputeBudget& budget);
+    static std::vector<ContrastRow> analyse(const AnovaDesign& design, SolveFor solveFor,
+                                            ComputeBudget& budget);
     // The answer of /power/contrast: a list with one object per row, {"alpha", "betaScale", "sigmaScale",
     // "totalSampleSize", "contrasts": [{"name", "power"}, ...]}, and when the document solves for sample size
     // also "targetPower" and each contrast's "targetTotalSampleSize" (null when no total within the limit

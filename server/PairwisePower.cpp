@@ -83,12 +83,11 @@ double TwoSidedTPower::power(const PairTest& test, double alpha) {
     if (found != adjustedPowers_.end()) return found->second;
     const BetaExpectation expectation(test.covariates / 2.0, (test.df + 1.0) / 2.0,
                                       AncovaPower::quadratureNodes);
-    const double result = std::clamp(
-        expectation.of([&](double b) {
-            const double adjusted = delta * std::sqrt(1.0 - b);
-            return adjusted > 0.0 ? plainPower(test.df, adjusted, alpha) : alpha;
-        }),
-        0.0, 1.0);
+    const double result = std::clamp(expectation.of([&](double b) {
+        const double adjusted = delta * std::sqrt(1.0 - b);
+        return adjusted > 0.0 ? plainPower(test.df, adjusted, alpha) : alpha;
+    }),
+                                     0.0, 1.0);
     adjustedPowers_.emplace(key, result);
     return result;
 }

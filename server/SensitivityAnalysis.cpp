@@ -90,7 +90,8 @@ std::vector<Sensitivity> detectableEffects(const AnovaDesign& design, SolveFor s
             answer.effectSizeF = root / std::sqrt(static_cast<double>(row.totalSampleSize));
             // With covariates lambda* is measured against the error variance sigma^2 (1 - R^2); Cohen's f
             // stays in units of the within-group standard deviation sigma.
-            if constexpr (std::is_same_v<Model, AncovaPower>) answer.effectSizeF *= std::sqrt(model.errorShare());
+            if constexpr (std::is_same_v<Model, AncovaPower>)
+                answer.effectSizeF *= std::sqrt(model.errorShare());
             if (!(designNoncentrality > 0.0 && std::isfinite(designNoncentrality) &&
                   std::isfinite(answer.meanDifferenceScale) && answer.meanDifferenceScale > 0.0))
                 throw DesignError(422,

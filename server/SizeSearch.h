@@ -15,9 +15,10 @@ template <class Reaches>
 std::optional<std::int64_t> smallestSizeReaching(std::int64_t lowest, std::int64_t highest, double guess,
                                                  Reaches reaches) {
     if (lowest > highest) return std::nullopt;
-    const std::int64_t n = std::isfinite(guess) ? static_cast<std::int64_t>(std::clamp(
-                                                      std::ceil(guess), double(lowest), double(highest)))
-                                                : lowest;
+    const std::int64_t n =
+        std::isfinite(guess)
+            ? static_cast<std::int64_t>(std::clamp(std::ceil(guess), double(lowest), double(highest)))
+            : lowest;
     // (lo, hi]: lo falls short (or lies below the smallest size), hi reaches it.
     std::int64_t lo, hi;
     std::int64_t step = std::max<std::int64_t>(1, n / 16);

@@ -474,22 +474,24 @@ private:
         const Where countWhere(where, "count");
         const ScreenValue count = screenValueMember(entry, "count", where);
         if (count.kind == ScreenValue::Missing) refuse(countWhere, "The number of covariates is missing.");
-        if (count.kind != ScreenValue::Number || !DesignNumber::isWhole(count.number) || !(count.number >= 1.0) ||
-            !(count.number <= Covariates::maxCount))
+        if (count.kind != ScreenValue::Number || !DesignNumber::isWhole(count.number) ||
+            !(count.number >= 1.0) || !(count.number <= Covariates::maxCount))
             refuse(countWhere, "The number of covariates must be a whole number from 1 to " +
                                    std::to_string(Covariates::maxCount) + ".");
         const Where shareWhere(where, "rSquared");
         const ScreenValue share = screenValueMember(entry, "rSquared", where);
         if (share.kind == ScreenValue::Missing)
-            refuse(shareWhere, "The share of the within-group variance that the covariates explain is missing.");
+            refuse(shareWhere,
+                   "The share of the within-group variance that the covariates explain is missing.");
         if (share.kind != ScreenValue::Number || !(share.number >= 0.0) ||
             !(share.number <= Covariates::maxRSquared))
             refuse(shareWhere, "The share of the within-group variance that the covariates explain (R²) must "
                                "be a number from 0 to " +
                                    show(Covariates::maxRSquared) + ".");
         if (design_.test == TestKind::Welch)
-            refuse(where, "A covariate cannot be used with Welch's test: adjusting for covariates assumes one "
-                          "variance common to all groups. Choose the classic F test, or remove the covariate.");
+            refuse(where,
+                   "A covariate cannot be used with Welch's test: adjusting for covariates assumes one "
+                   "variance common to all groups. Choose the classic F test, or remove the covariate.");
         design_.covariates.count = static_cast<int>(count.number);
         design_.covariates.rSquared = share.number;
     }
@@ -512,7 +514,8 @@ private:
             Contrast contrast;
             const std::optional<element> name = member(entry, "name");
             if (name && !name->is_null()) {
-                if (!name->is_string()) invalid(Where(where, "name"), "must be a text, not " + describe(*name));
+                if (!name->is_string())
+                    invalid(Where(where, "name"), "must be a text, not " + describe(*name));
                 contrast.name = std::string(name->get_string().value_unsafe());
             }
             if (isBlank(contrast.name)) contrast.name = "contrast " + std::to_string(index);
@@ -521,9 +524,10 @@ private:
             const array coefficients =
                 asList(required(member(entry, "coefficients"), "coefficients", where), "coefficients", where);
             if (coefficients.size() != k)
-                refuse(coefficientsWhere, "The contrast " + quoted(std::string_view(contrast.name)) + " has " +
-                                              std::to_string(coefficients.size()) + " coefficients for " +
-                                              std::to_string(k) + " groups; give one for each group.");
+                refuse(coefficientsWhere, "The contrast " + quoted(std::string_view(contrast.name)) +
+                                              " has " + std::to_string(coefficients.size()) +
+                                              " coefficients for " + std::to_string(k) +
+                                              " groups; give one for each group.");
             std::size_t group = 0;
             long double sum = 0.0L, magnitude = 0.0L;
             for (const element c : coefficients) {
@@ -537,8 +541,9 @@ private:
                 magnitude += std::fabs(static_cast<long double>(v.number));
             }
             if (magnitude == 0.0L)
-                refuse(coefficientsWhere, "The coefficients of " + called +
-                                              " are all 0; give at least two groups coefficients other than 0.");
+                refuse(coefficientsWhere,
+                       "The coefficients of " + called +
+                           " are all 0; give at least two groups coefficients other than 0.");
             // Decimals as typed (0.1 + 0.2 - 0.3) add up to 0 only within rounding.
             if (std::fabs(sum) > 1e-9L * magnitude)
                 refuse(coefficientsWhere, "The coefficients of " + called + " add up to " +
@@ -612,8 +617,10 @@ private:
                            " too many for a smallest group size of " + std::to_string(whole) + " (" +
                            std::to_string(whole * relativeTotal) + " participants in " + std::to_string(k) +
                            " groups): the analysis can take at most " + std::to_string(most) +
-                           (most == 1 ? " covariate" : " covariates") + " there. Use fewer covariates, or a "
-                           "smallest group size of " + std::to_string(least) + " or more.");
+                           (most == 1 ? " covariate" : " covariates") +
+                           " there. Use fewer covariates, or a "
+                           "smallest group size of " +
+                           std::to_string(least) + " or more.");
             }
             design_.sampleSizes.push_back(whole);
         });

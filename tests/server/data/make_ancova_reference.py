@@ -11,7 +11,7 @@ covariates measured before the study, normal with the same distribution in every
 R^2 of the within-group variance (the error variance is sigma^2 (1 - R^2)). N = sum(n_i).
 
 "contrasts": the two-sided t test of psi = sum(c_i mu_i) with the pooled error at the row's alpha, by scipy's
-noncentral t (scipy.stats.nct, double precision): delta = psi / sqrt(sigma^2 (1 - R^2) sum(c_i^2 / n_i)) on
+noncentral t (scipy.stats.nct, double precision; the critical value by mpmath, see t_critical): delta = psi / sqrt(sigma^2 (1 - R^2) sum(c_i^2 / n_i)) on
 N - k - q df. With covariates, given them, the adjusted estimate's variance is sigma^2 (1 - R^2) (sum(c_i^2 /
 n_i) + d' E^-1 d), d the contrast of the groups' covariate means and E their within-group sums of squares and
 products; by Hotelling's T^2, 1 / (1 + d' E^-1 d / sum(c_i^2 / n_i)) = 1 - B with B ~ Beta(q / 2, (N - k - q +
@@ -40,6 +40,7 @@ also give the rejection rate of the adjusted contrast's t test (simulatedContras
 import json
 import os
 
+import mpmath as mp
 import numpy as np
 import scipy
 from scipy import integrate, special, stats
@@ -51,7 +52,7 @@ SEED = 20270103
 # Designs of the contrast table: means, relative sizes, the common variance, alpha, and either smallest group
 # sizes (power mode) or target powers (sample-size mode); covariates when q > 0.
 CONTRAST_CASES = [
-    dict(name="3 equal groups, linear trend and group 3 against group 1", means=[0, 0.5, 1], relativeSizes=[1, 1, 1],
+    dict(name="3 equal groups, linear trend and a quadratic of no effect", means=[0, 0.5, 1], relativeSizes=[1, 1, 1],
          variance=1, alpha=0.05, sampleSizes=[6, 10, 20],
          contrasts=[[-1, 0, 1], [0.5, -1, 0.5]]),
     dict(name="4 groups 1:1:2:2, each against group 1, alpha 0.01", means=[1, 1.4, 1.8, 2.5],
@@ -104,8 +105,23 @@ def beta_expectation(function, a, b):
     return value / special.beta(a, b)
 
 
+def t_critical(df, alpha):
+    """The upper alpha/2 quantile of the central t(df), at 30 digits with mpmath: scipy's stats.t.isf (cephes)
+    is off by about 3e-9 relatively (t(41): 2.019540963982894 against 2.019540970441376), enough to move the
+    powers by 1e-9."""
+    mp.mp.dps = 30
+    df = mp.mpf(df)
+    upper = lambda t: mp.betainc(df / 2, mp.mpf(1) / 2, 0, df / (df + t * t), regularized=True) / 2
+    return float(mp.findroot(lambda t: upper(t) - mp.mpf(alpha) / 2, float(stats.t.isf(alpha / 2.0, float(df)))))
+
+
+CRITICAL = {}
+
+
 def t_power(delta, df, alpha):
-    critical = stats.t.isf(alpha / 2.0, df)
+    if (df, alpha) not in CRITICAL:
+        CRITICAL[(df, alpha)] = t_critical(df, alpha)
+    critical = CRITICAL[(df, alpha)]
     return float(stats.nct.sf(critical, df, delta) + stats.nct.cdf(-critical, df, delta))
 
 
@@ -212,7 +228,7 @@ def ancova_rows(rng):
         error_sd = np.sqrt(sigma2 * (1.0 - r2))
         df2 = N - k - q
         f_critical = stats.f.isf(case["alpha"], k - 1, df2)
-        t_critical = stats.t.isf(case["alpha"] / 2.0, df2)
+        t_crit = t_critical(df2, case["alpha"])
         c = np.array(case.get("contrast", [0] * k), float)
         rejected = contrast_rejected = 0
         for start in range(0, RUNS, BATCH):
@@ -231,7 +247,7 @@ def ancova_rows(rng):
                 d = np.einsum("bkq,k->bq", group_x, c)
                 extra = np.einsum("bq,bq->b", d, np.linalg.solve(within_xtx, d[..., None])[..., 0])
                 se = np.sqrt(full / df2 * (float((c * c / sizes).sum()) + extra))
-                contrast_rejected += int((np.abs(adjusted @ c) / se > t_critical).sum())
+                contrast_rejected += int((np.abs(adjusted @ c) / se > t_crit).sum())
         p = rejected / RUNS
         spread = float((sizes * (means - (sizes * means).sum() / N) ** 2).sum())
         lambda0 = spread / (sigma2 * (1.0 - r2))
