@@ -2,7 +2,9 @@
 #include "Settings.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
@@ -165,9 +167,18 @@ Settings::Parsed Settings::parse(const QStringList& arguments) {
     if (parser.isSet(documentsOpt)) documents = parser.value(documentsOpt);
     if (parser.isSet(caOpt)) {
         const QString file = parser.value(caOpt);
-        const QList<QSslCertificate> read =
-            QSslCertificate::fromPath(file, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
-        if (read.isEmpty()) {
+        // Reading certificates loads the TLS backend, which needs the application object: before there
+        // is one (main reads the options first) the file is only looked at, and read once it exists.
+        QList<QSslCertificate> read;
+        bool readable = false;
+        if (QCoreApplication::instance()) {
+            read = QSslCertificate::fromPath(file, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
+            readable = !read.isEmpty();
+        } else {
+            QFile pem(file);
+            readable = pem.open(QIODevice::ReadOnly) && pem.readAll().contains("-----BEGIN CERTIFICATE-----");
+        }
+        if (!readable) {
             out.action = Action::Error;
             out.message =
                 QStringLiteral(

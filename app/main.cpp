@@ -45,6 +45,14 @@ int main(int argc, char* argv[]) {
     // Names the desktop entry sorvex-lite.desktop (the window's application id on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("sorvex-lite"));
     QGuiApplication::setApplicationVersion(QStringLiteral(SORVEX_VERSION));
+    // Read again now that the application exists: the certificate authorities of --ca-certificates can
+    // only be loaded with it.
+    const Settings::Parsed parsed = Settings::current().parse(arguments);
+    if (parsed.action == Settings::Action::Error) {
+        std::fprintf(stderr, "sorvex-lite: %s\nTry 'sorvex-lite --help'.\n",
+                     parsed.message.toLocal8Bit().constData());
+        return 2;
+    }
     if (action == Settings::Action::SelfTest) return runSelfTest();
 
     SorvexSession session;

@@ -9,7 +9,8 @@
 #
 # The manual pages are made by help2man from each program's --help, so an option added to a
 # program appears in its manual by itself; the NAME, DESCRIPTION, EXIT STATUS and EXAMPLES text
-# around the options is in packaging/man/<program>.h2m.
+# around the options is in packaging/man/<program>.h2m. They are dated with the changelog's release
+# (SOURCE_DATE_EPOCH), not the day of the build.
 include(GNUInstallDirs)
 # The packages need only the programs and their manual pages: scripts/package builds those, and
 # installing does not wait for the tests and benchmarks to be built.
@@ -21,6 +22,25 @@ set(SORVEX_MAINTAINER "SORVEX Lite developers <feedback@sorvex-lite.example.org>
 set(SORVEX_HOMEPAGE "https://sorvex-lite.example.org")
 # Relative to the prefix: /usr/lib/systemd/system in the package, where Debian's systemd looks.
 set(SORVEX_SYSTEMD_UNIT_DIR "lib/systemd/system" CACHE STRING "Where the power server's systemd unit is installed")
+
+# --- The release ---------------------------------------------------------------------------------
+# The changelog's entry (and the manual pages' date) is the newest release of the metainfo file (its
+# version must be the project's: scripts/package checks that).
+set(sorvex_metainfo_file ${SORVEX_PACKAGING_DIR}/${SORVEX_METAINFO_ID}.metainfo.xml)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sorvex_metainfo_file})
+file(READ ${sorvex_metainfo_file} sorvex_metainfo)
+string(REGEX MATCH "<release version=\"([^\"]*)\" date=\"([^\"]*)\">[ \t\r\n]*<description>[ \t\r\n]*<p>([^<]*)</p>"
+    sorvex_release "${sorvex_metainfo}")
+set(SORVEX_RELEASE_VERSION "${CMAKE_MATCH_1}")
+set(sorvex_release_date "${CMAKE_MATCH_2}")
+set(SORVEX_RELEASE_SUMMARY "${CMAKE_MATCH_3}")
+execute_process(COMMAND date -u -R -d "${sorvex_release_date} 12:00"
+    OUTPUT_VARIABLE SORVEX_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE date_failed)
+execute_process(COMMAND date -u +%s -d "${sorvex_release_date} 12:00"
+    OUTPUT_VARIABLE SORVEX_RELEASE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE epoch_failed)
+if(date_failed OR epoch_failed OR NOT SORVEX_RELEASE_VERSION)
+    message(WARNING "The newest release of ${SORVEX_METAINFO_ID}.metainfo.xml could not be read")
+endif()
 
 # --- Manual pages --------------------------------------------------------------------------------
 find_program(SORVEX_HELP2MAN help2man)
@@ -43,6 +63,7 @@ function(sorvex_add_man_page target component)
     add_custom_command(OUTPUT ${page}.gz
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
         COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen HOME=~ XDG_CONFIG_HOME=/nonexistent LC_ALL=C.UTF-8
+            SOURCE_DATE_EPOCH=${SORVEX_RELEASE_EPOCH}
             ${SORVEX_HELP2MAN} --no-info --section=1 --version-string=${PROJECT_VERSION}
             --source=SORVEX "--manual=SORVEX Lite" --include=${include_file} --output=${page}
             $<TARGET_FILE:${target}>
@@ -76,6 +97,22 @@ if(TARGET sorvex-lite)
     if(SORVEX_MAN_PAGES)
         sorvex_add_man_page(sorvex-lite app)
     endif()
+    # Installed straight into a prefix (not staged for a package, whose triggers do it), the desktop's
+    # databases learn of the document type and the entry at once, so that a saved design opens on a
+    # double-click: as update-mime-database and update-desktop-database by hand would.
+    install(CODE "
+        if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+            set(data \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}\")
+            find_program(update_mime update-mime-database)
+            find_program(update_desktop update-desktop-database)
+            if(update_mime)
+                execute_process(COMMAND \${update_mime} \"\${data}/mime\")
+            endif()
+            if(update_desktop)
+                execute_process(COMMAND \${update_desktop} \"\${data}/applications\")
+            endif()
+        endif()"
+        COMPONENT app)
 endif()
 
 # --- The power server ----------------------------------------------------------------------------
@@ -83,13 +120,30 @@ if(TARGET sorvex-power-server)
     install(TARGETS sorvex-power-server sorvex-power RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
     # The unit names the program where it is installed, so it is made when installing, for the prefix
     # the installation has (in a package, /usr).
+    # Two units from one file: one process on 127.0.0.1:8080, and the template whose instance is the port
+    # (sorvex-power-server@8081), for the several processes behind the nginx example.
     install(CODE "
         set(CMAKE_INSTALL_FULL_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+        set(SORVEX_UNIT_DESCRIPTION \"\")
+        set(SORVEX_UNIT_LISTEN 127.0.0.1:8080)
         configure_file(\"${SORVEX_PACKAGING_DIR}/sorvex-power-server.service.in\"
-            \"${CMAKE_BINARY_DIR}/packaging/sorvex-power-server.service\" @ONLY)"
+            \"${CMAKE_BINARY_DIR}/packaging/sorvex-power-server.service\" @ONLY)
+        set(SORVEX_UNIT_DESCRIPTION \" on port %i\")
+        set(SORVEX_UNIT_LISTEN 127.0.0.1:%i)
+        configure_file(\"${SORVEX_PACKAGING_DIR}/sorvex-power-server.service.in\"
+            \"${CMAKE_BINARY_DIR}/packaging/sorvex-power-server@.service\" @ONLY)"
         COMPONENT server)
     install(FILES ${CMAKE_BINARY_DIR}/packaging/sorvex-power-server.service
+        ${CMAKE_BINARY_DIR}/packaging/sorvex-power-server@.service
         DESTINATION ${SORVEX_SYSTEMD_UNIT_DIR} COMPONENT server)
+    # systemd looks for system units under /usr and /usr/local (and /etc) only, and a system service may not
+    # run a program from a home folder: say so for another prefix rather than leave units that never load.
+    install(CODE "
+        if(\"\$ENV{DESTDIR}\" STREQUAL \"\" AND NOT \"\${CMAKE_INSTALL_PREFIX}\" MATCHES \"^/usr(/local)?/?$\")
+            message(STATUS \"The systemd units in \${CMAKE_INSTALL_PREFIX}/${SORVEX_SYSTEMD_UNIT_DIR} are not where \"
+                \"systemd looks; for a system service, install to /usr/local or install the package.\")
+        endif()"
+        COMPONENT server)
     install(FILES ${SORVEX_PACKAGING_DIR}/examples/study-design.json ${SORVEX_PACKAGING_DIR}/examples/welch-design.json
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvex-power-server/examples COMPONENT server)
     # The TLS front and the script that tries it on one machine, in the layout the script expects
@@ -109,21 +163,6 @@ if(sorvex_man_pages)
 endif()
 
 # --- Copyright and changelog, one of each per package ----------------------------------------------
-# The changelog's entry is the newest release of the metainfo file (its version must be the
-# project's: scripts/package checks that).
-set(sorvex_metainfo_file ${SORVEX_PACKAGING_DIR}/${SORVEX_METAINFO_ID}.metainfo.xml)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sorvex_metainfo_file})
-file(READ ${sorvex_metainfo_file} sorvex_metainfo)
-string(REGEX MATCH "<release version=\"([^\"]*)\" date=\"([^\"]*)\">[ \t\r\n]*<description>[ \t\r\n]*<p>([^<]*)</p>"
-    sorvex_release "${sorvex_metainfo}")
-set(SORVEX_RELEASE_VERSION "${CMAKE_MATCH_1}")
-set(sorvex_release_date "${CMAKE_MATCH_2}")
-set(SORVEX_RELEASE_SUMMARY "${CMAKE_MATCH_3}")
-execute_process(COMMAND date -u -R -d "${sorvex_release_date} 12:00"
-    OUTPUT_VARIABLE SORVEX_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE date_failed)
-if(date_failed OR NOT SORVEX_RELEASE_VERSION)
-    message(WARNING "The newest release of ${SORVEX_METAINFO_ID}.metainfo.xml could not be read")
-endif()
 # The release note as changelog lines of at most 76 characters.
 string(REGEX REPLACE "[ \t\r\n]+" ";" words "${SORVEX_RELEASE_SUMMARY}")
 set(SORVEX_RELEASE_NOTE "")
@@ -217,8 +256,9 @@ of a one-way analysis of variance. SORVEX Lite can use it as a shared power
 service in place of its built-in one.
 .
 This package contains sorvex-power-server, which serves HTTP, and
-sorvex-power, which answers one document from a file for scripts. A systemd
-unit is included but not enabled: it listens on 127.0.0.1:8080.")
+sorvex-power, which answers one document from a file for scripts. Two systemd
+units are included, not enabled: one process on 127.0.0.1:8080, and the template
+sorvex-power-server@PORT for several processes behind the nginx example.")
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
     ${SORVEX_PACKAGING_DIR}/debian/postinst ${SORVEX_PACKAGING_DIR}/debian/prerm ${SORVEX_PACKAGING_DIR}/debian/postrm)
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_STRICT_PERMISSION ON)

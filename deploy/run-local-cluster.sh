@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Starts K sorvex-power-server processes and nginx in front of them on 127.0.0.1, with
 # deploy/nginx/sorvex-power.conf and a self-signed certificate made on the spot, to try the cluster on one
-# machine. Everything listens on 127.0.0.1 only. The sorvex-power-server package ships it with the nginx
+# machine. Everything listens on 127.0.0.1 and ::1 only (nginx's HTTPS on PORT, its plain HTTP on
+# PORT + 1). The sorvex-power-server package ships it with the nginx
 # example: bash /usr/share/doc/sorvex-power-server/examples/run-local-cluster.sh
 #
 #   deploy/run-local-cluster.sh [--servers K] [--threads T] [--nginx-workers W] [--port PORT] [--dir DIR]
@@ -63,7 +64,7 @@ if [[ -z "$dir" ]]; then
     dir="$(mktemp -d)"
     keep_dir=0
 fi
-mkdir -p "$dir/tmp"
+mkdir -p "$dir/tmp" "$dir/acme/.well-known/acme-challenge"
 dir="$(cd "$dir" && pwd)"
 # nginx's workers run as another user when it is started as root; they need to reach their temporary folder.
 chmod 755 "$dir"
@@ -91,9 +92,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 0' INT TERM
 
-# A self-signed certificate for 127.0.0.1 (and localhost), valid for a week, made for this run only.
+# A self-signed certificate for 127.0.0.1, ::1 and localhost, valid for a week, made for this run only.
 openssl req -x509 -newkey rsa:2048 -nodes -days 7 -subj "/CN=127.0.0.1" \
-    -addext "subjectAltName=IP:127.0.0.1,DNS:localhost" \
+    -addext "subjectAltName=IP:127.0.0.1,IP:::1,DNS:localhost" \
     -keyout "$dir/key.pem" -out "$dir/certificate.pem" 2>/dev/null
 chmod 600 "$dir/key.pem"
 
@@ -115,10 +116,24 @@ for n in $(seq "$servers"); do
     upstreams+=("$address")
 done
 
-# The deployment's configuration with this run's processes, port and certificate.
+# The deployment's configuration with this run's processes, ports, networks and certificate: TLS on
+# 127.0.0.1 and [::1] at PORT, plain HTTP at PORT + 1, and 127.0.0.1 and ::1 as the networks allowed. The
+# server that refuses handshakes for other names is left out: a client of 127.0.0.1 names no host.
 write_config() {
     local listen="$1"
-    awk -v servers="${upstreams[*]}" -v limits="$client_limits" '
+    awk '
+        # A server block is kept whole or dropped whole.
+        /^server \{/ { block = $0 "\n"; inblock = 1; next }
+        inblock {
+            block = block $0 "\n"
+            if ($0 ~ /^}/) {
+                if (block !~ /ssl_reject_handshake/) printf "%s", block
+                inblock = 0
+            }
+            next
+        }
+        { print }' "$here/nginx/sorvex-power.conf" |
+        awk -v servers="${upstreams[*]}" -v limits="$client_limits" '
         /^[ \t]*server 127\.0\.0\.1:[0-9]+ / {
             if (!done) {
                 n = split(servers, list, " ")
@@ -128,8 +143,14 @@ write_config() {
             next
         }
         limits == 0 && /^[ \t]*limit_(conn|req) / { next }
-        { print }' "$here/nginx/sorvex-power.conf" |
-        sed -e "s|^\([ \t]*\)listen 443 ssl;|\1listen 127.0.0.1:$listen ssl;|" \
+        { print }' |
+        sed -e "s|^\([ \t]*\)listen 443 ssl http2;|\1listen 127.0.0.1:$listen ssl http2;|" \
+            -e "s|^\([ \t]*\)listen \[::\]:443 ssl http2;|\1listen [::1]:$listen ssl http2;|" \
+            -e "s|^\([ \t]*\)listen 80;|\1listen 127.0.0.1:$((listen + 1));|" \
+            -e "s|^\([ \t]*\)listen \[::\]:80;|\1listen [::1]:$((listen + 1));|" \
+            -e "s|^\([ \t]*\)allow 192\.0\.2\.0/24;|\1allow 127.0.0.1;|" \
+            -e "s|^\([ \t]*\)allow 2001:db8::/32;|\1allow ::1;|" \
+            -e "s|/var/www/acme|$dir/acme|" \
             -e "s|/etc/ssl/certs/sorvex-power.pem|$dir/certificate.pem|" \
             -e "s|/etc/ssl/private/sorvex-power.key|$dir/key.pem|" \
             -e "s|/var/log/nginx/sorvex-power.access.log|$dir/access.log|" > "$dir/sorvex-power.conf"

@@ -52,7 +52,7 @@ bool meansDone(const StudyPlan& p) {
 QString meansValue(const StudyPlan& p) {
     // Done with a variance for each group, the row names the test it is for: the row's tick already says
     // it is complete, and the row has no room for both.
-    if (meansDone(p) && p.varianceModel == VarianceModel::PerGroup) return QStringLiteral("Welch's test");
+    if (meansDone(p) && p.variancePerGroup()) return statisticalTest(p.test).shortName;
     return status(meansDone(p), p.meansEntered);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RefusedEdit.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace entrysteps {
@@ -107,6 +108,49 @@ QString groupSizesLine(const QString& sizeText, int groupCount, const std::array
     const QString listed =
         sizes.isEmpty() ? last : sizes.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
     return QStringLiteral("groups of %1, N = %2").arg(listed).arg(total);
+}
+
+} // namespace entrysteps
+
+namespace entrysteps {
+
+QString readingHint(const QString& text) {
+    // Up to three digits, not starting with 0, before the comma: how a thousands separator groups them.
+    static const QRegularExpression grouped(QStringLiteral(R"(\A(-?)([1-9][0-9]{0,2}),([0-9]{3})\z)"));
+    const QRegularExpressionMatch match = grouped.match(text);
+    if (!match.hasMatch()) return QString();
+    const QString minus = match.captured(1);
+    const QString whole = minus + match.captured(2) + match.captured(3);
+    QString meant;
+    if (match.captured(3) == QLatin1String("000")) {
+        const QString thousands = match.captured(2) == QLatin1String("1")
+                                      ? QStringLiteral("a thousand")
+                                      : match.captured(2) + QStringLiteral(" thousand");
+        meant = minus.isEmpty() ? thousands : QStringLiteral("minus ") + thousands;
+    } else {
+        meant = QStringLiteral("a whole number");
+    }
+    return QStringLiteral("Read as %1 — type %2 for %3")
+        .arg(minus + match.captured(2) + QLatin1Char('.') + match.captured(3), whole, meant);
+}
+
+QString ReadingHints::textFor(const QObject* field) const {
+    return field ? m_texts.value(field->objectName()).toString() : QString();
+}
+
+void ReadingHints::watch(tk::TextField* field) {
+    connect(field, &tk::TextField::textChanged, this, [this, field] { update(field); });
+    update(field);
+}
+
+void ReadingHints::update(const tk::TextField* field) {
+    const QString hint = readingHint(field->text());
+    if (hint == m_texts.value(field->objectName()).toString()) return;
+    if (hint.isEmpty())
+        m_texts.remove(field->objectName());
+    else
+        m_texts.insert(field->objectName(), hint);
+    emit changed();
 }
 
 } // namespace entrysteps

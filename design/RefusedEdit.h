@@ -4,10 +4,12 @@
 #include "EntryStepRules.h"
 
 #include "toolkit/Clock.h"
+#include "toolkit/TextField.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 
 #include <array>
 
@@ -62,6 +64,31 @@ private:
 } // namespace entrysteps
 
 namespace entrysteps {
+
+// A comma is the decimal mark whatever the locale, so "1,000" is 1 and not a thousand. A mean or variance
+// typed as digits, a comma and exactly three digits ("1,000", "-2,500", "12,345") is told what it is read
+// as: "Read as 1.000 — type 1000 for a thousand". Empty for any other text.
+QString readingHint(const QString& text);
+
+// The reading hint of each field of a screen, by the field's objectName, kept while its text calls for
+// one; the screen shows it under the field where no refused edit's hint is shown.
+class ReadingHints : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
+public:
+    using QObject::QObject;
+    QVariantMap texts() const { return m_texts; }
+    QString textFor(const QObject* field) const;
+    // Follows the field's text from now on.
+    void watch(tk::TextField* field);
+
+signals:
+    void changed();
+
+private:
+    void update(const tk::TextField* field);
+    QVariantMap m_texts;
+};
 
 // What a smallest group size gives the design's groups: "groups of 20 and 30, N = 50" for relative
 // sizes 2 and 3 and a size of 10 (the size of a group of relative size 1). Empty while the text is not a

@@ -83,7 +83,8 @@ void exchangeFailed(SorvexDesignViewController* vc, const tk::Error& error,
     if (error.domain() == tk::Error::urlErrorDomain() && error.code() == tk::URLError::BadServerResponse)
         qCDebug(lcDesign, "sample size too large");
     const PowerServiceEndpoint* service = PowerServiceEndpoint::current();
-    const PowerExchange::SentDesign sent{vc->plan->test, service && service->usesBuiltInServer()};
+    const PowerExchange::SentDesign sent{vc->plan->test, service && service->usesBuiltInServer(),
+                                         vc->plan->solvingFor};
     failWithAlert(vc, PowerExchange::failureAlert(error, response, body, sent), error.code());
 }
 
@@ -92,7 +93,7 @@ void exchangeSucceeded(SorvexDesignViewController* vc, const tk::HTTPURLResponse
     StudyPlan& plan = *vc->plan;
     // An answer that is not a list of results must not pass for results: it fails instead, and the
     // result records stay what they were.
-    if (const std::optional<tk::Error> error = PowerExchange::checkAnswer(json, plan.solvingFor)) {
+    if (const std::optional<tk::Error> error = PowerExchange::checkAnswer(json, plan)) {
         exchangeFailed(vc, *error, response, json);
         return;
     }

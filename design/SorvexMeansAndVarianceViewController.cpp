@@ -72,6 +72,12 @@ void SorvexMeansAndVarianceViewController::loadView() {
     }
 
     editHint = new entrysteps::EditHint(this);
+    readingHints = new entrysteps::ReadingHints(this);
+    for (tk::TextField** field : means)
+        readingHints->watch(*field);
+    readingHints->watch(varianceGroup1);
+    for (tk::TextField* field : groupVarianceArray)
+        readingHints->watch(field);
     doneButton = new tk::Button(root);
     doneButton->setObjectName(QStringLiteral("doneButton"));
     doneButton->setTitleForState(QStringLiteral("Done"));
@@ -122,8 +128,8 @@ void SorvexMeansAndVarianceViewController::viewWillAppear(bool) {
         meansArray[i]->setText(plan->means[size_t(i)].text);
         groupVarianceArray[size_t(i)]->setText(plan->groupVariances[size_t(i)].text);
     }
-    varianceModelControl->setSelectedSegmentIndex(
-        plan->varianceModel == VarianceModel::PerGroup ? varianceForEachGroupSegment : sameVarianceSegment);
+    varianceModelControl->setSelectedSegmentIndex(plan->variancePerGroup() ? varianceForEachGroupSegment
+                                                                           : sameVarianceSegment);
     showVarianceFields();
 }
 
@@ -134,20 +140,17 @@ void SorvexMeansAndVarianceViewController::viewWillDisappear(bool) {
         plan->means[size_t(i)] = WrittenNumber::fromText(meansArray[i]->text());
         plan->groupVariances[size_t(i)] = WrittenNumber::fromText(groupVarianceArray[size_t(i)]->text());
     }
-    // A variance for each group is what Welch's test is for: the choice names the test as well.
-    plan->varianceModel = chosenVarianceModel();
-    plan->test = plan->varianceModel == VarianceModel::PerGroup ? TestKind::Welch : TestKind::ClassicF;
+    // The choice of variances names the test: the design's own while it takes such variances.
+    plan->test = testWithVariances(plan->test, chosenVariancePerGroup());
     plan->meansEntered = true;
 }
 
-VarianceModel SorvexMeansAndVarianceViewController::chosenVarianceModel() const {
-    return varianceModelControl->selectedSegmentIndex() == varianceForEachGroupSegment
-               ? VarianceModel::PerGroup
-               : VarianceModel::Same;
+bool SorvexMeansAndVarianceViewController::chosenVariancePerGroup() const {
+    return varianceModelControl->selectedSegmentIndex() == varianceForEachGroupSegment;
 }
 
 void SorvexMeansAndVarianceViewController::showVarianceFields() {
-    const bool perGroup = chosenVarianceModel() == VarianceModel::PerGroup;
+    const bool perGroup = chosenVariancePerGroup();
     varianceLabel->setHidden(perGroup);
     varianceGroup1->setHidden(perGroup);
     for (int i = 0; i < plan->groupCount && i < 10; ++i)

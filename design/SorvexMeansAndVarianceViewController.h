@@ -60,6 +60,7 @@ class SorvexMeansAndVarianceViewController : public tk::ViewController, public t
     Q_PROPERTY(QVariantList meanGroupList READ meanGroupList CONSTANT)
     Q_PROPERTY(QVariantList varianceGroupList READ varianceGroupList CONSTANT)
     Q_PROPERTY(QObject* editHint READ editHintObject CONSTANT)
+    Q_PROPERTY(QObject* readingHints READ readingHintsObject CONSTANT)
 public:
     using tk::ViewController::ViewController;
     // The numbered controls as lists, in number order, for the QML that draws one per group.
@@ -116,6 +117,9 @@ public:
     // The reason of the last refused keystroke, shown under its field for a while.
     entrysteps::EditHint* editHint = nullptr;
     QObject* editHintObject() const { return editHint; }
+    // What a mean or variance typed as "1,000" is read as, under its field while its text stays so.
+    entrysteps::ReadingHints* readingHints = nullptr;
+    QObject* readingHintsObject() const { return readingHints; }
     tk::Button* backgroundButton = nullptr;
     std::array<tk::Label*, 10> groupsArray{};
     std::array<tk::TextField*, 10> meansArray{};
@@ -140,6 +144,7 @@ public:
     void varianceModelChange(QObject* sender);
 
 private:
-    VarianceModel chosenVarianceModel() const;
+    // Whether the chosen segment gives each group a variance of its own.
+    bool chosenVariancePerGroup() const;
     void showVarianceFields();
 };

@@ -4,7 +4,7 @@
 // (nlohmann-json) checks the reader's verdict: a body it refuses is answered with 400, and a body the reader
 // calls "not JSON" is one it refuses too. With address and undefined-behaviour sanitizers.
 
-#include "PowerService.h"
+#include "server/service/PowerService.h"
 
 #include <nlohmann/json.hpp>
 

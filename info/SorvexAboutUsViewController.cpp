@@ -66,18 +66,21 @@ void SorvexAboutUsViewController::loadView() {
         QStringLiteral(
             "On the Design tab, work through the six steps in any order: choose whether to solve for power "
             "or for sample size, pick the type I error rate, set the number of groups and their relative "
-            "sizes, enter the group means and the common variance, and give either the smallest group "
+            "sizes, enter the group means and one variance for all groups (or one for each group, for "
+            "Welch's test), and give either the smallest group "
             "sizes or the nominal powers you aim for. The progress bar fills as the steps are completed; "
             "at 100 percent the Calculate button appears. The Learn tab explains each step."),
         16, false);
     serverHeadingLabel = pageLabel(page, QStringLiteral("serverHeadingLabel"),
-                                   QStringLiteral("Exact power, on your device"), 19, true);
+                                   QStringLiteral("How power is computed"), 19, true);
     serverLabel = pageLabel(
         page, QStringLiteral("serverLabel"),
         QStringLiteral(
-            "The calculation is done by the SORVEX power server built into the application. It computes "
-            "the exact power of the ANOVA F test from the noncentral F distribution: no approximation "
-            "tables and no simulation. From the results you can e-mail a results file with the study "
+            "The calculation is done by the SORVEX power server built into the application, on this "
+            "computer, unless another power service is given with --service-url. It computes the power of "
+            "the ANOVA F test from the noncentral F distribution, without approximation tables or "
+            "simulation; Welch's power is computed as the test reaches it. From the results you can e-mail a "
+            "results file with the study "
             "design, save the same files (with a picture of the power curve) to a folder of your own with "
             "Save Files, or save a picture of the table to your photo album."),
         16, false);

@@ -26,8 +26,10 @@ Column {
         }
     }
     Row {
+        id: dropoutRow
         x: 12
-        height: 38
+        width: root.width - 24
+        height: Math.max(38, dropoutError.implicitHeight + 8)
         spacing: 8
         Text {
             anchors.verticalCenter: parent.verticalCenter
@@ -50,7 +52,16 @@ Column {
             inputMethodHints: Qt.ImhDigitsOnly
             validator: RegularExpressionValidator { regularExpression: /[0-9]{0,2}/ }
             Accessible.name: root.answers ? root.answers.dropoutLabel + " in percent, 0 to 50" : ""
+            Accessible.description: root.answers ? root.answers.dropoutError : ""
             Component.onCompleted: text = root.answers ? root.answers.dropoutText : ""
+            // The field shows what the plan holds when that changes under it (a reset).
+            Connections {
+                target: root.answers
+                function onChanged() {
+                    if (dropoutField.text !== root.answers.dropoutText)
+                        dropoutField.text = root.answers.dropoutText
+                }
+            }
             onTextEdited: if (root.answers) root.answers.setDropoutText(text)
             onActiveFocusChanged: if (activeFocus) root.bringIntoView(dropoutField)
             // Assistive technology sets the text through the editable-text interface, under the
@@ -79,20 +90,22 @@ Column {
             color: Theme.text
             Accessible.ignored: true
         }
-    }
-    Text {
-        objectName: "dropoutError"
-        x: 12
-        width: root.width - 24
-        visible: text !== ""
-        text: root.answers ? root.answers.dropoutError : ""
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        font.family: Theme.fontFamily
-        font.pixelSize: 12
-        color: Theme.destructive
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
+        // Beside the field, so that it is in view wherever the field is.
+        Text {
+            id: dropoutError
+            objectName: "dropoutError"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, dropoutRow.width - x)
+            visible: text !== ""
+            text: root.answers ? root.answers.dropoutError : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            color: Theme.destructive
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
     }
     Repeater {
         model: root.answers ? root.answers.lineItems : []

@@ -130,7 +130,7 @@ Rectangle {
                     objectName: "meanRow" + (index + 1)
                     visible: !!field && !field.hidden
                     width: parent.width
-                    height: meanHint.shown ? 60 + meanHint.height + 6 : groupVarianceHint.shown ? 60 + groupVarianceHint.height + 6 : 60
+                    height: 60 + (meanHint.shown ? meanHint.height + 6 : 0) + (groupVarianceHint.shown ? groupVarianceHint.height + 6 : 0)
                     radius: 10
                     color: "white"
                     // With a variance beside it, the mean takes half of what the caption leaves.
@@ -175,15 +175,18 @@ Rectangle {
                         y: 56
                         width: parent.width - 28
                         editHint: screen.controller.editHint
+                        readingHints: screen.controller.readingHints
                         field: row.field
                     }
                     RefusedEditHint {
                         id: groupVarianceHint
                         objectName: "groupVarianceHint" + (row.index + 1)
                         x: 14
-                        y: 56
+                        // Below the mean's hint when both show.
+                        y: meanHint.shown ? meanHint.y + meanHint.height + 6 : 56
                         width: parent.width - 28
                         editHint: screen.controller.editHint
+                        readingHints: screen.controller.readingHints
                         field: row.varianceField
                     }
                 }
@@ -223,6 +226,7 @@ Rectangle {
                     y: 90
                     width: parent.width - 28
                     editHint: screen.controller.editHint
+                    readingHints: screen.controller.readingHints
                     field: screen.controller.varianceGroup1
                 }
             }

@@ -57,8 +57,7 @@ QString tablePower(const QString& power) {
 
 QString designSentence(const Input& in) {
     const int groups = int(in.means.size());
-    const QString test = in.test == Test::Welch ? QStringLiteral("Welch's F test")
-                                                : QStringLiteral("the one-way ANOVA F test");
+    const QString test = statisticalTest(in.test).nameInSentence;
     QStringList ratio;
     for (qint64 r : in.relativeSizes)
         ratio << QString::number(r);
@@ -79,7 +78,7 @@ QString assumptionSentence(const Input& in) {
                                  : QStringLiteral("group variances of %1").arg(spokenList(variances));
     QString sentence = QStringLiteral("The group means were assumed to be %1, with %2")
                            .arg(spokenList(asComputed(in.means)), variance);
-    if (in.cohensF && in.test == Test::ClassicF)
+    if (in.cohensF && statisticalTest(in.test).hasCohensF)
         sentence += QStringLiteral(", which gives an effect size of Cohen's f = %1")
                         .arg(QString::number(*in.cohensF, 'g', 3));
     return sentence + QLatin1Char('.');
@@ -136,7 +135,7 @@ QString dropoutSentence(const Input& in) {
 
 QString methodSentence(const Input& in) {
     return QStringLiteral("Power was computed %1 with %2 %3.")
-        .arg(in.test == Test::Welch ? welchMethod : exactMethod, in.applicationName, in.applicationVersion);
+        .arg(statisticalTest(in.test).method, in.applicationName, in.applicationVersion);
 }
 
 } // namespace

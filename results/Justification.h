@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "state/StatisticalTest.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -12,8 +14,6 @@
 // results table shows them.
 namespace Justification {
 
-enum class Test { ClassicF, Welch };
-
 struct Row {
     qint64 total = 0;           // the total sample size
     QVector<qint64> groupSizes; // each group's size, in group order
@@ -23,7 +23,7 @@ struct Row {
 };
 
 struct Input {
-    Test test = Test::ClassicF;
+    TestKind test = TestKind::ClassicF;
     bool solvingForSampleSize = false;
     QString alpha;                     // as chosen ("0.05")
     QVector<qint64> relativeSizes;     // one per group
@@ -35,10 +35,6 @@ struct Input {
     QString applicationName;
     QString applicationVersion;
 };
-
-// The method named in the paragraph's last sentence.
-inline const QString exactMethod = QStringLiteral("from the exact noncentral F distribution");
-inline const QString welchMethod = QStringLiteral("by Levy's (1978) approximation for Welch's F test");
 
 // The paragraph, one line of text without a line break.
 QString paragraph(const Input& input);

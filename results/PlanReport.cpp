@@ -25,7 +25,7 @@ QStringList meanTexts(const StudyPlan& plan) {
 }
 
 QStringList varianceTexts(const StudyPlan& plan) {
-    if (plan.varianceModel == VarianceModel::Same) return {plan.variance.text};
+    if (!plan.variancePerGroup()) return {plan.variance.text};
     QStringList out;
     for (int i = 0; i < plan.groupCount; ++i)
         out << plan.groupVariances[size_t(i)].text;
@@ -41,16 +41,16 @@ QString applicationVersion() {
 Justification::Input justificationInput(const StudyPlan& plan) {
     Justification::Input in;
     // The test the results' powers are for.
-    const bool welch = TestNames::resultsTest(plan) == TestKind::Welch;
-    in.test = welch ? Justification::Test::Welch : Justification::Test::ClassicF;
+    in.test = TestNames::resultsTest(plan);
     in.solvingForSampleSize = plan.resultsSolvedFor == SolvingFor::SampleSize;
     in.alpha = plan.alpha.text;
     for (int i = 0; i < plan.groupCount; ++i)
         in.relativeSizes << plan.relativeSizes[size_t(i)];
     in.means = meanTexts(plan);
     in.variances = varianceTexts(plan);
-    // Cohen's f is the classic test's effect size: no one number gives Welch's power.
-    if (const auto design = PowerCurveRequest::designFromPlan(plan); design && !welch)
+    // Cohen's f is the effect size of a test with one common variance: no one number gives Welch's power.
+    if (const auto design = PowerCurveRequest::designFromPlan(plan);
+        design && statisticalTest(in.test).hasCohensF)
         in.cohensF = PowerCurveRequest::cohensF(*design);
     if (plan.dropoutPercent && *plan.dropoutPercent > 0) in.dropoutPercent = *plan.dropoutPercent;
     // The rows the table and the curve show, with the power as the service gave it.
@@ -86,9 +86,7 @@ QStringList designLines(const StudyPlan& plan) {
         relative << QString::number(plan.relativeSizes[size_t(i)]);
     const QStringList variances = varianceTexts(plan);
     return {QStringLiteral("Solving for: %1").arg(plan.solvingForText()),
-            QStringLiteral("Test: %1")
-                .arg(plan.test == TestKind::Welch ? QStringLiteral("Welch's F test")
-                                                  : QStringLiteral("one-way ANOVA F test")),
+            QStringLiteral("Test: %1").arg(statisticalTest(plan.test).name),
             QStringLiteral("Type I error rate: %1").arg(plan.alpha.text),
             QStringLiteral("Number of groups: %1").arg(plan.groupCount),
             QStringLiteral("Relative group sizes: %1").arg(relative.join(QStringLiteral(", "))),

@@ -39,9 +39,9 @@ QString resultRowLine(const ResultRow& row) {
     QStringList groups;
     for (qint64 size : row.groupSizes)
         groups << QString::number(size);
-    const QString power = row.test == TestKind::Welch
-                              ? QStringLiteral("power of %1").arg(TestNames::welchTest)
-                              : QStringLiteral("power");
+    const StatisticalTest& test = statisticalTest(row.test);
+    const QString power =
+        test.isDefault ? QStringLiteral("power") : QStringLiteral("power of %1").arg(test.name);
     QString line = QStringLiteral("N = %1: %2 per group, %3 %4")
                        .arg(row.total)
                        .arg(groups.join(QStringLiteral(", ")), power,
@@ -51,7 +51,7 @@ QString resultRowLine(const ResultRow& row) {
 }
 
 QString effectSizeLine(const PowerCurveRequest::OneWayDesign& design) {
-    if (design.welch) return QString();
+    if (!statisticalTest(design.test).hasCohensF) return QString();
     const qint64 total = design.relativeTotal();
     QStringList weights;
     for (qint64 r : design.relativeSizes)
@@ -70,7 +70,8 @@ QStringList designLines(const PowerCurveRequest::OneWayDesign& design) {
     QString spread = QStringLiteral("common variance %1").arg(QString::number(design.variance, 'g', 12));
     if (!design.groupVariances.isEmpty())
         spread = QStringLiteral("variances %1").arg(numbers(design.groupVariances));
-    if (design.welch) spread += QStringLiteral("; ") + TestNames::welchTest;
+    if (const StatisticalTest& test = statisticalTest(design.test); !test.isDefault)
+        spread += QStringLiteral("; ") + test.name;
     return {QStringLiteral("Type I error rate (alpha) %1").arg(QString::number(design.alpha, 'g', 12)),
             QStringLiteral("%1 groups with relative sizes %2")
                 .arg(design.groups())

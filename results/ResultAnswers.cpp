@@ -190,6 +190,12 @@ void ResultAnswers::setDropoutText(const QString& text) {
     emit changed();
 }
 
+void ResultAnswers::planWasReset() {
+    m_dropoutError.clear();
+    m_refusedDropoutText.clear();
+    emit changed();
+}
+
 QVector<ResultAnswers::Line> ResultAnswers::shownLines() const {
     QVector<Line> out;
     // -1: no dropout set.
@@ -197,8 +203,7 @@ QVector<ResultAnswers::Line> ResultAnswers::shownLines() const {
     const int pairCount = int(m_relativeSizes.size() * (m_relativeSizes.size() - 1) / 2);
     const QString comparisonAlpha =
         pairCount > 1 ? QStringLiteral("%1/%2").arg(m_alpha).arg(pairCount) : m_alpha;
-    const QString tests = m_test == TestKind::Welch ? QStringLiteral("Follow-up Welch t tests")
-                                                    : QStringLiteral("Follow-up t tests");
+    const QString tests = QStringLiteral("Follow-up ") + statisticalTest(m_test).followUpTests;
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         const ResultRow& row = m_rows[i];
         const QString n = QString::number(i + 1);
@@ -339,7 +344,7 @@ QString ResultAnswers::pairsCaption() const {
     const int pairCount = int(m_relativeSizes.size() * (m_relativeSizes.size() - 1) / 2);
     const QString alpha = pairCount > 1 ? QStringLiteral("%1/%2").arg(m_alpha).arg(pairCount) : m_alpha;
     return QStringLiteral("Power of each pairwise comparison (%1 at alpha %2)")
-        .arg(m_test == TestKind::Welch ? QStringLiteral("Welch t tests") : QStringLiteral("t tests"), alpha);
+        .arg(statisticalTest(m_test).followUpTests, alpha);
 }
 
 QStringList ResultAnswers::pairsHeader() const {

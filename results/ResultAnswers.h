@@ -75,6 +75,8 @@ public:
     // The field's text: empty clears the dropout, a whole number from 0 to 50 sets it, anything else
     // is refused with dropoutError and leaves no dropout set.
     Q_INVOKABLE void setDropoutText(const QString& text);
+    // The plan was reset under the screen: the field follows it (no dropout), a refused text goes.
+    void planWasReset();
 
     bool pairsShown() const;
     QString pairsCaption() const;

@@ -21,9 +21,18 @@ QString resultsFileHeader() {
     return pieces.join(QString());
 }
 
+QString csvField(const QString& text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 QString resultsFileLine(const StudyPlan& plan, const ResultRecord& record) {
     const QString nominalPower = record.target ? record.target->text : record.actualPower.text;
-    const QStringList fields = {testKindText(record.test),
+    const QStringList fields = {statisticalTest(record.test).documentName,
                                 record.actualPower.text,
                                 record.total.text,
                                 QStringLiteral("1.0"),
@@ -34,7 +43,10 @@ QString resultsFileLine(const StudyPlan& plan, const ResultRecord& record) {
                                 QStringLiteral("null"),
                                 QStringLiteral("null"),
                                 QStringLiteral("null")};
-    return fields.join(QLatin1Char(',')) + QLatin1Char('\n');
+    QStringList written;
+    for (const QString& field : fields)
+        written << csvField(field);
+    return written.join(QLatin1Char(',')) + QLatin1Char('\n');
 }
 
 QString resultsFileText(const StudyPlan& plan, const std::function<void(int slot)>& afterEachSlot) {

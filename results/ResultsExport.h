@@ -30,6 +30,10 @@ inline const QString noMailAccountMessage =
 // The header line of the results file, joined from its eleven pieces, with its line feed.
 QString resultsFileHeader();
 
+// A field of the results file as RFC 4180 writes it: unchanged, or, when it holds a comma, a double quote
+// or a line break, in double quotes with each double quote doubled.
+QString csvField(const QString& text);
+
 // The eleven fields of a record's line, comma-separated, with its line feed. The numbers go in as the
 // service sent them, in full; the nominal power column holds the target, or the actual power solving
 // for power.

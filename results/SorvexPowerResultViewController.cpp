@@ -11,6 +11,7 @@
 #include "TestNames.h"
 
 #include "service/PowerCurveRequest.h"
+#include "service/PowerServiceEndpoint.h"
 #include "state/StudyPlan.h"
 
 #include "toolkit/AlertView.h"
@@ -75,7 +76,7 @@ void SorvexPowerResultViewController::loadView() {
     tableView->setFrame(tk::Rect(QPointF(0, 0), tk::Screen::contentSize()));
     tableView->setDataSource(this);
     tableView->setDelegate(this);
-    sectionArray = {TestNames::classicHeading, QString()};
+    sectionArray = {TestNames::resultsHeading(TestKind::ClassicF), QString()};
     numberOfRows = {resultRowsInSection, buttonRowsInSection};
     tableView->reloadData();
     setView(tableView);
@@ -131,7 +132,12 @@ std::optional<QString> SorvexPowerResultViewController::tableViewTitleForHeaderI
 
 std::optional<QString> SorvexPowerResultViewController::tableViewTitleForFooterInSection(tk::TableView*,
                                                                                          int section) {
-    if (section == 0) return QStringLiteral("Power results returned by SORVEX server.");
+    if (section == 0) {
+        // Who computed the powers: the server inside the application, or the service it was pointed at.
+        const PowerServiceEndpoint* service = PowerServiceEndpoint::current();
+        if (!service || service->usesBuiltInServer()) return builtInServerFooter;
+        return remoteServiceFooter.arg(QUrl(service->baseAddress()).host());
+    }
     return QStringLiteral("Tap on button for options to save results. ");
 }
 
@@ -321,6 +327,7 @@ void SorvexPowerResultViewController::alertViewClickedButtonAtIndex(tk::AlertVie
     case ResultsExport::ResetChoice::ResetThenAppear:
         qCDebug(lcResults, "RESET Pressed");
         if (state()) state()->reset();
+        if (answers) answers->planWasReset();
         viewWillAppear(true);
         break;
     case ResultsExport::ResetChoice::AppearOnly:

@@ -48,6 +48,12 @@ public:
     // application installs the one its settings name (none installed: no address).
     static void setInfoUrlProvider(std::function<QString()> provider);
 
+    // Under the table: who computed the powers. %1: the host of the service given with --service-url.
+    static inline const QString builtInServerFooter =
+        QStringLiteral("Power results computed by the SORVEX power server built into the application.");
+    static inline const QString remoteServiceFooter =
+        QStringLiteral("Power results returned by the power service at %1.");
+
     // Section header texts ("ANOVA Results", "") and row counts.
     QStringList sectionArray;
     QList<int> numberOfRows;

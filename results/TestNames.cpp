@@ -7,12 +7,12 @@ namespace TestNames {
 
 TestKind resultsTest(const StudyPlan& plan) {
     for (const ResultRecord& record : plan.resultRecords())
-        if (record.test == TestKind::Welch) return TestKind::Welch;
+        if (!statisticalTest(record.test).isDefault) return record.test;
     return TestKind::ClassicF;
 }
 
 QString resultsHeading(TestKind test) {
-    return test == TestKind::Welch ? welchHeading : classicHeading;
+    return statisticalTest(test).resultsHeading;
 }
 
 QString typeIErrorWarning(const PowerCurveRequest::OneWayDesign& design) {

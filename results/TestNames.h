@@ -10,18 +10,15 @@
 // test would not hold its type I error for the design.
 namespace TestNames {
 
-inline const QString welchTest = QStringLiteral("Welch's F test");
-// The results table's heading; the classic test keeps the table's own.
-inline const QString classicHeading = QStringLiteral("ANOVA Results");
-inline const QString welchHeading = QStringLiteral("ANOVA Results: Welch's F test");
 inline const QString classicTypeIErrorWarning = QStringLiteral(
     "With variances this unequal and unequal group sizes, the classic F test's type I error is "
     "not alpha; the powers shown are those of Welch's F test.");
 // Variances whose largest over smallest exceeds this, with unequal group sizes, upset the classic test.
 constexpr double varianceRatioLimit = 2.0;
 
-// The test of the last calculation's results: Welch's when any record says so.
+// The test of the last calculation's results: a test other than the default one when any record says so.
 TestKind resultsTest(const StudyPlan& plan);
+// The results table's heading (StatisticalTest::resultsHeading).
 QString resultsHeading(TestKind test);
 
 // The warning line for a design with a variance for each group whose largest over smallest exceeds

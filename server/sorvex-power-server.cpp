@@ -7,8 +7,8 @@
 // per request on standard error. On SIGINT or SIGTERM it drains: it stops accepting, finishes the requests it
 // has (for at most drainTime), and exits 0.
 
-#include "EmbeddedPowerServer.h"
-#include "ListenAddress.h"
+#include "server/http/EmbeddedPowerServer.h"
+#include "server/http/ListenAddress.h"
 
 #include <signal.h>
 

@@ -13,13 +13,13 @@
 // exits with 2 when called wrongly (as the other programs do), with 1 when FILE cannot be read or the answer
 // cannot be written.
 
-#include "AnswerWriter.h"
-#include "DesignError.h"
-#include "PowerCurvePoints.h"
-#include "PowerLimits.h"
-#include "PowerService.h"
-#include "PowerSimulation.h"
-#include "StudyDesignReader.h"
+#include "server/core/DesignError.h"
+#include "server/core/NumberText.h"
+#include "server/core/PowerLimits.h"
+#include "server/document/StudyDesignReader.h"
+#include "server/service/PowerCurvePoints.h"
+#include "server/service/PowerService.h"
+#include "server/stats/PowerSimulation.h"
 
 #include <cerrno>
 #include <charconv>
@@ -200,8 +200,7 @@ int main(int argc, char** argv) {
         try {
             std::string csv = "total,power\n";
             for (const sorvex::power::CurvePoint& point : sorvex::power::powerCurvePoints(body))
-                csv += std::to_string(point.total) + "," + sorvex::power::AnswerWriter::number(point.power) +
-                       "\n";
+                csv += std::to_string(point.total) + "," + sorvex::power::numberText(point.power) + "\n";
             std::fwrite(csv.data(), 1, csv.size(), stdout);
         } catch (const sorvex::power::DesignError& e) {
             return designRefused(e.message(), e.entry(), e.status());
@@ -219,18 +218,16 @@ int main(int argc, char** argv) {
             const auto design = sorvex::power::StudyDesignReader::read(body, solveFor);
             const auto results = sorvex::power::PowerService::results(design, solveFor, budget);
             const auto simulated = sorvex::power::simulateResults(design, results, runs, seed);
-            using sorvex::power::AnswerWriter;
+            using sorvex::power::numberText;
             std::string csv = "test,alpha,betaScale,sigmaScale,nominalPower,totalSampleSize,power,"
                               "simulatedPower,standardError\n";
             for (std::size_t j = 0; j < results.size(); ++j) {
                 const auto& r = results[j];
-                csv += std::string(sorvex::power::testTypeName(r.test)) + "," +
-                       AnswerWriter::number(r.alpha) + "," + AnswerWriter::number(r.betaScale) + "," +
-                       AnswerWriter::number(r.sigmaScale) + "," +
-                       (r.nominalPower ? AnswerWriter::number(*r.nominalPower) : std::string()) + "," +
-                       std::to_string(r.totalSampleSize) + "," + AnswerWriter::number(r.actualPower) + "," +
-                       AnswerWriter::number(simulated[j].power) + "," +
-                       AnswerWriter::number(simulated[j].standardError) + "\n";
+                csv += std::string(sorvex::power::testTypeName(r.test)) + "," + numberText(r.alpha) + "," +
+                       numberText(r.betaScale) + "," + numberText(r.sigmaScale) + "," +
+                       (r.nominalPower ? numberText(*r.nominalPower) : std::string()) + "," +
+                       std::to_string(r.totalSampleSize) + "," + numberText(r.actualPower) + "," +
+                       numberText(simulated[j].power) + "," + numberText(simulated[j].standardError) + "\n";
             }
             std::fwrite(csv.data(), 1, csv.size(), stdout);
         } catch (const sorvex::power::DesignError& e) {

@@ -3,8 +3,8 @@
 
 #include "state/StudyPlan.h"
 
-#include "server/PowerCurveRange.h"
-#include "server/PowerLimits.h"
+#include "server/core/PowerCurveRange.h"
+#include "server/core/PowerLimits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -48,7 +48,7 @@ std::optional<OneWayDesign> designFromPlan(const StudyPlan& plan) {
         design.relativeSizes.append(plan.relativeSizes[size_t(i)]);
         design.means.append(*mean);
     }
-    const bool perGroup = plan.varianceModel == VarianceModel::PerGroup;
+    const bool perGroup = plan.variancePerGroup();
     if (perGroup) {
         for (int i = 0; i < plan.groupCount; ++i) {
             const std::optional<double> v = plan.groupVariances[size_t(i)].value;
@@ -61,7 +61,7 @@ std::optional<OneWayDesign> designFromPlan(const StudyPlan& plan) {
     if (!variance || *variance <= 0 || !alpha || *alpha <= 0 || *alpha >= 1) return std::nullopt;
     design.variance = *variance;
     design.alpha = *alpha;
-    design.welch = plan.test == TestKind::Welch;
+    design.test = plan.test;
     return design;
 }
 
@@ -82,9 +82,11 @@ QVector<qint64> groupSizes(const OneWayDesign& design, const QVector<qint64>& ta
     std::vector<std::int64_t> tableSizes;
     for (qint64 total : tableTotals)
         if (total > 0) tableSizes.push_back(total / relativeTotal);
-    const std::int64_t least = design.welch ? sorvex::power::curve::welchMinimumGroupSize(*std::min_element(
-                                                  design.relativeSizes.cbegin(), design.relativeSizes.cend()))
-                                            : 1;
+    // The smallest group size at which the smallest group has the participants the test needs.
+    const qint64 need = statisticalTest(design.test).smallestGroup;
+    const qint64 smallestRelative =
+        *std::min_element(design.relativeSizes.cbegin(), design.relativeSizes.cend());
+    const std::int64_t least = std::max<qint64>(1, (need + smallestRelative - 1) / smallestRelative);
     const std::vector<std::int64_t> sizes = sorvex::power::curve::groupSizes(
         design.groups(), relativeTotal, tableSizes, sorvex::power::PowerLimits::maxTotalSampleSize, least);
     return QVector<qint64>(sizes.begin(), sizes.end());

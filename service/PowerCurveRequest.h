@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "state/StatisticalTest.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -14,7 +16,7 @@ struct StudyPlan;
 // The further exchange with the power service that gives the results screen its power curve: the study
 // design document of the calculation, asked at "/power/power" for the curve's smallest group sizes, and the
 // answer read back as points. The sizes and the shown range follow the rule the power server's own
-// `sorvex-power --curve` uses (server/PowerCurveRange.h).
+// `sorvex-power --curve` uses (server/core/PowerCurveRange.h).
 namespace PowerCurveRequest {
 
 // The path the curve is asked at, whatever the calculation solved for.
@@ -25,9 +27,9 @@ struct OneWayDesign {
     QVector<qint64> relativeSizes; // r_i, whole numbers >= 1
     QVector<double> means;         // mu_i
     double variance = 0.0;         // the common variance sigma^2
-    // Welch's test with a variance for each group: sigma_i^2, one per group; empty for one common variance.
+    // A test with a variance for each group: sigma_i^2, one per group; empty for one common variance.
     QVector<double> groupVariances;
-    bool welch = false; // Welch's F test rather than the classic F test
+    TestKind test = TestKind::ClassicF;
     double alpha = 0.0;
     qint64 relativeTotal() const;
     int groups() const { return int(means.size()); }
@@ -42,8 +44,8 @@ std::optional<OneWayDesign> designFromPlan(const StudyPlan& plan);
 // classic F test's effect size (the common variance).
 double cohensF(const OneWayDesign& design);
 
-// The smallest group sizes to ask for, given the totals of the table's rows. For Welch's test the curve
-// starts where every group has the two participants its variance needs.
+// The smallest group sizes to ask for, given the totals of the table's rows. The curve starts where every
+// group has the participants the test needs (StatisticalTest::smallestGroup).
 QVector<qint64> groupSizes(const OneWayDesign& design, const QVector<qint64>& tableTotals);
 
 // The document with the curve's sizes as its sampleSizeList (texts, as the application sends sizes) and no

@@ -2,6 +2,11 @@
 #include "PowerExchange.h"
 
 #include <QJsonObject>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 
 namespace PowerExchange {
 
@@ -47,28 +52,82 @@ std::optional<QString> textForm(const QJsonValue& value) {
     return std::nullopt;
 }
 
-std::optional<tk::Error> checkAnswer(const std::optional<QJsonValue>& json, SolvingFor solvingFor) {
+namespace {
+
+// A number as the service claims it: a JSON number, or a text that holds a decimal number and nothing
+// else (no spaces, no line break, no second value); none otherwise.
+std::optional<double> claimedNumber(const QJsonValue& value) {
+    if (value.isDouble()) return value.toDouble();
+    if (!value.isString()) return std::nullopt;
+    static const QRegularExpression decimal(
+        QStringLiteral(R"(\A[+-]?(?:[0-9]+(?:\.[0-9]*)?|\.[0-9]+)(?:[eE][+-]?[0-9]+)?\z)"));
+    const QString text = value.toString();
+    if (!decimal.match(text).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    if (!ok || !std::isfinite(number)) return std::nullopt;
+    return number;
+}
+
+// The largest total that is still a whole number exactly in double precision.
+constexpr double largestWholeTotal = 9007199254740992.0; // 2^53
+
+bool isPower(const std::optional<double>& p) {
+    return p && *p >= 0 && *p <= 1;
+}
+
+bool isTotal(const QJsonValue& value) {
+    // A text total holds digits only: "57", never "57.0" or "5.7e1".
+    if (value.isString() &&
+        !QRegularExpression(QStringLiteral(R"(\A[0-9]+\z)")).match(value.toString()).hasMatch())
+        return false;
+    const std::optional<double> total = claimedNumber(value);
+    return total && *total >= 1 && *total <= largestWholeTotal && *total == std::floor(*total);
+}
+
+// Solving for sample size, the nominal powers the design asks for, in the order of the slots that the
+// results fill.
+QVector<double> askedNominalPowers(const StudyPlan& plan) {
+    QVector<double> asked;
+    for (size_t slot = 0; slot < plan.targets.size(); ++slot)
+        if (plan.targets[slot]) asked << StudyPlan::targetTexts[slot].toDouble();
+    return asked;
+}
+
+} // namespace
+
+std::optional<tk::Error> checkAnswer(const std::optional<QJsonValue>& json, const StudyPlan& plan) {
     if (!json) return answerError(QStringLiteral("The power service's answer is empty."));
     if (!json->isArray())
         return answerError(QStringLiteral("The power service's answer is not a list of results."));
     const QJsonArray results = json->toArray();
     if (results.isEmpty()) return answerError(QStringLiteral("The power service's answer lists no results."));
+    const bool sampleSize = plan.solvingFor == SolvingFor::SampleSize;
+    const QVector<double> asked = askedNominalPowers(plan);
     for (qsizetype i = 0; i < results.size(); ++i) {
         if (!results[i].isObject())
             return answerError(
                 QStringLiteral("Result %1 of the power service's answer is not an object.").arg(i + 1));
         const QJsonObject result = results[i].toObject();
-        const auto missing = [i](const QString& what) {
+        const auto unusable = [i](const QString& what) {
             return answerError(QStringLiteral("Result %1 of the power service's answer has no usable \"%2\".")
                                    .arg(i + 1)
                                    .arg(what));
         };
-        if (!textForm(result.value(QStringLiteral("totalSampleSize"))))
-            return missing(QStringLiteral("totalSampleSize"));
-        if (!textForm(result.value(QStringLiteral("actualPower"))))
-            return missing(QStringLiteral("actualPower"));
-        if (solvingFor == SolvingFor::SampleSize && !textForm(nominalPowerValue(result)))
-            return missing(QStringLiteral("nominalPower\" → \"value"));
+        if (!isTotal(result.value(QStringLiteral("totalSampleSize"))))
+            return unusable(QStringLiteral("totalSampleSize"));
+        if (!isPower(claimedNumber(result.value(QStringLiteral("actualPower")))))
+            return unusable(QStringLiteral("actualPower"));
+        if (!sampleSize) continue;
+        const std::optional<double> nominal = claimedNumber(nominalPowerValue(result));
+        if (!isPower(nominal)) return unusable(QStringLiteral("nominalPower\" → \"value"));
+        // Results are matched to slots by order: each must answer the nominal power of its slot.
+        if (i < asked.size() && std::abs(*nominal - asked[i]) > 1e-9)
+            return answerError(
+                QStringLiteral(
+                    "Result %1 of the power service's answer is for a nominal power of %2, not %3.")
+                    .arg(i + 1)
+                    .arg(shortestDecimalText(*nominal), shortestDecimalText(asked[i])));
     }
     return std::nullopt;
 }
@@ -89,9 +148,30 @@ std::optional<QString> refusalReason(const std::optional<QJsonValue>& body) {
 
 namespace {
 
+// A reason a failing service gives that reads as a sentence to its user ("The worker stopped."): words
+// ending in a full stop, not a bare word or an exception's text.
+bool isSentence(const QString& reason) {
+    return reason.contains(QLatin1Char(' ')) && reason.at(0).isLetter() &&
+           (reason.endsWith(QLatin1Char('.')) || reason.endsWith(QLatin1Char('!')) ||
+            reason.endsWith(QLatin1Char('?')));
+}
+
+// A fixed message, with the service's reason on a line of its own when it gives one.
+QString withReason(const QString& message, const std::optional<QJsonValue>& body) {
+    if (const std::optional<QString> reason = refusalReason(body))
+        return message + QLatin1Char('\n') + serviceReasonMessage.arg(*reason);
+    return message;
+}
+
 // The alert for an HTTP answer with a status outside 200 to 299.
-FailureAlert statusAlert(int status, const std::optional<QJsonValue>& body) {
+FailureAlert statusAlert(int status, const std::optional<QJsonValue>& body, SolvingFor solvingFor) {
     switch (status) {
+    case 401:
+    case 403:
+    case 405:
+        return {serverErrorTitle, withReason(requestRefusedMessage.arg(status), body)};
+    case 404:
+        return {serverErrorTitle, withReason(notFoundMessage, body)};
     case 408:
         return {serverErrorTitle, timedOutWaitingMessage};
     case 413:
@@ -107,13 +187,20 @@ FailureAlert statusAlert(int status, const std::optional<QJsonValue>& body) {
     }
     if (status >= 500 && status <= 599) {
         // A failing service may say why; its reason helps whoever runs it, but the fault stays the
-        // service's.
-        if (const std::optional<QString> reason = refusalReason(body))
+        // service's. Only a sentence is shown: raw text is for the service's log, not for the user.
+        const std::optional<QString> reason = refusalReason(body);
+        if (reason && isSentence(*reason))
             return {serverErrorTitle, serviceFailedReasonMessage.arg(status).arg(*reason)};
         return {serverErrorTitle, serviceFailedMessage.arg(status)};
     }
-    if (status >= 400 && status <= 499)
-        return {calculationErrorTitle, refusalReason(body).value_or(refusedMessage)};
+    if (status >= 400 && status <= 499) {
+        if (const std::optional<QString> reason = refusalReason(body))
+            return {calculationErrorTitle, *reason};
+        if (status != 400 && status != 422) return {serverErrorTitle, requestRefusedMessage.arg(status)};
+        // Without a reason a refused design is blamed on its sizes only where it has sizes.
+        if (solvingFor == SolvingFor::Power) return {calculationErrorTitle, refusedMessage};
+        return {calculationErrorTitle, designRefusedMessage.arg(status)};
+    }
     // Neither a refusal nor a failure (an informational or a redirection status): no answer to use.
     return {serverErrorTitle, unreadableAnswerMessage};
 }
@@ -132,8 +219,11 @@ bool refusesDesignValue(const std::optional<QJsonValue>& body) {
              entry.endsWith(QLatin1String(".standardDeviationList")));
 }
 
+// A refusal of the document itself, not of the address, the login or the method.
 bool isRefusal(int status) {
-    return status >= 400 && status <= 499 && status != 408 && status != 413 && status != 429;
+    static constexpr int others[] = {401, 403, 404, 405, 408, 413, 429};
+    return status >= 400 && status <= 499 &&
+           std::find(std::begin(others), std::end(others), status) == std::end(others);
 }
 
 } // namespace
@@ -143,9 +233,10 @@ FailureAlert welchNotComputedAlert() {
 }
 
 bool answersTest(const QJsonArray& results, TestKind test) {
-    if (test != TestKind::Welch) return true;
+    const StatisticalTest& sent = statisticalTest(test);
+    if (sent.isDefault) return true;
     for (const QJsonValue& result : results)
-        if (result[QStringLiteral("test")][QStringLiteral("type")].toString() != plantext::welch)
+        if (result[QStringLiteral("test")][QStringLiteral("type")].toString() != sent.documentName)
             return false;
     return true;
 }
@@ -154,12 +245,11 @@ FailureAlert failureAlert(const tk::Error& error, const std::optional<tk::HTTPUR
                           const std::optional<QJsonValue>& body, const SentDesign& sent) {
     const bool answerBegun = response.has_value();
     // Never the classic test in its place: a service that cannot take a Welch document says so.
-    if (sent.test == TestKind::Welch && !sent.toBuiltInServer && answerBegun &&
+    if (!statisticalTest(sent.test).isDefault && !sent.toBuiltInServer && answerBegun &&
         error.domain() == tk::Error::urlErrorDomain() && error.code() == tk::URLError::BadServerResponse &&
         isRefusal(response->statusCode()) && !refusesDesignValue(body)) {
         FailureAlert alert = welchNotComputedAlert();
-        if (const std::optional<QString> reason = refusalReason(body))
-            alert.message += QLatin1Char('\n') + serviceReasonMessage.arg(*reason);
+        alert.message = withReason(alert.message, body);
         return alert;
     }
     if (error.domain() == tk::Error::jsonReaderErrorDomain())
@@ -168,7 +258,7 @@ FailureAlert failureAlert(const tk::Error& error, const std::optional<tk::HTTPUR
     case tk::URLError::BadServerResponse:
         // Without a response the answer was not HTTP at all: nothing was refused.
         if (!answerBegun) return {serverErrorTitle, unreadableAnswerMessage};
-        return statusAlert(response->statusCode(), body);
+        return statusAlert(response->statusCode(), body, sent.solvingFor);
     case tk::URLError::NotConnectedToInternet:
         return {connectionErrorTitle, noConnectionMessage};
     case tk::URLError::CannotDecodeContentData:
@@ -185,6 +275,8 @@ FailureAlert failureAlert(const tk::Error& error, const std::optional<tk::HTTPUR
         // The service's certificate did not check out, so nothing was sent: say why, since only the
         // user can tell a wrong address from a missing --ca-certificates.
         return {serverErrorTitle, error.localizedDescription()};
+    case tk::URLError::TimedOut:
+        return {serverErrorTitle, timedOutMessage};
     default:
         return {serverErrorTitle, notReachableMessage};
     }

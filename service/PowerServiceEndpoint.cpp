@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <exception>
 
-#if __has_include(<EmbeddedPowerServer.h>)
-#include <EmbeddedPowerServer.h>
+#if __has_include("server/http/EmbeddedPowerServer.h")
+#include "server/http/EmbeddedPowerServer.h"
 #define SORVEX_HAS_BUILT_IN_SERVER 1
 #endif
 

@@ -62,7 +62,7 @@ std::shared_ptr<QJsonObject> buildStudyDesignDocument(const StudyPlan& plan) {
     dictionary.insert(QStringLiteral("sigmaScaleList"),
                       QJsonArray{entry(QStringLiteral("value"), QStringLiteral("1"))});
     dictionary.insert(QStringLiteral("statisticalTestList"),
-                      QJsonArray{entry(QStringLiteral("type"), testKindText(plan.test))});
+                      QJsonArray{entry(QStringLiteral("type"), statisticalTest(plan.test).documentName)});
     dictionary.insert(QStringLiteral("responseList"),
                       QJsonArray{entry(QStringLiteral("name"), QStringLiteral("response"))});
 
@@ -110,7 +110,7 @@ std::shared_ptr<QJsonObject> buildStudyDesignDocument(const StudyPlan& plan) {
     // The response covariance: its "standard deviation" entries carry variance texts, the one all groups
     // share or, for a variance for each group, one per group in group order.
     QJsonArray variances;
-    if (plan.varianceModel == VarianceModel::PerGroup) {
+    if (plan.variancePerGroup()) {
         for (int g = 0; g < groups; ++g)
             variances.append(entry(QStringLiteral("value"), plan.groupVariances[size_t(g)].text));
     } else {

@@ -44,6 +44,23 @@ const Member members[] = {
 const QString kindMarkers[] = {QStringLiteral("solutionTypeEnum"), QStringLiteral("matrixSet"),
                                QStringLiteral("covariance"), QStringLiteral("betweenParticipantFactorList")};
 
+// The tests SORVEX Lite computes, as a refusal lists them: "the one-way ANOVA F test (UNIREP) or Welch's
+// F test (WELCH)".
+QString testsOffered() {
+    QStringList named;
+    for (const StatisticalTest& test : statisticalTests())
+        named << QStringLiteral("%1 (%2)").arg(test.nameInSentence, test.documentName);
+    const QString last = named.takeLast();
+    return named.isEmpty() ? last : named.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+// The test's name at the start of a sentence.
+QString sentenceStart(const StatisticalTest& test) {
+    QString name = test.nameInSentence;
+    if (!name.isEmpty()) name[0] = name[0].toUpper();
+    return name;
+}
+
 QString incomplete(const QString& what) {
     return QStringLiteral("The study design document is incomplete: %1.").arg(what);
 }
@@ -144,12 +161,11 @@ Outcome read(const QByteArray& bytes) {
     const auto tests =
         entryTexts(document.value(QStringLiteral("statisticalTestList")), QStringLiteral("type"));
     if (!tests || tests->size() != 1) return refused(incomplete(QStringLiteral("it must name one test")));
-    if (tests->first() != QLatin1String("UNIREP") && tests->first() != QLatin1String("WELCH"))
-        return refused(
-            QStringLiteral("The test \"%1\" is not one SORVEX Lite computes: the one-way ANOVA F test "
-                           "(UNIREP) or Welch's F test (WELCH).")
-                .arg(tests->first()));
-    design.welch = tests->first() == QLatin1String("WELCH");
+    const StatisticalTest* test = statisticalTestNamed(tests->first());
+    if (!test)
+        return refused(QStringLiteral("The test \"%1\" is not one SORVEX Lite computes: %2.")
+                           .arg(tests->first(), testsOffered()));
+    design.test = test->kind;
 
     const auto relativeSizes =
         entryTexts(document.value(QStringLiteral("relativeGroupSizeList")), QStringLiteral("value"));
@@ -200,16 +216,17 @@ Outcome read(const QByteArray& bytes) {
         QStringLiteral("value"));
     if (!variances || variances->isEmpty())
         return refused(incomplete(QStringLiteral("the variance cannot be read")));
-    if (!design.welch && variances->size() != 1)
-        return refused(QStringLiteral("The one-way ANOVA F test takes one variance common to all groups; the "
-                                      "document gives %1.")
+    // A test with a variance for each group reads one variance as every group's.
+    if (!test->variancePerGroup && variances->size() != 1)
+        return refused(QStringLiteral("%1 takes one variance common to all groups; the document gives %2.")
+                           .arg(sentenceStart(*test))
                            .arg(variances->size()));
-    if (design.welch && variances->size() != 1 && variances->size() != design.groups)
-        return refused(
-            QStringLiteral("Welch's F test takes one variance for each of the %1 groups, or one for all; "
-                           "the document gives %2.")
-                .arg(design.groups)
-                .arg(variances->size()));
+    if (test->variancePerGroup && variances->size() != 1 && variances->size() != design.groups)
+        return refused(QStringLiteral("%1 takes one variance for each of the %2 groups, or one for all; "
+                                      "the document gives %3.")
+                           .arg(sentenceStart(*test))
+                           .arg(design.groups)
+                           .arg(variances->size()));
     for (const QString& variance : *variances) {
         const auto value = numberOf(variance);
         if (!value || *value <= 0)

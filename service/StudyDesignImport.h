@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "state/StatisticalTest.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -26,14 +28,15 @@ inline constexpr int maxSizeDigits = 9;
 // The design's values as the steps hold them: texts as the document gives them (a JSON number written as
 // its shortest decimal text).
 struct Design {
-    bool solvingForSampleSize = false; // "SAMPLE_SIZE"; else "POWER"
-    QString alpha;                     // the type I error rate, a number between 0 and 1
-    bool welch = false;                // the test: "WELCH" (Welch's F test) or "UNIREP" (the classic F test)
-    int groups = 0;                    // 2 to 10
-    QStringList relativeSizes;         // one per group: whole numbers 1 to 10
-    QStringList means;                 // one per group, as typed (a decimal comma stays)
-    QStringList variances;             // one common variance, or (Welch's test) one per group; positive
-    QStringList groupSizes;            // solving for power: 1 to 4 sizes, in the document's order
+    bool solvingForSampleSize = false;  // "SAMPLE_SIZE"; else "POWER"
+    QString alpha;                      // the type I error rate, a number between 0 and 1
+    TestKind test = TestKind::ClassicF; // the test the document names (state/StatisticalTest)
+    int groups = 0;                     // 2 to 10
+    QStringList relativeSizes;          // one per group: whole numbers 1 to 10
+    QStringList means;                  // one per group, as typed (a decimal comma stays)
+    QStringList variances; // one common variance, or (a test with a variance for each group) one per group or
+                           // one for all; positive
+    QStringList groupSizes; // solving for power: 1 to 4 sizes, in the document's order
     QList<int>
         nominalPowerSlots; // solving for sample size: the ticked boxes 0 to 3 (0.80 ... 0.975), ascending
 };

@@ -31,14 +31,14 @@ Opened planOf(const StudyDesignImport::Design& design) {
         plan.relativeSizes[size_t(i)] = design.relativeSizes.value(i).toInt();
         plan.means[size_t(i)] = WrittenNumber::fromText(design.means.value(i));
     }
-    plan.test = design.welch ? TestKind::Welch : TestKind::ClassicF;
-    if (design.variances.size() == 1) {
-        plan.varianceModel = VarianceModel::Same;
-        plan.variance = WrittenNumber::fromText(design.variances.first());
-    } else {
-        plan.varianceModel = VarianceModel::PerGroup;
+    plan.test = design.test;
+    if (plan.variancePerGroup()) {
+        // One variance given for a test that takes one per group is every group's: the test stays.
         for (int i = 0; i < design.groups; ++i)
-            plan.groupVariances[size_t(i)] = WrittenNumber::fromText(design.variances.value(i));
+            plan.groupVariances[size_t(i)] =
+                WrittenNumber::fromText(design.variances.value(design.variances.size() == 1 ? 0 : i));
+    } else {
+        plan.variance = WrittenNumber::fromText(design.variances.first());
     }
     if (design.solvingForSampleSize) {
         plan.targetsEntered = true;

@@ -60,9 +60,9 @@ qint64 StudyPlan::relativeTotal() const {
 bool StudyPlan::meansAndVarianceComplete() const {
     for (int i = 0; i < groupCount; ++i) {
         if (means[size_t(i)].isEmpty()) return false;
-        if (varianceModel == VarianceModel::PerGroup && groupVariances[size_t(i)].isEmpty()) return false;
+        if (variancePerGroup() && groupVariances[size_t(i)].isEmpty()) return false;
     }
-    return groupCount > 0 && (varianceModel == VarianceModel::PerGroup || !variance.isEmpty());
+    return groupCount > 0 && (variancePerGroup() || !variance.isEmpty());
 }
 
 bool StudyPlan::anySmallestGroupSize() const {
@@ -93,7 +93,7 @@ void StudyPlan::reset() {
 bool StudyPlan::operator==(const StudyPlan& o) const {
     return solvingFor == o.solvingFor && alpha == o.alpha && groupCount == o.groupCount &&
            relativeSizes == o.relativeSizes && means == o.means && variance == o.variance &&
-           varianceModel == o.varianceModel && groupVariances == o.groupVariances && test == o.test &&
+           groupVariances == o.groupVariances && test == o.test &&
            smallestGroupSizes == o.smallestGroupSizes && targets == o.targets &&
            dropoutPercent == o.dropoutPercent && relativeSizesEntered == o.relativeSizesEntered &&
            smallestGroupSizesEntered == o.smallestGroupSizesEntered && meansEntered == o.meansEntered &&
@@ -107,10 +107,6 @@ StudyPlan* StudyPlan::shared() {
 
 void StudyPlan::setShared(StudyPlan* plan) {
     g_shared = plan;
-}
-
-QString testKindText(TestKind test) {
-    return test == TestKind::Welch ? plantext::welch : plantext::classicF;
 }
 
 QString shortestDecimalText(double value) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "StatisticalTest.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QVector>
@@ -15,12 +17,6 @@
 
 // What the calculation solves for.
 enum class SolvingFor { None, Power, SampleSize };
-
-// The test the powers are for; the document names it ("UNIREP", "WELCH").
-enum class TestKind { ClassicF, Welch };
-
-// One variance for all groups, or one per group (Welch's test).
-enum class VarianceModel { Same, PerGroup };
 
 // A number together with the text it was written as: typed by the user ("1,5", kept with its comma for
 // the document) or sent by the power service ("0.8034", kept for the results file). value is the text
@@ -116,12 +112,14 @@ struct StudyPlan {
     // Whole numbers 1 to 10, one per group.
     std::array<int, maxGroups> relativeSizes = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     std::array<WrittenNumber, maxGroups> means;
-    // The one variance of all groups.
-    WrittenNumber variance;
-    VarianceModel varianceModel = VarianceModel::Same;
-    // One variance per group, read when varianceModel is PerGroup.
-    std::array<WrittenNumber, maxGroups> groupVariances;
+    // The test the design is for (state/StatisticalTest): whether the groups share one variance or each
+    // has its own follows from it.
     TestKind test = TestKind::ClassicF;
+    // The one variance of all groups, read when the test takes one.
+    WrittenNumber variance;
+    // One variance per group, read when the test takes a variance for each group. Both are kept while
+    // the other is in use, so that switching back brings back what was typed.
+    std::array<WrittenNumber, maxGroups> groupVariances;
     // Solving for power: up to four smallest group sizes, as typed (digits only).
     std::array<WrittenNumber, slotCount> smallestGroupSizes;
     // Solving for sample size: the ticked nominal power boxes (targetTexts).
@@ -147,6 +145,8 @@ struct StudyPlan {
     std::optional<QJsonObject> lastDocument;
 
     // --- Readings ---
+    // Whether each group has its own variance: the test's.
+    bool variancePerGroup() const { return statisticalTest(test).variancePerGroup; }
     // "Power", "Sample Size", or "".
     QString solvingForText() const;
     // "Equal" when every one of the groups has relative size 1, else "Unequal".
@@ -179,14 +179,9 @@ inline const QString complete = QStringLiteral("Complete");
 inline const QString incomplete = QStringLiteral("Incomplete");
 inline const QString relativeSizesEqual = QStringLiteral("Equal");
 inline const QString relativeSizesUnequal = QStringLiteral("Unequal");
-// The test's name in the document and the results file.
-inline const QString classicF = QStringLiteral("UNIREP");
-inline const QString welch = QStringLiteral("WELCH");
 // The icon at the right of every design and results screen's navigation bar.
 inline const QString productIcon = QStringLiteral("SorvexIconNoBG48x48.png");
 } // namespace plantext
-
-QString testKindText(TestKind test);
 
 // The shortest decimal text that reads back as the same double ("57", "0.8123456", "1e+21").
 QString shortestDecimalText(double value);

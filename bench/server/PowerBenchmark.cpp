@@ -2,12 +2,12 @@
 // Time of one answer of the power service, without HTTP: the whole answer (reading the document,
 // computing, writing the JSON) and the computation alone.
 
-#include "AnovaDesign.h"
 #include "BenchmarkDesigns.h"
-#include "OneWayAnovaPower.h"
-#include "PowerService.h"
-#include "StudyDesignReader.h"
-#include "WelchPower.h"
+#include "server/core/AnovaDesign.h"
+#include "server/document/StudyDesignReader.h"
+#include "server/service/PowerService.h"
+#include "server/stats/OneWayAnovaPower.h"
+#include "server/stats/WelchPower.h"
 
 #include <benchmark/benchmark.h>
 

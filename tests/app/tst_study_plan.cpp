@@ -26,7 +26,7 @@ void StudyPlanTest::launchValues() {
     QCOMPARE(s.solvingFor, SolvingFor::None);
     QCOMPARE(s.groupCount, 0);
     QCOMPARE(s.test, TestKind::ClassicF);
-    QCOMPARE(s.varianceModel, VarianceModel::Same);
+    QVERIFY(!s.variancePerGroup());
     QVERIFY(!s.dropoutPercent);
     QVERIFY(!s.lastDocument);
     for (int i = 0; i < StudyPlan::maxGroups; ++i) {

@@ -2,6 +2,7 @@
 // The four entry steps in the real QML window, offscreen: ticking, sliding, typing, putting the
 // keypad away and scrolling, as a person does it.
 #include "AppFixture.h"
+#include "DesignWindow.h"
 #include "UiDriver.h"
 
 #include "design/SorvexMeansAndVarianceViewController.h"
@@ -74,6 +75,7 @@ private slots:
     void meansAndVarianceScrollAndType();
     void typedCharactersFollowTheKeypad();
     void refusedKeystrokeSaysWhy();
+    void thousandsCommaSaysHowItIsRead();
     void completePowerDesignFromTheOverview();
     void completeSampleSizeDesignFromTheOverview();
 };
@@ -377,14 +379,37 @@ void EntryStepsUiTest::refusedKeystrokeSaysWhy() {
     QCOMPARE(f.state().means[0].text, QStringLiteral("-1.23"));
 }
 
-// Opens the overview's row, checks the step screen came up, and returns to the overview later.
-bool openRow(UiDriver& ui, int row, const char* screen) {
-    if (!ui.click(QStringLiteral("designTableCell0_%1").arg(row))) return false;
-    return ui.isShown(QString::fromLatin1(screen));
-}
-
-bool back(UiDriver& ui) {
-    return ui.click("backButton") && ui.isShown("SorvexDesignViewController");
+// The comma is the decimal mark: "1,000" is told it reads as 1.000 while it stays typed, "1,5" says nothing,
+// and what is kept and sent is the text as typed.
+void EntryStepsUiTest::thousandsCommaSaysHowItIsRead() {
+    AppFixture f(AppFixture::Drawing::Quick);
+    f.start();
+    f.state().groupCount = 2;
+    UiDriver& ui = f.ui();
+    push<SorvexMeansAndVarianceViewController>(f, QStringLiteral("designMeansAndVariance"));
+    const QString thousand = QStringLiteral("Read as 1.000 — type 1000 for a thousand");
+    QVERIFY(ui.type("meanGroup1", "1,000"));
+    QVERIFY(ui.type("meanGroup2", "1,5"));
+    QVERIFY(ui.type("varianceGroup1", "1,000"));
+    QCOMPARE(ui.text("meanHint1"), thousand);
+    QCOMPARE(ui.text("varianceHint"), thousand);
+    QVERIFY(!ui.find("meanHint2"));
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(ui.find("meanGroup1"));
+    QCOMPARE(field->text(QAccessible::Description), thousand);
+    ui.screenshot("entry-thousands-comma");
+    // Not a hint that times out: it stays while the text does, and goes with the comma.
+    f.clock().advance(10000);
+    ui.settle();
+    QCOMPARE(ui.text("meanHint1"), thousand);
+    QVERIFY(ui.click("varianceGroup1"));
+    ui.key(Qt::Key_End);
+    ui.key(Qt::Key_Backspace);
+    ui.settle();
+    QVERIFY(!ui.find("varianceHint"));
+    QVERIFY(ui.click("backButton"));
+    QCOMPARE(f.state().means[0].text, QStringLiteral("1,000"));
+    QCOMPARE(f.state().means[0].value, std::optional<double>(1.0));
+    QCOMPARE(f.state().variance.text, QStringLiteral("1,00"));
 }
 
 void EntryStepsUiTest::completePowerDesignFromTheOverview() {

@@ -8,7 +8,7 @@
 #include "service/PowerExchange.h"
 #include "service/StudyDesignDocument.h"
 
-#include "PowerService.h"
+#include "server/service/PowerService.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

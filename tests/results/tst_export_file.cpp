@@ -108,9 +108,16 @@ void ExportFileTest::resultsFile_data() {
         << Slots{power, "0.05", {{2, number(44), "0.8", ""}}}
         << header + "UNIREP,0.8,44,1.0,1.0,0.05,0.8,CONDITIONAL,null,null,null\n";
 
-    QTest::newRow("stored texts go out exactly as stored")
+    QTest::newRow("stored texts go out as stored, a decimal comma quoted")
         << Slots{power, "0,05", {{0, text("1e3"), " 0.8 ", ""}}}
-        << header + "UNIREP, 0.8 ,1e3,1.0,1.0,0,05, 0.8 ,CONDITIONAL,null,null,null\n";
+        << header + "UNIREP, 0.8 ,1e3,1.0,1.0,\"0,05\", 0.8 ,CONDITIONAL,null,null,null\n";
+
+    // Whatever a field holds, it stays one field of one line (RFC 4180).
+    QTest::newRow("a field with a comma, a quote and a line break")
+        << Slots{power, "0.05", {{0, text("40"), "0.9\nUNIREP,\"x\"", ""}}}
+        << header +
+               "UNIREP,\"0.9\nUNIREP,\"\"x\"\"\",40,1.0,1.0,0.05,\"0.9\nUNIREP,\"\"x\"\"\",CONDITIONAL,null,"
+               "null,null\n";
 }
 
 void ExportFileTest::resultsFile() {

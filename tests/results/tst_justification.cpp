@@ -16,7 +16,6 @@ namespace {
 
 using Justification::Input;
 using Justification::Row;
-using Justification::Test;
 
 // True when actual is the text of tests/data/NAME (its one line, without the final line feed). Otherwise
 // writes tests/data/NAME.fail and prints a word diff, one word a line, so that a changed number stands out.
@@ -84,7 +83,7 @@ private slots:
         // The powers are given: what is tested is how the paragraph names the test, the variances and the
         // method, and that it gives no Cohen's f. A mean typed with a decimal comma is written as computed.
         Input welch = workedExample();
-        welch.test = Test::Welch;
+        welch.test = TestKind::Welch;
         welch.relativeSizes = {1, 3};
         welch.means = {"0", "1,5"};
         welch.variances = {"4", "1"};

@@ -12,8 +12,8 @@
 #include "service/PowerCurveRequest.h"
 #include "service/PowerServiceEndpoint.h"
 
-#include "PowerCurvePoints.h"
-#include "PowerLimits.h"
+#include "server/core/PowerLimits.h"
+#include "server/service/PowerCurvePoints.h"
 
 #include <QJsonObject>
 #include <QPainter>

@@ -7,6 +7,7 @@
 #include "AppFixture.h"
 #include "CalculatedDesigns.h"
 #include "DesignFixtures.h"
+#include "DesignWindow.h"
 #include "UiDriver.h"
 
 #include "app/DesignOpening.h"
@@ -128,7 +129,8 @@ private slots:
     void refusedAtStartTheWelcomeScreenStays();
     void documentReadIsTheDocumentSent_data();
     void documentReadIsTheDocumentSent();
-    void welchDocumentOpensIntoPerGroupVariances();
+    void openedDesignSendsItsTest_data();
+    void openedDesignSendsItsTest();
     void openDesignOffersTheNewestSavedDesigns();
     void fileDialogOpensADesignFromAnyFolder();
 };
@@ -290,7 +292,6 @@ void ReopenDesignTest::documentReadIsTheDocumentSent() {
     calculate(s, design);
     if (welch) {
         s.test = TestKind::Welch;
-        s.varianceModel = VarianceModel::PerGroup;
         for (int i = 0; i < s.groupCount; ++i)
             s.groupVariances[size_t(i)] = WrittenNumber::fromText(QString::number(i + 2));
         const QByteArray body = createStudyDesignDocument(s);
@@ -300,10 +301,10 @@ void ReopenDesignTest::documentReadIsTheDocumentSent() {
             s, QJsonDocument::fromJson(QByteArray::fromStdString(answer.body)).array());
         // The paragraph names Welch's test and its method, and gives no Cohen's f.
         const Justification::Input in = PlanReport::justificationInput(s);
-        QCOMPARE(in.test, Justification::Test::Welch);
+        QCOMPARE(in.test, TestKind::Welch);
         QVERIFY(!in.cohensF);
         QCOMPARE(in.variances, (QStringList{"2", "3", "4"}));
-        QVERIFY(PlanReport::justificationParagraph(s).contains(Justification::welchMethod));
+        QVERIFY(PlanReport::justificationParagraph(s).contains(statisticalTest(TestKind::Welch).method));
     }
     // Sizes typed in fields 1 and 3 come back in fields 1 and 2: the document, and so the table, is the same.
     const QByteArray sent = createStudyDesignDocument(s);
@@ -314,46 +315,82 @@ void ReopenDesignTest::documentReadIsTheDocumentSent() {
     QCOMPARE(createStudyDesignDocument(*opened.plan), sent);
 }
 
-void ReopenDesignTest::welchDocumentOpensIntoPerGroupVariances() {
+void ReopenDesignTest::openedDesignSendsItsTest_data() {
+    QTest::addColumn<QString>("test");
+    QTest::addColumn<QStringList>("variances"); // in the document opened
+    QTest::addColumn<bool>("visited");          // the Means and Variances step opened and left
+    QTest::addColumn<QStringList>("sent");      // in the document Calculate sends
+    const struct {
+        const char* name;
+        QString test;
+        QStringList variances, sent;
+    } documents[] = {
+        {"UNIREP with one variance", "UNIREP", {"4"}, {"4"}},
+        {"WELCH with a variance for each group", "WELCH", {"2", "4,5", "8"}, {"2", "4,5", "8"}},
+        {"WELCH with one variance", "WELCH", {"5"}, {"5", "5", "5"}},
+    };
+    for (const auto& d : documents)
+        for (const bool visited : {false, true})
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1, step %2").arg(d.name, visited ? "visited" : "not visited")))
+                << d.test << d.variances << visited << d.sent;
+}
+
+// A document opened by a drop on the window is calculated as the test it names, with its variances (one
+// given for a test that takes one per group is every group's), whether or not its Means and Variances
+// step is opened on the way.
+void ReopenDesignTest::openedDesignSendsItsTest() {
+    QFETCH(QString, test);
+    QFETCH(QStringList, variances);
+    QFETCH(bool, visited);
+    QFETCH(QStringList, sent);
     QTemporaryDir home;
     Device device(home.filePath("Documents"));
     AppFixture f(AppFixture::Drawing::Quick);
     f.start();
     calculate(f.state(), workedExample());
     QJsonObject document = *f.state().lastDocument;
-    document["statisticalTestList"] = QJsonArray{QJsonObject{{"type", "WELCH"}, {"idx", "0"}}};
+    document["statisticalTestList"] = QJsonArray{QJsonObject{{"type", test}, {"idx", "0"}}};
     QJsonArray covariances = document["covariance"].toArray();
     QJsonObject covariance = covariances[0].toObject();
-    covariance["standardDeviationList"] =
-        QJsonArray{QJsonObject{{"idx", "0"}, {"value", "2"}}, QJsonObject{{"idx", "1"}, {"value", "4,5"}},
-                   QJsonObject{{"idx", "2"}, {"value", "8"}}};
+    QJsonArray list;
+    for (const QString& v : variances)
+        list.append(QJsonObject{{"idx", "0"}, {"value", v}});
+    covariance["standardDeviationList"] = list;
     covariances[0] = covariance;
     document["covariance"] = covariances;
-    const StudyDesignImport::Outcome read = StudyDesignImport::read(QJsonDocument(document).toJson());
-    QVERIFY2(read.isRead(), qPrintable(read.error));
-    const StudyDesignOpening::Opened opened = StudyDesignOpening::planOf(*read.design);
-    QVERIFY2(opened.plan, qPrintable(opened.error));
-    QCOMPARE(opened.plan->test, TestKind::Welch);
-    QCOMPARE(opened.plan->varianceModel, VarianceModel::PerGroup);
-    QCOMPARE(opened.plan->groupVariances[0].text, QStringLiteral("2"));
-    QCOMPARE(opened.plan->groupVariances[1].text, QStringLiteral("4,5"));
-    QCOMPARE(opened.plan->groupVariances[2].text, QStringLiteral("8"));
-    QVERIFY(opened.plan->meansAndVarianceComplete());
-
-    // Dropped on the window: the means and variances step shows a variance for each group.
     f.state().reset();
-    const QString path = write(home.filePath("welch.json"), QJsonDocument(document).toJson());
+
     UiDriver& ui = f.ui();
-    dropOnWindow(ui, path);
+    dropOnWindow(ui, write(home.filePath("design.json"), QJsonDocument(document).toJson()));
     QVERIFY(!ui.isShown("alert"));
     QTRY_VERIFY(ui.isShown("calculateButton"));
-    QVERIFY(ui.click("designTableCell0_5"));
-    QTRY_VERIFY(ui.isShown("designMeansAndVariance"));
-    ui.settle();
-    QCOMPARE(ui.text("groupVariance1"), QStringLiteral("2"));
-    QCOMPARE(ui.text("groupVariance2"), QStringLiteral("4,5"));
-    QCOMPARE(ui.text("groupVariance3"), QStringLiteral("8"));
-    ui.screenshot("open-design-welch-variances");
+    const StatisticalTest* named = statisticalTestNamed(test);
+    QVERIFY(named);
+    const QString meansDetail = QStringLiteral("designTableCell0_5Detail");
+    const QString detail = named->variancePerGroup ? named->shortName : QStringLiteral("Complete");
+    QCOMPARE(ui.text(meansDetail), detail);
+    if (visited) {
+        QVERIFY(openRow(ui, 5, QStringLiteral("designMeansAndVariance")));
+        if (named->variancePerGroup) {
+            for (int g = 0; g < sent.size(); ++g)
+                QCOMPARE(ui.text(QStringLiteral("groupVariance%1").arg(g + 1)), sent[g]);
+        } else {
+            QCOMPARE(ui.text("varianceGroup1"), sent[0]);
+        }
+        QVERIFY(back(ui));
+        QCOMPARE(ui.text(meansDetail), detail);
+    }
+
+    QVERIFY(calculateThroughTheWindow(f));
+    const QJsonObject calculated = *f.state().lastDocument;
+    QCOMPARE(calculated["statisticalTestList"][0]["type"].toString(), test);
+    QStringList calculatedVariances;
+    for (const QJsonValue& v : calculated["covariance"][0]["standardDeviationList"].toArray())
+        calculatedVariances << v["value"].toString();
+    QCOMPARE(calculatedVariances, sent);
+    QVERIFY(f.state().results[0]);
+    QCOMPARE(f.state().results[0]->test, named->kind);
 }
 
 void ReopenDesignTest::openDesignOffersTheNewestSavedDesigns() {

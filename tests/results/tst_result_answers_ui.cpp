@@ -173,6 +173,17 @@ void ResultAnswersUiTest::dropoutFieldRefusesWhatIsNoWholePercentUpTo50() {
     QCOMPARE(ui.text("dropoutError"), ResultAnswers::dropoutRangeError);
     QVERIFY(!f.state().dropoutPercent);
     QVERIFY(!ui.text("resultLine1").contains("dropout"));
+    // Its message is beside the field, so that it is seen where the field is seen.
+    {
+        QQuickItem* field = ui.find("dropoutField");
+        QQuickItem* error = ui.find("dropoutError");
+        const QRectF f1 = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+        const QRectF e1 = error->mapRectToScene(QRectF(0, 0, error->width(), error->height()));
+        QVERIFY(e1.left() >= f1.right());
+        QVERIFY(e1.top() < f1.bottom() && e1.bottom() > f1.top());
+        QVERIFY(e1.right() <= ui.window()->width());
+        ui.screenshot("results-dropout-over-the-limit");
+    }
     ui.key(Qt::Key_Backspace);
     ui.settle();
     QVERIFY(!ui.isShown("dropoutError"));
@@ -181,6 +192,15 @@ void ResultAnswersUiTest::dropoutFieldRefusesWhatIsNoWholePercentUpTo50() {
         ui.text("resultLine1"),
         QStringLiteral(
             "N = 40: 10, 10, 20 per group, power 0.932; with 5% dropout, recruit 11, 11, 22 (44 in all)"));
+
+    // A reset from the results screen leaves no dropout in the plan: the field follows.
+    QVERIFY(ui.click("sendEmailButton"));
+    QVERIFY(ui.click("actionSheetButton0"));
+    QVERIFY(ui.click("alertButton1"));
+    ui.settle();
+    QVERIFY(!f.state().dropoutPercent);
+    QCOMPARE(ui.text("dropoutField"), QString());
+    QVERIFY(!ui.text("resultLine1").contains("dropout"));
 }
 
 void ResultAnswersUiTest::pairsTableReadsAsATable() {
@@ -359,7 +379,6 @@ void ResultAnswersUiTest::welchDesignHasWelchPairs() {
     AppFixture f(AppFixture::Drawing::Quick);
     SorvexPowerResultViewController* screen = openResults(f, workedExample(), [&f] {
         StudyPlan& plan = f.state();
-        plan.varianceModel = VarianceModel::PerGroup;
         plan.test = TestKind::Welch;
         for (int i = 0; i < 3; ++i)
             plan.groupVariances[size_t(i)] = WrittenNumber::fromText(QString::number(1 + 3 * i));

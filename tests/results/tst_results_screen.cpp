@@ -125,7 +125,9 @@ void ResultsScreenTest::table() {
     QCOMPARE(table->numberOfRowsInSection(1), 1);
     QCOMPARE(table->headerTitle(0), std::optional<QString>("ANOVA Results"));
     QCOMPARE(table->headerTitle(1), std::optional<QString>(""));
-    QCOMPARE(table->footerTitle(0), std::optional<QString>("Power results returned by SORVEX server."));
+    QCOMPARE(table->footerTitle(0),
+             std::optional<QString>(
+                 "Power results computed by the SORVEX power server built into the application."));
     QCOMPARE(table->footerTitle(1), std::optional<QString>("Tap on button for options to save results. "));
     QCOMPARE(table->rowHeight({0, 0}), 45.0);
     for (int r = 1; r <= 4; ++r)

@@ -4,12 +4,12 @@
 // (data/ancova_reference.json, made by data/make_ancova_reference.py), no covariate giving the classic test's
 // answers exactly, every route adjusted alike, and the refusals of what the document may not ask.
 
-#include "AncovaPower.h"
-#include "AnswerWriter.h"
-#include "OneWayAnovaPower.h"
-#include "PowerCurvePoints.h"
 #include "PowerServerFixture.h"
 #include "StudyDesignDocument.h"
+#include "server/core/NumberText.h"
+#include "server/service/PowerCurvePoints.h"
+#include "server/stats/AncovaPower.h"
+#include "server/stats/OneWayAnovaPower.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -211,7 +211,7 @@ TEST_F(PowerServerTest, EveryRouteTakesTheCovariate) {
     ASSERT_EQ(sensitivity.status, 200) << sensitivity.body;
     const double scale = sensitivity.json().at(0)["meanDifferenceScale"].get<double>();
     StudyDesignDocument scaled = doc;
-    scaled.betaScales = {AnswerWriter::number(scale)};
+    scaled.betaScales = {numberText(scale)};
     EXPECT_NEAR(post("/power/power", scaled.text()).json().at(0)["actualPower"].get<double>(), 0.8, 1e-9);
     // Cohen's f stays in units of the within-group standard deviation (sigma, not sigma sqrt(1 - R^2)):
     // f^2 = scale^2 sum(n_i (mu_i - m)^2) / (N sigma^2), m = 0.625.
@@ -222,11 +222,11 @@ TEST_F(PowerServerTest, EveryRouteTakesTheCovariate) {
     ASSERT_EQ(pairwise.status, 200) << pairwise.body;
     const json pairs = pairwise.json().at(0);
     StudyDesignDocument contrast = doc;
-    contrast.alphas = {AnswerWriter::number(pairs["comparisonAlpha"].get<double>())};
+    contrast.alphas = {numberText(pairs["comparisonAlpha"].get<double>())};
     contrast.contrasts = {{"1 against 3", {"-1", "0", "1"}}};
     const json answer = post("/power/contrast", contrast.text()).json();
-    EXPECT_NEAR(answer.at(0)["contrasts"].at(0)["power"].get<double>(), pairs["pairs"][1]["power"].get<double>(),
-                1e-15);
+    EXPECT_NEAR(answer.at(0)["contrasts"].at(0)["power"].get<double>(),
+                pairs["pairs"][1]["power"].get<double>(), 1e-15);
 
     bool throughTable = false;
     for (const CurvePoint& point : powerCurvePoints(doc.text())) {
@@ -247,46 +247,68 @@ TEST_F(PowerServerTest, RefusesContrastsAndCovariatesItCannotTake) {
     };
     const Case cases[] = {
         {"coefficients that do not add up to 0",
-         [](StudyDesignDocument& d) { d.contrasts = {{"trend", {"-1", "0", "1.5"}}}; }, "/power/contrast", 400,
-         "contrastList[0].coefficients",
-         "The coefficients of the contrast \"trend\" add up to 0.5; they must add up to 0 (for example -1, 0 and "
-         "1)."},
-        {"coefficients all 0", [](StudyDesignDocument& d) { d.contrasts = {{"none", {"0", "0", "0"}}}; },
+         [](StudyDesignDocument& d) {
+             d.contrasts = {{"trend", {"-1", "0", "1.5"}}};
+         },
          "/power/contrast", 400, "contrastList[0].coefficients",
-         "The coefficients of the contrast \"none\" are all 0; give at least two groups coefficients other than "
+         "The coefficients of the contrast \"trend\" add up to 0.5; they must add up to 0 (for example -1, 0 "
+         "and "
+         "1)."},
+        {"coefficients all 0",
+         [](StudyDesignDocument& d) {
+             d.contrasts = {{"none", {"0", "0", "0"}}};
+         },
+         "/power/contrast", 400, "contrastList[0].coefficients",
+         "The coefficients of the contrast \"none\" are all 0; give at least two groups coefficients other "
+         "than "
          "0."},
-        {"a coefficient short", [](StudyDesignDocument& d) { d.contrasts = {{"short", {"-1", "1"}}}; },
+        {"a coefficient short",
+         [](StudyDesignDocument& d) {
+             d.contrasts = {{"short", {"-1", "1"}}};
+         },
          "/power/contrast", 400, "contrastList[0].coefficients",
          "The contrast \"short\" has 2 coefficients for 3 groups; give one for each group."},
         {"a coefficient not a number",
-         [](StudyDesignDocument& d) { d.contrasts = {{"a", {"-1", "x", "1"}}, {"b", {"-1", "", "1"}}}; },
+         [](StudyDesignDocument& d) {
+             d.contrasts = {{"a", {"-1", "x", "1"}}, {"b", {"-1", "", "1"}}};
+         },
          "/power/contrast", 400, "contrastList[0].coefficients[1]",
          "The coefficient of group 2 in the contrast \"a\" must be a number."},
         {"eleven contrasts",
-         [](StudyDesignDocument& d) { d.contrasts.assign(11, {"trend", {"-1", "0", "1"}}); }, "/power/contrast",
-         422, "contrastList", "The design has 11 planned contrasts, more than the limit of 10."},
+         [](StudyDesignDocument& d) {
+             d.contrasts.assign(11, {"trend", {"-1", "0", "1"}});
+         },
+         "/power/contrast", 422, "contrastList",
+         "The design has 11 planned contrasts, more than the limit of 10."},
         {"no contrast", [](StudyDesignDocument&) {}, "/power/contrast", 400, "contrastList",
          "No planned contrast is entered; enter at least one."},
         {"no covariate count",
-         [](StudyDesignDocument& d) { d.covariateCount = " ", d.covariateRSquared = "0.5"; }, "/power/power", 400,
-         "covariate.count", "The number of covariates is missing."},
-        {"six covariates", [](StudyDesignDocument& d) { d.covariateCount = "6", d.covariateRSquared = "0.5"; },
-         "/power/power", 400, "covariate.count", "The number of covariates must be a whole number from 1 to 5."},
-        {"R squared 0.96", [](StudyDesignDocument& d) { d.covariateCount = "1", d.covariateRSquared = "0.96"; },
+         [](StudyDesignDocument& d) { d.covariateCount = " ", d.covariateRSquared = "0.5"; }, "/power/power",
+         400, "covariate.count", "The number of covariates is missing."},
+        {"six covariates",
+         [](StudyDesignDocument& d) { d.covariateCount = "6", d.covariateRSquared = "0.5"; }, "/power/power",
+         400, "covariate.count", "The number of covariates must be a whole number from 1 to 5."},
+        {"R squared 0.96",
+         [](StudyDesignDocument& d) { d.covariateCount = "1", d.covariateRSquared = "0.96"; },
          "/power/samplesize", 400, "covariate.rSquared",
          "The share of the within-group variance that the covariates explain (R²) must be a number from 0 to "
          "0.95."},
         {"more covariates than N - k - 1",
-         [](StudyDesignDocument& d) { d.covariateCount = "4", d.covariateRSquared = "0.5", d.sampleSizes = {"2"}; },
+         [](StudyDesignDocument& d) {
+             d.covariateCount = "4", d.covariateRSquared = "0.5", d.sampleSizes = {"2"};
+         },
          "/power/power", 400, "covariate.count",
-         "4 covariates are too many for a smallest group size of 2 (6 participants in 3 groups): the analysis "
+         "4 covariates are too many for a smallest group size of 2 (6 participants in 3 groups): the "
+         "analysis "
          "can take at most 2 covariates there. Use fewer covariates, or a smallest group size of 3 or more."},
         {"a covariate with Welch's test",
          [](StudyDesignDocument& d) {
-             d.test = "WELCH", d.variances = {"1", "2", "3"}, d.covariateCount = "1", d.covariateRSquared = "0.5";
+             d.test = "WELCH", d.variances = {"1", "2", "3"}, d.covariateCount = "1",
+             d.covariateRSquared = "0.5";
          },
          "/power/power", 400, "covariate",
-         "A covariate cannot be used with Welch's test: adjusting for covariates assumes one variance common to "
+         "A covariate cannot be used with Welch's test: adjusting for covariates assumes one variance common "
+         "to "
          "all groups. Choose the classic F test, or remove the covariate."},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the numbers users typed: decimal point or comma, nothing else that is not a finite number.
 
-#include "DesignNumber.h"
+#include "server/document/DesignNumber.h"
 
 #include <gtest/gtest.h>
 

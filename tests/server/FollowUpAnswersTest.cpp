@@ -3,10 +3,10 @@
 // high-precision reference values (data/power_reference.json, made by data/make_power_reference.py with
 // mpmath at 50 digits), and their errors.
 
-#include "PairwisePower.h"
 #include "PowerServerFixture.h"
 #include "StudyDesignDocument.h"
-#include "StudyDesignReader.h"
+#include "server/document/StudyDesignReader.h"
+#include "server/stats/PairwisePower.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

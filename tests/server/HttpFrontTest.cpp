@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The HTTP side of the server: paths, methods, body limits and encodings. Every answer is JSON.
 
-#include "PowerLimits.h"
 #include "PowerServerFixture.h"
 #include "RawConnection.h"
 #include "StudyDesignDocument.h"
+#include "server/core/PowerLimits.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the server tells its operators: GET /healthz and GET /metrics, against the real server.
 
-#include "EmbeddedPowerServer.h"
 #include "StudyDesignDocument.h"
+#include "server/http/EmbeddedPowerServer.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

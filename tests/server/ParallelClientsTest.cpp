@@ -3,8 +3,8 @@
 // design, the same one the computation gives directly.
 
 #include "PowerServerFixture.h"
-#include "PowerService.h"
 #include "StudyDesignDocument.h"
+#include "server/service/PowerService.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

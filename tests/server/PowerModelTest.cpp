@@ -2,12 +2,12 @@
 // The computation itself: equal means, the exact boundary of the sample size search, extreme effects and
 // sizes at the documented limits.
 
-#include "AnovaDesign.h"
-#include "DesignError.h"
-#include "OneWayAnovaPower.h"
-#include "PowerLimits.h"
-#include "PowerService.h"
 #include "StudyDesignDocument.h"
+#include "server/core/AnovaDesign.h"
+#include "server/core/DesignError.h"
+#include "server/core/PowerLimits.h"
+#include "server/service/PowerService.h"
+#include "server/stats/OneWayAnovaPower.h"
 
 #include <boost/math/distributions/fisher_f.hpp>
 #include <gtest/gtest.h>

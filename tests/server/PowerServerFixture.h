@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "EmbeddedPowerServer.h"
+#include "server/http/EmbeddedPowerServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

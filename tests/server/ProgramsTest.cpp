@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The two programs, run as child processes: sorvex-power-server and sorvex-power.
 
-#include "AnswerWriter.h"
-#include "PowerService.h"
 #include "RawConnection.h"
 #include "StudyDesignDocument.h"
+#include "server/core/NumberText.h"
+#include "server/service/PowerService.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -440,7 +440,7 @@ TEST(CommandLineProgramTest, SimulatePrintsComputedAndSimulatedPowersAndRepeatsW
         sorvex::power::PowerService::answer(sorvex::power::SolveFor::Power, document.text()).body);
     for (const nlohmann::json& result : answer) {
         ASSERT_TRUE(std::getline(lines, line));
-        const std::string computed = sorvex::power::AnswerWriter::number(result["actualPower"].get<double>());
+        const std::string computed = sorvex::power::numberText(result["actualPower"].get<double>());
         EXPECT_EQ(line.rfind("WELCH,0.05,1,1,," + std::to_string(result["totalSampleSize"].get<int>()) + "," +
                                  computed + ",",
                              0),

@@ -4,10 +4,10 @@
 // of its own with limits small enough to be reached in well under a second; the timing checks allow for a
 // loaded machine, bounding from both sides only where the bound shows the limit at work.
 
-#include "EmbeddedPowerServer.h"
-#include "PowerLimits.h"
 #include "RawConnection.h"
 #include "StudyDesignDocument.h"
+#include "server/core/PowerLimits.h"
+#include "server/http/EmbeddedPowerServer.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -4,14 +4,14 @@
 // identity with Welch's t test for two groups, no effect, the sample size boundary, the command line's
 // simulation, and the classic test's answers unchanged byte for byte.
 
-#include "WelchPower.h"
-#include "DesignError.h"
-#include "FDistributions.h"
-#include "OneWayAnovaPower.h"
+#include "server/stats/WelchPower.h"
 #include "PowerServerFixture.h"
-#include "PowerService.h"
-#include "PowerSimulation.h"
 #include "StudyDesignDocument.h"
+#include "server/core/DesignError.h"
+#include "server/service/PowerService.h"
+#include "server/stats/FDistributions.h"
+#include "server/stats/OneWayAnovaPower.h"
+#include "server/stats/PowerSimulation.h"
 
 #include <boost/math/distributions/non_central_t.hpp>
 #include <boost/math/distributions/students_t.hpp>

@@ -5,6 +5,7 @@
 // each failure's alert, the reason a refusal gives, and one calculation at a time.
 #include "AppFixture.h"
 #include "DesignFixtures.h"
+#include "DesignWindow.h"
 #include "FaultServer.h"
 #include "UiDriver.h"
 
@@ -37,20 +38,6 @@ QJsonArray programAnswer(const QString& document) {
                   {QStringLiteral("--solve"), QStringLiteral("power"), file.fileName()});
     if (!program.waitForFinished(30000) || program.exitCode() != 0) return {};
     return QJsonDocument::fromJson(program.readAllStandardOutput()).array();
-}
-
-// Opens a row of the overview and waits for its step screen.
-bool openRow(UiDriver& ui, int row, const QString& screen) {
-    if (!ui.click(QStringLiteral("designTableCell0_%1").arg(row))) return false;
-    ui.settle();
-    return QTest::qWaitFor([&] { return ui.isShown(screen); }, 5000);
-}
-
-bool back(UiDriver& ui) {
-    const bool clicked = ui.click(QStringLiteral("backButton"));
-    ui.settle();
-    return clicked &&
-           QTest::qWaitFor([&] { return ui.isShown(QStringLiteral("SorvexDesignViewController")); }, 5000);
 }
 
 // The shared complete power design with a variance of 4, set directly and shown by the overview
@@ -95,6 +82,8 @@ private slots:
     void completeDesignCalculateAndSeeTheResults();
     void failuresShowTheirAlert_data();
     void failuresShowTheirAlert();
+    void answersAndRefusalsThatAreNotResults_data();
+    void answersAndRefusalsThatAreNotResults();
     void refusalShowsTheServiceReason_data();
     void refusalShowsTheServiceReason();
     void oneCalculationAtATime();
@@ -238,7 +227,8 @@ void CalculationUiTest::failuresShowTheirAlert_data() {
     QTest::newRow("refused connection") << "refused"
                                         << "Server Error." << unreachable;
     QTest::newRow("time-out") << "never"
-                              << "Server Error." << unreachable;
+                              << "Server Error."
+                              << "The power service did not answer in time. Please try again later.";
     QTest::newRow("text/html answer") << "html"
                                       << "Server Error." << unreadable;
     QTest::newRow("malformed JSON") << "malformed"
@@ -377,6 +367,102 @@ void CalculationUiTest::failuresShowTheirAlert() {
     QVERIFY(ui.find("calculateButton")->isEnabled());
     QVERIFY(f.designTop()->view()->isUserInteractionEnabled());
     QCOMPARE(server.requestCount(), kind == "no server" || kind == "refused" ? 0 : 1);
+}
+
+void CalculationUiTest::answersAndRefusalsThatAreNotResults_data() {
+    QTest::addColumn<QString>("solvingFor");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    const QString unreadable =
+        "The power service sent an answer that could not be read. Please try again later.";
+    const auto ok = [](const QByteArray& body) { return FaultServer::http(200, "application/json", body); };
+    // A result whose value is not what it claims is no result, whoever sent it.
+    QTest::newRow("power as a word") << "Power" << ok(R"([{"totalSampleSize":20,"actualPower":"high"}])")
+                                     << "Server Error." << unreadable;
+    QTest::newRow("power 1.5") << "Power" << ok(R"([{"totalSampleSize":20,"actualPower":1.5}])")
+                               << "Server Error." << unreadable;
+    QTest::newRow("fractional total")
+        << "Power" << ok(R"([{"totalSampleSize":20.5,"actualPower":0.9}])") << "Server Error." << unreadable;
+    QTest::newRow("total with a formula")
+        << "Power" << ok(R"j([{"totalSampleSize":"=HYPERLINK(\"http://x\")","actualPower":0.9}])j")
+        << "Server Error." << unreadable;
+    QTest::newRow("power with a line break")
+        << "Sample Size"
+        << ok(R"([{"totalSampleSize":20,"actualPower":"0.9\nUNIREP,0.1","nominalPower":{"value":0.8}}])")
+        << "Server Error." << unreadable;
+    // A refusal without a reason that is not the design's: the text names the service, never the
+    // group sizes, whatever the design solves for.
+    const QString notFound =
+        "The power service was not found at this address (HTTP 404). Check the service address.";
+    for (const QString& solvingFor : {QStringLiteral("Power"), QStringLiteral("Sample Size")}) {
+        QTest::addRow("404, %s", qPrintable(solvingFor))
+            << solvingFor << FaultServer::http(404, "text/html", "<h1>Not Found</h1>", "Not Found")
+            << "Server Error." << notFound;
+        QTest::addRow("401, %s", qPrintable(solvingFor))
+            << solvingFor << FaultServer::http(401, QByteArray(), QByteArray(), "Unauthorized")
+            << "Server Error."
+            << "The power service refused the request (HTTP 401).";
+        QTest::addRow("405, %s", qPrintable(solvingFor))
+            << solvingFor << FaultServer::http(405, "text/plain", "Method Not Allowed", "Method Not Allowed")
+            << "Server Error."
+            << "The power service refused the request (HTTP 405).";
+    }
+    // A design refused without a reason: its group sizes are blamed only when it has some.
+    QTest::newRow("400, Sample Size")
+        << "Sample Size" << FaultServer::http(400, "text/plain", "Bad Request") << "Calculation Error."
+        << "The power service refused the design (HTTP 400).";
+    QTest::newRow("401 with a reason")
+        << "Power" << FaultServer::http(401, "application/json", R"({"error": "Log in at the proxy first."})")
+        << "Server Error."
+        << "The power service refused the request (HTTP 401).\nThe service said: Log in at the proxy first.";
+    QTest::newRow("500 with raw text as its reason")
+        << "Power" << FaultServer::http(500, "application/json", R"({"error": "boom"})") << "Server Error."
+        << "The power service failed (HTTP 500). Please try again later.";
+}
+
+// What a service answers that is not a result, or a refusal that is not the design's: its alert, no
+// results screen, and the results of the last calculation as they were.
+void CalculationUiTest::answersAndRefusalsThatAreNotResults() {
+    QFETCH(QString, solvingFor);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    FaultServer server(answer);
+    AppFixture f(AppFixture::Drawing::Quick);
+    f.start();
+    f.session().powerService()->setBaseAddress(server.baseAddress());
+    SorvexAppDelegate& s = f.state();
+    completePowerDesign(s);
+    if (solvingFor == "Sample Size") {
+        s.solvingFor = SolvingFor::SampleSize;
+        s.targets = {true, false, false, false};
+        s.targetsEntered = true;
+    }
+    // The records of an earlier calculation, which a failure leaves as they are.
+    ResultRecord earlier;
+    earlier.total = WrittenNumber::fromText("44");
+    earlier.actualPower = WrittenNumber::fromText("0.95");
+    s.results[0] = earlier;
+    const auto before = s.results;
+    UiDriver& ui = f.ui();
+    QVERIFY(ui.click("tabBarButton2") && ui.click("tabBarButton1"));
+    ui.settle();
+    QTRY_VERIFY(ui.isShown("calculateButton"));
+    QVERIFY(ui.click("calculateButton"));
+    QVERIFY(f.waitForAnswer());
+    ui.settle();
+    QTRY_COMPARE(ui.findAll("alert").size(), 1);
+    QCOMPARE(alertTitle(ui), title);
+    QCOMPARE(alertMessage(ui), message);
+    QVERIFY(!alertMessage(ui).contains("group size"));
+    QCOMPARE(server.requestCount(), 1);
+    QVERIFY(ui.click("alertButton0"));
+    f.clock().advance(6000);
+    ui.settle();
+    QVERIFY(!ui.isShown("powerResultControllerView"));
+    QCOMPARE(f.designNavigation()->viewControllers().size(), 1);
+    QVERIFY(s.results == before);
 }
 
 void CalculationUiTest::refusalShowsTheServiceReason_data() {

@@ -239,6 +239,7 @@ void PowerExchangeTest::failures_data() {
     const QString calc = "Calculation Error.", server = "Server Error.";
     const QString refused = "Smallest group size too large. Please try another value.",
                   unreachable = "Server not reachable. Please try again.",
+                  timedOut = "The power service did not answer in time. Please try again later.",
                   unreadable =
                       "The power service sent an answer that could not be read. Please try again later.";
     QTest::newRow("status 500 without a reason")
@@ -255,9 +256,8 @@ void PowerExchangeTest::failures_data() {
     QTest::newRow("connection closed in the middle of the answer")
         << "mid" << -1005 << server << unreadable << true;
     QTest::newRow("connection closed before any answer") << "close" << -1005 << server << unreachable << true;
-    QTest::newRow("answer never comes: 60 s on the clock")
-        << "never" << -1001 << server << unreachable << true;
-    QTest::newRow("answer trickles in: still 60 s") << "trickle" << -1001 << server << unreachable << true;
+    QTest::newRow("answer never comes: 60 s on the clock") << "never" << -1001 << server << timedOut << true;
+    QTest::newRow("answer trickles in: still 60 s") << "trickle" << -1001 << server << timedOut << true;
     QTest::newRow("refused connection") << "refused" << -1004 << server << unreachable << false;
     QTest::newRow("unresolvable host name") << "invalid host" << -1003 << server << unreachable << false;
     QTest::newRow("no network") << "offline" << -1009 << "Connection Error."

@@ -79,7 +79,7 @@ void ResultSlotsTest::solvingForPower() {
     s.relativeSizes = {1, 1, 2, 1, 1, 1, 1, 1, 1, 1};
     for (int i = 0; i < 4; ++i)
         s.smallestGroupSizes[size_t(i)] = WrittenNumber::fromText(sizes[i]);
-    QVERIFY(!PowerExchange::checkAnswer(QJsonValue(answer), s.solvingFor));
+    QVERIFY(!PowerExchange::checkAnswer(QJsonValue(answer), s));
     PowerExchange::fillResultSlots(s, answer);
     QCOMPARE(shown(s), records);
     QCOMPARE(s.resultsSolvedFor, SolvingFor::Power);
@@ -105,14 +105,11 @@ void ResultSlotsTest::solvingForSampleSize_data() {
     QTest::newRow("slots 1 and 2 ticked") << QList<bool>{false, true, true, false} << QJsonArray{a, b}
                                           << QStringList{"-", "58 0.9012 0.9", "72 0.95123 0.95", "-"};
     QTest::newRow("more results than ticked slots")
-        << QList<bool>{true, false, false, true} << QJsonArray{d, a, b, c}
-        << QStringList{"40 0.81 0.8", "-", "-", "58 0.9012 0.9"};
+        << QList<bool>{true, false, false, true} << QJsonArray{d, c, a, b}
+        << QStringList{"40 0.81 0.8", "-", "-", "90 0.9755 0.975"};
     QTest::newRow("fewer results than ticked slots")
         << QList<bool>{true, true, true, true} << QJsonArray{d, a}
         << QStringList{"40 0.81 0.8", "58 0.9012 0.9", "-", "-"};
-    // Matched by order alone: the nominal power of a result is stored, not compared.
-    QTest::newRow("order, not value") << QList<bool>{false, false, false, true} << QJsonArray{d}
-                                      << QStringList{"-", "-", "-", "40 0.81 0.8"};
 }
 
 void ResultSlotsTest::solvingForSampleSize() {
@@ -123,7 +120,7 @@ void ResultSlotsTest::solvingForSampleSize() {
     s.solvingFor = SolvingFor::SampleSize;
     for (int i = 0; i < 4; ++i)
         s.targets[size_t(i)] = ticked[i];
-    QVERIFY(!PowerExchange::checkAnswer(QJsonValue(answer), s.solvingFor));
+    QVERIFY(!PowerExchange::checkAnswer(QJsonValue(answer), s));
     PowerExchange::fillResultSlots(s, answer);
     QCOMPARE(shown(s), records);
     QCOMPARE(s.resultsSolvedFor, SolvingFor::SampleSize);
@@ -163,6 +160,29 @@ void ResultSlotsTest::answersThatAreNotResults_data() {
     QTest::newRow("sample size result")
         << "Sample Size"
         << QByteArray(R"([{"totalSampleSize":57,"actualPower":0.8,"nominalPower":{"value":0.8}}])") << true;
+    // Every value is what it claims: a power from 0 to 1, a whole total, the nominal power of its slot.
+    QTest::newRow("numbers as texts")
+        << "Power" << QByteArray(R"([{"totalSampleSize":"57","actualPower":"1"}])") << true;
+    QTest::newRow("power 0 and total 1")
+        << "Power" << QByteArray(R"([{"totalSampleSize":1,"actualPower":0}])") << true;
+    QTest::newRow("power below 0") << "Power" << QByteArray(R"([{"totalSampleSize":57,"actualPower":-0.1}])")
+                                   << false;
+    QTest::newRow("power with a space")
+        << "Power" << QByteArray(R"([{"totalSampleSize":57,"actualPower":" 0.8"}])") << false;
+    QTest::newRow("total 0") << "Power" << QByteArray(R"([{"totalSampleSize":0,"actualPower":0.8}])")
+                             << false;
+    QTest::newRow("total 57.0 as a text")
+        << "Power" << QByteArray(R"([{"totalSampleSize":"57.0","actualPower":0.8}])") << false;
+    QTest::newRow("total beyond whole doubles")
+        << "Power" << QByteArray(R"([{"totalSampleSize":1e300,"actualPower":0.8}])") << false;
+    QTest::newRow("second result for 0.95")
+        << "Sample Size"
+        << QByteArray(R"([{"totalSampleSize":57,"actualPower":0.8,"nominalPower":{"value":0.8}},)"
+                      R"({"totalSampleSize":80,"actualPower":0.95,"nominalPower":{"value":"0.95"}}])")
+        << true;
+    QTest::newRow("nominal power not the one asked")
+        << "Sample Size"
+        << QByteArray(R"([{"totalSampleSize":57,"actualPower":0.9,"nominalPower":{"value":0.9}}])") << false;
     QTest::newRow("second result broken")
         << "Power" << QByteArray(R"([{"totalSampleSize":57,"actualPower":0.8},{"actualPower":true}])")
         << false;
@@ -172,16 +192,18 @@ void ResultSlotsTest::answersThatAreNotResults() {
     QFETCH(QString, solvingForName);
     QFETCH(QByteArray, json);
     QFETCH(bool, used);
-    const SolvingFor solvingFor = solvingForName == "Power" ? SolvingFor::Power : SolvingFor::SampleSize;
+    StudyPlan plan;
+    plan.solvingFor = solvingForName == "Power" ? SolvingFor::Power : SolvingFor::SampleSize;
+    plan.targets = {true, false, true, false}; // 0.80 and 0.95
     const QJsonDocument d = QJsonDocument::fromJson(json);
     const QJsonValue value = d.isArray() ? QJsonValue(d.array()) : QJsonValue(d.object());
-    const auto error = PowerExchange::checkAnswer(value, solvingFor);
+    const auto error = PowerExchange::checkAnswer(value, plan);
     QCOMPARE(!error, used);
     if (error) {
         QCOMPARE(error->code(), int(tk::URLError::CannotParseResponse));
         QVERIFY(!error->localizedDescription().isEmpty());
     }
-    QVERIFY(PowerExchange::checkAnswer(std::nullopt, solvingFor)); // an empty body answers nothing
+    QVERIFY(PowerExchange::checkAnswer(std::nullopt, plan)); // an empty body answers nothing
 }
 
 void ResultSlotsTest::request() {

@@ -132,7 +132,7 @@ private slots:
         const Design& d = *outcome.design;
         QCOMPARE(d.solvingForSampleSize, !design.nominalPowerSlots.isEmpty());
         QCOMPARE(d.alpha, design.alpha);
-        QCOMPARE(d.welch, false);
+        QCOMPARE(d.test, TestKind::ClassicF);
         QCOMPARE(d.groups, design.means.size());
         QCOMPARE(d.relativeSizes, design.relativeSizes);
         QCOMPARE(d.means, design.means);
@@ -188,7 +188,7 @@ private slots:
             setInFirst(d, "covariance", "standardDeviationList", entries("value", variances));
         }));
         QVERIFY2(outcome.isRead(), qPrintable(outcome.error));
-        QVERIFY(outcome.design->welch);
+        QCOMPARE(outcome.design->test, TestKind::Welch);
         QCOMPARE(outcome.design->variances, variances);
     }
 

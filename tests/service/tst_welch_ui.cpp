@@ -4,6 +4,7 @@
 // and the built-in power server's answer on the results screen with its lines and warning. Then the
 // alerts of refusals by the kind of service and the warning's rule, as tables.
 #include "AppFixture.h"
+#include "DesignWindow.h"
 #include "FaultServer.h"
 #include "UiDriver.h"
 
@@ -38,19 +39,6 @@ QJsonArray programAnswer(const QByteArray& document) {
                   {QStringLiteral("--solve"), QStringLiteral("power"), file.fileName()});
     if (!program.waitForFinished(30000) || program.exitCode() != 0) return {};
     return QJsonDocument::fromJson(program.readAllStandardOutput()).array();
-}
-
-bool openRow(UiDriver& ui, int row, const QString& screen) {
-    if (!ui.click(QStringLiteral("designTableCell0_%1").arg(row))) return false;
-    ui.settle();
-    return QTest::qWaitFor([&] { return ui.isShown(screen); }, 5000);
-}
-
-bool back(UiDriver& ui) {
-    const bool clicked = ui.click(QStringLiteral("backButton"));
-    ui.settle();
-    return clicked &&
-           QTest::qWaitFor([&] { return ui.isShown(QStringLiteral("SorvexDesignViewController")); }, 5000);
 }
 
 // Three groups of relative sizes 1, 2, 3 solving for power at a smallest group size of 10, alpha 0.05;
@@ -149,7 +137,6 @@ void WelchUiTest::welchDesignThroughTheWindow() {
     QCOMPARE(ui.text("groupVariance2"), QStringLiteral("4,0"));
     QVERIFY(back(ui));
     StudyPlan& s = f.state();
-    QCOMPARE(s.varianceModel, VarianceModel::PerGroup);
     QCOMPARE(s.test, TestKind::Welch);
     QCOMPARE(s.variance.text, QStringLiteral("4"));
     QCOMPARE(s.groupVariances[1].text, QStringLiteral("4,0"));
@@ -247,7 +234,7 @@ void WelchUiTest::tenGroupsFitAndScroll() {
     AppFixture f(AppFixture::Drawing::Quick);
     f.start();
     f.state().groupCount = 10;
-    f.state().varianceModel = VarianceModel::PerGroup;
+    f.state().test = TestKind::Welch;
     UiDriver& ui = f.ui();
     QVERIFY(ui.click("tabBarButton2") && ui.click("tabBarButton1"));
     ui.settle();
@@ -320,44 +307,42 @@ void WelchUiTest::refusalAlerts() {
 }
 
 void WelchUiTest::typeIErrorWarning_data() {
-    QTest::addColumn<VarianceModel>("model");
+    QTest::addColumn<TestKind>("test");
     QTest::addColumn<QStringList>("variances"); // per group, or the one shared
     QTest::addColumn<QList<int>>("relativeSizes");
     QTest::addColumn<bool>("warned");
     QTest::newRow("ratio 9, unequal sizes")
-        << VarianceModel::PerGroup << QStringList{"1", "4", "9"} << QList<int>{1, 2, 3} << true;
+        << TestKind::Welch << QStringList{"1", "4", "9"} << QList<int>{1, 2, 3} << true;
     QTest::newRow("ratio just above 2")
-        << VarianceModel::PerGroup << QStringList{"1", "2.01", "1.5"} << QList<int>{1, 1, 2} << true;
-    QTest::newRow("ratio exactly 2") << VarianceModel::PerGroup << QStringList{"1", "2", "1.5"}
-                                     << QList<int>{1, 1, 2} << false;
+        << TestKind::Welch << QStringList{"1", "2.01", "1.5"} << QList<int>{1, 1, 2} << true;
+    QTest::newRow("ratio exactly 2") << TestKind::Welch << QStringList{"1", "2", "1.5"} << QList<int>{1, 1, 2}
+                                     << false;
     QTest::newRow("ratio 9, equal sizes")
-        << VarianceModel::PerGroup << QStringList{"1", "4", "9"} << QList<int>{2, 2, 2} << false;
+        << TestKind::Welch << QStringList{"1", "4", "9"} << QList<int>{2, 2, 2} << false;
     QTest::newRow("one variance, unequal sizes")
-        << VarianceModel::Same << QStringList{"9"} << QList<int>{1, 2, 3} << false;
+        << TestKind::ClassicF << QStringList{"9"} << QList<int>{1, 2, 3} << false;
 }
 
 void WelchUiTest::typeIErrorWarning() {
-    QFETCH(VarianceModel, model);
+    QFETCH(TestKind, test);
     QFETCH(QStringList, variances);
     QFETCH(QList<int>, relativeSizes);
     QFETCH(bool, warned);
     StudyPlan s;
     s.alpha = WrittenNumber::fromText("0.05");
     s.groupCount = 3;
-    s.varianceModel = model;
-    s.test = model == VarianceModel::PerGroup ? TestKind::Welch : TestKind::ClassicF;
+    s.test = test;
     s.variance = WrittenNumber::fromText(variances.first());
     for (int g = 0; g < 3; ++g) {
         s.means[size_t(g)] = WrittenNumber::fromNumber(g);
         s.relativeSizes[size_t(g)] = relativeSizes[g];
-        if (model == VarianceModel::PerGroup)
-            s.groupVariances[size_t(g)] = WrittenNumber::fromText(variances[g]);
+        if (s.variancePerGroup()) s.groupVariances[size_t(g)] = WrittenNumber::fromText(variances[g]);
     }
     const auto design = PowerCurveRequest::designFromPlan(s);
     QVERIFY(design);
     QCOMPARE(!TestNames::typeIErrorWarning(*design).isEmpty(), warned);
     // One variance is the classic test's design: its lines stay as they were.
-    QCOMPARE(effectSizeLine(*design).startsWith("Cohen's f = "), model == VarianceModel::Same);
+    QCOMPARE(effectSizeLine(*design).startsWith("Cohen's f = "), test == TestKind::ClassicF);
 }
 
 QTEST_MAIN(WelchUiTest)

@@ -4,6 +4,7 @@
 // What the walkthroughs share: moving through the real window as a person does (rows, back
 // button, waiting for a screen), pictures of each screen, and the power program as a second
 // opinion. The stand-in mail program and the mail reader come from MailTestSupport.h.
+#include "DesignWindow.h"
 #include "MailTestSupport.h"
 #include "UiDriver.h"
 
@@ -48,22 +49,6 @@ inline void picture(UiDriver& ui, const QString& name) {
         if (!image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")))
             qWarning("could not save the picture %s", qPrintable(name));
     }
-}
-
-inline bool waitShown(UiDriver& ui, const QString& objectName, int ms = 5000) {
-    ui.settle();
-    return QTest::qWaitFor([&] { return ui.isShown(objectName); }, ms);
-}
-
-// Taps a row of the design overview and waits for the step's screen.
-inline bool openRow(UiDriver& ui, int row, const QString& screen) {
-    return ui.click(QStringLiteral("designTableCell0_%1").arg(row)) && waitShown(ui, screen);
-}
-
-// The back button, then the overview again.
-inline bool backToOverview(UiDriver& ui) {
-    return ui.click(QStringLiteral("backButton")) &&
-           waitShown(ui, QStringLiteral("SorvexDesignViewController"));
 }
 
 // What the overview shows in a row: title, detail and the icon's image name.

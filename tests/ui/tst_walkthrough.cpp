@@ -141,7 +141,7 @@ void WalkthroughTest::solveForPowerEmailSavePictureAndReset() {
     QVERIFY(accessibleChecked(ui, "segmentSegment0"));
     QVERIFY(ui.click("segmentSegment0"));
     picture(ui, "03-solving-for-power");
-    QVERIFY(backToOverview(ui));
+    QVERIFY(back(ui));
     QCOMPARE(overviewRows(ui).value(0), (Row{"Solving For", "Power", complete}));
     QCOMPARE(ui.text("progressIndicator"), QStringLiteral("17%  Complete"));
 
@@ -155,7 +155,7 @@ void WalkthroughTest::solveForPowerEmailSavePictureAndReset() {
     QCOMPARE(chosenRow(ui, "typeIErrorPickerComponent1", 10), QStringLiteral("0"));
     QCOMPARE(chosenRow(ui, "typeIErrorPickerComponent2", 9), QStringLiteral("5"));
     picture(ui, "04-type-i-error");
-    QVERIFY(backToOverview(ui));
+    QVERIFY(back(ui));
     QCOMPARE(overviewRows(ui).value(1), (Row{"Type I Error", "0.05", complete}));
     QCOMPARE(ui.text("progressIndicator"), QStringLiteral("34%  Complete"));
 
@@ -164,7 +164,7 @@ void WalkthroughTest::solveForPowerEmailSavePictureAndReset() {
     QVERIFY(ui.click("numberOfGroupsPickerComponent0Row1"));
     QCOMPARE(chosenRow(ui, "numberOfGroupsPickerComponent0", 9), QStringLiteral("3"));
     picture(ui, "05-number-of-groups");
-    QVERIFY(backToOverview(ui));
+    QVERIFY(back(ui));
     QCOMPARE(overviewRows(ui).value(2), (Row{"Number of Groups", "3", complete}));
     QCOMPARE(ui.text("progressIndicator"), QStringLiteral("51%  Complete"));
 
@@ -179,7 +179,7 @@ void WalkthroughTest::solveForPowerEmailSavePictureAndReset() {
     QCOMPARE(ui.text("relSizeLabel2"), QStringLiteral("1"));
     QCOMPARE(ui.text("relSizeLabel3"), QStringLiteral("2"));
     picture(ui, "06-relative-group-sizes");
-    QVERIFY(backToOverview(ui));
+    QVERIFY(back(ui));
     QCOMPARE(overviewRows(ui).value(3), (Row{"Relative Group Size", "Unequal", complete}));
     QCOMPARE(ui.text("progressIndicator"), QStringLiteral("68%  Complete"));
 
@@ -192,7 +192,7 @@ void WalkthroughTest::solveForPowerEmailSavePictureAndReset() {
     QCOMPARE(ui.text("smallestGroupSizeTextField2"), QStringLiteral("20"));
     QCOMPARE(ui.text("smallestGroupSizeTextField3"), QString());
     picture(ui, "07-smallest-group-size");
-    QVERIFY(backToOverview(ui));
+    QVERIFY(back(ui));
     QCOMPARE(overviewRows(ui).value(4), (Row{"Smallest Group Size", "Complete", complete}));
     QCOMPARE(ui.text("progressIndicator"), QStringLiteral("85%  Complete"));
     QVERIFY(!ui.isShown("calculateButton"));
@@ -206,7 +206,7 @@ void WalkthroughTest::solveForPowerEmailSavePictureAndReset() {
     QVERIFY(ui.type("varianceGroup1", "4"));
     QVERIFY(ui.click("doneButton"));
     picture(ui, "08-means-and-variance");
-    QVERIFY(backToOverview(ui));
+    QVERIFY(back(ui));
 
     // Complete: calculate and the second reset button are offered.
     QCOMPARE(overviewRows(ui), (QList<Row>{{"Solving For", "Power", complete},
@@ -317,7 +317,7 @@ void WalkthroughTest::solveForPowerEmailSavePictureAndReset() {
     QCOMPARE(resultsTable(ui).value(0), power(0).left(5) + " | " + total(0));
 
     // Back on the overview the design is empty again.
-    QVERIFY(backToOverview(ui));
+    QVERIFY(back(ui));
     QCOMPARE(overviewRows(ui), (QList<Row>{{"Solving For", "", incomplete},
                                            {"Type I Error", "", incomplete},
                                            {"Number of Groups", "", incomplete},
@@ -350,7 +350,7 @@ void WalkthroughTest::solveForSampleSizeSwitchAndCalculateAgain() {
     QVERIFY(accessibleChecked(ui, "segmentSegment1"));
     QVERIFY(!accessibleChecked(ui, "segmentSegment0"));
     picture(ui, "16-solving-for-sample-size");
-    QVERIFY(backToOverview(ui));
+    QVERIFY(back(ui));
     QCOMPARE(overviewRows(ui), (QList<Row>{{"Solving For", "Sample Size", complete},
                                            {"Power", "", incomplete},
                                            {"Type I Error", "", incomplete},
@@ -371,23 +371,23 @@ void WalkthroughTest::solveForSampleSizeSwitchAndCalculateAgain() {
     };
     QCOMPARE(ticked(), (QList<bool>{true, false, true, false}));
     picture(ui, "17-nominal-power");
-    QVERIFY(backToOverview(ui));
+    QVERIFY(back(ui));
     QCOMPARE(overviewRows(ui).value(1), (Row{"Power", "Complete", complete}));
     QCOMPARE(ui.text("progressIndicator"), QStringLiteral("34%  Complete"));
 
     // The type I error as the wheels offer it, 0.01.
     QVERIFY(openRow(ui, 2, "designTypeIErrorRate"));
-    QVERIFY(backToOverview(ui));
+    QVERIFY(back(ui));
     QCOMPARE(overviewRows(ui).value(2), (Row{"Type I Error", "0.01", complete}));
 
     // Four groups of equal size.
     QVERIFY(openRow(ui, 3, "designNumberOfGroups"));
     QVERIFY(ui.click("numberOfGroupsPickerComponent0Row2"));
-    QVERIFY(backToOverview(ui));
+    QVERIFY(back(ui));
     QCOMPARE(overviewRows(ui).value(3), (Row{"Number of Groups", "4", complete}));
     QVERIFY(openRow(ui, 4, "relativeSizeViewController"));
     QVERIFY(ui.isShown("slider4") && !ui.isShown("slider5"));
-    QVERIFY(backToOverview(ui));
+    QVERIFY(back(ui));
     QCOMPARE(overviewRows(ui).value(4), (Row{"Relative Group Size", "Equal", complete}));
     QCOMPARE(ui.text("progressIndicator"), QStringLiteral("85%  Complete"));
 
@@ -401,7 +401,7 @@ void WalkthroughTest::solveForSampleSizeSwitchAndCalculateAgain() {
     QVERIFY(ui.click("doneButton"));
     QCOMPARE(ui.text("meanGroup2"), QStringLiteral("1,5"));
     picture(ui, "18-means-with-decimal-comma");
-    QVERIFY(backToOverview(ui));
+    QVERIFY(back(ui));
     const QList<Row> completeRows{
         {"Solving For", "Sample Size", complete},   {"Power", "Complete", complete},
         {"Type I Error", "0.01", complete},         {"Number of Groups", "4", complete},
@@ -438,7 +438,7 @@ void WalkthroughTest::solveForSampleSizeSwitchAndCalculateAgain() {
     // The power curve below the table comes from one further request to the built-in server.
     QTRY_VERIFY_WITH_TIMEOUT(ui.isShown("powerCurve") && ui.isShown("powerCurveMark1"), 20000);
     picture(ui, "20-results-sample-size");
-    QVERIFY(backToOverview(ui));
+    QVERIFY(back(ui));
     QVERIFY(ui.find("calculateButton")->isEnabled());
 
     // Switched to power, the overview lists the smallest group size step, not yet done: five of six
@@ -446,7 +446,7 @@ void WalkthroughTest::solveForSampleSizeSwitchAndCalculateAgain() {
     QVERIFY(openRow(ui, 0, "designSolvingForViewController"));
     QVERIFY(accessibleChecked(ui, "segmentSegment1"));
     QVERIFY(ui.click("segmentSegment0"));
-    QVERIFY(backToOverview(ui));
+    QVERIFY(back(ui));
     QCOMPARE(overviewRows(ui), (QList<Row>{{"Solving For", "Power", complete},
                                            {"Type I Error", "0.01", complete},
                                            {"Number of Groups", "4", complete},
@@ -460,11 +460,11 @@ void WalkthroughTest::solveForSampleSizeSwitchAndCalculateAgain() {
     // And back to sample size: the same boxes are ticked again.
     QVERIFY(openRow(ui, 0, "designSolvingForViewController"));
     QVERIFY(ui.click("segmentSegment1"));
-    QVERIFY(backToOverview(ui));
+    QVERIFY(back(ui));
     QCOMPARE(overviewRows(ui), completeRows);
     QVERIFY(openRow(ui, 1, "powerViewController"));
     QCOMPARE(ticked(), (QList<bool>{true, false, true, false}));
-    QVERIFY(backToOverview(ui));
+    QVERIFY(back(ui));
     QCOMPARE(overviewRows(ui), completeRows);
     QCOMPARE(ui.text("progressIndicator"), QStringLiteral("100%  Complete"));
 

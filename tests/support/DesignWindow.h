@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The design tab as a person goes through it in the real window: a row of the overview tapped and its
+// step's screen waited for, the back button and the overview waited for.
+
+#include "UiDriver.h"
+
+#include <QString>
+#include <QTest>
+
+// Waits (on the event loop, not the test clock) until the item is shown.
+inline bool waitShown(UiDriver& ui, const QString& objectName, int ms = 5000) {
+    ui.settle();
+    return QTest::qWaitFor([&] { return ui.isShown(objectName); }, ms);
+}
+
+// Taps a row of the design overview and waits for the step's screen.
+inline bool openRow(UiDriver& ui, int row, const QString& screen) {
+    return ui.click(QStringLiteral("designTableCell0_%1").arg(row)) && waitShown(ui, screen);
+}
+
+// The back button, then the overview again.
+inline bool back(UiDriver& ui) {
+    return ui.click(QStringLiteral("backButton")) &&
+           waitShown(ui, QStringLiteral("SorvexDesignViewController"));
+}
