@@ -12,19 +12,6 @@ Column {
     id: root
     property ResultAnswers answers
     spacing: 2
-    // The keyboard's focus brings the item into view in the page that scrolls it.
-    function bringIntoView(item) {
-        for (var p = item.parent; p; p = p.parent) {
-            if (p.contentY === undefined || p.flickableDirection === undefined)
-                continue
-            var y = item.mapToItem(p.contentItem, 0, 0).y
-            if (y < p.contentY)
-                p.contentY = Math.max(0, y - 8)
-            else if (y + item.height > p.contentY + p.height)
-                p.contentY = Math.min(Math.max(0, p.contentHeight - p.height), y + item.height - p.height + 8)
-            return
-        }
-    }
     Row {
         id: dropoutRow
         x: 12
@@ -63,7 +50,6 @@ Column {
                 }
             }
             onTextEdited: if (root.answers) root.answers.setDropoutText(text)
-            onActiveFocusChanged: if (activeFocus) root.bringIntoView(dropoutField)
             // Assistive technology sets the text through the editable-text interface, under the
             // same rule as typing.
             AccessibleExtension { target: dropoutField; kind: "editableText" }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic as T
 import Sorvex.App
 import Sorvex.Toolkit
 import Sorvex.Results
@@ -183,6 +184,43 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 96
                             height: 34
+                        }
+                    }
+                    // The study's title, for the report; optional.
+                    Row {
+                        width: parent.width
+                        height: 34
+                        spacing: 8
+                        Text {
+                            id: studyTitleLabel
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Study title"
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 12
+                            color: Theme.text
+                            Accessible.ignored: true
+                        }
+                        T.TextField {
+                            id: studyTitleField
+                            objectName: "studyTitleField"
+                            readonly property ResultAnswers answers: screen.controller ? screen.controller.answers : null
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - studyTitleLabel.width - 8
+                            height: 30
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 13
+                            maximumLength: 200
+                            placeholderText: "optional, for the report"
+                            Accessible.name: "Study title, optional, for the report"
+                            Component.onCompleted: text = answers ? answers.studyTitle : ""
+                            onTextEdited: if (answers) answers.setStudyTitle(text)
+                            background: Rectangle {
+                                radius: 6
+                                color: "white"
+                                border.color: studyTitleField.activeFocus ? Theme.tint : Theme.separator
+                                border.width: studyTitleField.activeFocus ? 2 : 1
+                            }
                         }
                     }
                     TkLabel {

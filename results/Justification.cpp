@@ -48,11 +48,10 @@ QString perGroupInBrackets(const QVector<qint64>& sizes) {
     return sizes.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(perGroup(sizes));
 }
 
-// The power with the results table's digits.
+// The power as the lines say it.
 QString tablePower(const QString& power) {
-    ResultRecord record;
-    record.actualPower = WrittenNumber::fromText(power);
-    return powerCellText(record, SolvingFor::Power);
+    const std::optional<double> value = WrittenNumber::fromText(power).value;
+    return value ? powerText(*value) : power;
 }
 
 QString designSentence(const Input& in) {
@@ -84,14 +83,94 @@ QString assumptionSentence(const Input& in) {
     return sentence + QLatin1Char('.');
 }
 
+// "a power of 0.932", "a power above 0.999".
+QString aPowerOf(const QString& power) {
+    if (power == powerAboveText || power == powerBelowText) return QStringLiteral("a power ") + power;
+    return QStringLiteral("a power of ") + power;
+}
+
+QString sourceSentence(const Input& in) {
+    const QString source =
+        in.effectSizeSource.trimmed().isEmpty() ? effectSizeSourcePlaceholder : in.effectSizeSource.trimmed();
+    return QStringLiteral("The expected means and variance%1 are based on %2.")
+        .arg(in.variances.size() > 1 ? QStringLiteral("s") : QString(), source);
+}
+
+// The smallest effect each planned total detects, as the power service computed it.
+QString sensitivitySentence(const Input& in) {
+    QStringList parts;
+    for (const Row& row : in.rows) {
+        if (!row.smallestF || !row.smallestScale) continue;
+        const QString f = QString::number(*row.smallestF, 'f', 3);
+        const QString scale = QString::number(*row.smallestScale, 'f', 2);
+        const bool classic = statisticalTest(in.test).hasCohensF;
+        // The first part in full, the others as short as their numbers allow.
+        if (parts.isEmpty())
+            parts << QStringLiteral(
+                         "With a total of %1, the smallest effect detected with a power of %2 is %3")
+                         .arg(row.total)
+                         .arg(row.sensitivityTarget,
+                              classic
+                                  ? QStringLiteral("Cohen's f = %1 (mean differences %2 times those assumed)")
+                                        .arg(f, scale)
+                                  : QStringLiteral("mean differences %1 times those assumed").arg(scale));
+        else
+            parts << QStringLiteral("with %1%2, %3")
+                         .arg(row.total)
+                         .arg(in.solvingForSampleSize
+                                  ? QStringLiteral(" (power %1)").arg(row.sensitivityTarget)
+                                  : QString(),
+                              classic ? QStringLiteral("f = %1 (%2 times)").arg(f, scale)
+                                      : QStringLiteral("%1 times").arg(scale));
+    }
+    if (parts.isEmpty()) return QString();
+    return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
+// The weakest pairwise follow-up test at each planned total, when there are more than two groups (with
+// two, the one pairwise test is the F test).
+QString pairwiseSentence(const Input& in) {
+    if (in.means.size() < 3) return QString();
+    QStringList parts;
+    for (const Row& row : in.rows) {
+        if (!row.weakestPower) continue;
+        const QString power = aPowerOf(powerText(*row.weakestPower));
+        parts << (parts.isEmpty()
+                      ? QStringLiteral(
+                            "For the pairwise follow-up %1 at the Bonferroni level %2, the weakest "
+                            "comparison (groups %3 and %4) has %5 with a total of %6")
+                            .arg(statisticalTest(in.test).followUpTests, in.comparisonAlpha)
+                            .arg(row.weakestFirst)
+                            .arg(row.weakestSecond)
+                            .arg(power)
+                            .arg(row.total)
+                      : QStringLiteral("with %1, groups %2 and %3, %4")
+                            .arg(row.total)
+                            .arg(row.weakestFirst)
+                            .arg(row.weakestSecond)
+                            .arg(powerText(*row.weakestPower)));
+    }
+    if (parts.isEmpty()) return QString();
+    return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
+QString assumptionsSentence(const Input& in) {
+    if (statisticalTest(in.test).variancePerGroup)
+        return QStringLiteral("The analysis assumes independent, normally distributed responses; %1 is used "
+                              "because the group variances are not assumed to be equal.")
+            .arg(statisticalTest(in.test).name);
+    return QStringLiteral("The analysis assumes independent, normally distributed responses with equal "
+                          "variances in all groups.");
+}
+
 QString powerRowsSentence(const QVector<Row>& rows) {
     QStringList parts;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
-        parts << (i == 0 ? QStringLiteral("With a total of %1 participants%2, the test has a power of %3")
-                         : QStringLiteral("with %1 participants%2, a power of %3"))
+        parts << (i == 0 ? QStringLiteral("With a total of %1 participants%2, the test has %3")
+                         : QStringLiteral("with %1 participants%2, %3"))
                      .arg(row.total)
-                     .arg(perGroupInBrackets(row.groupSizes), tablePower(row.power));
+                     .arg(perGroupInBrackets(row.groupSizes), aPowerOf(tablePower(row.power)));
     }
     return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
 }
@@ -141,13 +220,13 @@ QString methodSentence(const Input& in) {
 } // namespace
 
 QString paragraph(const Input& input) {
-    QStringList sentences{designSentence(input), assumptionSentence(input)};
+    QStringList sentences{designSentence(input), assumptionSentence(input), sourceSentence(input)};
     if (!input.rows.isEmpty())
         sentences << (input.solvingForSampleSize ? sampleSizeRowsSentence(input.rows)
                                                  : powerRowsSentence(input.rows));
-    const QString dropout = dropoutSentence(input);
-    if (!dropout.isEmpty()) sentences << dropout;
-    sentences << methodSentence(input);
+    sentences << sensitivitySentence(input) << pairwiseSentence(input) << dropoutSentence(input)
+              << assumptionsSentence(input) << methodSentence(input);
+    sentences.removeAll(QString());
     return sentences.join(QLatin1Char(' '));
 }
 

@@ -20,6 +20,15 @@ struct Row {
     QString power;              // the power reached, as the service gave it ("0.8123456")
     QString target;             // solving for sample size: the nominal power as the table shows it ("0.80")
     QVector<qint64> recruitPerGroup; // with a dropout allowance: what to recruit per group; else empty
+    // The smallest effect the row's sizes detect: with what power ("0.80"), Cohen's f and the scale of
+    // the mean differences; none while not known.
+    QString sensitivityTarget;
+    std::optional<double> smallestF;
+    std::optional<double> smallestScale;
+    // The weakest pairwise follow-up test of a pair whose means differ: its groups and its power.
+    int weakestFirst = 0;
+    int weakestSecond = 0;
+    std::optional<double> weakestPower;
 };
 
 struct Input {
@@ -32,9 +41,17 @@ struct Input {
     std::optional<double> cohensF;     // the classic F test's effect size; left out when not given
     QVector<Row> rows;                 // the table's filled rows, in table order
     std::optional<int> dropoutPercent; // the expected dropout, 0 to 50; 0 or none says nothing
+    // Where the expected means and variance come from, as the plan keeps it; empty: the placeholder the
+    // researcher fills in.
+    QString effectSizeSource;
+    QString comparisonAlpha; // the Bonferroni level of each pairwise test ("0.05/3")
     QString applicationName;
     QString applicationVersion;
 };
+
+// Where the paragraph's source of the effect size goes until the researcher writes it in.
+inline const QString effectSizeSourcePlaceholder =
+    QStringLiteral("[where the expected means and variance come from]");
 
 // The paragraph, one line of text without a line break.
 QString paragraph(const Input& input);

@@ -3,7 +3,6 @@
 
 #include "PowerCurve.h"
 #include "PowerCurvePainter.h"
-#include "ResultAnswers.h"
 #include "ResultCellText.h"
 #include "ResultsExport.h"
 #include "TestNames.h"
@@ -11,7 +10,7 @@
 #include "service/PowerCurveRequest.h"
 #include "state/StudyPlan.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace PlanReport {
 
@@ -32,13 +31,79 @@ QStringList varianceTexts(const StudyPlan& plan) {
     return out;
 }
 
+QString numbers(const QVector<qint64>& values) {
+    QStringList out;
+    for (qint64 v : values)
+        out << QString::number(v);
+    return out.join(QStringLiteral(", "));
+}
+
+qint64 sum(const QVector<qint64>& values) {
+    qint64 total = 0;
+    for (qint64 v : values)
+        total += v;
+    return total;
+}
+
+// The results table's filled rows with the further answers as columns; a column whose answer no row has
+// is left out.
+Table resultsTable(const StudyPlan& plan, const ResultAnswers::Part& answers) {
+    Table t;
+    t.caption = TestNames::resultsHeading(TestNames::resultsTest(plan));
+    const bool sampleSize = plan.resultsSolvedFor == SolvingFor::SampleSize;
+    const auto any = [&answers](auto has) {
+        return std::any_of(answers.rows.begin(), answers.rows.end(), has);
+    };
+    const bool dropout = any([](const ResultAnswers::RowAnswer& a) { return a.dropoutPercent >= 0; });
+    const bool sensitivity = any([](const ResultAnswers::RowAnswer& a) { return !!a.sensitivity; });
+    const bool pairwise = any([](const ResultAnswers::RowAnswer& a) { return a.pairwiseAnswered; });
+    const bool allPairs = any([](const ResultAnswers::RowAnswer& a) { return a.allPairsAsked; });
+    t.header = {QStringLiteral("Power"), QStringLiteral("Sample Size")};
+    if (sampleSize) t.header << QStringLiteral("Actual power");
+    t.header << QStringLiteral("Per group");
+    if (dropout) t.header << QStringLiteral("Recruit (%1% dropout)").arg(answers.rows.first().dropoutPercent);
+    // The smallest effect is detected with the row's target, or (solving for power) with 0.80 at every row.
+    if (sensitivity)
+        t.header << (sampleSize ? QStringLiteral("Smallest f at target")
+                                : QStringLiteral("Smallest f at power %1")
+                                      .arg(std::find_if(answers.rows.begin(), answers.rows.end(),
+                                                        [](const ResultAnswers::RowAnswer& a) {
+                                                            return !!a.sensitivity;
+                                                        })
+                                               ->sensitivityTarget));
+    if (pairwise) t.header << QStringLiteral("Weakest pair (alpha %1)").arg(answers.comparisonAlpha);
+    if (allPairs) t.header << QStringLiteral("Every pair at target");
+    for (const ResultAnswers::RowAnswer& a : answers.rows) {
+        const std::optional<ResultRecord>& record = plan.results[size_t(a.row.tableRow - 1)];
+        QStringList cells{powerCellText(record, plan.resultsSolvedFor), sampleSizeCellText(record)};
+        if (sampleSize) cells << powerText(a.row.power);
+        cells << numbers(a.row.groupSizes);
+        if (dropout) cells << QStringLiteral("%1 (%2 in all)").arg(numbers(a.recruit)).arg(sum(a.recruit));
+        if (sensitivity)
+            cells << (a.sensitivity ? QString::number(a.sensitivity->effectSizeF, 'f', 3) : QString());
+        if (pairwise)
+            cells << (a.weakestPair ? QStringLiteral("%1 vs %2: %3")
+                                          .arg(a.weakestPair->first)
+                                          .arg(a.weakestPair->second)
+                                          .arg(powerText(a.weakestPair->power))
+                      : a.pairwiseAnswered ? QStringLiteral("means all equal")
+                                           : QString());
+        if (allPairs)
+            cells << (!a.allPairsAsked  ? QString()
+                      : a.allPairsTotal ? QStringLiteral("N = %1").arg(*a.allPairsTotal)
+                                        : QStringLiteral("none within the limit"));
+        t.rows << cells;
+    }
+    return t;
+}
+
 } // namespace
 
 QString applicationVersion() {
     return QStringLiteral(SORVEX_VERSION);
 }
 
-Justification::Input justificationInput(const StudyPlan& plan) {
+Justification::Input justificationInput(const StudyPlan& plan, const ResultAnswers::Part& answers) {
     Justification::Input in;
     // The test the results' powers are for.
     in.test = TestNames::resultsTest(plan);
@@ -53,17 +118,28 @@ Justification::Input justificationInput(const StudyPlan& plan) {
         design && statisticalTest(in.test).hasCohensF)
         in.cohensF = PowerCurveRequest::cohensF(*design);
     if (plan.dropoutPercent && *plan.dropoutPercent > 0) in.dropoutPercent = *plan.dropoutPercent;
-    // The rows the table and the curve show, with the power as the service gave it.
-    const QVector<ResultRecord> records = plan.resultRecords();
-    for (const ResultRow& shown : ResultsExport::resultRows(plan)) {
+    in.effectSizeSource = plan.effectSizeSource;
+    in.comparisonAlpha = answers.comparisonAlpha;
+    // The rows the table and the curve show, with the power and the answers as the service gave them.
+    for (const ResultAnswers::RowAnswer& a : answers.rows) {
         Justification::Row row;
-        row.total = shown.total;
-        row.groupSizes = shown.groupSizes;
-        row.target = shown.target.isEmpty() ? QString() : targetText(shown.target);
-        for (const ResultRecord& record : records)
-            if (record.slot + 1 == shown.tableRow) row.power = record.actualPower.text;
+        row.total = a.row.total;
+        row.groupSizes = a.row.groupSizes;
+        row.target = a.row.target.isEmpty() ? QString() : targetText(a.row.target);
+        if (const std::optional<ResultRecord>& record = plan.results[size_t(a.row.tableRow - 1)])
+            row.power = record->actualPower.text;
         if (in.dropoutPercent)
             row.recruitPerGroup = Justification::recruited(row.groupSizes, *in.dropoutPercent);
+        if (a.sensitivity) {
+            row.sensitivityTarget = a.sensitivityTarget;
+            row.smallestF = a.sensitivity->effectSizeF;
+            row.smallestScale = a.sensitivity->meanDifferenceScale;
+        }
+        if (a.weakestPair) {
+            row.weakestFirst = a.weakestPair->first;
+            row.weakestSecond = a.weakestPair->second;
+            row.weakestPower = a.weakestPair->power;
+        }
         in.rows << row;
     }
     in.applicationName = applicationName;
@@ -71,13 +147,13 @@ Justification::Input justificationInput(const StudyPlan& plan) {
     return in;
 }
 
+Justification::Input justificationInput(const StudyPlan& plan) {
+    return justificationInput(plan, ResultAnswers::partOf(plan));
+}
+
 QString justificationParagraph(const StudyPlan& plan) {
     const Justification::Input in = justificationInput(plan);
     return in.rows.isEmpty() ? QString() : Justification::paragraph(in);
-}
-
-QStringList answerLines(const StudyPlan& plan) {
-    return ResultAnswers::linesOf(plan);
 }
 
 QStringList designLines(const StudyPlan& plan) {
@@ -85,34 +161,56 @@ QStringList designLines(const StudyPlan& plan) {
     for (int i = 0; i < plan.groupCount; ++i)
         relative << QString::number(plan.relativeSizes[size_t(i)]);
     const QStringList variances = varianceTexts(plan);
-    return {QStringLiteral("Solving for: %1").arg(plan.solvingForText()),
-            QStringLiteral("Test: %1").arg(statisticalTest(plan.test).name),
-            QStringLiteral("Type I error rate: %1").arg(plan.alpha.text),
-            QStringLiteral("Number of groups: %1").arg(plan.groupCount),
-            QStringLiteral("Relative group sizes: %1").arg(relative.join(QStringLiteral(", "))),
-            QStringLiteral("Means: %1").arg(meanTexts(plan).join(QStringLiteral("; "))),
-            variances.size() == 1
-                ? QStringLiteral("Variance: %1").arg(variances.first())
-                : QStringLiteral("Variances: %1").arg(variances.join(QStringLiteral("; ")))};
+    QStringList out{QStringLiteral("Solving for: %1").arg(plan.solvingForText()),
+                    QStringLiteral("Test: %1").arg(statisticalTest(plan.test).name),
+                    QStringLiteral("Type I error rate: %1").arg(plan.alpha.text),
+                    QStringLiteral("Number of groups: %1").arg(plan.groupCount),
+                    QStringLiteral("Relative group sizes: %1").arg(relative.join(QStringLiteral(", "))),
+                    QStringLiteral("Means: %1").arg(meanTexts(plan).join(QStringLiteral("; "))),
+                    variances.size() == 1
+                        ? QStringLiteral("Variance: %1").arg(variances.first())
+                        : QStringLiteral("Variances: %1").arg(variances.join(QStringLiteral("; ")))};
+    if (plan.dropoutPercent) out << QStringLiteral("Expected dropout: %1%").arg(*plan.dropoutPercent);
+    return out;
 }
 
-ReportPdf::Report report(const StudyPlan& plan, const PowerCurve* curve, const QDateTime& created) {
-    ReportPdf::Report r;
-    r.designLines = designLines(plan);
-    r.tableTitle = TestNames::resultsHeading(TestNames::resultsTest(plan));
-    r.tableHeader = {QStringLiteral("Power"), QStringLiteral("Sample Size")};
-    for (int slot = 0; slot < StudyPlan::slotCount; ++slot)
-        r.tableRows << QStringList{powerCellText(plan.results[size_t(slot)], plan.resultsSolvedFor),
-                                   sampleSizeCellText(plan.results[size_t(slot)])};
-    if (curve) r.rowLines = curve->lines();
-    if (curve && curve->isShown()) {
-        r.drawCurve = [curve](QPainter& p, const QSizeF& size) { PowerCurvePainter::paint(p, *curve, size); };
-        r.curveSize = curve->drawnSize();
-    } else {
-        r.curveMissingText = PowerCurve::notAvailableText;
+QStringList Report::textLines() const {
+    QStringList out;
+    if (!studyTitle.isEmpty()) out << studyTitleLine.arg(studyTitle);
+    out << lines;
+    for (const Section& section : sections) {
+        out << section.heading << section.lines;
+        if (!section.table.isEmpty()) {
+            out << section.table.header.join(QStringLiteral(", "));
+            for (const QStringList& row : section.table.rows)
+                out << row.join(QStringLiteral(", "));
+        }
     }
-    r.justification = justificationParagraph(plan);
-    r.answerLines = answerLines(plan);
+    return out;
+}
+
+Report report(const StudyPlan& plan, const PowerCurve* curve, const ResultAnswers* answers,
+              const QDateTime& created) {
+    const ResultAnswers::Part part = answers ? answers->part() : ResultAnswers::partOf(plan);
+    Report r;
+    r.studyTitle = plan.studyTitle.trimmed();
+    r.designLines = designLines(plan);
+    r.results = resultsTable(plan, part);
+    // The lines under the curve in the screen's order, and those of them that are not a row's.
+    QStringList curveLines;
+    if (curve && !curve->typeIErrorWarning().isEmpty()) curveLines << curve->typeIErrorWarning();
+    if (curve && !curve->effectSizeLineText().isEmpty()) curveLines << curve->effectSizeLineText();
+    r.lines = part.rowLines + curveLines + part.pairsLines;
+    r.notes = curveLines + part.unavailableLines;
+    r.pairs.caption = part.pairsCaption;
+    r.pairs.header = part.pairsHeader;
+    r.pairs.rows = part.pairsRows;
+    if (curve && curve->isShown())
+        r.drawCurve = [curve](QPainter& p, const QSizeF& size) { PowerCurvePainter::paint(p, *curve, size); };
+    else
+        r.curveMissingText = PowerCurve::notAvailableText;
+    const Justification::Input in = justificationInput(plan, part);
+    r.justification = in.rows.isEmpty() ? QString() : Justification::paragraph(in);
     r.created = created;
     r.applicationName = applicationName;
     r.applicationVersion = applicationVersion();

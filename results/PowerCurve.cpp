@@ -20,21 +20,6 @@ std::function<PowerCurve::ServiceAddress()> g_serviceProvider;
 
 } // namespace
 
-QString powerText(double power) {
-    const QString text = QString::number(power, 'f', 3);
-    if (power < 1 && text == QLatin1String("1.000")) return QStringLiteral("above 0.999");
-    return text;
-}
-
-QString targetText(const QString& nominalPower) {
-    const qsizetype point = nominalPower.indexOf(QLatin1Char('.'));
-    const qsizetype decimals = point < 0 ? 0 : nominalPower.size() - point - 1;
-    bool ok = false;
-    const double value = nominalPower.toDouble(&ok);
-    if (!ok || decimals >= 2) return nominalPower;
-    return QString::number(value, 'f', 2);
-}
-
 QString resultRowLine(const ResultRow& row) {
     QStringList groups;
     for (qint64 size : row.groupSizes)
@@ -44,8 +29,7 @@ QString resultRowLine(const ResultRow& row) {
         test.isDefault ? QStringLiteral("power") : QStringLiteral("power of %1").arg(test.name);
     QString line = QStringLiteral("N = %1: %2 per group, %3 %4")
                        .arg(row.total)
-                       .arg(groups.join(QStringLiteral(", ")), power,
-                            row.powerDigits.isEmpty() ? powerText(row.power) : row.powerDigits);
+                       .arg(groups.join(QStringLiteral(", ")), power, powerText(row.power));
     if (!row.target.isEmpty()) line += QStringLiteral(" (target %1)").arg(row.target);
     return line;
 }

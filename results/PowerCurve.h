@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ResultCellText.h"
+
 #include "service/PowerCurveRequest.h"
 #include "state/StudyPlan.h"
 
@@ -19,7 +21,6 @@ struct ResultRow {
     int tableRow = 0;           // 1 to 4, the row of the results table
     qint64 total = 0;           // the total sample size
     double power = 0.0;         // the power the design reaches with it
-    QString powerDigits;        // that power with the digits the table gives an actual power, if known
     QString target;             // the nominal power when solving for sample size, else empty
     QVector<qint64> groupSizes; // the total shared out over the groups
     TestKind test = TestKind::ClassicF;
@@ -38,11 +39,6 @@ QString effectSizeLine(const PowerCurveRequest::OneWayDesign& design);
 // with relative sizes 1, 1, 2" and "Means 0, 1.5, 3; common variance 4" (for Welch's test "Means 0, 1.5, 3;
 // variances 1, 4, 9; Welch's F test").
 QStringList designLines(const PowerCurveRequest::OneWayDesign& design);
-// A power as the lines show it: three decimals, "above 0.999" for a power below 1 that would round to
-// 1 (no sign that the HTML body of the e-mail would have to escape).
-QString powerText(double power);
-// A nominal power with at least two decimals ("0.8" gives "0.80").
-QString targetText(const QString& nominalPower);
 
 // The power curve of the results screen: the design's power against the total sample size, asked of the
 // power service once the table's answer is there, with the table's rows marked on it and, when solving for

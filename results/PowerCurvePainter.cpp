@@ -214,8 +214,13 @@ QVector<DrawnText> paint(QPainter& p, const PowerCurve& curve, const QSizeF& siz
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const auto drawText = [&](DrawnText::Kind kind, const QRectF& box, int flags, const QString& text) {
+        const QRectF rect = textRect(p, box, flags, text);
+        // A label inside the plot lies on a white ground of its own, so that no grid or dashed line
+        // runs through it.
+        if (kind == DrawnText::Kind::Target || kind == DrawnText::Kind::Row)
+            p.fillRect(rect.adjusted(-1.5, 0, 1.5, 0), Qt::white);
         p.drawText(box, flags, text);
-        drawn.append({kind, text, textRect(p, box, flags, text)});
+        drawn.append({kind, text, rect});
     };
 
     // Grid and ticks.

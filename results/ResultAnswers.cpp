@@ -16,11 +16,10 @@ namespace {
 // The total a power service searches up to for the all-pairs total.
 constexpr qint64 largestSearchedTotal = 1000000000;
 
-// A pairwise power with two decimals; one below 1 that would round to 1 is "above 0.99".
+// A pairwise power in the pairs table, with two decimals; one that is 1 at two decimals is "above 0.99".
 QString pairPowerText(double power) {
-    const QString text = QString::number(power, 'f', 2);
-    if (power < 1 && text == QLatin1String("1.00")) return QStringLiteral("above 0.99");
-    return text;
+    if (power >= 0.995) return QStringLiteral("above 0.99");
+    return QString::number(power, 'f', 2);
 }
 
 QString scaleText(double c) {
@@ -51,7 +50,7 @@ void ResultAnswers::setPlan(StudyPlan* plan) {
     emit changed();
 }
 
-QStringList ResultAnswers::linesOf(const StudyPlan& plan) {
+ResultAnswers::Part ResultAnswers::partOf(const StudyPlan& plan) {
     ResultAnswers answers;
     answers.read(&plan);
     const auto all = [&answers](auto has) {
@@ -59,7 +58,34 @@ QStringList ResultAnswers::linesOf(const StudyPlan& plan) {
     };
     if (all([](const ResultRecord& r) { return !!r.sensitivity; })) answers.m_sensitivity = Status::Answered;
     if (all([](const ResultRecord& r) { return !!r.pairwise; })) answers.m_pairwise = Status::Answered;
-    return answers.lines();
+    // What the plan does not hold (a service that could not answer) is not the report's to say.
+    if (answers.m_sensitivity == Status::Waiting) answers.m_sensitivity = Status::Answered;
+    if (answers.m_pairwise == Status::Waiting) answers.m_pairwise = Status::Answered;
+    return answers.part();
+}
+
+ResultAnswers::Part ResultAnswers::part() const {
+    Part out;
+    out.rows = rowAnswers();
+    out.rowLines = rowLines();
+    out.pairsLines = pairsLines();
+    for (const Line& line : shownLines())
+        if (line.name.endsWith(QLatin1String("UnavailableLine"))) out.unavailableLines << line.text;
+    out.comparisonAlpha = comparisonAlpha();
+    out.pairsCaption = pairsCaption();
+    out.pairsHeader = pairsHeader();
+    for (const QVariant& row : pairsRows())
+        out.pairsRows << row.toStringList();
+    return out;
+}
+
+QString ResultAnswers::followUpTests() const {
+    return QStringLiteral("Follow-up ") + statisticalTest(m_test).followUpTests;
+}
+
+QString ResultAnswers::comparisonAlpha() const {
+    const int pairCount = int(m_relativeSizes.size() * (m_relativeSizes.size() - 1) / 2);
+    return pairCount > 1 ? QStringLiteral("%1/%2").arg(m_alpha).arg(pairCount) : m_alpha;
 }
 
 void ResultAnswers::read(const StudyPlan* plan) {
@@ -196,87 +222,108 @@ void ResultAnswers::planWasReset() {
     emit changed();
 }
 
-QVector<ResultAnswers::Line> ResultAnswers::shownLines() const {
-    QVector<Line> out;
+void ResultAnswers::setStudyTitle(const QString& text) {
+    if (!m_plan || m_plan->studyTitle == text) return;
+    m_plan->studyTitle = text;
+    emit changed();
+}
+
+QVector<ResultAnswers::RowAnswer> ResultAnswers::rowAnswers() const {
+    QVector<RowAnswer> out;
     // -1: no dropout set.
     const int dropout = m_source && m_source->dropoutPercent ? *m_source->dropoutPercent : -1;
-    const int pairCount = int(m_relativeSizes.size() * (m_relativeSizes.size() - 1) / 2);
-    const QString comparisonAlpha =
-        pairCount > 1 ? QStringLiteral("%1/%2").arg(m_alpha).arg(pairCount) : m_alpha;
-    const QString tests = QStringLiteral("Follow-up ") + statisticalTest(m_test).followUpTests;
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        const ResultRow& row = m_rows[i];
-        const QString n = QString::number(i + 1);
-        QString line = resultRowLine(row);
-        if (dropout >= 0) {
-            const QVector<qint64> recruit = Justification::recruited(row.groupSizes, dropout);
-            line += QStringLiteral("; with %1% dropout, recruit %2 (%3 in all)")
-                        .arg(dropout)
-                        .arg(numbers(recruit))
-                        .arg(sum(recruit));
-        }
-        out << Line{QStringLiteral("resultLine") + n, line, false};
+    for (const ResultRow& row : m_rows) {
+        RowAnswer answer;
+        answer.row = row;
+        answer.dropoutPercent = dropout;
+        if (dropout >= 0) answer.recruit = Justification::recruited(row.groupSizes, dropout);
         const auto record = std::find_if(m_records.begin(), m_records.end(), [&row](const ResultRecord& r) {
             return r.slot + 1 == row.tableRow;
         });
-        if (record == m_records.end()) continue;
-        if (m_sensitivity == Status::Answered && record->sensitivity) {
-            const SensitivityAnswer& s = *record->sensitivity;
-            const QString target =
-                record->target ? record->target->text : QString::number(s.targetPower, 'f', 2);
-            out << Line{
-                QStringLiteral("sensitivityLine") + n,
-                QStringLiteral("The smallest effect this design detects with power %1: f = %2, mean "
-                               "differences %3 times yours.")
-                    .arg(target, QString::number(s.effectSizeF, 'f', 3), scaleText(s.meanDifferenceScale)),
-                true};
-        }
-        if (m_pairwise == Status::Answered && record->pairwise) {
-            const PairwiseAnswer& p = *record->pairwise;
-            // Pairs whose means are equal have the power of their alpha alone: not the weakest test of
-            // a difference.
-            const PairPower* weakest = nullptr;
-            for (const PairPower& pair : p.pairs) {
-                const auto& a = m_means.value(pair.first - 1);
-                const auto& b = m_means.value(pair.second - 1);
-                if (a && b && *a == *b) continue;
-                if (!weakest || pair.power < weakest->power) weakest = &pair;
+        if (record != m_records.end()) {
+            if (m_sensitivity == Status::Answered && record->sensitivity) {
+                answer.sensitivity = record->sensitivity;
+                answer.sensitivityTarget = record->target ? targetText(record->target->text)
+                                                          : targetText(record->sensitivity->targetPower);
             }
+            if (m_pairwise == Status::Answered && record->pairwise) {
+                const PairwiseAnswer& p = *record->pairwise;
+                answer.pairwiseAnswered = true;
+                // Pairs whose means are equal have the power of their alpha alone: not the weakest test
+                // of a difference.
+                for (const PairPower& pair : p.pairs) {
+                    const auto& a = m_means.value(pair.first - 1);
+                    const auto& b = m_means.value(pair.second - 1);
+                    if (a && b && *a == *b) continue;
+                    if (!answer.weakestPair || pair.power < answer.weakestPair->power)
+                        answer.weakestPair = pair;
+                }
+                if (m_solvingForSampleSize && p.targetPower) {
+                    answer.allPairsAsked = true;
+                    answer.allPairsTarget =
+                        record->target ? targetText(record->target->text) : targetText(*p.targetPower);
+                    answer.allPairsTotal = p.allPairsTotal;
+                }
+            }
+        }
+        out << answer;
+    }
+    return out;
+}
+
+QVector<ResultAnswers::Line> ResultAnswers::shownLines() const {
+    QVector<Line> out;
+    const QString alpha = comparisonAlpha();
+    const QString tests = followUpTests();
+    const QVector<RowAnswer> answers = rowAnswers();
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        const RowAnswer& a = answers[i];
+        const QString n = QString::number(i + 1);
+        QString line = resultRowLine(a.row);
+        if (a.dropoutPercent >= 0)
+            line += QStringLiteral("; with %1% dropout, recruit %2 (%3 in all)")
+                        .arg(a.dropoutPercent)
+                        .arg(numbers(a.recruit))
+                        .arg(sum(a.recruit));
+        out << Line{QStringLiteral("resultLine") + n, line, false};
+        if (a.sensitivity)
+            out << Line{QStringLiteral("sensitivityLine") + n,
+                        QStringLiteral("The smallest effect this design detects with power %1: f = %2, mean "
+                                       "differences %3 times yours.")
+                            .arg(a.sensitivityTarget, QString::number(a.sensitivity->effectSizeF, 'f', 3),
+                                 scaleText(a.sensitivity->meanDifferenceScale)),
+                        true};
+        if (a.pairwiseAnswered)
             out << Line{QStringLiteral("pairwiseLine") + n,
-                        weakest
+                        a.weakestPair
                             ? QStringLiteral("%1: the weakest pairwise comparison, group %2 vs %3, has power "
                                              "%4 at alpha %5.")
                                   .arg(tests)
-                                  .arg(weakest->first)
-                                  .arg(weakest->second)
-                                  .arg(pairPowerText(weakest->power), comparisonAlpha)
+                                  .arg(a.weakestPair->first)
+                                  .arg(a.weakestPair->second)
+                                  .arg(powerText(a.weakestPair->power), alpha)
                             : QStringLiteral("%1: all group means are equal, so no pairwise comparison has "
                                              "more power than its alpha of %2.")
-                                  .arg(tests, comparisonAlpha),
+                                  .arg(tests, alpha),
                         true};
-            if (m_solvingForSampleSize && p.targetPower) {
-                const QString target =
-                    record->target ? record->target->text : QString::number(*p.targetPower, 'f', 2);
-                QString all;
-                const qint64 relativeTotal = sum(m_relativeSizes);
-                if (p.allPairsTotal && relativeTotal > 0) {
-                    QVector<qint64> sizes;
-                    for (qint64 r : m_relativeSizes)
-                        sizes << *p.allPairsTotal / relativeTotal * r;
-                    all =
-                        QStringLiteral("Every pair whose means differ reaches power %1 at a total of N = %2 "
-                                       "(%3 per group).")
-                            .arg(target)
-                            .arg(*p.allPairsTotal)
-                            .arg(numbers(sizes));
-                } else {
-                    all =
-                        QStringLiteral("No total up to N = %1 gives every pair whose means differ power %2.")
-                            .arg(largestSearchedTotal)
-                            .arg(target);
-                }
-                out << Line{QStringLiteral("allPairsLine") + n, all, true};
+        if (a.allPairsAsked) {
+            QString all;
+            const qint64 relativeTotal = sum(m_relativeSizes);
+            if (a.allPairsTotal && relativeTotal > 0) {
+                QVector<qint64> sizes;
+                for (qint64 r : m_relativeSizes)
+                    sizes << *a.allPairsTotal / relativeTotal * r;
+                all = QStringLiteral("Every pair whose means differ reaches power %1 at a total of N = %2 "
+                                     "(%3 per group).")
+                          .arg(a.allPairsTarget)
+                          .arg(*a.allPairsTotal)
+                          .arg(numbers(sizes));
+            } else {
+                all = QStringLiteral("No total up to N = %1 gives every pair whose means differ power %2.")
+                          .arg(largestSearchedTotal)
+                          .arg(a.allPairsTarget);
             }
+            out << Line{QStringLiteral("allPairsLine") + n, all, true};
         }
     }
     const auto unavailable = [&out](const QString& name, const QString& what, Status status,
@@ -341,10 +388,8 @@ bool ResultAnswers::pairsShown() const {
 
 QString ResultAnswers::pairsCaption() const {
     if (!pairsShown()) return QString();
-    const int pairCount = int(m_relativeSizes.size() * (m_relativeSizes.size() - 1) / 2);
-    const QString alpha = pairCount > 1 ? QStringLiteral("%1/%2").arg(m_alpha).arg(pairCount) : m_alpha;
     return QStringLiteral("Power of each pairwise comparison (%1 at alpha %2)")
-        .arg(statisticalTest(m_test).followUpTests, alpha);
+        .arg(statisticalTest(m_test).followUpTests, comparisonAlpha());
 }
 
 QStringList ResultAnswers::pairsHeader() const {

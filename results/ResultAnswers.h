@@ -25,6 +25,7 @@ class ResultAnswers : public QObject {
     Q_PROPERTY(QString dropoutText READ dropoutText NOTIFY changed)
     Q_PROPERTY(QString dropoutError READ dropoutError NOTIFY changed)
     Q_PROPERTY(QString dropoutLabel READ dropoutLabel CONSTANT)
+    Q_PROPERTY(QString studyTitle READ studyTitle NOTIFY changed)
     Q_PROPERTY(bool pairsShown READ pairsShown NOTIFY changed)
     Q_PROPERTY(QString pairsCaption READ pairsCaption NOTIFY changed)
     Q_PROPERTY(QStringList pairsHeader READ pairsHeader NOTIFY changed)
@@ -46,9 +47,41 @@ public:
     // The calculation the plan holds: its rows, design and document. The plan also keeps the dropout
     // and takes the answers as they arrive.
     void setPlan(StudyPlan* plan);
-    // lines() of the answers a plan's result records hold, as the report lists them: each row's line
-    // (with the dropout) and its answers, then the pairs table; an answer not (yet) there is left out.
-    static QStringList linesOf(const StudyPlan& plan);
+    // The answers of one row of the table, as the lines and the report's table say them.
+    struct RowAnswer {
+        ResultRow row;
+        int dropoutPercent = -1;   // -1: no dropout set
+        QVector<qint64> recruit;   // with a dropout: what to recruit per group
+        QString sensitivityTarget; // the power the smallest effect is detected with ("0.80")
+        std::optional<SensitivityAnswer> sensitivity;
+        std::optional<PairPower> weakestPair; // the weakest pair whose means differ
+        bool pairwiseAnswered = false;        // the pairs' powers are there (weakestPair none: all equal)
+        QString allPairsTarget;               // solving for sample size: the target every pair is to reach
+        std::optional<qint64> allPairsTotal;  // ... and the total at which it does (none: none does)
+        bool allPairsAsked = false;
+    };
+    // What the report takes of the answers a plan's result records hold: each row's answers, the
+    // lines (each row's line with the dropout and its answers, then what is not available), and the
+    // pairs table; an answer not (yet) there is left out.
+    struct Part {
+        QVector<RowAnswer> rows;
+        QStringList rowLines;
+        QStringList pairsLines;
+        QStringList unavailableLines; // what the service could not answer (the last of rowLines)
+        QString comparisonAlpha;      // "0.05/3"
+        QString pairsCaption;
+        QStringList pairsHeader;
+        QVector<QStringList> pairsRows;
+    };
+    static Part partOf(const StudyPlan& plan);
+    // The same of the answers as this screen holds them.
+    Part part() const;
+    QVector<RowAnswer> rowAnswers() const;
+    // "Follow-up t tests" or "Follow-up Welch t tests".
+    QString followUpTests() const;
+    // The Bonferroni level of each pairwise test, "0.05/3" (alpha alone with two groups).
+    QString comparisonAlpha() const;
+
     // Posts the document to both further paths of the service; the answers arrive later on the main
     // thread. Without a service or a document both are not available at once.
     void request(const PowerCurve::ServiceAddress& service);
@@ -75,6 +108,9 @@ public:
     // The field's text: empty clears the dropout, a whole number from 0 to 50 sets it, anything else
     // is refused with dropoutError and leaves no dropout set.
     Q_INVOKABLE void setDropoutText(const QString& text);
+    // The study's title for the report, kept in the plan as typed (empty: none).
+    QString studyTitle() const { return m_source ? m_source->studyTitle : QString(); }
+    Q_INVOKABLE void setStudyTitle(const QString& text);
     // The plan was reset under the screen: the field follows it (no dropout), a refused text goes.
     void planWasReset();
 

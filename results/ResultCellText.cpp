@@ -18,3 +18,23 @@ QString powerCellText(const std::optional<ResultRecord>& record, SolvingFor solv
 QString sampleSizeCellText(const std::optional<ResultRecord>& record) {
     return record ? record->total.text : noRecord;
 }
+
+QString powerText(double power) {
+    if (power >= 0.9995) return powerAboveText;
+    if (!(power >= 0.001)) return powerBelowText;
+    // The shortest text that reads back as the power, cut as the table cuts the service's text.
+    return shortestDecimalText(power).left(powerCellLength);
+}
+
+QString targetText(const QString& nominalPower) {
+    const qsizetype point = nominalPower.indexOf(QLatin1Char('.'));
+    const qsizetype decimals = point < 0 ? 0 : nominalPower.size() - point - 1;
+    bool ok = false;
+    const double value = nominalPower.toDouble(&ok);
+    if (!ok || decimals >= 2) return nominalPower;
+    return QString::number(value, 'f', 2);
+}
+
+QString targetText(double nominalPower) {
+    return targetText(shortestDecimalText(nominalPower));
+}

@@ -14,3 +14,15 @@ QString powerCellText(const std::optional<ResultRecord>& record, SolvingFor solv
 // Right column: the total sample size as the service sent it (a number as its decimal text), never cut;
 // "-" for a slot without a record.
 QString sampleSizeCellText(const std::optional<ResultRecord>& record);
+
+// A power as the lines, the paragraph and the report say it: cut (not rounded) to the table's three
+// decimals, so that a line and the table agree ("0.8026" reads "0.802"); "above 0.999" for a power that is 1
+// at three decimals (no reader accepts "a power of 1", and no power computed is exactly 1); "below 0.001"
+// for one too small for three decimals. No sign that the e-mail's HTML body would have to escape.
+QString powerText(double power);
+inline const QString powerAboveText = QStringLiteral("above 0.999");
+inline const QString powerBelowText = QStringLiteral("below 0.001");
+
+// A nominal power with at least two decimals ("0.8" gives "0.80"), the same in either mode.
+QString targetText(const QString& nominalPower);
+QString targetText(double nominalPower);

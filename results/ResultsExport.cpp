@@ -70,11 +70,10 @@ QVector<ResultRow> resultRows(const StudyPlan& plan) {
         row.tableRow = record.slot + 1;
         row.total = qint64(*total);
         row.power = *record.actualPower.value;
-        // One power, one way: the line under the curve cuts it as the table does.
-        row.powerDigits = powerCellText(record, SolvingFor::Power);
         row.groupSizes = record.groupSizes;
         row.test = record.test;
-        if (record.target) row.target = record.target->text;
+        // A target has the same digits in every line, whichever mode ("0.8" reads "0.80").
+        if (record.target) row.target = targetText(record.target->text);
         rows << row;
     }
     return rows;

@@ -223,7 +223,7 @@ void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::Action
         break;
     case ResultsExport::SaveChoice::EmailResults: {
         if (!state()) break;
-        const tk::MailMessage mail = resultsMail([](int) { highlightSendEmailButton(); });
+        const tk::MailMessage mail = resultsMail(report(), [](int) { highlightSendEmailButton(); });
         if (tk::MailComposeViewController::canSendMail()) {
             auto* composer = new tk::MailComposeViewController;
             composer->setMailComposeDelegate(this);
@@ -258,7 +258,7 @@ void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::Action
         highlightSendEmailButton();
         break;
     case ResultsExport::SaveChoice::CopyResults:
-        QGuiApplication::clipboard()->setText(ResultsCopy::resultsText(*state(), resultLines()));
+        QGuiApplication::clipboard()->setText(ResultsCopy::resultsText(*state(), report().textLines()));
         (new tk::AlertView(ResultsCopy::copiedTitle, ResultsCopy::copiedMessage, nullptr,
                            QStringLiteral("OK")))
             ->show();
@@ -284,24 +284,23 @@ void SorvexPowerResultViewController::copyTable() {
 }
 
 tk::MailMessage
-SorvexPowerResultViewController::resultsMail(const std::function<void(int)>& afterEachSlot) const {
+SorvexPowerResultViewController::resultsMail(const PlanReport::Report& report,
+                                             const std::function<void(int)>& afterEachSlot) const {
     const StudyPlan& s = *state();
     const QByteArray resultsFile = ResultsExport::resultsFileText(s, afterEachSlot).toUtf8();
-    tk::MailMessage mail = ResultsExport::resultsEmail(resultsFile, ResultsExport::designDocumentData(s),
-                                                       infoUrlProvider() ? infoUrlProvider()() : QString(),
-                                                       powerCurve ? powerCurve->png() : QByteArray(),
-                                                       resultLines(), PlanReport::justificationParagraph(s));
-    addReport(mail, s, powerCurve, QDateTime::currentDateTime());
+    tk::MailMessage mail = ResultsExport::resultsEmail(
+        resultsFile, report.designDocument, infoUrlProvider() ? infoUrlProvider()() : QString(),
+        powerCurve ? powerCurve->png() : QByteArray(), report.textLines(), report.justification);
+    addReport(mail, s, report);
     return mail;
 }
 
+PlanReport::Report SorvexPowerResultViewController::report() const {
+    return PlanReport::report(*state(), powerCurve, answers, QDateTime::currentDateTime());
+}
+
 QStringList SorvexPowerResultViewController::resultLines() const {
-    // In the order the screen shows them.
-    QStringList lines = answers ? answers->rowLines() : QStringList();
-    if (powerCurve && !powerCurve->typeIErrorWarning().isEmpty()) lines << powerCurve->typeIErrorWarning();
-    if (powerCurve && !powerCurve->effectSizeLineText().isEmpty()) lines << powerCurve->effectSizeLineText();
-    if (answers) lines << answers->pairsLines();
-    return lines;
+    return state() ? report().textLines() : QStringList();
 }
 
 void SorvexPowerResultViewController::saveFiles() {
@@ -309,8 +308,9 @@ void SorvexPowerResultViewController::saveFiles() {
     // The same files the e-mail attaches, so that a desktop without a mail program keeps them too, and
     // the lines the e-mail's body carries.
     const QDateTime now = QDateTime::currentDateTime();
-    QList<tk::MailAttachment> files = savedFiles(*state(), powerCurve, resultsMail().attachments);
-    files << ResultsExport::resultLinesFile(resultLines());
+    const PlanReport::Report made = report();
+    const QList<tk::MailAttachment> files =
+        savedFiles(*state(), powerCurve, made, resultsMail(made).attachments);
     const ResultsFiles::Outcome outcome =
         ResultsFiles::save(ResultsFiles::documentsFolder(), savedFolderName(*state(), now), files);
     if (outcome.saved())

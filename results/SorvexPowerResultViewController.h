@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "PlanReport.h"
 #include "PowerCurve.h"
 #include "ResultAnswers.h"
 
@@ -88,12 +89,15 @@ public:
     // The reset confirmation: "OK" (1) resets the design, then both it and "Cancel" (0) put the
     // product icon back; the table is not reloaded.
     void alertViewClickedButtonAtIndex(tk::AlertView* alertView, int buttonIndex) override;
-    // Closes the composer; nothing is shown, whatever the result.
-    // The lines under the curve as the e-mail's body, the saved files and the report carry them, in the
-    // screen's order: each row's line with its further answers, the curve's warning and effect size,
-    // then the pairs table as lines.
+    // The report of the results as the screen shows them (PlanReport): what the PDF, the e-mail's body,
+    // Save Files' text and Copy Results render.
+    PlanReport::Report report() const;
+    // The report's text lines, as the e-mail's body, the saved files and Copy Results carry them, in the
+    // screen's order: the study's title, each row's line with its further answers, the curve's warning and
+    // effect size, then the pairs table as lines.
     QStringList resultLines() const;
 
+    // Closes the composer; nothing is shown, whatever the result.
     void mailComposeControllerDidFinishWithResultError(tk::MailComposeViewController* controller,
                                                        tk::MailComposeResult result,
                                                        const QString& error) override;
@@ -109,7 +113,8 @@ private:
     StudyPlan* state() const;
     // The results e-mail with the files it carries; after each slot of the results file,
     // afterEachSlot runs.
-    tk::MailMessage resultsMail(const std::function<void(int)>& afterEachSlot = {}) const;
+    tk::MailMessage resultsMail(const PlanReport::Report& report,
+                                const std::function<void(int)>& afterEachSlot = {}) const;
     void saveFiles();
     // After a reset: says there is nothing to export and answers false.
     bool resultsToExport() const;

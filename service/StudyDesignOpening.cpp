@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StudyDesignOpening.h"
 
+#include "PlanNotes.h"
+
 #include <QRegularExpression>
 
 namespace StudyDesignOpening {
@@ -56,7 +58,10 @@ Opened planOf(const StudyDesignImport::Design& design) {
 Opened openFile(const QString& path) {
     const StudyDesignImport::Outcome read = StudyDesignImport::readFile(path);
     if (!read.isRead()) return Opened{std::nullopt, read.error};
-    return planOf(*read.design);
+    Opened opened = planOf(*read.design);
+    // The dropout, the title and the source of the effect size saved beside the document.
+    if (opened.plan) PlanNotes::readBeside(path, *opened.plan);
+    return opened;
 }
 
 } // namespace StudyDesignOpening

@@ -32,7 +32,7 @@ struct Opened {
 // which fields they were typed in).
 Opened planOf(const StudyDesignImport::Design& design);
 
-// Reads the file and makes its plan.
+// Reads the file and makes its plan, with the notes saved beside it (PlanNotes) when they are its.
 Opened openFile(const QString& path);
 
 } // namespace StudyDesignOpening

@@ -95,7 +95,8 @@ bool StudyPlan::operator==(const StudyPlan& o) const {
            relativeSizes == o.relativeSizes && means == o.means && variance == o.variance &&
            groupVariances == o.groupVariances && test == o.test &&
            smallestGroupSizes == o.smallestGroupSizes && targets == o.targets &&
-           dropoutPercent == o.dropoutPercent && relativeSizesEntered == o.relativeSizesEntered &&
+           dropoutPercent == o.dropoutPercent && studyTitle == o.studyTitle &&
+           effectSizeSource == o.effectSizeSource && relativeSizesEntered == o.relativeSizesEntered &&
            smallestGroupSizesEntered == o.smallestGroupSizesEntered && meansEntered == o.meansEntered &&
            targetsEntered == o.targetsEntered && resultsSolvedFor == o.resultsSolvedFor &&
            results == o.results && lastDocument == o.lastDocument;

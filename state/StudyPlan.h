@@ -128,6 +128,11 @@ struct StudyPlan {
     // screen's "Expected dropout" field sets it; none while the field is empty.
     std::optional<int> dropoutPercent;
     static constexpr int maxDropoutPercent = 50;
+    // The study's title, typed on the results screen for the report; empty: none.
+    QString studyTitle;
+    // Where the expected means and variances come from, for the justification paragraph; empty: the
+    // paragraph keeps a placeholder for the researcher to fill in.
+    QString effectSizeSource;
 
     // Whether a step with a status has been entered once: until then its row shows no status, after it
     // "Incomplete" while the step is not done. The relative sizes count as chosen once entered.

@@ -1,25 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "StatisticalTest.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace sorvex::power {
 
 // What the request asks for; the path decides it.
 enum class SolveFor { Power, SampleSize };
-
-// The test whose power is computed, as the document's "statisticalTestList" names it: the classic F test
-// ("UNIREP", one variance common to all groups) or Welch's F test ("WELCH", a variance for each group).
-enum class TestKind { Unirep, Welch };
-
-// The test's name in study design documents and in answers.
-constexpr std::string_view testTypeName(TestKind test) {
-    return test == TestKind::Welch ? "WELCH" : "UNIREP";
-}
 
 // Covariates measured before the study (an analysis of covariance): how many, and the share of the
 // within-group variance of the response they explain together. None by default.

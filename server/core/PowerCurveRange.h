@@ -41,17 +41,11 @@ inline std::int64_t minimumGroupSize(int groups, std::int64_t relativeTotal) {
     return std::max<std::int64_t>(1, (needed + relativeTotal - 1) / relativeTotal);
 }
 
-// The smallest n that gives every group at least two participants, as Welch's test needs to estimate each
-// group's variance; smallestRelativeSize is the least r_i.
-inline std::int64_t welchMinimumGroupSize(std::int64_t smallestRelativeSize) {
-    return std::max<std::int64_t>(1, (2 + smallestRelativeSize - 1) / smallestRelativeSize);
-}
-
 // The smallest group sizes to ask for, ascending and without repeats: every size of the range when it holds
 // at most maxGroupSizes, else maxGroupSizes evenly spread over it, and the table's own sizes in any case so
 // that its rows lie on the curve. maxTotal is the largest total the server computes; the range ends below
 // it (the table's sizes, which the server has already answered, stay). The range starts at leastGroupSize
-// instead where that is larger: welchMinimumGroupSize() for a Welch design.
+// instead where that is larger: the test's own least size (leastGroupSize() in StatisticalTest.h).
 inline std::vector<std::int64_t> groupSizes(int groups, std::int64_t relativeTotal,
                                             const std::vector<std::int64_t>& tableGroupSizes,
                                             std::int64_t maxTotal, std::int64_t leastGroupSize = 1) {

@@ -408,21 +408,19 @@ private:
         const array tests = list(StatisticalTests);
         if (tests.size() != 1)
             invalid(listWhere, "holds " + std::to_string(tests.size()) +
-                                   " entries; a request names exactly one test, \"UNIREP\" or \"WELCH\"");
+                                   " entries; a request names exactly one test, " + testNameList(false));
         const Where testWhere(listWhere, std::size_t{0});
         const object test = asObject(tests.at(0).value_unsafe(), testWhere);
         const Where typeWhere(testWhere, "type");
         const element type = required(member(test, "type"), "type", testWhere);
         if (!type.is_string()) invalid(typeWhere, "must be a text, not " + describe(type));
         const std::string_view name = type.get_string().value_unsafe();
-        if (name == testTypeName(TestKind::Unirep))
-            design_.test = TestKind::Unirep;
-        else if (name == testTypeName(TestKind::Welch))
-            design_.test = TestKind::Welch;
-        else
-            invalid(typeWhere, quoted(name) +
-                                   " is not a test the server computes: \"UNIREP\" (the classic F test) or "
-                                   "\"WELCH\" (Welch's F test)");
+        for (const StatisticalTest& known : statisticalTests)
+            if (name == known.documentName) {
+                design_.test = known.kind;
+                return;
+            }
+        invalid(typeWhere, quoted(name) + " is not a test the server computes: " + testNameList(true));
     }
 
     // One variance common to all groups (the classic test, or a Welch design that sends one), or for Welch's
@@ -438,7 +436,7 @@ private:
         const array values = asList(required(member(response->entry, "standardDeviationList"),
                                              "standardDeviationList", responseWhere),
                                     "standardDeviationList", responseWhere);
-        const bool welch = design_.test == TestKind::Welch;
+        const bool welch = statisticalTest(design_.test).ownVariances;
         if (!welch && values.size() != 1)
             invalid(valuesWhere, "holds " + std::to_string(values.size()) +
                                      " entries; the classic F test (\"UNIREP\") takes exactly one, the "
@@ -588,11 +586,12 @@ private:
                 return;
             }
             const auto whole = static_cast<std::int64_t>(n);
-            if (design_.test == TestKind::Welch) {
+            const StatisticalTest& test = statisticalTest(design_.test);
+            if (test.smallestGroup > 1) {
                 // Welch's test estimates every group's variance: each needs two participants at least.
                 const auto smallest =
                     std::min_element(design_.relativeSizes.begin(), design_.relativeSizes.end());
-                const std::int64_t least = curve::welchMinimumGroupSize(*smallest);
+                const std::int64_t least = leastGroupSize(test, design_.relativeSizes);
                 if (whole < least)
                     refuse(valueWhere,
                            "A smallest group size of " + std::to_string(whole) + " gives group " +

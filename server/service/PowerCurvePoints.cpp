@@ -5,9 +5,7 @@
 #include "server/core/PowerCurveRange.h"
 #include "server/core/PowerLimits.h"
 #include "server/document/StudyDesignReader.h"
-#include "server/stats/AncovaPower.h"
-#include "server/stats/OneWayAnovaPower.h"
-#include "server/stats/WelchPower.h"
+#include "server/stats/PowerModel.h"
 
 #include <algorithm>
 
@@ -15,9 +13,7 @@ namespace sorvex::power {
 
 namespace {
 
-// Model is OneWayAnovaPower, AncovaPower or WelchPower, as the document's test and covariates say.
-template <class Model> std::vector<CurvePoint> curvePoints(const AnovaDesign& design, SolveFor solveFor) {
-    Model model(design);
+std::vector<CurvePoint> curvePoints(const AnovaDesign& design, SolveFor solveFor, PowerModel& model) {
     const double alpha = design.alphas.front();
     const double perGroupSize =
         model.noncentralityPerGroupSize(design.betaScales.front(), design.sigmaScales.front());
@@ -64,9 +60,7 @@ std::vector<CurvePoint> powerCurvePoints(std::string_view body) {
     const SolveFor solveFor = StudyDesignReader::solvedFor(body);
     // The reader refuses a document without sizes or target powers, so the table has a row at least.
     const AnovaDesign design = StudyDesignReader::read(body, solveFor);
-    if (design.test == TestKind::Welch) return curvePoints<WelchPower>(design, solveFor);
-    if (design.covariates.count > 0) return curvePoints<AncovaPower>(design, solveFor);
-    return curvePoints<OneWayAnovaPower>(design, solveFor);
+    return curvePoints(design, solveFor, *powerModel(design));
 }
 
 } // namespace sorvex::power

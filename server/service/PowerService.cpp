@@ -5,13 +5,11 @@
 #include "server/core/PowerLimits.h"
 #include "server/document/AnswerWriter.h"
 #include "server/document/StudyDesignReader.h"
-#include "server/stats/AncovaPower.h"
 #include "server/stats/ContrastPower.h"
-#include "server/stats/OneWayAnovaPower.h"
 #include "server/stats/PairwisePower.h"
+#include "server/stats/PowerModel.h"
 #include "server/stats/SensitivityAnalysis.h"
 #include "server/stats/TableRows.h"
-#include "server/stats/WelchPower.h"
 
 #include <new>
 #include <string>
@@ -21,12 +19,10 @@ namespace sorvex::power {
 
 namespace {
 
-// Model is OneWayAnovaPower (the classic F test), AncovaPower (the classic test adjusted for covariates) or
-// WelchPower (Welch's): all answer the same questions.
-template <class Model>
 std::vector<PowerResult> solve(const AnovaDesign& design, SolveFor solveFor, ComputeBudget& budget) {
     if (solveFor == SolveFor::SampleSize) checkTargets(design);
-    Model model(design, &budget);
+    const std::unique_ptr<PowerModel> owned = powerModel(design, &budget);
+    PowerModel& model = *owned;
     std::vector<PowerResult> results;
     for (double alpha : design.alphas) {
         for (double betaScale : design.betaScales) {
@@ -68,9 +64,7 @@ std::vector<PowerResult> solve(const AnovaDesign& design, SolveFor solveFor, Com
 
 std::vector<PowerResult> PowerService::results(const AnovaDesign& design, SolveFor solveFor,
                                                ComputeBudget& budget) {
-    if (design.test == TestKind::Welch) return solve<WelchPower>(design, solveFor, budget);
-    if (design.covariates.count > 0) return solve<AncovaPower>(design, solveFor, budget);
-    return solve<OneWayAnovaPower>(design, solveFor, budget);
+    return solve(design, solveFor, budget);
 }
 
 PowerAnswer PowerService::answer(SolveFor solveFor, std::string_view body) {

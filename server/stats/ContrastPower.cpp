@@ -6,7 +6,6 @@
 #include "SizeSearch.h"
 #include "server/core/DesignError.h"
 #include "server/core/NumberText.h"
-#include "server/core/PowerCurveRange.h"
 #include "server/core/PowerLimits.h"
 
 #include <nlohmann/json.hpp>
@@ -53,7 +52,7 @@ public:
 
     PairTest test(std::int64_t n) const {
         const auto k = static_cast<std::int64_t>(coefficients_.size());
-        if (design_.test == TestKind::Welch) {
+        if (statisticalTest(design_.test).pairwise == PairwiseTest::Welch) {
             // Each share c_i^2 s_i / n_i; measured against the largest so that neither squares nor sums
             // overflow or vanish.
             std::vector<double> shares;
@@ -88,15 +87,10 @@ public:
         return std::fabs(difference_) / std::sqrt(spread);
     }
 
-    // The smallest n at which the test can be taken: df >= 1 with the pooled error (covariates counted), two
-    // participants in every group for Welch's.
+    // The smallest n at which the test can be taken: the one the design's test allows (df >= 1 with the
+    // pooled error, covariates counted; two participants in every group for Welch's).
     std::int64_t lowestSize() const {
-        if (design_.test == TestKind::Welch)
-            return curve::welchMinimumGroupSize(
-                *std::min_element(design_.relativeSizes.begin(), design_.relativeSizes.end()));
-        const std::int64_t needed =
-            static_cast<std::int64_t>(coefficients_.size()) + design_.covariates.count + 1;
-        return std::max<std::int64_t>(1, (needed + relativeTotal_ - 1) / relativeTotal_);
+        return leastGroupSize(statisticalTest(design_.test), design_.relativeSizes, design_.covariates.count);
     }
 
 private:

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OneWayAnovaPower.h"
 
-#include "FDistributions.h"
 #include "PowerCurveEstimate.h"
 #include "SearchStart.h"
 #include "server/core/DesignError.h"
@@ -19,8 +18,6 @@ namespace sorvex::power {
 
 namespace {
 
-using Policy = FPolicy;
-
 std::string show(double value) {
     return numberText(value);
 }
@@ -28,10 +25,8 @@ std::string show(double value) {
 } // namespace
 
 OneWayAnovaPower::OneWayAnovaPower(const AnovaDesign& design, ComputeBudget* budget)
-    : groups_(design.groups()), relativeTotal_(0), variance_(design.variance), scaledSpread_(0.0),
-      meanExponent_(0), budget_(budget) {
-    for (std::int64_t r : design.relativeSizes)
-        relativeTotal_ += r;
+    : PowerModel(design, budget, "F"), variance_(design.variance), scaledSpread_(0.0), meanExponent_(0),
+      f_(design.groups() - 1.0, counter(), "The power") {
 
     // Scale the means by a power of two (exactly) so that no square below overflows, and measure them from
     // the first mean so that equal means give a spread of exactly zero.
@@ -48,7 +43,7 @@ OneWayAnovaPower::OneWayAnovaPower(const AnovaDesign& design, ComputeBudget* bud
     double weightedSum = 0.0;
     for (std::size_t i = 0; i < offsets.size(); ++i)
         weightedSum += static_cast<double>(design.relativeSizes[i]) * offsets[i];
-    const double grandOffset = weightedSum / static_cast<double>(relativeTotal_);
+    const double grandOffset = weightedSum / static_cast<double>(relativeTotal());
     double spread = 0.0;
     for (std::size_t i = 0; i < offsets.size(); ++i) {
         const double d = offsets[i] - grandOffset;
@@ -70,88 +65,11 @@ double OneWayAnovaPower::noncentralityPerGroupSize(double betaScale, double sigm
     return static_cast<double>(c);
 }
 
-std::int64_t OneWayAnovaPower::minimumGroupSize() const {
-    // df2 = n * R - k >= 1
-    const std::int64_t needed = static_cast<std::int64_t>(groups_) + 1;
-    return std::max<std::int64_t>(1, (needed + relativeTotal_ - 1) / relativeTotal_);
-}
-
-// Every evaluation of a distribution goes through here.
-void OneWayAnovaPower::count() {
-    if (budget_) budget_->check();
-    if (++evaluations_ > PowerLimits::maxEvaluations)
-        throw DesignError(422, "The request needs more than " + std::to_string(PowerLimits::maxEvaluations) +
-                                   " evaluations of the F distribution; ask for fewer results.");
-}
-
-double OneWayAnovaPower::criticalValue(double alpha, std::int64_t df2) {
-    const auto key = std::make_pair(alpha, df2);
-    const auto found = criticalValues_.find(key);
-    if (found != criticalValues_.end()) return found->second;
-    count();
-    double value = 0.0;
-    bool computed = true;
-    try {
-        const boost::math::fisher_f_distribution<double, Policy> f(groups_ - 1.0, static_cast<double>(df2));
-        value = quantile(complement(f, alpha));
-    } catch (const std::exception&) {
-        computed = false;
-    }
-    if (!computed || !std::isfinite(value) || value < 0.0)
-        throw DesignError(422, "The critical value of F(" + std::to_string(groups_ - 1) + ", " +
-                                   std::to_string(df2) + ") for a type I error of " + show(alpha) +
-                                   " cannot be computed in double precision.");
-    criticalValues_.emplace(key, value);
-    return value;
-}
-
-double OneWayAnovaPower::upperTail(double df2, double noncentrality, double critical, std::int64_t total) {
-    count();
-    double value = -1.0;
-    try {
-        const boost::math::non_central_f_distribution<double, Policy> f(groups_ - 1.0, df2, noncentrality);
-        value = cdf(complement(f, critical));
-    } catch (const std::exception&) {
-        value = -1.0;
-    }
-    if (!(value >= 0.0 && value <= 1.0))
-        throw DesignError(422, "The power at a total sample size of " + std::to_string(total) +
-                                   " (noncentrality " + show(noncentrality) +
-                                   ") cannot be computed in double precision.");
-    return value;
-}
-
-double OneWayAnovaPower::power(double alpha, double perGroupSize, std::int64_t n) {
-    const auto key = std::make_tuple(alpha, perGroupSize, n);
-    const auto found = powers_.find(key);
-    if (found != powers_.end()) return found->second;
-
-    const std::int64_t total = n * relativeTotal_;
-    const std::int64_t df2 = total - groups_;
-    const double noncentrality = static_cast<double>(n) * perGroupSize;
-    double result;
-    if (!(noncentrality >= PowerLimits::negligibleNoncentrality)) {
-        // Equal means (or an effect too small to change the power in double precision): the test rejects with
-        // probability alpha. Boost is not asked: its complement for a zero noncentrality is wrong.
-        result = alpha;
-    } else {
-        const double critical = criticalValue(alpha, df2);
-        result = -1.0;
-        if (noncentrality >= PowerLimits::saturatingNoncentrality) {
-            // The power grows with the noncentrality: when it is 1 here it is 1 for the larger one too.
-            if (upperTail(static_cast<double>(df2), PowerLimits::saturatingNoncentrality, critical, total) >=
-                1.0)
-                result = 1.0;
-            else if (noncentrality > PowerLimits::maxNoncentrality)
-                throw DesignError(422, "The power at a total sample size of " + std::to_string(total) +
-                                           " needs a noncentrality of " + show(noncentrality) +
-                                           ", beyond the limit of " + show(PowerLimits::maxNoncentrality) +
-                                           ".");
-        }
-        if (result < 0.0) result = upperTail(static_cast<double>(df2), noncentrality, critical, total);
-    }
-    powers_.emplace(key, result);
-    return result;
+double OneWayAnovaPower::computePower(double alpha, double perGroupSize, std::int64_t n) {
+    const std::int64_t total = n * relativeTotal();
+    const std::int64_t df2 = total - groups();
+    return f_.power(alpha, static_cast<double>(df2), static_cast<double>(n) * perGroupSize, total,
+                    [&] { return f_.criticalValue(alpha, df2); });
 }
 
 namespace {
@@ -189,20 +107,20 @@ std::optional<bool> OneWayAnovaPower::decides(const PowerBounds& bounds, double 
 
 std::optional<std::int64_t> OneWayAnovaPower::boundingDf2(double alpha, double perGroupSize, std::int64_t n,
                                                           bool lowerBound) const {
-    const std::int64_t total = n * relativeTotal_;
-    const std::int64_t df2 = total - groups_;
+    const std::int64_t total = n * relativeTotal();
+    const std::int64_t df2 = total - groups();
     const double noncentrality = static_cast<double>(n) * perGroupSize;
     // Powers that are alpha or found saturated are not tails at a critical value: only exact ones for them.
     if (alpha > largestAlphaForBounds || !(noncentrality >= PowerLimits::negligibleNoncentrality) ||
         noncentrality >= PowerLimits::saturatingNoncentrality)
         return std::nullopt;
-    auto other = lowerBound ? criticalValues_.lower_bound(std::make_pair(alpha, df2))
-                            : criticalValues_.upper_bound(std::make_pair(alpha, df2));
+    auto other = lowerBound ? f_.criticalValues().lower_bound(std::make_pair(alpha, df2))
+                            : f_.criticalValues().upper_bound(std::make_pair(alpha, df2));
     if (lowerBound) {
-        if (other == criticalValues_.begin()) return std::nullopt;
+        if (other == f_.criticalValues().begin()) return std::nullopt;
         --other;
     }
-    if (other == criticalValues_.end() || other->first.first != alpha) return std::nullopt;
+    if (other == f_.criticalValues().end() || other->first.first != alpha) return std::nullopt;
     return other->first.second;
 }
 
@@ -210,7 +128,7 @@ std::optional<bool> OneWayAnovaPower::reaches(Curve& curve, const PowerCurveEsti
                                               double perGroupSize, std::int64_t n, double target,
                                               std::optional<double> predictedExcess) {
     const auto key = std::make_tuple(alpha, perGroupSize, n);
-    if (powers_.find(key) != powers_.end() || !predictedExcess)
+    if (knownPowers().find(key) != knownPowers().end() || !predictedExcess)
         return curvePower(curve, estimate, alpha, perGroupSize, n) >= target;
     auto known = bounds_.find(key);
     if (known != bounds_.end())
@@ -219,11 +137,11 @@ std::optional<bool> OneWayAnovaPower::reaches(Curve& curve, const PowerCurveEsti
     // Only the outcome the search expects is tried on a bound: a lower bound can only show that n reaches
     // the target, an upper one that it does not; and only when the approximation expects the bound, which is
     // further from the target than the power, to be on that side by more than the margin.
-    const std::int64_t total = n * relativeTotal_;
-    const std::int64_t df2 = total - groups_;
+    const std::int64_t total = n * relativeTotal();
+    const std::int64_t df2 = total - groups();
     const bool expected = *predictedExcess >= 0.0;
     const std::optional<std::int64_t> other =
-        criticalValues_.find(std::make_pair(alpha, df2)) == criticalValues_.end()
+        f_.criticalValues().find(std::make_pair(alpha, df2)) == f_.criticalValues().end()
             ? boundingDf2(alpha, perGroupSize, n, expected)
             : std::nullopt;
     const std::int64_t otherDf2 = other.value_or(0);
@@ -239,8 +157,8 @@ std::optional<bool> OneWayAnovaPower::reaches(Curve& curve, const PowerCurveEsti
     if (!std::isfinite(predictedBound) || (expected ? predictedBound : -predictedBound) <= 2.0 * margin)
         return curvePower(curve, estimate, alpha, perGroupSize, n) >= target;
 
-    const double tail = upperTail(static_cast<double>(df2), static_cast<double>(n) * perGroupSize,
-                                  criticalValues_.at(std::make_pair(alpha, otherDf2)), total);
+    const double tail = f_.upperTail(static_cast<double>(df2), static_cast<double>(n) * perGroupSize,
+                                     f_.criticalValues().at(std::make_pair(alpha, otherDf2)), total);
     PowerBounds& bounds = bounds_[key];
     bounds.df2 = std::max({bounds.df2, df2, otherDf2});
     if (expected) {
@@ -385,7 +303,7 @@ private:
 
 std::int64_t OneWayAnovaPower::smallestGroupSize(double alpha, double perGroupSize, double target) {
     const std::int64_t lowest = minimumGroupSize();
-    const std::int64_t highest = PowerLimits::maxTotalSampleSize / relativeTotal_;
+    const std::int64_t highest = PowerLimits::maxTotalSampleSize / relativeTotal();
     const std::string limit = std::to_string(PowerLimits::maxTotalSampleSize);
     if (const std::optional<std::int64_t> settled =
             settledBeforeSearch(*this, alpha, perGroupSize, target, lowest, highest, limit))
@@ -394,7 +312,7 @@ std::int64_t OneWayAnovaPower::smallestGroupSize(double alpha, double perGroupSi
     // The power grows with n. The answer is in (lo, hi]: power(lo) < target <= power(hi), where lowest - 1
     // and highest + 1 stand for powers not evaluated. The powers and bounds of earlier targets with the same
     // alpha and effect narrow it down before anything new is computed.
-    const PowerCurveEstimate estimate(groups_, relativeTotal_, alpha, perGroupSize);
+    const PowerCurveEstimate estimate(groups(), relativeTotal(), alpha, perGroupSize);
     Curve& curve = curves_[std::make_pair(alpha, perGroupSize)];
     std::int64_t lo = lowest - 1;
     std::int64_t hi = highest + 1;
@@ -483,7 +401,7 @@ std::int64_t OneWayAnovaPower::smallestGroupSize(double alpha, double perGroupSi
     }
     if (hi > highest)
         throw DesignError(422, "No total sample size up to the limit of " + limit + " reaches a power of " +
-                                   show(target) + " (at " + std::to_string(highest * relativeTotal_) +
+                                   show(target) + " (at " + std::to_string(highest * relativeTotal()) +
                                    " the power is " + show(power(alpha, perGroupSize, highest)) + ").");
     return hi;
 }

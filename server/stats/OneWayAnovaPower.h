@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "server/core/AnovaDesign.h"
-#include "server/core/ComputeBudget.h"
+#include "NoncentralFTest.h"
+#include "PowerModel.h"
 
 #include <cstdint>
 #include <map>
@@ -23,23 +23,16 @@ class PowerCurveEstimate;
 // sigma^2) and mu is the mean weighted by the relative sizes. The power is P(F'(df1, df2, lambda) > F_crit),
 // F_crit being the upper-alpha quantile of the central F(df1, df2). Both distributions are Boost.Math's.
 //
-// One object answers one request: it keeps the critical values and powers it has computed, and counts the
-// distribution evaluations against the request's budget; every evaluation also checks the time budget, when
-// one is given.
-class OneWayAnovaPower {
+// One object answers one request (PowerModel): it keeps the critical values and powers it has computed, and
+// counts the distribution evaluations against the request's budget (NoncentralFTest).
+class OneWayAnovaPower : public PowerModel {
 public:
     explicit OneWayAnovaPower(const AnovaDesign& design, ComputeBudget* budget = nullptr);
 
-    int groups() const { return groups_; }
-    std::int64_t relativeTotal() const { return relativeTotal_; }
-    bool meansEqual() const { return scaledSpread_ == 0.0; }
+    bool meansEqual() const override { return scaledSpread_ == 0.0; }
 
     // c above: the noncentrality per unit of the smallest group size. May be +inf for extreme designs.
-    double noncentralityPerGroupSize(double betaScale, double sigmaScale) const;
-
-    // The power at smallest group size n, which must leave df2 >= 1 and N within the limit.
-    // Throws DesignError (422) when it cannot be computed in double precision or the budget is spent.
-    double power(double alpha, double noncentralityPerGroupSize, std::int64_t n);
+    double noncentralityPerGroupSize(double betaScale, double sigmaScale) const override;
 
     // The smallest n >= 1 with df2 >= 1 and power(n) >= target: power(n - 1) < target <= power(n).
     // Each evaluation is at a whole n and also narrows the answer down; where to evaluate next comes from a
@@ -49,14 +42,12 @@ public:
     // value falls as df2 grows): usually one critical value and two tails per target. The answer is the one
     // exact powers give. Throws DesignError (422) when no n within the total sample size limit reaches the
     // target, for example when the means are equal and target > alpha.
-    std::int64_t smallestGroupSize(double alpha, double noncentralityPerGroupSize, double target);
-
-    // The smallest n with df2 >= 1.
-    std::int64_t minimumGroupSize() const;
-
-    long evaluations() const { return evaluations_; }
+    std::int64_t smallestGroupSize(double alpha, double noncentralityPerGroupSize, double target) override;
 
 private:
+    // The power at smallest group size n (df2 >= 1).
+    double computePower(double alpha, double noncentralityPerGroupSize, std::int64_t n) override;
+
     // A power (or a bound of it, see PowerBounds) on the curve of one alpha and effect, and how far the
     // approximation is from it (in probits; NaN where the power is 0 or 1 and has no probit).
     struct CurvePoint {
@@ -97,19 +88,11 @@ private:
     // Adds a point to the curve, its offset from the approximation's probit there, unless the curve has an
     // exact one at n already.
     void addToCurve(Curve& curve, double approximation, std::int64_t n, double value, bool exact);
-    double criticalValue(double alpha, std::int64_t df2);
-    double upperTail(double df2, double noncentrality, double criticalValue, std::int64_t total);
-    void count();
 
-    int groups_;
-    std::int64_t relativeTotal_;
     double variance_;
     double scaledSpread_; // sum(r_i * (m_i - m)^2) for the means scaled by 2^-meanExponent_
     int meanExponent_;
-    long evaluations_ = 0;
-    ComputeBudget* budget_;
-    std::map<std::pair<double, std::int64_t>, double> criticalValues_;
-    std::map<std::tuple<double, double, std::int64_t>, double> powers_;
+    NoncentralFTest f_;
     std::map<std::pair<double, double>, Curve> curves_; // by alpha and noncentrality per group size
     std::map<std::tuple<double, double, std::int64_t>, PowerBounds> bounds_; // by alpha, effect and n
 };

@@ -44,18 +44,11 @@ PairTest PairTest::welch(double meanDifference, double varianceI, double varianc
     return {df, meanDifference / std::sqrt(vi + vj)};
 }
 
-void TwoSidedTPower::count() {
-    if (budget_) budget_->check();
-    if (++evaluations_ > PowerLimits::maxEvaluations)
-        throw DesignError(422, "The request needs more than " + std::to_string(PowerLimits::maxEvaluations) +
-                                   " evaluations of the t distribution; ask for fewer results.");
-}
-
 double TwoSidedTPower::criticalValue(double df, double alpha) {
     const auto key = std::make_pair(df, alpha);
     const auto found = criticalValues_.find(key);
     if (found != criticalValues_.end()) return found->second;
-    count();
+    counter_.count();
     double value = -1.0;
     try {
         const boost::math::students_t_distribution<double, FPolicy> t(df);
@@ -101,7 +94,7 @@ double TwoSidedTPower::plainPower(double df, double delta, double alpha) {
     double upper = -1.0, lower = -1.0;
     try {
         const boost::math::non_central_t_distribution<double, FPolicy> t(df, delta);
-        count();
+        counter_.count();
         upper = cdf(complement(t, critical));
         // T < -t needs Z < -delta (T = (Z + delta) / sqrt(V / df)): below Phi(-delta), which does not change
         // the sum in double precision once it is under half an ulp of the upper tail.
@@ -109,7 +102,7 @@ double TwoSidedTPower::plainPower(double df, double delta, double alpha) {
         if (bound < 0.5 * std::numeric_limits<double>::epsilon() * upper) {
             lower = 0.0;
         } else {
-            count();
+            counter_.count();
             lower = cdf(t, -critical);
         }
     } catch (const DesignError&) {
@@ -127,10 +120,11 @@ double TwoSidedTPower::plainPower(double df, double delta, double alpha) {
 }
 
 PairwiseGroups PairwiseGroups::of(const AnovaDesign& design) {
-    if (design.test == TestKind::Welch)
-        return {design.means, design.relativeSizes, design.groupVariances, true, {}};
-    return {design.means, design.relativeSizes, std::vector<double>(design.means.size(), design.variance),
-            false, design.covariates};
+    const StatisticalTest& test = statisticalTest(design.test);
+    return {design.means, design.relativeSizes,
+            test.ownVariances ? design.groupVariances
+                              : std::vector<double>(design.means.size(), design.variance),
+            &test, design.covariates};
 }
 
 namespace {
@@ -162,7 +156,7 @@ public:
     PairTest test(const Pair& pair, std::int64_t n) const {
         const double sizeI = static_cast<double>(n * groups_.relativeSizes[pair.i]);
         const double sizeJ = static_cast<double>(n * groups_.relativeSizes[pair.j]);
-        if (groups_.welch)
+        if (welch())
             return PairTest::welch(pair.difference, variances_[pair.i], variances_[pair.j], sizeI, sizeJ);
         const int q = groups_.covariates.count;
         const double errorDf =
@@ -179,20 +173,13 @@ public:
                          variances_[pair.j] / static_cast<double>(groups_.relativeSizes[pair.j]));
     }
 
-    // The smallest n at which every test can be taken: df >= 1 (pooled, covariates counted), every group of 2
-    // or more (Welch).
+    // The smallest n at which every test can be taken: the one the design's test allows (df >= 1 for the
+    // pooled error, covariates counted, every group of 2 or more for Welch's).
     std::int64_t lowestSize() const {
-        if (groups_.welch) {
-            const std::int64_t smallest =
-                *std::min_element(groups_.relativeSizes.begin(), groups_.relativeSizes.end());
-            return smallest >= 2 ? 1 : 2;
-        }
-        const std::int64_t needed =
-            static_cast<std::int64_t>(groups_.means.size()) + groups_.covariates.count + 1;
-        return std::max<std::int64_t>(1, (needed + relativeTotal_ - 1) / relativeTotal_);
+        return leastGroupSize(*groups_.test, groups_.relativeSizes, groups_.covariates.count);
     }
 
-    bool welch() const { return groups_.welch; }
+    bool welch() const { return groups_.test->pairwise == PairwiseTest::Welch; }
 
 private:
     const PairwiseGroups& groups_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "EvaluationCounter.h"
 #include "TableRows.h"
 #include "server/core/AnovaDesign.h"
 #include "server/core/ComputeBudget.h"
@@ -44,37 +45,36 @@ struct PairTest {
 // distributions against the request's limits.
 class TwoSidedTPower {
 public:
-    explicit TwoSidedTPower(ComputeBudget* budget = nullptr) : budget_(budget) {}
+    explicit TwoSidedTPower(ComputeBudget* budget = nullptr) : counter_(budget, "t") {}
 
     // Throws DesignError (422) when the power cannot be computed in double precision or the budget is spent.
     double power(const PairTest& test, double alpha);
 
-    long evaluations() const { return evaluations_; }
+    long evaluations() const { return counter_.evaluations(); }
 
 private:
     double criticalValue(double df, double alpha);
     // The power of the test without covariates, at |noncentrality| delta > 0.
     double plainPower(double df, double delta, double alpha);
-    void count();
 
-    ComputeBudget* budget_;
-    long evaluations_ = 0;
+    EvaluationCounter counter_;
     std::map<std::pair<double, double>, double> criticalValues_;  // by df and alpha
     std::map<std::tuple<double, double, double>, double> powers_; // by df, |noncentrality| and alpha
     // With covariates: by df, |noncentrality|, alpha and covariates.
     std::map<std::tuple<double, double, double, int>, double> adjustedPowers_;
 };
 
-// The groups of a design as the pairwise comparisons see them. For the pooled error (the one-way ANOVA's own
-// test) every group has the common variance; for Welch designs each its own.
+// The groups of a design as the pairwise comparisons see them, and the follow-up test of the design's test
+// (StatisticalTest::pairwise). For the pooled error (the one-way ANOVA's own test) every group has the
+// common variance; for a test with a variance for each group each its own.
 struct PairwiseGroups {
     std::vector<double> means;
     std::vector<std::int64_t> relativeSizes;
     std::vector<double> variances; // one per group
-    bool welch = false;
+    const StatisticalTest* test = &statisticalTest(TestKind::Unirep);
     Covariates covariates; // with the pooled error only
 
-    // As the design's test reads them: the classic test's common variance, or Welch's variance of each group.
+    // As the design's test reads them.
     static PairwiseGroups of(const AnovaDesign& design);
 };
 

@@ -27,7 +27,7 @@ SimulatedPower simulateTest(TestKind test, const std::vector<double>& means,
     const std::size_t k = means.size();
     std::int64_t total = 0;
     for (std::int64_t n : sizes) {
-        if (n < (test == TestKind::Welch ? 2 : 1)) cannotSimulate("a group is too small for the test");
+        if (n < statisticalTest(test).smallestGroup) cannotSimulate("a group is too small for the test");
         total += n;
     }
     if (k < 2 || total - static_cast<std::int64_t>(k) < 1) cannotSimulate("too few participants");

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SensitivityAnalysis.h"
 
-#include "AncovaPower.h"
-#include "OneWayAnovaPower.h"
-#include "WelchPower.h"
+#include "PowerModel.h"
 #include "server/core/DesignError.h"
 #include "server/core/NumberText.h"
 #include "server/core/PowerLimits.h"
@@ -15,7 +13,6 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
-#include <type_traits>
 
 namespace sorvex::power {
 
@@ -34,7 +31,7 @@ double largestRoot() {
 
 // sqrt(lambda*): the square root of the noncentrality whose power at smallest group size n is the target
 // (> alpha). The power grows with the noncentrality; it is found with TOMS 748 on [0, largestRoot()].
-template <class Model> double detectableRoot(Model& model, const TableRow& row, double target) {
+double detectableRoot(PowerModel& model, const TableRow& row, double target) {
     const std::int64_t n = row.smallestGroupSize;
     const double size = static_cast<double>(n);
     const auto excess = [&](double root) { return model.power(row.alpha, root * root / size, n) - target; };
@@ -62,18 +59,19 @@ template <class Model> double detectableRoot(Model& model, const TableRow& row, 
     return 0.5 * (a + b);
 }
 
-template <class Model>
-std::vector<Sensitivity> detectableEffects(const AnovaDesign& design, SolveFor solveFor,
-                                           ComputeBudget& budget) {
-    Model model(design, &budget);
-    const std::vector<TableRow> rows = tableRows(design, solveFor, model);
+} // namespace
+
+std::vector<Sensitivity> SensitivityAnalysis::analyse(const AnovaDesign& design, SolveFor solveFor,
+                                                      ComputeBudget& budget) {
+    const std::unique_ptr<PowerModel> model = powerModel(design, &budget);
+    const std::vector<TableRow> rows = tableRows(design, solveFor, *model);
     std::vector<Sensitivity> answers;
     answers.reserve(rows.size());
     for (const TableRow& row : rows) {
         Sensitivity answer;
         answer.row = row;
         answer.targetPower = row.nominalPower.value_or(SensitivityAnalysis::defaultTargetPower);
-        if (model.meansEqual())
+        if (model->meansEqual())
             throw DesignError(
                 422,
                 "All group means are equal, so no scale of their differences gives a power of " +
@@ -84,13 +82,12 @@ std::vector<Sensitivity> detectableEffects(const AnovaDesign& design, SolveFor s
             const double designNoncentrality =
                 static_cast<double>(row.smallestGroupSize) * row.noncentralityPerGroupSize;
             const double root =
-                forEntry(row.entry, [&] { return detectableRoot(model, row, answer.targetPower); });
+                forEntry(row.entry, [&] { return detectableRoot(*model, row, answer.targetPower); });
             answer.meanDifferenceScale = root / std::sqrt(designNoncentrality);
             answer.effectSizeF = root / std::sqrt(static_cast<double>(row.totalSampleSize));
             // With covariates lambda* is measured against the error variance sigma^2 (1 - R^2); Cohen's f
             // stays in units of the within-group standard deviation sigma.
-            if constexpr (std::is_same_v<Model, AncovaPower>)
-                answer.effectSizeF *= std::sqrt(model.errorShare());
+            answer.effectSizeF *= std::sqrt(1.0 - design.covariates.rSquared);
             if (!(designNoncentrality > 0.0 && std::isfinite(designNoncentrality) &&
                   std::isfinite(answer.meanDifferenceScale) && answer.meanDifferenceScale > 0.0))
                 throw DesignError(422,
@@ -101,15 +98,6 @@ std::vector<Sensitivity> detectableEffects(const AnovaDesign& design, SolveFor s
         answers.push_back(answer);
     }
     return answers;
-}
-
-} // namespace
-
-std::vector<Sensitivity> SensitivityAnalysis::analyse(const AnovaDesign& design, SolveFor solveFor,
-                                                      ComputeBudget& budget) {
-    if (design.test == TestKind::Welch) return detectableEffects<WelchPower>(design, solveFor, budget);
-    if (design.covariates.count > 0) return detectableEffects<AncovaPower>(design, solveFor, budget);
-    return detectableEffects<OneWayAnovaPower>(design, solveFor, budget);
 }
 
 std::string SensitivityAnalysis::json(const std::vector<Sensitivity>& answers) {

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TableRows.h"
 
-#include "AncovaPower.h"
-#include "OneWayAnovaPower.h"
-#include "WelchPower.h"
+#include "PowerModel.h"
 #include "server/core/NumberText.h"
 #include "server/core/PowerLimits.h"
 
@@ -23,8 +21,7 @@ void checkTargets(const AnovaDesign& design) {
     }
 }
 
-template <class Model>
-std::vector<TableRow> tableRows(const AnovaDesign& design, SolveFor solveFor, Model& model) {
+std::vector<TableRow> tableRows(const AnovaDesign& design, SolveFor solveFor, PowerModel& model) {
     if (solveFor == SolveFor::SampleSize) checkTargets(design);
     std::vector<TableRow> rows;
     for (double alpha : design.alphas) {
@@ -60,21 +57,8 @@ std::vector<TableRow> tableRows(const AnovaDesign& design, SolveFor solveFor, Mo
     return rows;
 }
 
-template std::vector<TableRow> tableRows(const AnovaDesign&, SolveFor, OneWayAnovaPower&);
-template std::vector<TableRow> tableRows(const AnovaDesign&, SolveFor, WelchPower&);
-template std::vector<TableRow> tableRows(const AnovaDesign&, SolveFor, AncovaPower&);
-
 std::vector<TableRow> tableRows(const AnovaDesign& design, SolveFor solveFor, ComputeBudget& budget) {
-    if (design.test == TestKind::Welch) {
-        WelchPower model(design, &budget);
-        return tableRows(design, solveFor, model);
-    }
-    if (design.covariates.count > 0) {
-        AncovaPower model(design, &budget);
-        return tableRows(design, solveFor, model);
-    }
-    OneWayAnovaPower model(design, &budget);
-    return tableRows(design, solveFor, model);
+    return tableRows(design, solveFor, *powerModel(design, &budget));
 }
 
 std::string rowMembers(const TableRow& row) {

@@ -13,6 +13,8 @@
 
 namespace sorvex::power {
 
+class PowerModel;
+
 // One row of a document's results table, as /power/power or /power/samplesize answers it: the questions that
 // follow up on the table (the smallest detectable effect, the pairwise comparisons) are answered per row.
 struct TableRow {
@@ -32,10 +34,9 @@ void checkTargets(const AnovaDesign& design);
 
 // The rows of the results table, in the order of the answer's results (alpha, beta scale, sigma scale, then
 // sample size or nominal power, the last varying fastest): the document's sizes when it solves for power,
-// else the smallest group size that reaches each target. Model is the design's test, OneWayAnovaPower,
-// AncovaPower (covariates) or WelchPower. Throws DesignError as the table's answer would.
-template <class Model>
-std::vector<TableRow> tableRows(const AnovaDesign& design, SolveFor solveFor, Model& model);
+// else the smallest group size that reaches each target, with the power model of the design's test. Throws
+// DesignError as the table's answer would.
+std::vector<TableRow> tableRows(const AnovaDesign& design, SolveFor solveFor, PowerModel& model);
 // The same with the model of the design's own test, within the budget.
 std::vector<TableRow> tableRows(const AnovaDesign& design, SolveFor solveFor, ComputeBudget& budget);
 

@@ -40,6 +40,20 @@ inline CalculatedDesign wideRange() {
     return {{"0", "0.5"}, "4", {"1", "10"}, {"1", "1000"}, {}};
 }
 
+// Ten groups 1:2 in turn with four levels of means, and four smallest group sizes: the longest report.
+inline CalculatedDesign tenGroups() {
+    return {{"10", "10", "10", "11", "11", "11", "12", "12", "12", "13"},
+            "4",
+            {"1", "2", "1", "2", "1", "2", "1", "2", "1", "2"},
+            {"4", "8", "12", "16"},
+            {}};
+}
+
+// Four groups 1:1:2:2 solving for sample size with every target ticked.
+inline CalculatedDesign fourGroups() {
+    return {{"0", "0.5", "1", "1.5"}, "2", {"1", "1", "2", "2"}, {}, {0, 1, 2, 3}};
+}
+
 inline CalculatedDesign solvingForSampleSize(CalculatedDesign d, QList<int> ticked) {
     d.smallestGroupSizes.clear();
     d.nominalPowerSlots = std::move(ticked);

@@ -3,6 +3,8 @@
 // allowance, against the texts in tests/data/justification-*.txt; the dropout arithmetic; and the name of
 // the folder Save Files writes into.
 #include "results/Justification.h"
+#include "results/PlanReport.h"
+#include "results/PowerCurve.h"
 #include "results/SavedFileNames.h"
 
 #include "JsonCompare.h"
@@ -72,6 +74,17 @@ private slots:
         Input power = workedExample();
         power.rows = {{40, {10, 10, 20}, "0.932213174800945", {}, {}},
                       {80, {20, 20, 40}, "0.9991562618159652", {}, {}}};
+        // The further answers of the worked example as the power server gives them.
+        power.comparisonAlpha = "0.05/3";
+        power.rows[0].sensitivityTarget = power.rows[1].sensitivityTarget = "0.80";
+        power.rows[0].smallestF = 0.51135;
+        power.rows[0].smallestScale = 0.82229;
+        power.rows[1].smallestF = 0.354;
+        power.rows[1].smallestScale = 0.57;
+        power.rows[0].weakestFirst = power.rows[1].weakestFirst = 1;
+        power.rows[0].weakestSecond = power.rows[1].weakestSecond = 2;
+        power.rows[0].weakestPower = 0.21734;
+        power.rows[1].weakestPower = 0.4731;
         QTest::newRow("power: two sizes") << power << "justification-power.txt";
 
         Input sampleSize = workedExample();
@@ -109,6 +122,54 @@ private slots:
         const QString text = Justification::paragraph(input);
         QVERIFY(!text.contains(QLatin1Char('\n')));
         QVERIFY(matchesTextFile(text, golden));
+    }
+
+    // One way to say a power: the row's line, the paragraph and the report's table say it alike, cut as the
+    // results table cuts it, and a power that is 1 at three decimals is "above 0.999".
+    void powerWords_data() {
+        QTest::addColumn<QString>("power");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("cut, not rounded") << "0.8026"
+                                          << "0.802";
+        QTest::newRow("just under 0.9995") << "0.9994"
+                                           << "0.999";
+        QTest::newRow("1 at three decimals") << "0.99995"
+                                             << "above 0.999";
+        QTest::newRow("1 as the service writes it") << "1"
+                                                    << "above 0.999";
+    }
+    void powerWords() {
+        QFETCH(QString, power);
+        QFETCH(QString, words);
+        const double value = power.toDouble();
+        QCOMPARE(powerText(value), words);
+        ResultRow row;
+        row.total = 33;
+        row.power = value;
+        row.groupSizes = {3, 30};
+        QCOMPARE(resultRowLine(row), "N = 33: 3, 30 per group, power " + words);
+
+        // A plan solving for sample size whose one row has this power, through the report.
+        StudyPlan plan;
+        plan.solvingFor = plan.resultsSolvedFor = SolvingFor::SampleSize;
+        plan.alpha = WrittenNumber::fromText("0.05");
+        plan.groupCount = 2;
+        plan.relativeSizes = {1, 10};
+        plan.means[0] = WrittenNumber::fromText("0");
+        plan.means[1] = WrittenNumber::fromText("0.5");
+        plan.variance = WrittenNumber::fromText("4");
+        ResultRecord record;
+        record.total = WrittenNumber::fromText("33");
+        record.groupSizes = {3, 30};
+        record.actualPower = WrittenNumber::fromText(power);
+        record.target = WrittenNumber::fromText("0.8");
+        plan.results[0] = record;
+        const PlanReport::Report report = PlanReport::report(plan, nullptr, nullptr, QDateTime());
+        QCOMPARE(report.results.header.mid(0, 3), (QStringList{"Power", "Sample Size", "Actual power"}));
+        QCOMPARE(report.results.rows.value(0).mid(0, 3), (QStringList{"0.8", "33", words}));
+        QVERIFY2(report.justification.contains("for a power of at least 0.80 (actual power " + words + ")"),
+                 qPrintable(report.justification));
+        QVERIFY(report.lines.value(0).endsWith("power " + words + " (target 0.80)"));
     }
 
     void recruited_data() {

@@ -193,10 +193,8 @@ void PowerCurveTest::linesDescribeEachRow() {
                  .arg(n)
                  .arg(2 * n)
                  .arg(3 * n)
-                 .arg(tablePower, f.state().results[0]->target->text));
+                 .arg(tablePower, targetText(f.state().results[0]->target->text)));
 
-    QCOMPARE(powerText(0.99951), QStringLiteral("above 0.999"));
-    QCOMPARE(powerText(1.0), QStringLiteral("1.000"));
     QCOMPARE(targetText("0.8"), QStringLiteral("0.80"));
     QCOMPARE(targetText("0.975"), QStringLiteral("0.975"));
 }

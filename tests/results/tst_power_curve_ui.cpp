@@ -138,7 +138,8 @@ void PowerCurveUiTest::marksAndDashedLinesWhereTheCurveIsDrawn() {
     QVERIFY(ui.text("effectSizeLine").startsWith("Cohen's f = "));
     // One number, one way: the line gives the row's number as its cell shows it.
     const QString cell = ui.text(QStringLiteral("powerResultLabel%1").arg(curve->rows().value(0).tableRow));
-    QVERIFY2(ui.text("resultLine1").endsWith(dashed.isEmpty() ? "power " + cell : "(target " + cell + ")"),
+    QVERIFY2(ui.text("resultLine1")
+                 .endsWith(dashed.isEmpty() ? "power " + cell : "(target " + targetText(cell) + ")"),
              qPrintable(ui.text("resultLine1") + " / " + cell));
     ui.screenshot(picture);
 
@@ -299,8 +300,9 @@ void PowerCurveUiTest::saveFilesWritesTheEmailsAttachments() {
         QVERIFY2(name.match(folder).hasMatch(), qPrintable(folder));
         const QDir dir(QDir(documents).filePath(folder));
         QCOMPARE(dir.entryList(QDir::Files, QDir::Name),
-                 (QStringList{"SORVEXLiteStudyDesign.json", "SORVEXPowerCurve.png", "SORVEXPowerCurve.svg",
-                              "SORVEXPowerResults.csv", "SORVEXReport.pdf", "SORVEXResults.txt"}));
+                 (QStringList{"SORVEXLitePlan.json", "SORVEXLiteStudyDesign.json", "SORVEXPowerCurve.png",
+                              "SORVEXPowerCurve.svg", "SORVEXPowerResults.csv", "SORVEXReport.pdf",
+                              "SORVEXResults.txt"}));
         // The results file and the document as the e-mail carries them.
         for (const ParsedAttachment& a : mail.attachments.mid(0, 2)) {
             QFile file(dir.filePath(a.fileName));

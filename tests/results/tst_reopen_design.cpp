@@ -13,7 +13,9 @@
 #include "app/DesignOpening.h"
 #include "app/Settings.h"
 #include "results/PlanReport.h"
+#include "results/ResultAnswers.h"
 #include "results/SorvexPowerResultViewController.h"
+#include "service/PlanNotes.h"
 #include "service/StudyDesignImport.h"
 #include "service/StudyDesignOpening.h"
 
@@ -124,6 +126,7 @@ class ReopenDesignTest : public QObject {
     Q_OBJECT
 private slots:
     void savedDesignOpensAgainWithTheSameTable();
+    void wholePlanComesBackWithItsReport();
     void unreadableDocumentsAreRefused_data();
     void unreadableDocumentsAreRefused();
     void refusedAtStartTheWelcomeScreenStays();
@@ -220,6 +223,91 @@ void ReopenDesignTest::savedDesignOpensAgainWithTheSameTable() {
     QVERIFY(!ui.isShown("alert"));
     QTRY_VERIFY(ui.isShown("calculateButton"));
     QCOMPARE(designOf(f.state()), saved);
+}
+
+// Ten groups, four rows, a 20 % dropout and a title: saved with Save Files, opened again with "Open Design…"
+// and calculated again, the plan shows the same table, paragraph, report and dropout.
+void ReopenDesignTest::wholePlanComesBackWithItsReport() {
+    QTemporaryDir home;
+    const QString documents = home.filePath("Documents");
+    Device device(documents);
+    const QString title = QStringLiteral("Reading tutoring pilot, ten schools");
+    const QDateTime moment(QDate(2026, 12, 21), QTime(14, 5));
+    QStringList table;
+    QString paragraph;
+    QStringList reportText;
+    {
+        AppFixture f(AppFixture::Drawing::Quick);
+        f.start();
+        calculate(f.state(), tenGroups());
+        f.state().smallestGroupSizesEntered = true; // as the step leaves it
+        auto* screen = qobject_cast<SorvexPowerResultViewController*>(
+            tk::Storyboard::storyboardWithName("MainStoryboard")
+                .instantiateViewControllerWithIdentifier("powerResultControllerView"));
+        f.designNavigation()->pushViewControllerAnimated(screen, true);
+        UiDriver& ui = f.ui();
+        QTRY_VERIFY(!screen->powerCurve->isWaiting() && !screen->answers->isWaiting());
+        ui.settle();
+        QVERIFY(ui.type("dropoutField", "20"));
+        QVERIFY(ui.type("studyTitleField", title));
+        QCOMPARE(f.state().studyTitle, title);
+        table = tableTexts(ui);
+        paragraph = ui.text("justificationLabel");
+        QVERIFY2(paragraph.contains("An expected dropout of 20% is allowed for"), qPrintable(paragraph));
+        const PlanReport::Report report =
+            PlanReport::report(f.state(), screen->powerCurve, screen->answers, moment);
+        reportText = report.textLines();
+        QCOMPARE(reportText.value(0), "Study: " + title);
+        QVERIFY(report.designLines.contains("Expected dropout: 20%"));
+        QCOMPARE(report.results.rows.size(), 4);
+        QVERIFY(ui.click("sendEmailButton"));
+        QVERIFY(ui.click("actionSheetButton3"));
+        QCOMPARE(tk::AlertView::visibleAlerts().value(0)->title(), QStringLiteral("Files Saved"));
+        QVERIFY(ui.click("alertButton0"));
+        QVERIFY(ui.click("backButton"));
+        QTRY_VERIFY(ui.isShown("openDesignButton"));
+        f.state().reset();
+        QVERIFY(ui.click("openDesignButton"));
+        QVERIFY(ui.click("actionSheetButton0"));
+        QVERIFY(!ui.isShown("alert"));
+        QCOMPARE(f.state().dropoutPercent, std::optional<int>(20));
+        QCOMPARE(f.state().studyTitle, title);
+        QVERIFY(calculateThroughTheWindow(f));
+        auto* reopened =
+            qobject_cast<SorvexPowerResultViewController*>(f.designNavigation()->topViewController());
+        QVERIFY(reopened);
+        QTRY_VERIFY(!reopened->powerCurve->isWaiting() && !reopened->answers->isWaiting());
+        ui.settle();
+        QCOMPARE(tableTexts(ui), table);
+        QCOMPARE(ui.text("dropoutField"), QStringLiteral("20"));
+        QCOMPARE(ui.text("studyTitleField"), title);
+        QCOMPARE(ui.text("justificationLabel"), paragraph);
+        QCOMPARE(PlanReport::report(f.state(), reopened->powerCurve, reopened->answers, moment).textLines(),
+                 reportText);
+    }
+
+    // Notes beside another document are not taken: the design opens without them.
+    const QStringList folders = QDir(documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(folders.size(), 1);
+    const QDir folder(QDir(documents).filePath(folders[0]));
+    StudyPlan plan;
+    QVERIFY(PlanNotes::readBeside(folder.filePath("SORVEXLiteStudyDesign.json"), plan));
+    QCOMPARE(plan.studyTitle, title);
+    QFile document(folder.filePath("SORVEXLiteStudyDesign.json"));
+    QVERIFY(document.open(QIODevice::ReadOnly));
+    const QByteArray documentBytes = document.readAll();
+    QByteArray other = documentBytes;
+    other.replace("\"13\"", "\"14\"");
+    QFile notes(folder.filePath(PlanNotes::fileName));
+    QVERIFY(notes.open(QIODevice::ReadOnly));
+    const QByteArray notesBytes = notes.readAll();
+    StudyPlan untouched;
+    QVERIFY(!PlanNotes::read(notesBytes, other, untouched));
+    QVERIFY(
+        !PlanNotes::read(QByteArray(notesBytes).replace("\"dropoutPercent\": 20", "\"dropoutPercent\": 70"),
+                         documentBytes, untouched));
+    QVERIFY(PlanNotes::read(notesBytes, documentBytes, untouched));
+    QCOMPARE(untouched.dropoutPercent, std::optional<int>(20));
 }
 
 void ReopenDesignTest::unreadableDocumentsAreRefused_data() {

@@ -4,6 +4,8 @@
 // every font embedded, the checksum the one sha256sum gives).
 #include "AppFixture.h"
 #include "CalculatedDesigns.h"
+#include "JsonCompare.h"
+#include "ResultsScreen.h"
 
 #include "results/CurveSvg.h"
 #include "results/Justification.h"
@@ -103,40 +105,9 @@ QString spacesJoined(const QString& text) {
     return text.simplified();
 }
 
-// The report of a calculated design, as the results screen would fill it.
-ReportPdf::Report reportOf(const SorvexAppDelegate& s, const PowerCurve& curve) {
-    ReportPdf::Report r;
-    r.designLines = {"Solving for: Power",  "Type I error rate: 0.05",
-                     "Number of groups: 3", "Relative group sizes: 1, 1, 2",
-                     "Means: 0, 1.5, 3",    "Variance: 4"};
-    r.tableTitle = "ANOVA Results";
-    r.tableHeader = {"Power", "Sample Size"};
-    for (int slot = 0; slot < 4; ++slot)
-        r.tableRows << QStringList{powerCellText(s.results[size_t(slot)], s.resultsSolvedFor),
-                                   sampleSizeCellText(s.results[size_t(slot)])};
-    r.rowLines = curve.lines();
-    r.drawCurve = [&curve](QPainter& p, const QSizeF& size) { PowerCurvePainter::paint(p, curve, size); };
-    r.curveSize = curve.drawnSize();
-    Justification::Input in;
-    in.alpha = "0.05";
-    in.relativeSizes = {1, 1, 2};
-    in.means = {"0", "1.5", "3"};
-    in.variances = {"4"};
-    in.cohensF = 0.622;
-    in.rows = {{40, {10, 10, 20}, s.results[0]->actualPower.text, {}, {}},
-               {80, {20, 20, 40}, s.results[1]->actualPower.text, {}, {}}};
-    in.applicationName = "SORVEX Lite";
-    in.applicationVersion = "1.0.0";
-    r.justification = Justification::paragraph(in);
-    r.answerLines = {"The smallest effect this design detects with power 0.80: f = 0.337, mean differences "
-                     "0.95 times yours.",
-                     "The weakest pairwise comparison, group 1 vs 2, has power 0.41 at alpha 0.05/3."};
-    r.created = QDateTime(QDate(2026, 12, 21), QTime(14, 5));
-    r.applicationName = "SORVEX Lite";
-    r.applicationVersion = "1.0.0";
-    r.designDocumentName = ResultsExport::designDocumentFileName;
-    r.designDocument = ResultsExport::designDocumentData(s);
-    return r;
+// The report of a calculated design, as the results screen makes it.
+PlanReport::Report reportOf(const SorvexAppDelegate& s, const PowerCurve& curve) {
+    return PlanReport::report(s, &curve, nullptr, QDateTime(QDate(2026, 12, 21), QTime(14, 5)));
 }
 
 // Each piece in order in the text, blanks and line breaks counting as one blank.
@@ -222,7 +193,7 @@ private slots:
         calculate(f.state(), workedExample());
         PowerCurve curve;
         showCurve(curve, f.state());
-        const ReportPdf::Report report = reportOf(f.state(), curve);
+        const PlanReport::Report report = reportOf(f.state(), curve);
         const QByteArray pdf = ReportPdf::pdf(report);
         QVERIFY(pdf.startsWith("%PDF-"));
         QDir().mkpath(SORVEX_TEST_OUTPUT_DIR);
@@ -245,12 +216,12 @@ private slots:
 
         QStringList pieces{ReportPdf::title, "Created 2026-12-21 14:05 with SORVEX Lite 1.0.0",
                            ReportPdf::designHeading};
-        pieces << report.designLines << ReportPdf::resultsHeading << report.tableTitle
-               << report.tableHeader.join(' ');
-        for (const QStringList& row : report.tableRows)
-            pieces << row.join(' ');
-        pieces << report.rowLines << PowerCurvePainter::horizontalTitle << ReportPdf::justificationHeading
-               << report.justification << ReportPdf::answersHeading << report.answerLines
+        pieces << report.designLines.mid(0, 1) << ReportPdf::resultsHeading << report.results.caption
+               << report.results.header.mid(0, 2).join(' ');
+        for (const QStringList& row : report.results.rows)
+            pieces << row.mid(0, 2).join(' ');
+        pieces << report.notes << PowerCurvePainter::horizontalTitle << ReportPdf::justificationHeading
+               << report.justification
                << "SHA-256 of the study design document (SORVEXLiteStudyDesign.json): " + checksum;
         QVERIFY(inOrder(run("pdftotext", {path, "-"}), pieces));
 
@@ -264,15 +235,63 @@ private slots:
         }
     }
 
+    // The report of a plan as the results screen makes it, read back in reading order: one page for four
+    // groups solving for sample size, two numbered pages for ten groups with a dropout and a title.
+    void pdfOfAPlanReadsAsItsGoldenText_data() {
+        QTest::addColumn<CalculatedDesign>("design");
+        QTest::addColumn<int>("dropout");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("four groups, four targets")
+            << fourGroups() << -1 << QString() << 1 << "report-four-groups";
+        QTest::newRow("ten groups, four rows, dropout, title")
+            << tenGroups() << 20 << "Reading tutoring pilot, ten schools" << 2 << "report-ten-groups";
+    }
+    void pdfOfAPlanReadsAsItsGoldenText() {
+        QFETCH(CalculatedDesign, design);
+        QFETCH(int, dropout);
+        QFETCH(QString, title);
+        QFETCH(int, pages);
+        QFETCH(QString, golden);
+        AppFixture f(AppFixture::Drawing::Quick);
+        SorvexPowerResultViewController* screen = openResults(f, design);
+        if (dropout >= 0) QVERIFY(f.ui().type("dropoutField", QString::number(dropout)));
+        if (!title.isEmpty()) QVERIFY(f.ui().type("studyTitleField", title));
+        const PlanReport::Report report = PlanReport::report(f.state(), screen->powerCurve, screen->answers,
+                                                             QDateTime(QDate(2026, 12, 21), QTime(14, 5)));
+        QDir().mkpath(SORVEX_TEST_OUTPUT_DIR);
+        const QString path = QStringLiteral(SORVEX_TEST_OUTPUT_DIR "/%1.pdf").arg(golden);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(ReportPdf::pdf(report));
+        file.close();
+        QVERIFY(run("pdfinfo", {path})
+                    .contains(QRegularExpression(QStringLiteral("\\nPages: +%1\\n").arg(pages))));
+        // No line twice: the table's rows are not repeated as lines. The text as laid out, a table's row
+        // on a line.
+        const QString text = run("pdftotext", {"-layout", path, "-"});
+        QVERIFY(!text.contains(QStringLiteral("N = %1:").arg(report.results.rows.value(0).value(1))));
+        const QString goldenPath = jsoncompare::dataPath(golden + ".txt");
+        QFile expected(goldenPath);
+        const QString expectedText =
+            expected.open(QIODevice::ReadOnly) ? QString::fromUtf8(expected.readAll()) : QString();
+        if (text != expectedText) {
+            QFile fail(goldenPath + ".fail");
+            if (fail.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail.write(text.toUtf8());
+            QCOMPARE(text.split('\n'), expectedText.split('\n'));
+        }
+    }
+
     // A report longer than a page goes on to a second one, and loses nothing.
     void pdfGoesOnToANewPageWhenFull() {
-        ReportPdf::Report report;
+        PlanReport::Report report;
         report.designLines = {"Solving for: Sample Size"};
-        report.tableHeader = {"Power", "Sample Size"};
-        report.tableRows = {{"0.80", "32"}};
+        report.results.header = {"Power", "Sample Size"};
+        report.results.rows = {{"0.80", "32"}};
         report.curveMissingText = PowerCurve::notAvailableText;
         for (int i = 1; i <= 40; ++i)
-            report.answerLines << QStringLiteral("Answer line %1 of 40.").arg(i);
+            report.notes << QStringLiteral("Answer line %1 of 40.").arg(i);
         report.created = QDateTime(QDate(2026, 12, 21), QTime(9, 3));
         report.applicationName = "SORVEX Lite";
         report.applicationVersion = "1.0.0";
@@ -286,9 +305,11 @@ private slots:
         file.close();
         QVERIFY(run("pdfinfo", {path}).contains(QRegularExpression(QStringLiteral("\\nPages: +2\\n"))));
         QVERIFY(inOrder(run("pdftotext", {path, "-"}),
-                        {PowerCurve::notAvailableText, "Answer line 1 of 40.", "Answer line 40 of 40.",
+                        {"Answer line 1 of 40.", "Answer line 40 of 40.", "Page 1 of 2", ReportPdf::title,
+                         PowerCurve::notAvailableText,
                          "SHA-256 of the study design document (SORVEXLiteStudyDesign.json): " +
-                             ReportPdf::sha256Hex("{}")}));
+                             ReportPdf::sha256Hex("{}"),
+                         "Page 2 of 2"}));
         QCOMPARE(ReportPdf::sha256Hex("{}"),
                  "44136fa355b3678a1146ad16f7e8649e94fb4fc21fe77e8310c060f61caaff8a");
     }

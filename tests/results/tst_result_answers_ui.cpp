@@ -74,28 +74,28 @@ void ResultAnswersUiTest::linesForEachMode_data() {
                                       "yours."},
                  {"pairwiseLine1",
                   "Follow-up t tests: the weakest pairwise comparison, group 1 vs 2, has power "
-                  "0.22 at alpha 0.05/3."},
+                  "0.217 at alpha 0.05/3."},
                  {"resultLine2", "N = 80: 20, 20, 40 per group, power 0.999"},
                  {"sensitivityLine2", "The smallest effect this design detects with power 0.80: f = 0.354, "
                                       "mean differences 0.57 times "
                                       "yours."},
                  {"pairwiseLine2",
                   "Follow-up t tests: the weakest pairwise comparison, group 1 vs 2, has power "
-                  "0.47 at alpha 0.05/3."}}
+                  "0.473 at alpha 0.05/3."}}
         << 10 << "N = 40: 10, 10, 20 per group, power 0.932; with 10% dropout, recruit 12, 12, 23 (47 in all)"
         << "answers-power";
     // Targets 0.80 and 0.95: N = 32 and 44; every differing pair reaches them at 152 and 236. A dropout
     // of 0 recruits the planned sizes, and 50 % twice them.
     QTest::newRow("sample size")
         << solvingForSampleSize(workedExample(), {0, 2})
-        << Lines{{"resultLine1", "N = 32: 8, 8, 16 per group, power 0.857 (target 0.8)"},
-                 {"sensitivityLine1", "The smallest effect this design detects with power 0.8: f = 0.578, "
+        << Lines{{"resultLine1", "N = 32: 8, 8, 16 per group, power 0.857 (target 0.80)"},
+                 {"sensitivityLine1", "The smallest effect this design detects with power 0.80: f = 0.578, "
                                       "mean differences 0.93 times "
                                       "yours."},
                  {"pairwiseLine1",
                   "Follow-up t tests: the weakest pairwise comparison, group 1 vs 2, has power "
-                  "0.17 at alpha 0.05/3."},
-                 {"allPairsLine1", "Every pair whose means differ reaches power 0.8 at a total of N = 152 "
+                  "0.166 at alpha 0.05/3."},
+                 {"allPairsLine1", "Every pair whose means differ reaches power 0.80 at a total of N = 152 "
                                    "(38, 38, 76 per group)."},
                  {"resultLine2", "N = 44: 11, 11, 22 per group, power 0.954 (target 0.95)"},
                  {"sensitivityLine2", "The smallest effect this design detects with power 0.95: f = 0.615, "
@@ -103,15 +103,15 @@ void ResultAnswersUiTest::linesForEachMode_data() {
                                       "yours."},
                  {"pairwiseLine2",
                   "Follow-up t tests: the weakest pairwise comparison, group 1 vs 2, has power "
-                  "0.24 at alpha 0.05/3."},
+                  "0.243 at alpha 0.05/3."},
                  {"allPairsLine2", "Every pair whose means differ reaches power 0.95 at a total of N = 236 "
                                    "(59, 59, 118 per group)."}}
         << 0
-        << "N = 32: 8, 8, 16 per group, power 0.857 (target 0.8); with 0% dropout, recruit 8, 8, 16 (32 in "
+        << "N = 32: 8, 8, 16 per group, power 0.857 (target 0.80); with 0% dropout, recruit 8, 8, 16 (32 in "
            "all)"
         << "answers-sample-size";
     QTest::newRow("sample size, half drop out") << solvingForSampleSize(workedExample(), {0}) << Lines{} << 50
-                                                << "N = 32: 8, 8, 16 per group, power 0.857 (target 0.8); "
+                                                << "N = 32: 8, 8, 16 per group, power 0.857 (target 0.80); "
                                                    "with 50% dropout, recruit 16, 16, 32 (64 in all)"
                                                 << "";
 }
@@ -276,8 +276,9 @@ void ResultAnswersUiTest::linesGoIntoTheEmailAndTheSavedFiles() {
         "Groups 1 vs 3: power 0.91 at N = 40, above 0.99 at N = 80",
         "Groups 2 vs 3: power 0.30 at N = 40, 0.62 at N = 80"};
     QCOMPARE(lines, expectedStart);
-    // The report's further answers are the same lines, read from the plan's records.
-    QCOMPARE(PlanReport::answerLines(f.state()), screen->answers->lines());
+    // The report made from the plan's records alone has the same lines.
+    QCOMPARE(PlanReport::report(f.state(), screen->powerCurve, nullptr, QDateTime()).lines,
+             screen->report().lines);
 
     // The e-mail's body, through the composer and the mail program.
     QVERIFY(sendEmailButton && sendEmailButton->touchDown());

@@ -85,6 +85,21 @@ QtObject {
             }
         return false
     }
+    // Scrolls every page that holds item (a Flickable above it) so that item lies in its visible area,
+    // with a small margin: the focused control is always one the user can see.
+    function bringIntoView(item) {
+        for (var p = item ? item.parent : null; p; p = p.parent) {
+            if (p.contentY === undefined || p.flickableDirection === undefined || p.contentItem === undefined)
+                continue
+            var y = item.mapToItem(p.contentItem, 0, 0).y
+            var bottom = Math.max(0, p.contentHeight - p.height)
+            // An item taller than the page shows its top.
+            if (y < p.contentY || item.height > p.height - 16)
+                p.contentY = Math.min(bottom, Math.max(0, y - 8))
+            else if (y + item.height > p.contentY + p.height)
+                p.contentY = Math.min(bottom, y + item.height - p.height + 8)
+        }
+    }
     // A text field of the toolkit (a TkTextField).
     function isTextField(item) {
         return !!item && !!item.control && item.control.kind === "textField" && item.cursorPosition !== undefined

@@ -26,6 +26,8 @@ Window {
     onActiveFocusItemChanged: {
         if (activeFocusItem && activeFocusItem.activeFocusOnTab) {
             focusedControl = activeFocusItem
+            // Whatever takes the focus, on whichever screen, is scrolled into view.
+            Focus.bringIntoView(activeFocusItem)
             // Controls tell a key from a click; plain items (a result row) leave it as it was.
             if (activeFocusItem as QT.Control)
                 Focus.keyboardInUse = (activeFocusItem as QT.Control).visualFocus
