@@ -4,10 +4,6 @@
 #include "PowerCurvePainter.h"
 #include "TestNames.h"
 
-#include "service/PowerExchange.h"
-
-#include "toolkit/JSONRequestOperation.h"
-
 #include <QBuffer>
 #include <QImageWriter>
 
@@ -108,48 +104,29 @@ void PowerCurve::request() {
         powers << row.power;
     if (m_solvingForSampleSize || !PowerCurveRequest::goesOnToReachedPower(powers)) return requestPoints();
     // Every row below 0.8: the total that reaches it first, then the curve on to it. Without that total
-    // (beyond the service's limits, or no answer) the curve keeps the table's range.
-    const tk::URLRequest request = PowerExchange::serviceRequest(
-        service.baseAddress, PowerCurveRequest::reachPath, PowerCurveRequest::reachRequestBody(m_document),
-        service.timeoutInterval);
-    auto* operation = new tk::JSONRequestOperation(
-        request,
-        [this](const tk::URLRequest&, const tk::HTTPURLResponse&, const std::optional<QJsonValue>& json) {
-            if (const std::optional<qint64> total = PowerCurveRequest::reachedTotal(json)) {
-                m_reachedTotal = *total;
-                QVector<qint64> totals{*total};
-                for (const ResultRow& row : m_rows)
-                    totals << row.total;
-                m_groupSizes = PowerCurveRequest::groupSizes(*m_design, totals);
-            }
-            requestPoints();
-        },
-        [this](const tk::URLRequest&, const std::optional<tk::HTTPURLResponse>&, const tk::Error&,
-               const std::optional<QJsonValue>&) { requestPoints(); },
-        this);
-    operation->start();
+    // (beyond the service's limits, or no answer) the curve keeps the table's range. Bound to this curve:
+    // when the screen closes first, nothing more is asked.
+    PowerCurveRequest::askReachedTotal(this, service, m_document, [this](std::optional<qint64> total) {
+        if (total) {
+            m_reachedTotal = *total;
+            QVector<qint64> totals{*total};
+            for (const ResultRow& row : m_rows)
+                totals << row.total;
+            m_groupSizes = PowerCurveRequest::groupSizes(*m_design, totals);
+        }
+        requestPoints();
+    });
 }
 
 void PowerCurve::requestPoints() {
     const ServiceAddress service = g_serviceProvider ? g_serviceProvider() : ServiceAddress{};
     if (service.baseAddress.isEmpty()) return setStatus(Status::Unavailable);
-    const tk::URLRequest request = PowerExchange::serviceRequest(
-        service.baseAddress, PowerCurveRequest::servicePath,
-        PowerCurveRequest::requestBody(m_document, m_groupSizes), service.timeoutInterval);
-    // Bound to this curve: when the screen closes first, no handler runs.
-    auto* operation = new tk::JSONRequestOperation(
-        request,
-        [this](const tk::URLRequest&, const tk::HTTPURLResponse&, const std::optional<QJsonValue>& json) {
-            answered(json);
-        },
-        [this](const tk::URLRequest&, const std::optional<tk::HTTPURLResponse>&, const tk::Error&,
-               const std::optional<QJsonValue>&) { failed(); },
-        this);
-    operation->start();
+    PowerCurveRequest::askPoints(
+        this, service, m_document, m_groupSizes,
+        [this](const std::optional<QVector<PowerCurveRequest::Point>>& points) { answered(points); });
 }
 
-void PowerCurve::answered(const std::optional<QJsonValue>& json) {
-    const auto points = PowerCurveRequest::pointsFromAnswer(json, m_groupSizes.size());
+void PowerCurve::answered(const std::optional<QVector<PowerCurveRequest::Point>>& points) {
     if (!points || points->isEmpty()) return failed();
     qint64 largest = m_reachedTotal;
     for (const ResultRow& row : m_rows)

@@ -61,10 +61,7 @@ public:
 
     // Where the curve is asked for: the power service's base address and time-out, installed by the
     // application.
-    struct ServiceAddress {
-        QString baseAddress;
-        double timeoutInterval = 60.0;
-    };
+    using ServiceAddress = PowerExchange::ServiceAddress;
     static void setServiceProvider(std::function<ServiceAddress()> provider);
     // The installed service's address now (empty without one); the results screen's other questions go
     // there too.
@@ -113,8 +110,9 @@ public:
     // files), with the design written under it; empty unless it is shown.
     QByteArray png(qreal scale = 2) const;
 
-    // The service's answer, or a failed exchange.
-    void answered(const std::optional<QJsonValue>& json);
+    // The service's points, in the order of requestedGroupSizes() (none: not the curve's answer), or a
+    // failed exchange.
+    void answered(const std::optional<QVector<PowerCurveRequest::Point>>& points);
     void failed();
 
 signals:

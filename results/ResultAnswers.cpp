@@ -5,9 +5,6 @@
 #include "ResultsExport.h"
 
 #include "service/FollowUpExchange.h"
-#include "service/PowerExchange.h"
-
-#include "toolkit/JSONRequestOperation.h"
 
 #include <algorithm>
 
@@ -38,6 +35,14 @@ qint64 sum(const QVector<qint64>& values) {
     for (qint64 v : values)
         total += v;
     return total;
+}
+
+// Whether two lists of records are the same rows of the same table.
+bool sameRows(const QVector<ResultRecord>& a, const QVector<ResultRecord>& b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].slot != b[i].slot || a[i].total != b[i].total) return false;
+    return true;
 }
 
 } // namespace
@@ -119,62 +124,33 @@ void ResultAnswers::request(const PowerCurve::ServiceAddress& service) {
         emit changed();
         return;
     }
-    const QByteArray body = FollowUpExchange::requestBody(m_document);
-    const auto post = [this, &service, &body](const QString& path, auto answered, auto failedWith) {
-        const tk::URLRequest request =
-            PowerExchange::serviceRequest(service.baseAddress, path, body, service.timeoutInterval);
-        // Bound to this object: when the screen closes first, no handler runs.
-        auto* operation = new tk::JSONRequestOperation(
-            request,
-            [this, answered](const tk::URLRequest&, const tk::HTTPURLResponse&,
-                             const std::optional<QJsonValue>& json) { (this->*answered)(json); },
-            [this, failedWith](const tk::URLRequest&, const std::optional<tk::HTTPURLResponse>& response,
-                               const tk::Error&, const std::optional<QJsonValue>& json) {
-                (this->*failedWith)(response ? response->statusCode() : 0, json);
-            },
-            this);
-        operation->start();
-    };
-    post(FollowUpExchange::sensitivityPath, &ResultAnswers::sensitivityAnswered,
-         &ResultAnswers::sensitivityFailed);
-    post(FollowUpExchange::pairwisePath, &ResultAnswers::pairwiseAnswered, &ResultAnswers::pairwiseFailed);
+    // Bound to this object: when the screen closes first, no reply is read. A reply is for the rows asked
+    // about; the plan's rows may have been read again since.
+    const QVector<ResultRecord> asked = m_records;
+    FollowUpExchange::askSensitivity(this, service, m_document, asked,
+                                     [this, asked](const FollowUpExchange::Reply<SensitivityAnswer>& reply) {
+                                         if (!sameRows(asked, m_records)) return;
+                                         if (reply.answers)
+                                             for (qsizetype i = 0; i < m_records.size(); ++i)
+                                                 m_records[i].sensitivity = (*reply.answers)[i];
+                                         replied(m_sensitivity, m_sensitivityReason,
+                                                 reply.answers.has_value(), reply.refusal);
+                                     });
+    FollowUpExchange::askPairwise(
+        this, service, m_document, asked, int(m_relativeSizes.size()), m_solvingForSampleSize,
+        [this, asked](const FollowUpExchange::Reply<PairwiseAnswer>& reply) {
+            if (!sameRows(asked, m_records)) return;
+            if (reply.answers)
+                for (qsizetype i = 0; i < m_records.size(); ++i)
+                    m_records[i].pairwise = (*reply.answers)[i];
+            replied(m_pairwise, m_pairwiseReason, reply.answers.has_value(), reply.refusal);
+        });
 }
 
-void ResultAnswers::sensitivityAnswered(const std::optional<QJsonValue>& json) {
-    if (!FollowUpExchange::readSensitivity(m_records, json)) return sensitivityFailed(200, std::nullopt);
-    m_sensitivity = Status::Answered;
-    keepInPlan();
-    emit changed();
-}
-
-void ResultAnswers::pairwiseAnswered(const std::optional<QJsonValue>& json) {
-    if (!FollowUpExchange::readPairwise(m_records, int(m_relativeSizes.size()), m_solvingForSampleSize, json))
-        return pairwiseFailed(200, std::nullopt);
-    m_pairwise = Status::Answered;
-    keepInPlan();
-    emit changed();
-}
-
-void ResultAnswers::sensitivityFailed(int status, const std::optional<QJsonValue>& body) {
-    failed(m_sensitivity, m_sensitivityReason, status, body);
-}
-
-void ResultAnswers::pairwiseFailed(int status, const std::optional<QJsonValue>& body) {
-    failed(m_pairwise, m_pairwiseReason, status, body);
-}
-
-void ResultAnswers::failed(Status& status, QString& reason, int httpStatus,
-                           const std::optional<QJsonValue>& body) {
-    // A service that lacks the path (404, 405) or fails is not the design's fault; a service that
-    // takes the path but cannot answer this design (422) says why, and that is shown.
-    const std::optional<QString> given = PowerExchange::refusalReason(body);
-    if (httpStatus >= 400 && httpStatus <= 499 && httpStatus != 404 && httpStatus != 405 && given) {
-        status = Status::Refused;
-        reason = *given;
-    } else {
-        status = Status::NotAvailable;
-        reason.clear();
-    }
+void ResultAnswers::replied(Status& status, QString& reason, bool answered, const QString& refusal) {
+    status = answered ? Status::Answered : refusal.isEmpty() ? Status::NotAvailable : Status::Refused;
+    reason = answered ? QString() : refusal;
+    if (answered) keepInPlan();
     emit changed();
 }
 

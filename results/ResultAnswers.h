@@ -120,12 +120,6 @@ public:
     QVariantList pairsRows() const;
     QVariantList pairsGrid() const;
 
-    // The service's answers, or a failed exchange (status 0 when no HTTP answer came).
-    void sensitivityAnswered(const std::optional<QJsonValue>& json);
-    void pairwiseAnswered(const std::optional<QJsonValue>& json);
-    void sensitivityFailed(int status, const std::optional<QJsonValue>& body);
-    void pairwiseFailed(int status, const std::optional<QJsonValue>& body);
-
 signals:
     void changed();
 
@@ -136,7 +130,9 @@ private:
         bool detail = false;
     };
     QVector<Line> shownLines() const;
-    void failed(Status& status, QString& reason, int httpStatus, const std::optional<QJsonValue>& body);
+    // A further question's reply: answered (the records hold it), refused with the service's reason, or
+    // not available.
+    void replied(Status& status, QString& reason, bool answered, const QString& refusal);
     // Copies the answers into the plan's records that are still the ones asked about.
     void keepInPlan();
 

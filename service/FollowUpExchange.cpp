@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FollowUpExchange.h"
 
+#include "toolkit/JSONRequestOperation.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -100,6 +102,74 @@ bool readPairwise(QVector<ResultRecord>& records, int groups, bool solvingForSam
     for (qsizetype i = 0; i < records.size(); ++i)
         records[i].pairwise = read[i];
     return true;
+}
+
+namespace {
+
+// A service that lacks the path (404, 405) or fails is not the design's fault; a service that takes the
+// path but cannot answer this design says why.
+QString refusalOf(int httpStatus, const std::optional<QJsonValue>& body) {
+    const std::optional<QString> given = PowerExchange::refusalReason(body);
+    if (httpStatus >= 400 && httpStatus <= 499 && httpStatus != 404 && httpStatus != 405 && given)
+        return *given;
+    return QString();
+}
+
+// Posts the document to path; read turns a successful answer into the answers, or none.
+template <typename Answer>
+void ask(QObject* context, const PowerExchange::ServiceAddress& service, const QString& path,
+         const QJsonObject& document,
+         std::function<std::optional<QVector<Answer>>(const std::optional<QJsonValue>&)> read,
+         std::function<void(const Reply<Answer>&)> done) {
+    const tk::URLRequest request = PowerExchange::serviceRequest(
+        service.baseAddress, path, requestBody(document), service.timeoutInterval);
+    auto* operation = new tk::JSONRequestOperation(
+        request,
+        [read, done](const tk::URLRequest&, const tk::HTTPURLResponse&,
+                     const std::optional<QJsonValue>& json) {
+            done(Reply<Answer>{read(json), QString()});
+        },
+        [done](const tk::URLRequest&, const std::optional<tk::HTTPURLResponse>& response, const tk::Error&,
+               const std::optional<QJsonValue>& json) {
+            done(Reply<Answer>{std::nullopt, refusalOf(response ? response->statusCode() : 0, json)});
+        },
+        context);
+    operation->start();
+}
+
+} // namespace
+
+void askSensitivity(QObject* context, const PowerExchange::ServiceAddress& service,
+                    const QJsonObject& document, const QVector<ResultRecord>& records,
+                    std::function<void(const Reply<SensitivityAnswer>&)> done) {
+    ask<SensitivityAnswer>(
+        context, service, sensitivityPath, document,
+        [records](const std::optional<QJsonValue>& json) -> std::optional<QVector<SensitivityAnswer>> {
+            QVector<ResultRecord> read = records;
+            if (!readSensitivity(read, json)) return std::nullopt;
+            QVector<SensitivityAnswer> answers;
+            for (const ResultRecord& record : read)
+                answers << *record.sensitivity;
+            return answers;
+        },
+        std::move(done));
+}
+
+void askPairwise(QObject* context, const PowerExchange::ServiceAddress& service, const QJsonObject& document,
+                 const QVector<ResultRecord>& records, int groups, bool solvingForSampleSize,
+                 std::function<void(const Reply<PairwiseAnswer>&)> done) {
+    ask<PairwiseAnswer>(
+        context, service, pairwisePath, document,
+        [records, groups, solvingForSampleSize](
+            const std::optional<QJsonValue>& json) -> std::optional<QVector<PairwiseAnswer>> {
+            QVector<ResultRecord> read = records;
+            if (!readPairwise(read, groups, solvingForSampleSize, json)) return std::nullopt;
+            QVector<PairwiseAnswer> answers;
+            for (const ResultRecord& record : read)
+                answers << *record.pairwise;
+            return answers;
+        },
+        std::move(done));
 }
 
 } // namespace FollowUpExchange

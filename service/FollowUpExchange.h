@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "PowerExchange.h"
+
 #include "state/StudyPlan.h"
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QObject>
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 // The further questions asked of the power service about the rows of the results table: the smallest
@@ -34,5 +38,23 @@ bool readSensitivity(QVector<ResultRecord>& records, const std::optional<QJsonVa
 // False, with the records unchanged, for anything else.
 bool readPairwise(QVector<ResultRecord>& records, int groups, bool solvingForSampleSize,
                   const std::optional<QJsonValue>& answer);
+
+// What a further question got back: one answer per record asked about, in their order; or none, and then
+// refusal is the reason a service that takes the path gave for not answering this design (a status from
+// 400 to 499 other than 404 and 405, with a reason), empty when the answer is simply not available (no
+// such path, a failed exchange, an answer that is not for these records).
+template <typename Answer> struct Reply {
+    std::optional<QVector<Answer>> answers;
+    QString refusal;
+};
+
+// Ask the service about the records with the calculation's document; done gets the reply on the main
+// thread, unless context has gone first: then nothing runs.
+void askSensitivity(QObject* context, const PowerExchange::ServiceAddress& service,
+                    const QJsonObject& document, const QVector<ResultRecord>& records,
+                    std::function<void(const Reply<SensitivityAnswer>&)> done);
+void askPairwise(QObject* context, const PowerExchange::ServiceAddress& service, const QJsonObject& document,
+                 const QVector<ResultRecord>& records, int groups, bool solvingForSampleSize,
+                 std::function<void(const Reply<PairwiseAnswer>&)> done);
 
 } // namespace FollowUpExchange

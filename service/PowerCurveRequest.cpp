@@ -3,6 +3,8 @@
 
 #include "state/StudyPlan.h"
 
+#include "toolkit/JSONRequestOperation.h"
+
 #include "server/core/PowerCurveRange.h"
 #include "server/core/PowerLimits.h"
 
@@ -150,6 +152,37 @@ QVector<Point> shownPoints(const QVector<Point>& points, qint64 largestTableTota
         powers.push_back(p.power);
     }
     return points.first(qsizetype(sorvex::power::curve::shownPoints(totals, powers, largestTableTotal)));
+}
+
+void askReachedTotal(QObject* context, const PowerExchange::ServiceAddress& service,
+                     const QJsonObject& document, std::function<void(std::optional<qint64>)> done) {
+    const tk::URLRequest request = PowerExchange::serviceRequest(
+        service.baseAddress, reachPath, reachRequestBody(document), service.timeoutInterval);
+    auto* operation = new tk::JSONRequestOperation(
+        request,
+        [done](const tk::URLRequest&, const tk::HTTPURLResponse&, const std::optional<QJsonValue>& json) {
+            done(reachedTotal(json));
+        },
+        [done](const tk::URLRequest&, const std::optional<tk::HTTPURLResponse>&, const tk::Error&,
+               const std::optional<QJsonValue>&) { done(std::nullopt); },
+        context);
+    operation->start();
+}
+
+void askPoints(QObject* context, const PowerExchange::ServiceAddress& service, const QJsonObject& document,
+               const QVector<qint64>& groupSizes,
+               std::function<void(const std::optional<QVector<Point>>&)> done) {
+    const tk::URLRequest request = PowerExchange::serviceRequest(
+        service.baseAddress, servicePath, requestBody(document, groupSizes), service.timeoutInterval);
+    const qsizetype expected = groupSizes.size();
+    auto* operation = new tk::JSONRequestOperation(
+        request,
+        [done, expected](const tk::URLRequest&, const tk::HTTPURLResponse&,
+                         const std::optional<QJsonValue>& json) { done(pointsFromAnswer(json, expected)); },
+        [done](const tk::URLRequest&, const std::optional<tk::HTTPURLResponse>&, const tk::Error&,
+               const std::optional<QJsonValue>&) { done(std::nullopt); },
+        context);
+    operation->start();
 }
 
 } // namespace PowerCurveRequest

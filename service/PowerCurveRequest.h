@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "PowerExchange.h"
+
 #include "state/StatisticalTest.h"
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QObject>
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 struct StudyPlan;
@@ -69,6 +73,18 @@ struct Point {
 // The points of a successful answer, one per size asked for, in order; none when the answer is not a list
 // of that many results with a whole total and a power between 0 and 1.
 std::optional<QVector<Point>> pointsFromAnswer(const std::optional<QJsonValue>& answer, qsizetype expected);
+
+// Asks the service for the total that reaches reachedPower (reachRequestBody at reachPath); done gets it,
+// or none when there is none (beyond the service's limits, a failed exchange). As askPoints, bound to
+// context: when it goes first, done never runs.
+void askReachedTotal(QObject* context, const PowerExchange::ServiceAddress& service,
+                     const QJsonObject& document, std::function<void(std::optional<qint64>)> done);
+// Asks the service for the power at each of the group sizes (requestBody at servicePath); done gets the
+// points, on the main thread, or none when the exchange failed or the answer is not the curve's
+// (pointsFromAnswer).
+void askPoints(QObject* context, const PowerExchange::ServiceAddress& service, const QJsonObject& document,
+               const QVector<qint64>& groupSizes,
+               std::function<void(const std::optional<QVector<Point>>&)> done);
 
 // The points that are shown: up to the first power above 0.999, and at least up to the table's largest total.
 QVector<Point> shownPoints(const QVector<Point>& points, qint64 largestTableTotal);

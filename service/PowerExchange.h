@@ -17,6 +17,13 @@
 // how the answer becomes the result records of the study plan.
 namespace PowerExchange {
 
+// Where a question goes: the power service's base address (empty: none) and the seconds one exchange
+// may take.
+struct ServiceAddress {
+    QString baseAddress;
+    double timeoutInterval = tk::URLRequest::DefaultTimeoutInterval;
+};
+
 // "/power/power" solving for power, "/power/samplesize" for sample size, a null text for neither.
 QString servicePath(SolvingFor solvingFor);
 // The log line for the chosen path ("POWER IT IS", "SAMPLE SIZE IT IS").

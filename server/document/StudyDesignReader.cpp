@@ -275,10 +275,16 @@ public:
         });
         readScales(BetaScales, design_.betaScales);
         readScales(SigmaScales, design_.sigmaScales);
-        if (solveFor_ == SolveFor::Power)
+        if (solveFor_ == SolveFor::Power) {
             readSampleSizes();
-        else
+            // A document solved for power may list nominal powers too: the further answers take the first
+            // as their target, so a listed one is checked as any other.
+            const std::optional<element>& targets = root_[NominalPowers];
+            if (targets && targets->is_array() && targets->get_array().value_unsafe().size() > 0)
+                readNominalPowers();
+        } else {
             readNominalPowers();
+        }
         checkResultCount();
         if (limitError_) throw *limitError_;
         return std::move(design_);
@@ -716,24 +722,29 @@ simdjson::dom::parser newParser(std::size_t capacity) {
     return parser;
 }
 
-// What the last top-level "sampleSizeList" and "nominalPowerList" of a document are, found without building
-// the document (solvedFor() runs before every follow-up answer and curve, and a second whole parse cost more
-// than the answer's reading): only the nesting and those two entries are followed. A body that is not JSON
-// ends the scan; read() then names its fault.
+// What the last top-level "solutionTypeEnum", "sampleSizeList" and "nominalPowerList" of a document are,
+// found without building the document (solvedFor() runs before every follow-up answer and curve, and a second
+// whole parse cost more than the answer's reading): only the nesting and those three entries are followed. A
+// body that is not JSON ends the scan; read() then names its fault.
 class ListScan : public nlohmann::json_sax<nlohmann::json> {
 public:
-    enum Entry { Sizes, Targets, NoEntry };
+    enum Entry { Sizes, Targets, SolutionType, NoEntry };
     enum Kind { Absent, NotAList, Empty, Filled };
 
     bool isObject() const { return isObject_; }
     Kind kind(Entry entry) const { return kinds_[entry]; }
+    // The text of the last top-level "solutionTypeEnum"; empty when there is none or it is not a text.
+    const std::string& solutionType() const { return solutionType_; }
 
     bool null() override { return scalar(); }
     bool boolean(bool) override { return scalar(); }
     bool number_integer(number_integer_t) override { return scalar(); }
     bool number_unsigned(number_unsigned_t) override { return scalar(); }
     bool number_float(number_float_t, const string_t&) override { return scalar(); }
-    bool string(string_t&) override { return scalar(); }
+    bool string(string_t& value) override {
+        if (at_ == SolutionType) solutionType_ = value;
+        return scalar();
+    }
     bool binary(binary_t&) override { return scalar(); }
     bool start_object(std::size_t) override { return open(false); }
     bool start_array(std::size_t) override { return open(true); }
@@ -743,7 +754,9 @@ public:
         at_ = depth_ != 1                 ? NoEntry
               : key == "sampleSizeList"   ? Sizes
               : key == "nominalPowerList" ? Targets
+              : key == "solutionTypeEnum" ? SolutionType
                                           : NoEntry;
+        if (at_ == SolutionType) solutionType_.clear();
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
@@ -781,15 +794,38 @@ private:
     bool isObject_ = false;
     Entry at_ = NoEntry; // the entry whose value comes next
     Entry in_ = NoEntry; // the entry whose list is open
-    Kind kinds_[2] = {Absent, Absent};
+    Kind kinds_[3] = {Absent, Absent, Absent};
+    std::string solutionType_;
 };
 
 } // namespace
 
-SolveFor StudyDesignReader::solvedFor(std::string_view body) {
+namespace {
+
+ListScan scanned(std::string_view body) {
     ListScan scan;
     nlohmann::json::sax_parse(body.begin(), body.end(), &scan);
+    return scan;
+}
+
+std::optional<SolveFor> named(const ListScan& scan) {
+    if (!scan.isObject()) return std::nullopt;
+    if (scan.solutionType() == solutionTypePower) return SolveFor::Power;
+    if (scan.solutionType() == solutionTypeSampleSize) return SolveFor::SampleSize;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<SolveFor> StudyDesignReader::namedSolution(std::string_view body) {
+    return named(scanned(body));
+}
+
+SolveFor StudyDesignReader::solvedFor(std::string_view body) {
+    const ListScan scan = scanned(body);
     if (!scan.isObject()) return SolveFor::Power;
+    // The document says what it solves for; only one that does not is judged by its lists.
+    if (const std::optional<SolveFor> solveFor = named(scan)) return *solveFor;
     const ListScan::Kind powers = scan.kind(ListScan::Targets);
     if (powers == ListScan::Absent || powers == ListScan::NotAList) return SolveFor::Power;
     return powers == ListScan::Filled || scan.kind(ListScan::Sizes) != ListScan::Filled ? SolveFor::SampleSize

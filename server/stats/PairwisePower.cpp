@@ -10,7 +10,8 @@
 #include "server/core/PowerLimits.h"
 
 #include "FDistributions.h"
-#include <boost/math/distributions/non_central_t.hpp>
+#include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
 
 #include <algorithm>
@@ -63,6 +64,27 @@ double TwoSidedTPower::criticalValue(double df, double alpha) {
     return value;
 }
 
+namespace {
+
+// Whether the type II error of a two-sided t test lies below half an ulp of 1, so that the power is 1 in
+// double precision. With T = (Z + delta) / S, S = sqrt(V / df), V chi-square(df) and delta > 0,
+// P(|T| <= t) <= P(Z + delta <= t S) <= P(Z <= -delta / 2) + P(S >= delta / (2t)): both tails are
+// evaluated reliably at any size, where the noncentral tail's series does not reach (its Poisson weights
+// are counted in an int, so a noncentrality of 2^32 or more cannot be summed).
+bool powerIsOne(double df, double delta, double critical) {
+    constexpr double halfUlpBelowOne = std::numeric_limits<double>::epsilon() / 4;
+    const boost::math::normal_distribution<double, FPolicy> z;
+    const double normalTail = cdf(complement(z, delta / 2.0));
+    if (!(normalTail < halfUlpBelowOne)) return false;
+    const double ratio = delta / (2.0 * critical);
+    const double chiSquareAt = df * ratio * ratio;
+    if (std::isinf(chiSquareAt)) return true;
+    const boost::math::chi_squared_distribution<double, FPolicy> v(df);
+    return normalTail + cdf(complement(v, chiSquareAt)) < halfUlpBelowOne;
+}
+
+} // namespace
+
 double TwoSidedTPower::power(const PairTest& test, double alpha) {
     // The test is symmetric: a difference and its opposite have the same power.
     const double delta = std::fabs(test.noncentrality);
@@ -91,30 +113,27 @@ double TwoSidedTPower::plainPower(double df, double delta, double alpha) {
     if (found != powers_.end()) return found->second;
 
     const double critical = criticalValue(df, alpha);
-    double upper = -1.0, lower = -1.0;
+    // P(|T| > t) is P(T^2 > t^2) with T^2 noncentral F(1, df, delta^2): one upper tail, no lower tail to
+    // subtract or add (which in double precision can come out below 0).
+    double result = -1.0;
     try {
-        const boost::math::non_central_t_distribution<double, FPolicy> t(df, delta);
         counter_.count();
-        upper = cdf(complement(t, critical));
-        // T < -t needs Z < -delta (T = (Z + delta) / sqrt(V / df)): below Phi(-delta), which does not change
-        // the sum in double precision once it is under half an ulp of the upper tail.
-        const double bound = 0.5 * std::erfc(delta / std::sqrt(2.0));
-        if (bound < 0.5 * std::numeric_limits<double>::epsilon() * upper) {
-            lower = 0.0;
+        if (powerIsOne(df, delta, critical)) {
+            result = 1.0;
         } else {
-            counter_.count();
-            lower = cdf(t, -critical);
+            const boost::math::non_central_f_distribution<double, FPolicy> squared(1.0, df,
+                                                                                   delta * delta);
+            result = cdf(complement(squared, critical * critical));
         }
     } catch (const DesignError&) {
         throw;
     } catch (const std::exception&) {
-        upper = -1.0;
+        result = -1.0;
     }
-    if (!(upper >= 0.0 && upper <= 1.0 && lower >= 0.0 && lower <= 1.0))
+    if (!(result >= 0.0 && result <= 1.0))
         throw DesignError(422, "The power of a comparison of two groups (t test with " + show(df) +
                                    " degrees of freedom, noncentrality " + show(delta) +
                                    ") cannot be computed in double precision.");
-    const double result = std::min(1.0, upper + lower);
     powers_.emplace(key, result);
     return result;
 }

@@ -39,8 +39,10 @@ struct PairTest {
                           double sizeJ);
 };
 
-// The power of two-sided t tests, exact: P(T > t) + P(T < -t) for T noncentral t(df, noncentrality), t the
-// upper alpha/2 quantile of the central t(df), with Boost.Math's distributions. One object serves one
+// The power of two-sided t tests, exact: P(|T| > t) for T noncentral t(df, noncentrality), t the upper
+// alpha/2 quantile of the central t(df), as the one upper tail P(F > t^2) of the noncentral F(1, df,
+// noncentrality^2), with Boost.Math's distributions; 1 where the noncentrality leaves a type II error below
+// half an ulp. One object serves one
 // request: it keeps the critical values and powers it has computed and counts the evaluations of the
 // distributions against the request's limits.
 class TwoSidedTPower {

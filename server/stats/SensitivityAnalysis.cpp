@@ -70,7 +70,9 @@ std::vector<Sensitivity> SensitivityAnalysis::analyse(const AnovaDesign& design,
     for (const TableRow& row : rows) {
         Sensitivity answer;
         answer.row = row;
-        answer.targetPower = row.nominalPower.value_or(SensitivityAnalysis::defaultTargetPower);
+        answer.targetPower =
+            row.nominalPower.value_or(design.nominalPowers.empty() ? SensitivityAnalysis::defaultTargetPower
+                                                                   : design.nominalPowers.front());
         if (model->meansEqual())
             throw DesignError(
                 422,

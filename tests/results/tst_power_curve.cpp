@@ -216,7 +216,9 @@ void PowerCurveTest::failedRequestLeavesTheCurveUnavailable() {
     // An answer that is not the curve's (too few results) does not pass for one either.
     PowerCurve wrong;
     setDesign(wrong, f.state());
-    wrong.answered(QJsonValue(QJsonArray{QJsonObject{{"totalSampleSize", 4}, {"actualPower", 0.1}}}));
+    wrong.answered(PowerCurveRequest::pointsFromAnswer(
+        QJsonValue(QJsonArray{QJsonObject{{"totalSampleSize", 4}, {"actualPower", 0.1}}}),
+        wrong.requestedGroupSizes().size()));
     QVERIFY(wrong.isUnavailable());
 }
 

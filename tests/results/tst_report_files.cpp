@@ -38,7 +38,9 @@ void showCurve(PowerCurve& curve, const SorvexAppDelegate& s) {
     const QByteArray body = PowerCurveRequest::requestBody(document, curve.requestedGroupSizes());
     const auto answer =
         sorvex::power::PowerService::answer(sorvex::power::SolveFor::Power, body.toStdString());
-    curve.answered(QJsonDocument::fromJson(QByteArray::fromStdString(answer.body)).array());
+    curve.answered(PowerCurveRequest::pointsFromAnswer(
+        QJsonDocument::fromJson(QByteArray::fromStdString(answer.body)).array(),
+        curve.requestedGroupSizes().size()));
 }
 
 // "matrix(a,b,c,d,e,f)" (the only transform the SVG generator writes); identity otherwise.
