@@ -121,8 +121,7 @@ double TwoSidedTPower::plainPower(double df, double delta, double alpha) {
         if (powerIsOne(df, delta, critical)) {
             result = 1.0;
         } else {
-            const boost::math::non_central_f_distribution<double, FPolicy> squared(1.0, df,
-                                                                                   delta * delta);
+            const boost::math::non_central_f_distribution<double, FPolicy> squared(1.0, df, delta * delta);
             result = cdf(complement(squared, critical * critical));
         }
     } catch (const DesignError&) {
