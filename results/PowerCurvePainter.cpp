@@ -3,6 +3,8 @@
 
 #include "PowerCurve.h"
 
+#include "service/PowerCurveRequest.h"
+
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -181,7 +183,7 @@ Layout layout(const PowerCurve& curve, const QSizeF& size) {
         take(double(p.total));
     for (const ResultRow& row : curve.rows())
         take(double(row.total));
-    if (any && low > 0 && high / low > logarithmicRatio) {
+    if (any && low > 0 && high / low > PowerCurveRequest::logarithmicRatio()) {
         // Room for the widest tick text (the round value above the largest total) and a gap.
         const qreal widest = QFontMetricsF(font(11)).horizontalAdvance(tickText(high * 2)) + 8;
         l.x = logAxis(low, high, l.plot.width(), widest);

@@ -151,6 +151,7 @@ tk::TableViewCell* SorvexPowerResultViewController::tableViewCellForRowAtIndexPa
     tk::TableViewCell* cell = table->dequeueReusableCellWithIdentifier(cellIdentifier);
     if (!cell) cell = new tk::TableViewCell(tk::TableViewCellStyle::Default, cellIdentifier, table);
     cell->setSelectionStyle(tk::TableViewCellSelectionStyle::None);
+    cell->setUserInteractionEnabled(true);
     // The labels and the button sit on the cell's own background: white, or light grey for the
     // header row.
     cell->setBackgroundColor(Qt::white);
@@ -171,6 +172,8 @@ tk::TableViewCell* SorvexPowerResultViewController::tableViewCellForRowAtIndexPa
                   power);
         cellLabel(cell, QStringLiteral("sampleSizeResultLabel%1").arg(indexPath.row), sampleSizeResultFrame,
                   14, false, sampleSize);
+        // A row without a result is no stop of the keyboard's: there is nothing in it to read.
+        cell->setUserInteractionEnabled(s && s->results[slot].has_value());
     } else if (indexPath.section == 1 && indexPath.row == 0) {
         auto* button = new tk::Button(cell->contentView());
         button->setObjectName(QStringLiteral("sendEmailButton"));

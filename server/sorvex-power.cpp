@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // sorvex-power: the power server's computation for one study design document, for scripts.
 //
-//   sorvex-power --solve power|samplesize|sensitivity|pairwise [--max-request-ms MS] FILE
+//   sorvex-power [--solve power|samplesize|sensitivity|pairwise|contrast] [--max-request-ms MS] FILE
 //                                                                 (FILE "-" reads standard input)
+//   (without --solve: power or samplesize, as the document's "solutionTypeEnum" names it)
 //   sorvex-power --curve FILE
 //   sorvex-power --simulate RUNS [--seed SEED] [--max-request-ms MS] FILE
 //
@@ -31,7 +32,7 @@
 namespace {
 
 // In the layout help2man reads (Usage, Options): the manual page's synopsis and options come from it.
-const char usage[] = "Usage: sorvex-power --solve WHAT [--max-request-ms MS] FILE\n"
+const char usage[] = "Usage: sorvex-power [--solve WHAT] [--max-request-ms MS] FILE\n"
                      "  or:  sorvex-power --curve FILE\n"
                      "  or:  sorvex-power --simulate RUNS [--seed SEED] [--max-request-ms MS] FILE\n"
                      "Answers the study design document in FILE (\"-\" for standard input) as the power\n"
@@ -41,7 +42,10 @@ const char usage[] = "Usage: sorvex-power --solve WHAT [--max-request-ms MS] FIL
                      "  --solve WHAT              power: the power of each group size; samplesize: the\n"
                      "                            sample size of each target power; sensitivity: the\n"
                      "                            smallest effect each result detects; pairwise: the\n"
-                     "                            power of each pairwise comparison\n"
+                     "                            power of each pairwise comparison; contrast: the\n"
+                     "                            power of each planned contrast; without it, power\n"
+                     "                            or samplesize as the document's solutionTypeEnum\n"
+                     "                            (POWER or SAMPLE_SIZE) names it\n"
                      "  --max-request-ms MS       compute for at most MS milliseconds (default 250, as\n"
                      "                            the server)\n"
                      "  --curve                   print the design's power curve as CSV lines\n"
@@ -74,7 +78,7 @@ int flushed() {
     return 1;
 }
 
-const char solveChoices[] = "power, samplesize, sensitivity or pairwise";
+const char solveChoices[] = "power, samplesize, sensitivity, pairwise or contrast";
 
 // The message with the path of the entry at fault before it, unless the message starts with it already.
 std::string withEntry(const std::string& message, const std::string& entry) {
@@ -169,10 +173,8 @@ int main(int argc, char** argv) {
     if (seedGiven && runs == 0) return usageError("--seed goes with --simulate only");
     const bool simulate = runs > 0;
     const sorvex::power::PowerRoute* route = sorvex::power::PowerService::route("/power/" + solve);
-    if (!curve && !simulate && !route)
-        return usageError(solve.empty()
-                              ? "--solve is missing"
-                              : "--solve needs " + std::string(solveChoices) + ", not \"" + solve + "\"");
+    if (!curve && !simulate && !route && !solve.empty())
+        return usageError("--solve needs " + std::string(solveChoices) + ", not \"" + solve + "\"");
     if (file.empty()) return usageError("FILE is missing");
 
     std::string body;
@@ -236,6 +238,16 @@ int main(int argc, char** argv) {
             return invalidDesign;
         }
         return flushed();
+    }
+
+    if (!route) {
+        // Without --solve the document says what it solves for.
+        const auto named = sorvex::power::StudyDesignReader::namedSolution(body);
+        if (!named)
+            return usageError("--solve is missing, and the document names no solutionTypeEnum (POWER or "
+                              "SAMPLE_SIZE)");
+        route = sorvex::power::PowerService::route(
+            *named == sorvex::power::SolveFor::Power ? "/power/power" : "/power/samplesize");
     }
 
     sorvex::power::ComputeBudget budget{std::chrono::milliseconds(maxRequestMs)};

@@ -17,6 +17,10 @@
 
 namespace PowerCurveRequest {
 
+double logarithmicRatio() {
+    return sorvex::power::curve::logarithmicRatio;
+}
+
 namespace {
 
 // A number as the power service reads it: a JSON number, or a text with a decimal point or comma and

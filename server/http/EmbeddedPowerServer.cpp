@@ -148,6 +148,10 @@ int EmbeddedPowerServer::port() const {
     return impl_->port;
 }
 
+std::string EmbeddedPowerServer::metricsText() const {
+    return impl_->serving ? impl_->serving->front.metricsPage() : std::string();
+}
+
 bool EmbeddedPowerServer::drain(std::chrono::milliseconds within) {
     const auto deadline = std::chrono::steady_clock::now() + within;
     {

@@ -63,6 +63,9 @@ public:
 
     std::string baseAddress() const; // e.g. "http://127.0.0.1:40123" (no trailing slash)
     int port() const;
+    // The page GET /metrics answers, read in this process: safe from any thread while the server runs, and
+    // answered even while every worker is busy computing.
+    std::string metricsText() const;
     // Stops taking work: closes the listening socket, answers GET /healthz 503, closes every connection after
     // its current answer and those waiting for a next request; then waits until every connection has ended or
     // the time has passed, and stops. Gives whether every connection ended in time.

@@ -22,6 +22,21 @@ namespace {
 
 namespace beast = boost::beast;
 namespace http = beast::http;
+
+// Counts one in a gauge for as long as it lives: a request in sorvex_power_computing_requests while its
+// answer is computed, whatever way the computation ends.
+class CountedWhileAlive {
+public:
+    explicit CountedWhileAlive(std::atomic<int>& gauge) : gauge_(gauge) {
+        gauge_.fetch_add(1, std::memory_order_relaxed);
+    }
+    ~CountedWhileAlive() { gauge_.fetch_sub(1, std::memory_order_relaxed); }
+    CountedWhileAlive(const CountedWhileAlive&) = delete;
+    CountedWhileAlive& operator=(const CountedWhileAlive&) = delete;
+
+private:
+    std::atomic<int>& gauge_;
+};
 namespace net = boost::asio;
 
 constexpr std::string_view healthPath = "/healthz";
@@ -474,7 +489,10 @@ void HttpConnection::onRequest() {
         return answer(400, "the body is not valid gzip or deflate data", false);
     try {
         ComputeBudget budget(front_.maxRequestTime, [this] { return clientGone(); });
-        PowerAnswer result = PowerService::route(path_)->answer(body.text, budget);
+        PowerAnswer result = [&] {
+            const CountedWhileAlive computing(front_.computing);
+            return PowerService::route(path_)->answer(body.text, budget);
+        }();
         if (budget.timeSpent()) front_.metrics.recordComputeRefusal();
         if (result.status == PowerAnswer::abandoned) {
             log(0);
@@ -497,12 +515,7 @@ void HttpConnection::answerHealth() {
 }
 
 void HttpConnection::answerMetrics() {
-    ServerMetrics::Gauges gauges;
-    gauges.openConnections = front_.openConnections.load(std::memory_order_relaxed);
-    gauges.bodyBytesUsed = front_.bodyBudget.used();
-    gauges.bodyBytesLimit = front_.bodyBudget.limit();
-    gauges.draining = front_.draining.load(std::memory_order_relaxed);
-    doWrite(200, front_.metrics.text(gauges), false, ServerMetrics::contentType);
+    doWrite(200, front_.metricsPage(), false, ServerMetrics::contentType);
 }
 
 bool HttpConnection::clientGone() {

@@ -56,7 +56,20 @@ struct HttpFront {
     // Set when the server stops taking work: it answers GET /healthz 503, closes connections after their
     // current answer, and closes those that wait for a next request.
     std::atomic<bool> draining{false};
+    // Requests whose answer is being computed now.
+    std::atomic<int> computing{0};
     ServerMetrics metrics;
+
+    // The metrics page with the gauges as they are now (GET /metrics); safe from every thread.
+    std::string metricsPage() const {
+        ServerMetrics::Gauges gauges;
+        gauges.openConnections = openConnections.load(std::memory_order_relaxed);
+        gauges.computing = computing.load(std::memory_order_relaxed);
+        gauges.bodyBytesUsed = bodyBudget.used();
+        gauges.bodyBytesLimit = bodyBudget.limit();
+        gauges.draining = draining.load(std::memory_order_relaxed);
+        return metrics.text(gauges);
+    }
 };
 
 } // namespace sorvex::power

@@ -68,6 +68,8 @@ std::string ServerMetrics::text(const Gauges& gauges) const {
     }
     describe(out, "sorvex_power_open_connections", "gauge", "Connections open and being served.");
     out += "sorvex_power_open_connections " + std::to_string(gauges.openConnections) + "\n";
+    describe(out, "sorvex_power_computing_requests", "gauge", "Requests whose answer is being computed.");
+    out += "sorvex_power_computing_requests " + std::to_string(gauges.computing) + "\n";
     describe(out, "sorvex_power_body_budget_used_bytes", "gauge",
              "Bytes of request bodies held in memory by all connections together.");
     out += "sorvex_power_body_budget_used_bytes " + std::to_string(gauges.bodyBytesUsed) + "\n";

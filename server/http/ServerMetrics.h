@@ -24,6 +24,7 @@ public:
     // What the page shows beside the counts: read from the server when the page is made.
     struct Gauges {
         int openConnections = 0;
+        int computing = 0;
         std::size_t bodyBytesUsed = 0;
         std::size_t bodyBytesLimit = 0;
         bool draining = false;

@@ -24,16 +24,17 @@ struct Sensitivity {
 // differences scales the noncentrality by c^2, so c = sqrt(lambda* / lambda) with lambda* the noncentrality
 // whose exact power is the target, and Cohen's f = sqrt(lambda* / N).
 //
-// The target is the row's nominal power when the document solves for sample size, else
-// defaultTargetPower. A target at or below alpha needs no effect at all (the power is alpha when the means
-// are equal): c = f = 0. A Welch design is answered the same way with Welch's power and noncentrality
-// (WelchPower.h): c is exact under that power, and f = sqrt(lambda* / N) is Cohen's f when the variances are
-// equal.
+// The target is the row's nominal power when the document solves for sample size; solving for power, the
+// first nominal power the document lists, else defaultTargetPower. A target at or below alpha needs no effect
+// at all (the power is alpha when the means are equal): c = f = 0. A Welch design is answered the same way
+// with Welch's power and noncentrality (WelchPower.h): c is exact under that power, and f = sqrt(lambda* / N)
+// is Cohen's f when the variances are equal.
 class SensitivityAnalysis {
 public:
     static constexpr double defaultTargetPower = 0.8;
-    // The root is found to this relative accuracy in sqrt(lambda*), and so in c and f: 1e-10 or better in c
-    // for every c up to 100.
+    // The root is found to this relative accuracy in sqrt(lambda*). c and f come that close where the power
+    // moves with c; for a target within about 1e-6 of alpha the power's own error dominates (measured: 9e-9
+    // relative at alpha + 1e-9, 9e-4 at alpha + 1e-12; see server/README.md).
     static constexpr double relativeAccuracy = 1e-12;
 
     // Throws DesignError: 422 when the means are equal (no scale changes them), when no effect within the

@@ -4,7 +4,7 @@
 // mpmath at 50 digits), and their errors.
 
 #include "PowerServerFixture.h"
-#include "StudyDesignDocument.h"
+#include "ReferenceCases.h"
 #include "server/document/StudyDesignReader.h"
 #include "server/stats/PairwisePower.h"
 
@@ -14,50 +14,29 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 using nlohmann::json;
 
 namespace {
 
-// Cohen's f and the scale of the mean differences are found to 1e-12 relatively.
+// Cohen's f and the scale of the mean differences, for targets well away from alpha.
 constexpr double effectTolerance = 1e-10;
-// Pairwise powers: the noncentral t in double precision.
+// Pairwise powers: the noncentral F(1, df, delta^2) tail in double precision.
 constexpr double pairPowerTolerance = 1e-10;
 
 json reference() {
-    std::ifstream in(SORVEX_POWER_REFERENCE);
-    return json::parse(in);
+    return readReference(SORVEX_POWER_REFERENCE);
 }
 
-double decimal(const std::string& text) {
-    std::string plain = text;
-    for (char& c : plain)
-        if (c == ',') c = '.';
-    return std::strtod(plain.c_str(), nullptr);
-}
-
-std::vector<std::string> texts(const json& list) {
-    std::vector<std::string> out;
-    for (const json& v : list)
-        out.push_back(v.is_string() ? v.get<std::string>() : std::to_string(v.get<long long>()));
-    return out;
-}
-
-// The document of a reference case: solving for sample size when the case has target powers.
-StudyDesignDocument documentFor(const json& c, bool solvingForPower) {
-    StudyDesignDocument doc;
-    doc.means = texts(c["means"]);
-    if (c.contains("variance")) doc.variance = c["variance"].get<std::string>();
-    doc.relativeSizes = texts(c["relativeSizes"]);
-    doc.alphas = texts(c["alphas"]);
-    if (c.contains("sampleSizes")) doc.sampleSizes = texts(c["sampleSizes"]);
-    if (c.contains("nominalPowers")) doc.nominalPowers = texts(c["nominalPowers"]);
-    if (c.contains("variances")) {
-        doc.test = "WELCH";
-        doc.variances = texts(c["variances"]);
-    }
-    doc.solvingForPower = solvingForPower;
-    return doc;
+// A document solved for power that lists nominal powers as well, as a user's edited document may: its rows
+// are still its sizes.
+std::string withNominalPowers(const StudyDesignDocument& doc, const std::vector<std::string>& powers) {
+    json body = doc.json();
+    body["nominalPowerList"] = json::array();
+    for (const std::string& p : powers)
+        body["nominalPowerList"].push_back({{"idx", "0"}, {"value", p}});
+    return body.dump(2);
 }
 
 class FollowUpAnswersTest : public PowerServerTest {
@@ -86,7 +65,11 @@ TEST_F(FollowUpAnswersTest, SmallestDetectableEffectMatchesReference) {
         SCOPED_TRACE(c["name"].get<std::string>());
         const bool solvingForPower = !c.contains("nominalPowers");
         const StudyDesignDocument doc = documentFor(c, solvingForPower);
-        const HttpAnswer answer = post("/power/sensitivity", doc.text());
+        // A power document listing a nominal power: that is its rows' target.
+        const HttpAnswer answer =
+            post("/power/sensitivity", c.contains("powerDocumentNominalPowers")
+                                           ? withNominalPowers(doc, texts(c["powerDocumentNominalPowers"]))
+                                           : doc.text());
         ASSERT_EQ(answer.status, 200) << answer.body;
         EXPECT_EQ(answer.contentType, "application/json");
         const json results = answer.json();
@@ -150,8 +133,15 @@ TEST_F(FollowUpAnswersTest, PairwisePowersMatchReference) {
         for (const bool solvingForPower : {true, false}) {
             SCOPED_TRACE(solvingForPower ? "solving for power" : "solving for sample size");
             if (!c.contains(solvingForPower ? "sampleSizes" : "nominalPowers")) continue;
-            const HttpAnswer answer = post("/power/pairwise", documentFor(c, solvingForPower).text());
+            const StudyDesignDocument doc = documentFor(c, solvingForPower);
+            const HttpAnswer answer = post("/power/pairwise", doc.text());
             ASSERT_EQ(answer.status, 200) << answer.body;
+            // A power document's rows are its sizes, whatever nominal power it lists.
+            if (solvingForPower) {
+                const HttpAnswer listed = post("/power/pairwise", withNominalPowers(doc, {"0.90"}));
+                EXPECT_EQ(listed.status, 200);
+                EXPECT_EQ(listed.body, answer.body);
+            }
             const json results = answer.json();
             const json& expected = c[solvingForPower ? "power" : "sampleSize"];
             ASSERT_EQ(results.size(), expected.size()) << answer.body;
@@ -197,6 +187,37 @@ TEST(WelchPairTest, PowerMatchesReference) {
     }
 }
 
+// Where Boost.Math's noncentral t gave a lower tail below 0, and noncentralities far beyond what the tail
+// needs: the two-sided power against the 50-digit reference.
+TEST(PairTailTest, PowerMatchesReferenceWhereTheLowerTailWentNegative) {
+    sorvex::power::TwoSidedTPower powers;
+    const json references = reference(); // kept: the loop runs over one of its members
+    for (const json& tail : references["pairTails"]) {
+        SCOPED_TRACE(tail.dump());
+        const sorvex::power::PairTest test{decimal(tail["df"]), decimal(tail["noncentrality"])};
+        EXPECT_NEAR(powers.power(test, decimal(tail["alpha"])), decimal(tail["power"]), pairPowerTolerance);
+    }
+}
+
+// Two designs of a random sample that /power/samplesize answered and /power/pairwise refused (422): every
+// pair's power is answered now. The classic one is also a reference case (PairwisePowersMatchReference).
+TEST_F(FollowUpAnswersTest, DesignsWhoseLowerTailWentNegativeAreAnswered) {
+    for (const char* name : {"pairwise-lower-tail-classic.json", "pairwise-lower-tail-welch.json"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(SORVEX_TEST_SERVER_DATA_DIR) + "/" + name);
+        const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(body.empty());
+        ASSERT_EQ(post("/power/samplesize", body).status, 200);
+        const HttpAnswer answer = post("/power/pairwise", body);
+        ASSERT_EQ(answer.status, 200) << answer.body;
+        for (const json& row : answer.json())
+            for (const json& pair : row["pairs"]) {
+                EXPECT_GE(pair["power"].get<double>(), 0.0);
+                EXPECT_LE(pair["power"].get<double>(), 1.0);
+            }
+    }
+}
+
 TEST(StudyDesignReaderTest, WhatADocumentSolvesForFollowsItsLastTopLevelLists) {
     using sorvex::power::SolveFor;
     const std::pair<std::string, SolveFor> cases[] = {
@@ -219,6 +240,15 @@ TEST(StudyDesignReaderTest, WhatADocumentSolvesForFollowsItsLastTopLevelLists) {
         {"\xEF\xBB\xBF{\"nominalPowerList\": [1]}", SolveFor::SampleSize},
         {"3", SolveFor::Power},
         {"", SolveFor::Power},
+        // A document that says what it solves for is taken at its word, whatever its lists hold.
+        {R"({"solutionTypeEnum": "POWER", "nominalPowerList": [{"value": "0.90"}], "sampleSizeList": [1]})",
+         SolveFor::Power},
+        {R"({"solutionTypeEnum": "SAMPLE_SIZE", "sampleSizeList": [{"value": "10"}]})", SolveFor::SampleSize},
+        {R"({"solutionTypeEnum": "SAMPLE_SIZE", "solutionTypeEnum": "POWER", "nominalPowerList": [1]})",
+         SolveFor::Power},
+        {R"({"x": {"solutionTypeEnum": "POWER"}, "nominalPowerList": [1]})", SolveFor::SampleSize},
+        {R"({"solutionTypeEnum": "power", "nominalPowerList": [1]})", SolveFor::SampleSize},
+        {R"({"solutionTypeEnum": ["POWER"], "nominalPowerList": [1]})", SolveFor::SampleSize},
     };
     for (const auto& [body, expected] : cases)
         EXPECT_EQ(sorvex::power::StudyDesignReader::solvedFor(body), expected) << body;

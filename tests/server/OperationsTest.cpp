@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the server tells its operators: GET /healthz and GET /metrics, against the real server.
 
-#include "StudyDesignDocument.h"
+#include "ReferenceCases.h"
 #include "server/http/EmbeddedPowerServer.h"
 
 #include <gtest/gtest.h>
@@ -15,19 +15,6 @@ using namespace std::chrono_literals;
 using sorvex::power::EmbeddedPowerServer;
 
 namespace {
-
-// A design that needs far more than 100 ms of computing (see the server limits' tests).
-std::string costlyDocument() {
-    StudyDesignDocument doc;
-    doc.means = {"0", "38729"};
-    doc.relativeSizes = {"1", "2"};
-    doc.alphas = {"1e-10"};
-    doc.betaScales.clear();
-    for (int i = 0; i < 1000; ++i)
-        doc.betaScales.push_back(std::to_string(1.0 - i * 1e-6));
-    doc.sampleSizes = {"1"};
-    return doc.text();
-}
 
 TEST(OperationsTest, HealthAnswersOkAndOnlyToGet) {
     const auto server = EmbeddedPowerServer::start();
@@ -73,6 +60,7 @@ TEST(OperationsTest, MetricsCountRequestsByRouteAndStatusInTheExpositionFormat) 
              "sorvex_power_request_duration_seconds_bucket{le=\"+Inf\"} 6\n",
              "sorvex_power_request_duration_seconds_count 6\n",
              "sorvex_power_compute_budget_refusals_total 1\n",
+             "sorvex_power_computing_requests 0\n", // also after a computation refused for its time
              "sorvex_power_body_budget_used_bytes 0\n",
              "sorvex_power_body_budget_limit_bytes 67108864\n",
              "sorvex_power_draining 0\n",

@@ -273,6 +273,34 @@ TEST(CommandLineProgramTest, PrintsTheServersAnswerForAFileOrStandardInput) {
     std::remove(file.c_str());
 }
 
+// Without --solve the document's solutionTypeEnum says what to answer; a document that names none is a
+// wrong use.
+TEST(CommandLineProgramTest, WithoutSolveAnswersWhatTheDocumentNames) {
+    using sorvex::power::PowerService;
+    using sorvex::power::SolveFor;
+    StudyDesignDocument doc;
+    doc.means = {"0", "1.5", "3"};
+    doc.variance = "4";
+    doc.relativeSizes = {"1", "1", "2"};
+    doc.sampleSizes = {"10"};
+    doc.nominalPowers = {"0.90"};
+    for (const bool solvingForPower : {true, false}) {
+        doc.solvingForPower = solvingForPower;
+        const SolveFor solveFor = solvingForPower ? SolveFor::Power : SolveFor::SampleSize;
+        ChildProcess program({SORVEX_POWER_PROGRAM, "-"});
+        program.writeInput(doc.text());
+        EXPECT_EQ(program.readAllOutput(), PowerService::answer(solveFor, doc.text()).body + "\n");
+        EXPECT_EQ(program.wait(), 0);
+    }
+    nlohmann::json unnamed = doc.json();
+    unnamed.erase("solutionTypeEnum");
+    ChildProcess program({SORVEX_POWER_PROGRAM, "-"});
+    program.writeInput(unnamed.dump());
+    const std::string errors = program.readAllErrors();
+    EXPECT_EQ(program.wait(), 2);
+    EXPECT_NE(errors.find("names no solutionTypeEnum"), std::string::npos) << errors;
+}
+
 TEST(CommandLineProgramTest, FollowUpQuestionsPrintTheServersAnswers) {
     using sorvex::power::ComputeBudget;
     using sorvex::power::PowerService;

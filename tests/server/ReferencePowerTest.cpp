@@ -3,13 +3,10 @@
 // data/make_power_reference.py with mpmath at 50 digits; see there how each value was produced).
 
 #include "PowerServerFixture.h"
-#include "StudyDesignDocument.h"
+#include "ReferenceCases.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <cstdlib>
-#include <fstream>
 
 using nlohmann::json;
 
@@ -18,58 +15,8 @@ namespace {
 // Powers must agree with the references to this absolute tolerance; sample sizes exactly.
 constexpr double powerTolerance = 1e-12;
 
-struct ReferenceCase {
-    std::string name;
-    json data;
-};
-
-void PrintTo(const ReferenceCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-std::vector<ReferenceCase> referenceCases() {
-    std::ifstream in(SORVEX_POWER_REFERENCE);
-    const json reference = json::parse(in, nullptr, false);
-    std::vector<ReferenceCase> cases;
-    if (reference.is_discarded()) return cases;
-    for (const json& c : reference["cases"])
-        cases.push_back({c["name"].get<std::string>(), c});
-    return cases;
-}
-
-std::string identifier(const ::testing::TestParamInfo<ReferenceCase>& info) {
-    std::string id;
-    for (char c : info.param.name)
-        id += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return std::to_string(info.index) + "_" + id;
-}
-
-double decimal(const std::string& text) {
-    std::string plain = text;
-    for (char& c : plain)
-        if (c == ',') c = '.';
-    return std::strtod(plain.c_str(), nullptr);
-}
-
-std::vector<std::string> texts(const json& list) {
-    std::vector<std::string> out;
-    for (const json& v : list)
-        out.push_back(v.is_string() ? v.get<std::string>() : std::to_string(v.get<long long>()));
-    return out;
-}
-
-StudyDesignDocument documentFor(const json& c, bool solvingForPower) {
-    StudyDesignDocument doc;
-    doc.means = texts(c["means"]);
-    doc.variance = c["variance"].get<std::string>();
-    doc.relativeSizes = texts(c["relativeSizes"]);
-    doc.alphas = texts(c["alphas"]);
-    doc.betaScales = texts(c["betaScales"]);
-    doc.sigmaScales = texts(c["sigmaScales"]);
-    doc.sampleSizes = texts(c["sampleSizes"]);
-    doc.nominalPowers = texts(c["nominalPowers"]);
-    doc.solvingForPower = solvingForPower;
-    return doc;
+std::vector<ReferenceCase> powerCases() {
+    return referenceCases(SORVEX_POWER_REFERENCE);
 }
 
 // The entries every result object carries besides the answer itself.
@@ -123,11 +70,11 @@ TEST_P(ReferencePowerTest, SmallestSampleSizeForEachTargetMatchesReference) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Designs, ReferencePowerTest, ::testing::ValuesIn(referenceCases()), identifier);
+INSTANTIATE_TEST_SUITE_P(Designs, ReferencePowerTest, ::testing::ValuesIn(powerCases()), caseIdentifier);
 
 class WorkedExampleTest : public PowerServerTest {
 protected:
-    static json reference() { return referenceCases().at(0).data; }
+    static json reference() { return powerCases().at(0).data; }
 };
 
 TEST_F(WorkedExampleTest, DocumentAsTheApplicationSendsItIsAnswered) {

@@ -5,7 +5,7 @@
 // loaded machine, bounding from both sides only where the bound shows the limit at work.
 
 #include "RawConnection.h"
-#include "StudyDesignDocument.h"
+#include "ReferenceCases.h"
 #include "server/core/PowerLimits.h"
 #include "server/http/EmbeddedPowerServer.h"
 
@@ -41,21 +41,6 @@ std::string paddedDocument(std::size_t size) {
     return document + std::string(size - document.size(), ' ');
 }
 
-// A small valid design that costs much computing: df2 = 1 (3 participants in 2 groups), a noncentrality just
-// under 1e9, alpha 1e-10 and 1,000 beta scales, each its own evaluation of a long series (about 2 s in all on
-// an unloaded machine).
-std::string costlyDocument() {
-    StudyDesignDocument doc;
-    doc.means = {"0", "38729"};
-    doc.relativeSizes = {"1", "2"};
-    doc.alphas = {"1e-10"};
-    doc.betaScales.clear();
-    for (int i = 0; i < 1000; ++i)
-        doc.betaScales.push_back(std::to_string(1.0 - i * 1e-6));
-    doc.sampleSizes = {"1"};
-    return doc.text();
-}
-
 // A normal client: one request on a new connection, answered 200.
 bool answered(const EmbeddedPowerServer& server) {
     httplib::Client client(server.baseAddress());
@@ -66,6 +51,24 @@ bool answered(const EmbeddedPowerServer& server) {
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The value of one of the server's gauges, as its metrics page tells it (read in this process, so that it is
+// told even while every worker computes).
+long gauge(const EmbeddedPowerServer& server, const std::string& name) {
+    const std::string text = server.metricsText();
+    const std::string line = "\n" + name + " ";
+    const std::size_t at = text.find(line);
+    return at == std::string::npos ? -1 : std::stol(text.substr(at + line.size()));
+}
+
+// Waits until the gauge holds a value for which wanted is true; false when it does not within 5 s.
+template <class Wanted>
+bool gaugeBecomes(const EmbeddedPowerServer& server, const std::string& name, Wanted wanted) {
+    for (const Clock::time_point start = Clock::now(); !wanted(gauge(server, name));
+         std::this_thread::yield())
+        if (millisecondsSince(start) > 5000) return false;
+    return true;
 }
 
 struct CutOff {
@@ -183,10 +186,8 @@ TEST(ServerLimitsTest, ConnectionsBeyondTheMostAreRefusedWhileOpenOnesAreServed)
 
     // A connection that ends makes room for a new one, as soon as the server has seen it end.
     second.reset();
-    bool served = false;
-    for (const Clock::time_point start = Clock::now(); !served && millisecondsSince(start) < 5000;)
-        served = answered(*server);
-    EXPECT_TRUE(served);
+    ASSERT_TRUE(gaugeBecomes(*server, "sorvex_power_open_connections", [](long open) { return open == 1; }));
+    EXPECT_TRUE(answered(*server));
 }
 
 TEST(ServerLimitsTest, BodiesBeyondTheMemoryBudgetAreRefusedUntilItFrees) {
@@ -219,16 +220,6 @@ TEST(ServerLimitsTest, BodiesBeyondTheMemoryBudgetAreRefusedUntilItFrees) {
     EXPECT_EQ(status(after.receiveAnswer()), "HTTP/1.1 200 OK");
 }
 
-// The bytes of request bodies the server holds, as its metrics tell.
-long bodyBytesHeld(const EmbeddedPowerServer& server) {
-    httplib::Client client(server.baseAddress());
-    const auto result = client.Get("/metrics");
-    if (!result) return -1;
-    const std::string name = "\nsorvex_power_body_budget_used_bytes ";
-    const std::size_t at = result->body.find(name);
-    return at == std::string::npos ? -1 : std::stol(result->body.substr(at + name.size()));
-}
-
 TEST(ServerLimitsTest, OnePeerAddressHoldsAtMostAQuarterOfTheBodyBudget) {
     EmbeddedPowerServer::Options options;
     options.maxBodyMemory = 4 * sorvex::power::PowerLimits::maxBodyBytes; // a share of 1 MiB an address
@@ -240,9 +231,8 @@ TEST(ServerLimitsTest, OnePeerAddressHoldsAtMostAQuarterOfTheBodyBudget) {
     // not fit in the address's share beside it, while a client on 127.0.0.1 is served.
     RawConnection holding(server->port(), 5s, "127.0.0.2");
     ASSERT_TRUE(holding.send(head));
-    for (const Clock::time_point start = Clock::now();
-         bodyBytesHeld(*server) < 600'000 && millisecondsSince(start) < 5000;)
-        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(gaugeBecomes(*server, "sorvex_power_body_budget_used_bytes",
+                             [](long held) { return held >= 600'000; }));
     RawConnection second(server->port(), 5s, "127.0.0.2");
     ASSERT_TRUE(second.send(whole));
     const std::string refused = second.receiveAnswer();
@@ -287,7 +277,9 @@ TEST(ServerLimitsTest, ClientThatResetsDuringAComputationFreesItsWorker) {
 
     RawConnection leaving(server->port());
     ASSERT_TRUE(leaving.send(request(costlyDocument())));
-    std::this_thread::sleep_for(100ms); // the request is read and its computation begun
+    // The request is read and its computation begun.
+    ASSERT_TRUE(gaugeBecomes(*server, "sorvex_power_computing_requests",
+                             [](long computing) { return computing == 1; }));
     leaving.reset();
     const Clock::time_point start = Clock::now();
     EXPECT_TRUE(answered(*server));

@@ -6,7 +6,7 @@
 
 #include "server/stats/WelchPower.h"
 #include "PowerServerFixture.h"
-#include "StudyDesignDocument.h"
+#include "ReferenceCases.h"
 #include "server/core/DesignError.h"
 #include "server/service/PowerService.h"
 #include "server/stats/FDistributions.h"
@@ -32,34 +32,8 @@ using namespace sorvex::power;
 // The server's powers agree with the approximation evaluated at 50 digits to this.
 constexpr double levyTolerance = 1e-9;
 
-json readJson(const std::string& path) {
-    std::ifstream in(path);
-    return json::parse(in, nullptr, false);
-}
-
-struct WelchCase {
-    std::string name;
-    json data;
-};
-
-void PrintTo(const WelchCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-std::vector<WelchCase> welchCases() {
-    const json reference = readJson(SORVEX_TEST_SERVER_DATA_DIR "/welch_reference.json");
-    std::vector<WelchCase> cases;
-    if (reference.is_discarded()) return cases;
-    for (const json& c : reference["cases"])
-        cases.push_back({c["name"].get<std::string>(), c});
-    return cases;
-}
-
-std::vector<std::string> texts(const json& list) {
-    std::vector<std::string> out;
-    for (const json& v : list)
-        out.push_back(v.is_string() ? v.get<std::string>() : std::to_string(v.get<long long>()));
-    return out;
+std::vector<ReferenceCase> welchCases() {
+    return referenceCases(SORVEX_TEST_SERVER_DATA_DIR "/welch_reference.json");
 }
 
 StudyDesignDocument welchDocument(const json& c) {
@@ -80,7 +54,7 @@ long long relativeTotal(const json& c) {
     return total;
 }
 
-class WelchReferenceTest : public PowerServerTest, public ::testing::WithParamInterface<WelchCase> {};
+class WelchReferenceTest : public PowerServerTest, public ::testing::WithParamInterface<ReferenceCase> {};
 
 TEST_P(WelchReferenceTest, PowerIsLevysApproximationAndCloseToTheSimulatedTest) {
     const json& c = GetParam().data;
@@ -97,7 +71,7 @@ TEST_P(WelchReferenceTest, PowerIsLevysApproximationAndCloseToTheSimulatedTest) 
 
 TEST_F(PowerServerTest, WelchSampleSizeIsTheSmallestReachingTheTarget) {
     std::size_t checked = 0;
-    for (const WelchCase& welchCase : welchCases())
+    for (const ReferenceCase& welchCase : welchCases())
         for (const json& expected : welchCase.data["sampleSize"]) {
             const json& c = welchCase.data;
             SCOPED_TRACE(welchCase.name + ": " + expected.dump());
@@ -126,13 +100,7 @@ TEST_F(PowerServerTest, WelchSampleSizeIsTheSmallestReachingTheTarget) {
     EXPECT_GE(checked, 4u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Designs, WelchReferenceTest, ::testing::ValuesIn(welchCases()),
-                         [](const ::testing::TestParamInfo<WelchCase>& info) {
-                             std::string id;
-                             for (char c : info.param.name)
-                                 id += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return std::to_string(info.index) + "_" + id;
-                         });
+INSTANTIATE_TEST_SUITE_P(Designs, WelchReferenceTest, ::testing::ValuesIn(welchCases()), caseIdentifier);
 
 AnovaDesign welchDesign(std::vector<double> means, std::vector<double> variances,
                         std::vector<std::int64_t> sizes) {
@@ -211,7 +179,7 @@ TEST_F(PowerServerTest, WelchDocumentWithOneVarianceSharesItAcrossGroups) {
 }
 
 TEST_F(PowerServerTest, ClassicDocumentsAreAnsweredByteForByteAsBefore) {
-    const json recorded = readJson(SORVEX_TEST_SERVER_DATA_DIR "/classic_answers.json");
+    const json recorded = readReference(SORVEX_TEST_SERVER_DATA_DIR "/classic_answers.json");
     ASSERT_FALSE(recorded.is_discarded());
     ASSERT_GE(recorded["answers"].size(), 7u);
     for (const json& a : recorded["answers"]) {

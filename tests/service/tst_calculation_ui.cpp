@@ -10,6 +10,7 @@
 #include "PowerProgram.h"
 #include "UiDriver.h"
 
+#include "results/SorvexPowerResultViewController.h"
 #include "service/PowerServiceEndpoint.h"
 #include "state/StudyPlan.h"
 
@@ -559,6 +560,12 @@ void CalculationUiTest::oneCalculationAtATime() {
     QVERIFY(tk::AlertView::visibleAlerts().isEmpty());
     QTRY_VERIFY(ui.isShown("sendEmailButton"));
     QCOMPARE(ui.text("sampleSizeResultLabel1"), QStringLiteral("20"));
+    // Under the table: the service that computed the powers, not the built-in server.
+    auto* results =
+        qobject_cast<SorvexPowerResultViewController*>(f.designNavigation()->viewControllers().value(1));
+    QVERIFY(results);
+    QCOMPARE(results->tableView->footerTitle(0),
+             std::optional<QString>("Power results returned by the power service at 127.0.0.1."));
 
     // Back on the overview the lock is over and a new calculation can start.
     QVERIFY(back(ui));

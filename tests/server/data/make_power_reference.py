@@ -28,7 +28,10 @@ Every value is computed with mpmath at 50 significant digits from the exact deci
     (AS 243): F(t) = Phi(-delta) + 1/2 sum_j [p_j I_x(j + 1/2, df/2) + q_j I_x(j + 1, df/2)],
     x = t^2 / (t^2 + df), p_j = e^(-delta^2/2) (delta^2/2)^j / j!, q_j = delta e^(-delta^2/2) (delta^2/2)^j /
     (sqrt(2) Gamma(j + 3/2)); every power is checked against the integral E[Phi(delta - t sqrt(V/df))] +
-    E[Phi(-delta - t sqrt(V/df))], V chi-square(df), by mpmath.quad to 1e-25. "allPairsTotalSampleSize": the
+    E[Phi(-delta - t sqrt(V/df))], V chi-square(df), by mpmath.quad to 1e-25 (split where the integrand
+    turns, V = df (delta / t)^2, as well). "pairTails": such two-sided powers at (df, delta, alpha') where a
+    double-precision lower tail F(-t; df, delta) came out below 0, and at large noncentralities.
+    "allPairsTotalSampleSize": the
     smallest N at which every pair with a non-zero difference reaches the row's target, checked at 50 digits
     at n - 1 and n.
 """
@@ -170,12 +173,21 @@ SENSITIVITY_CASES = [
     dict(name="5 groups 1:2:3:1:2, alpha 0.01, targets 0.90 and 0.95 at the sizes found for them",
          means=["0", "0,4", "1,1", "0.4", "-0.3"], variance="1,7", relativeSizes=[1, 2, 3, 1, 2], alphas=["0.01"],
          nominalPowers=["0.90", "0.95"]),
+    # A document solved for power may list nominal powers too: its rows are its sizes, the first nominal
+    # power their target.
+    dict(name="power document listing a nominal power of 0.90: sizes 10 and 20 at target 0.90",
+         means=["0", "1.5", "3"], variance="4", relativeSizes=[1, 1, 2], alphas=["0.05"], sampleSizes=[10, 20],
+         powerDocumentNominalPowers=["0.90"]),
 ]
 
 PAIRWISE_CASES = [
     dict(name="5 groups 1:2:1:3:2, groups 2 and 4 with equal means",
          means=["0", "0.4", "1,1", "0.4", "-0.3"], variance="1.7", relativeSizes=[1, 2, 1, 3, 2], alphas=["0.05"],
          sampleSizes=[4, 15], nominalPowers=["0.80", "0.95"]),
+    # pairwise-lower-tail-classic.json: a double-precision lower tail below 0 refused its pairs
+    dict(name="7 groups 1:1:1:3:3:2:1, alpha 0.01, five error degrees of freedom at n = 1",
+         means=["1.2", "6.5", "5.4", "9.0", "8.1", "9.9", "0.3"], variance="0.7", relativeSizes=[1, 1, 1, 3, 3, 2, 1],
+         alphas=["0.01"], sampleSizes=[1, 2], nominalPowers=["0.80", "0.90", "0.95", "0.975"]),
 ]
 
 # Welch comparisons of one pair: mean difference, the two variances and sizes, and the two-sided alpha.
@@ -193,6 +205,24 @@ WELCH_PAIRWISE_CASES = [
 ]
 
 SENSITIVITY_TARGET = "0.80"
+
+# Pairwise powers at (df, delta, alpha / m) where Boost.Math's noncentral t gave a lower tail F(-t) below 0
+# (found on random designs; the last of them from an issue report), and at noncentralities far beyond what
+# the tail needs, where the power is 1 to double precision or still small because t is huge.
+PAIR_TAILS = [
+    dict(df="2", noncentrality="7.3205449612734093", alpha="0.0041666666666666666"),
+    dict(df="84", noncentrality="5.0190544234257759", alpha="0.00022222222222222223"),
+    dict(df="9", noncentrality="5.9136508506008143", alpha="0.00125"),
+    dict(df="11", noncentrality="7.3569397691413752", alpha="0.00027027027027027027"),
+    dict(df="5", noncentrality="7.3507194760138725", alpha="0.00031250000000000001"),
+    dict(df="8", noncentrality="6.6500783609572762", alpha="0.0013888888888888889"),
+    dict(df="3.961821835231079", noncentrality="6.577183337823316", alpha="0.00035714285714285714"),
+    dict(df="1999", noncentrality="4.38", alpha="5.016001043328217e-07"),
+    dict(df="1", noncentrality="100", alpha="1e-06"),
+    dict(df="100", noncentrality="40", alpha="0.05"),
+    dict(df="1", noncentrality="1e5", alpha="0.05"),
+    dict(df="1000000", noncentrality="70710.678118654752", alpha="0.05"),
+]
 
 
 def detectable_noncentrality(design, n, target):
@@ -214,7 +244,8 @@ def sensitivity_rows(case):
     if case.get("nominalPowers"):
         wanted = [(number(p), p, d.smallest(number(p))[0]) for p in case["nominalPowers"]]
     else:
-        wanted = [(number(SENSITIVITY_TARGET), SENSITIVITY_TARGET, n) for n in case["sampleSizes"]]
+        target = case.get("powerDocumentNominalPowers", [SENSITIVITY_TARGET])[0]
+        wanted = [(number(target), target, n) for n in case["sampleSizes"]]
     for target, target_text, n in wanted:
         lam = detectable_noncentrality(d, n, target)
         total = n * d.R
@@ -257,7 +288,8 @@ def two_sided_t_power(nu, delta, alpha):
     # the same by integration over the chi-square of the variance estimate
     density = lambda v: mp.exp((nu / 2 - 1) * mp.log(v) - v / 2 - nu / 2 * mp.log(2) - mp.loggamma(nu / 2))
     integrand = lambda v: density(v) * (mp.ncdf(delta - t * mp.sqrt(v / nu)) + mp.ncdf(-delta - t * mp.sqrt(v / nu)))
-    check = mp.quad(integrand, [0, nu / 4, nu, 4 * nu, mp.inf])
+    turn = nu * (delta / t) ** 2
+    check = mp.quad(integrand, sorted({mp.mpf(0), turn / 4, turn, 4 * turn, nu / 4, nu, 4 * nu}) + [mp.inf])
     assert abs(check - power) < mp.mpf(10) ** -25, (power, check)
     return power
 
@@ -399,6 +431,20 @@ def main():
         pairwise.append(dict(case, power=welch_pairwise_rows(case), sampleSize=[]))
         print(case["name"], "done")
     welch = [welch_pair(pair) for pair in WELCH_PAIRS]
+    tails = []
+    for tail in PAIR_TAILS:
+        nu, delta, alpha = number(tail["df"]), number(tail["noncentrality"]), number(tail["alpha"])
+        # Far beyond: the type II error is below Phi(-delta / 2) + P(chi2(df) / df > (delta / 2t)^2), far
+        # below 1e-50.
+        t = t_critical(nu, alpha)
+        if delta > 4 * t and delta > 200:
+            bound = mp.ncdf(-delta / 2) + mp.gammainc(nu / 2, nu * (delta / (2 * t)) ** 2 / 2, mp.inf, regularized=True)
+            assert bound < mp.mpf(10) ** -50, bound
+            power = 1 - bound
+        else:
+            power = two_sided_t_power(nu, delta, alpha)
+        tails.append(dict(tail, power=text(power)))
+        print("pair tail", tail, "done")
     document = dict(
         producedBy=("tests/server/data/make_power_reference.py with mpmath %s (50 significant digits) and scipy %s "
                     "(starting points only); see the script's description for each value" %
@@ -407,7 +453,8 @@ def main():
         cases=out_cases,
         sensitivity=sensitivity,
         pairwise=pairwise,
-        welchPairs=welch)
+        welchPairs=welch,
+        pairTails=tails)
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "power_reference.json")
     with open(path, "w") as f:
         json.dump(document, f, indent=1)
