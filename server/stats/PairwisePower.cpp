@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PairwisePower.h"
 
+#include "AncovaPower.h"
+#include "BetaExpectation.h"
 #include "PowerCurveEstimate.h"
+#include "SizeSearch.h"
 #include "WelchTestPower.h"
 #include "server/core/DesignError.h"
 #include "server/core/NumberText.h"
@@ -40,7 +43,7 @@ PairTest PairTest::welch(double meanDifference, double varianceI, double varianc
     const double larger = std::max(vi, vj);
     const double si = vi / larger, sj = vj / larger;
     const double df = (si + sj) * (si + sj) / (si * si / (sizeI - 1.0) + sj * sj / (sizeJ - 1.0));
-    return {df,   meanDifference / std::sqrt(vi + vj), true, meanDifference, varianceI, varianceJ, sizeI,
+    return {df,   meanDifference / std::sqrt(vi + vj), 0, true, meanDifference, varianceI, varianceJ, sizeI,
             sizeJ};
 }
 
@@ -91,21 +94,37 @@ double TwoSidedTPower::power(const PairTest& test, double alpha) {
     if (delta == 0.0) return alpha;
     // Beyond double (means at the ends of its range): the limit of the power as the difference grows.
     if (std::isinf(delta)) return 1.0;
-    const auto key = std::make_tuple(test.df, delta, alpha);
+    if (test.covariates == 0) return plainPower(test.df, delta, alpha);
+
+    const auto key = std::make_tuple(test.df, delta, alpha, test.covariates);
+    const auto found = adjustedPowers_.find(key);
+    if (found != adjustedPowers_.end()) return found->second;
+    const BetaExpectation expectation(test.covariates / 2.0, (test.df + 1.0) / 2.0,
+                                      AncovaPower::quadratureNodes);
+    const double result = std::clamp(expectation.of([&](double b) {
+        const double adjusted = delta * std::sqrt(1.0 - b);
+        return adjusted > 0.0 ? plainPower(test.df, adjusted, alpha) : alpha;
+    }),
+                                     0.0, 1.0);
+    adjustedPowers_.emplace(key, result);
+    return result;
+}
+
+double TwoSidedTPower::plainPower(double df, double delta, double alpha) {
+    const auto key = std::make_tuple(df, delta, alpha);
     const auto found = powers_.find(key);
     if (found != powers_.end()) return found->second;
 
-    const double critical = criticalValue(test.df, alpha);
+    const double critical = criticalValue(df, alpha);
     // P(|T| > t) is P(T^2 > t^2) with T^2 noncentral F(1, df, delta^2): one upper tail, no lower tail to
     // subtract or add (which in double precision can come out below 0).
     double result = -1.0;
     try {
         counter_.count();
-        if (powerIsOne(test.df, delta, critical)) {
+        if (powerIsOne(df, delta, critical)) {
             result = 1.0;
         } else {
-            const boost::math::non_central_f_distribution<double, FPolicy> squared(1.0, test.df,
-                                                                                   delta * delta);
+            const boost::math::non_central_f_distribution<double, FPolicy> squared(1.0, df, delta * delta);
             result = cdf(complement(squared, critical * critical));
         }
     } catch (const DesignError&) {
@@ -114,7 +133,7 @@ double TwoSidedTPower::power(const PairTest& test, double alpha) {
         result = -1.0;
     }
     if (!(result >= 0.0 && result <= 1.0))
-        throw DesignError(422, "The power of a comparison of two groups (t test with " + show(test.df) +
+        throw DesignError(422, "The power of a comparison of two groups (t test with " + show(df) +
                                    " degrees of freedom, noncentrality " + show(delta) +
                                    ") cannot be computed in double precision.");
     powers_.emplace(key, result);
@@ -147,7 +166,7 @@ PairwiseGroups PairwiseGroups::of(const AnovaDesign& design) {
     return {design.means, design.relativeSizes,
             test.ownVariances ? design.groupVariances
                               : std::vector<double>(design.means.size(), design.variance),
-            &test};
+            &test, design.covariates};
 }
 
 namespace {
@@ -162,8 +181,10 @@ public:
         for (int i = 0; i < k; ++i)
             for (int j = i + 1; j < k; ++j)
                 pairs_.push_back({i, j, row.betaScale * groups.means[i] - row.betaScale * groups.means[j]});
+        // The covariates take their share off the error variance (none for Welch designs).
+        const double errorShare = 1.0 - groups.covariates.rSquared;
         for (double variance : groups.variances)
-            variances_.push_back(row.sigmaScale * variance);
+            variances_.push_back(row.sigmaScale * variance * errorShare);
     }
 
     struct Pair {
@@ -179,9 +200,12 @@ public:
         const double sizeJ = static_cast<double>(n * groups_.relativeSizes[pair.j]);
         if (welch())
             return PairTest::welch(pair.difference, variances_[pair.i], variances_[pair.j], sizeI, sizeJ);
+        const int q = groups_.covariates.count;
         const double errorDf =
-            static_cast<double>(n * relativeTotal_ - static_cast<std::int64_t>(groups_.means.size()));
-        return PairTest::pooled(pair.difference, variances_[pair.i], sizeI, sizeJ, errorDf);
+            static_cast<double>(n * relativeTotal_ - static_cast<std::int64_t>(groups_.means.size()) - q);
+        PairTest test = PairTest::pooled(pair.difference, variances_[pair.i], sizeI, sizeJ, errorDf);
+        test.covariates = q;
+        return test;
     }
 
     // The noncentrality per square root of n, for the normal approximation that guides the search.
@@ -192,8 +216,10 @@ public:
     }
 
     // The smallest n at which every test can be taken: the one the design's test allows (df >= 1 for the
-    // pooled error, every group of 2 or more for Welch's).
-    std::int64_t lowestSize() const { return leastGroupSize(*groups_.test, groups_.relativeSizes); }
+    // pooled error, covariates counted, every group of 2 or more for Welch's).
+    std::int64_t lowestSize() const {
+        return leastGroupSize(*groups_.test, groups_.relativeSizes, groups_.covariates.count);
+    }
 
     bool welch() const { return groups_.test->pairwise == PairwiseTest::Welch; }
 
@@ -221,78 +247,35 @@ std::optional<std::int64_t> allPairsGroupSize(const PairTests& tests, TwoSidedTP
             return tests.noncentralityPerRootSize(a) < tests.noncentralityPerRootSize(b);
         });
     // With the pooled error all pairs share the df, and the power grows with the noncentrality: the weakest
-    // pair decides. Welch's df differ from pair to pair, so every pair is asked, the weakest first.
+    // pair decides.
     std::iter_swap(differing.begin(), weakest);
-    if (!tests.welch()) differing.resize(1);
-    // Welch's pairs: their own powers cost a Gauss-Kronrod integral each. Every pair's power grows with n, so
-    // all pairs reach the target from the largest of the pairs' own smallest sizes on: each pair's size is
-    // searched by the approximation (the noncentral t with Satterthwaite's df), the largest is then found by
-    // the pairs' own powers, and every other pair is asked once at it (and searched on only if it falls
-    // short).
-    const auto approximate = [](PairTest test) {
-        test.welchTest = false;
-        return test;
-    };
-    const auto reachesBy = [&](bool approximation, std::vector<PairTests::Pair> pairs) {
-        return [&, approximation, pairs](std::int64_t n) {
-            return std::all_of(pairs.begin(), pairs.end(), [&](const PairTests::Pair& pair) {
-                const PairTest test = tests.test(pair, n);
-                return powers.power(approximation ? approximate(test) : test, alpha) >= target;
-            });
-        };
-    };
-    const auto search = [&](const auto& reaches, std::int64_t n,
-                            std::int64_t step) -> std::optional<std::int64_t> {
-        // (lo, hi]: lo falls short of the target (or lies below the smallest size), hi reaches it.
-        std::int64_t lo, hi;
-        if (reaches(n)) {
-            hi = n;
-            lo = n - step;
-            while (lo >= lowest && reaches(lo)) {
-                hi = lo;
-                step *= 2;
-                lo = hi - step;
-            }
-            lo = std::max(lo, lowest - 1);
-        } else {
-            lo = n;
-            hi = std::min(n + step, highest);
-            while (!reaches(hi)) {
-                if (hi == highest) return std::nullopt;
-                lo = hi;
-                step *= 2;
-                hi = std::min(hi + step, highest);
-            }
-        }
-        while (hi - lo > 1) {
-            const std::int64_t mid = lo + (hi - lo) / 2;
-            (reaches(mid) ? hi : lo) = mid;
-        }
-        return hi;
-    };
-
     const double z =
         PowerCurveEstimate::normalQuantile(1.0 - alpha / 2.0) + PowerCurveEstimate::normalQuantile(target);
     const double perRoot = tests.noncentralityPerRootSize(differing.front());
-    const double guess = z > 0.0 ? std::ceil(z * z / (perRoot * perRoot)) : double(lowest);
-    const std::int64_t n = std::isfinite(guess)
-                               ? static_cast<std::int64_t>(std::clamp(guess, double(lowest), double(highest)))
-                               : lowest;
-    const std::int64_t step = std::max<std::int64_t>(1, n / 16);
-    if (!tests.welch()) return search(reachesBy(false, differing), n, step);
-    std::vector<std::pair<std::int64_t, PairTests::Pair>> sized;
+    const double guess = z > 0.0 ? z * z / (perRoot * perRoot) : double(lowest);
+    const auto reaches = [&](const PairTests::Pair& pair) {
+        return [&, pair](std::int64_t n) { return powers.power(tests.test(pair, n), alpha) >= target; };
+    };
+    if (!tests.welch()) return smallestSizeReaching(lowest, highest, guess, reaches(differing.front()));
+
+    // Welch's df differ from pair to pair, and their own powers cost an integral each. Every pair's power
+    // grows with n, so all pairs reach the target from the largest of the pairs' own smallest sizes on: the
+    // pairs are taken in the order of their sizes by the normal approximation, the first one's size is
+    // searched, and every other pair is asked once at the largest size so far (and searched on from it only
+    // if it falls short there).
+    std::vector<std::pair<double, PairTests::Pair>> sized;
     for (const PairTests::Pair& pair : differing) {
-        const std::optional<std::int64_t> own = search(reachesBy(true, {pair}), n, step);
-        sized.emplace_back(own.value_or(highest), pair);
+        const double root = tests.noncentralityPerRootSize(pair);
+        sized.emplace_back(z > 0.0 ? z * z / (root * root) : double(lowest), pair);
     }
     std::sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::optional<std::int64_t> all;
     for (const auto& [start, pair] : sized) {
-        if (all && reachesBy(false, {pair})(*all)) continue;
-        const std::optional<std::int64_t> own =
-            search(reachesBy(false, {pair}), all ? std::max(*all, start) : start, 1);
+        if (all && reaches(pair)(*all)) continue;
+        const std::optional<std::int64_t> own = smallestSizeReaching(
+            all ? *all + 1 : lowest, highest, all ? std::max(double(*all + 1), start) : start, reaches(pair));
         if (!own) return std::nullopt;
-        all = all ? std::max(*all, *own) : *own;
+        all = own;
     }
     return all;
 }

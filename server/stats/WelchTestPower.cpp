@@ -24,12 +24,12 @@ namespace {
 // Ruben's series stops when its truncation error is below this, or after maxRubenTerms terms.
 constexpr double rubenTolerance = 1e-11;
 constexpr int maxRubenTerms = 100000;
-// The seed of the quasi-random points' scrambling: fixed, so that every answer repeats.
-constexpr std::uint64_t scrambleSeed = 20270103;
 // The two-group form's adaptive rule: relative error and bisections. Far smaller tolerances only chase the
 // integrand's rounding, bisecting to the depth limit at a thousand times the cost.
 constexpr double twoGroupTolerance = 1e-10;
 constexpr unsigned maxDepth = 8;
+// Beta shapes from which the share's density is taken as nearly normal (groups of 101 or more).
+constexpr double largeShape = 50.0;
 // check() is called after this many conditional probabilities.
 constexpr long checkEvery = 256;
 
@@ -130,6 +130,17 @@ double rubenCdf(const std::vector<double>& lambda, const std::vector<double>& de
     }
 }
 
+// Whether P(F' <= y) for F' = (Z + delta)^2 / (S / df), S chi-square(df), lies below a quarter of an ulp of
+// 1: P(F' <= y) <= P(Z <= -delta / 2) + P(S >= df delta^2 / (4 y)).
+bool typeTwoErrorNegligible(double delta, double y, double df) {
+    constexpr double quarterUlpBelowOne = std::numeric_limits<double>::epsilon() / 8;
+    const double normalTail = 0.5 * std::erfc(delta / (2.0 * std::sqrt(2.0)));
+    if (!(normalTail < quarterUlpBelowOne)) return false;
+    const double at = df * delta * delta / (4.0 * y);
+    if (std::isinf(at)) return true;
+    return normalTail + boost::math::gamma_q(0.5 * df, 0.5 * at, FPolicy()) < quarterUlpBelowOne;
+}
+
 } // namespace
 
 WelchTestPower::Rule WelchTestPower::Rule::forGroups(int groups) {
@@ -162,7 +173,7 @@ WelchTestPower::WelchTestPower(std::vector<double> variances, Rule rule, std::fu
     // Scrambled Sobol' points: each coordinate's bits through a random lower triangular binary matrix and a
     // random digital shift (Matousek's linear scrambling), which keeps the points' equidistribution.
     boost::random::sobol sobol(k);
-    std::mt19937_64 random(scrambleSeed);
+    std::mt19937_64 random(rule_.scrambleSeed);
     std::vector<std::uint64_t> rows(64 * k), shifts(k);
     for (std::size_t i = 0; i < k; ++i) {
         for (int bit = 0; bit < 64; ++bit) {
@@ -337,6 +348,8 @@ double WelchTestPower::twoGroupPower(double meanDifference, double variance1, do
         double tail;
         if (noncentrality == 0.0) {
             tail = cdf(complement(boost::math::fisher_f_distribution<double, FPolicy>(1.0, df), y));
+        } else if (typeTwoErrorNegligible(std::sqrt(noncentrality), y, df)) {
+            tail = 1.0; // where the noncentral tail's series would need as many terms as the noncentrality
         } else {
             tail = cdf(complement(
                 boost::math::non_central_f_distribution<double, FPolicy>(1.0, df, noncentrality), y));
@@ -347,12 +360,19 @@ double WelchTestPower::twoGroupPower(double meanDifference, double variance1, do
     // few standard deviations either side of it.
     const double mean = a1 / (a1 + a2);
     const double sd = std::sqrt(mean * (1.0 - mean) / (a1 + a2 + 1.0));
-    std::vector<double> cuts{0.0};
-    for (double z : {-8.0, -2.0, 0.0, 2.0, 8.0}) {
-        const double b = mean + z * sd;
-        if (b > 0.0 && b < 1.0) cuts.push_back(std::asin(std::sqrt(b)));
+    std::vector<double> cuts;
+    if (a1 >= largeShape && a2 >= largeShape) {
+        // Nearly normal: its mass beyond 10 standard deviations is below 1e-15, and one piece holds the rest.
+        for (double z : {-10.0, 10.0})
+            cuts.push_back(std::asin(std::sqrt(std::clamp(mean + z * sd, 0.0, 1.0))));
+    } else {
+        cuts.push_back(0.0);
+        for (double z : {-8.0, -2.0, 0.0, 2.0, 8.0}) {
+            const double b = mean + z * sd;
+            if (b > 0.0 && b < 1.0) cuts.push_back(std::asin(std::sqrt(b)));
+        }
+        cuts.push_back(0.5 * boost::math::constants::pi<double>());
     }
-    cuts.push_back(0.5 * boost::math::constants::pi<double>());
     // One pass of the rule over every piece first: the pieces are then refined to the tolerance relative to
     // the whole power, so that a piece in the density's far tail (negligible) is not bisected to the depth
     // limit for digits of its own.

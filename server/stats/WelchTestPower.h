@@ -31,6 +31,7 @@ public:
         int laguerreNodes = 8;        // per larger group
         int tensorGroups = 4;         // product rule up to this many groups, quasi-random points beyond
         int quasiRandomPoints = 4096; // a power of two
+        std::uint64_t scrambleSeed = 20270103; // of the points: fixed, so that every answer repeats
 
         // The rule the server uses for k groups: within 1e-4 of the test's power in the designs measured
         // (tests/server/data), at a cost that grows with the nodes' product.
