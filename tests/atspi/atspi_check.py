@@ -338,8 +338,10 @@ def power_design(app, faults):
     app.key("Tab")
     app.wait_focus("Calculate", pyatspi.ROLE_PUSH_BUTTON)
     app.key("Return")
-    # The progress alert holds the focus while the calculation runs; then the first result row.
-    alert = app.wait_focus("", pyatspi.ROLE_ALERT, starts=True, timeout=20)
+    # The progress alert's Cancel holds the focus while the calculation runs; then the first result row.
+    app.wait_focus("Cancel", pyatspi.ROLE_PUSH_BUTTON, timeout=20)
+    alert = wait_for(lambda: next((a for a in app.objects() if a.getRole() == pyatspi.ROLE_ALERT), None),
+                     "the progress alert")
     print("progress alert: %s" % describe(alert), flush=True)
     busy = [a for a in walk(alert) if a.getRole() == pyatspi.ROLE_PROGRESS_BAR]
     if not busy or not busy[0].getState().contains(pyatspi.STATE_BUSY):
