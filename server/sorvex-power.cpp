@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // sorvex-power: the power server's computation for one study design document, for scripts.
 //
-//   sorvex-power [--solve power|samplesize|sensitivity|pairwise] [--max-request-ms MS] FILE
+//   sorvex-power [--solve power|samplesize|sensitivity|pairwise|contrast] [--max-request-ms MS] FILE
 //                                                                 (FILE "-" reads standard input)
 //   (without --solve: power or samplesize, as the document's "solutionTypeEnum" names it)
 //   sorvex-power --curve FILE
@@ -42,7 +42,8 @@ const char usage[] = "Usage: sorvex-power [--solve WHAT] [--max-request-ms MS] F
                      "  --solve WHAT              power: the power of each group size; samplesize: the\n"
                      "                            sample size of each target power; sensitivity: the\n"
                      "                            smallest effect each result detects; pairwise: the\n"
-                     "                            power of each pairwise comparison; without it, power\n"
+                     "                            power of each pairwise comparison; contrast: the\n"
+                     "                            power of each planned contrast; without it, power\n"
                      "                            or samplesize as the document's solutionTypeEnum\n"
                      "                            (POWER or SAMPLE_SIZE) names it\n"
                      "  --max-request-ms MS       compute for at most MS milliseconds (default 250, as\n"
@@ -77,7 +78,7 @@ int flushed() {
     return 1;
 }
 
-const char solveChoices[] = "power, samplesize, sensitivity or pairwise";
+const char solveChoices[] = "power, samplesize, sensitivity, pairwise or contrast";
 
 // The message with the path of the entry at fault before it, unless the message starts with it already.
 std::string withEntry(const std::string& message, const std::string& entry) {
