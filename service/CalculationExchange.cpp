@@ -38,7 +38,8 @@ Outcome exchangeSucceeded(StudyPlan& plan, const tk::HTTPURLResponse& response,
     // A service that ignored the test must not have another test's powers shown as this one's.
     if (!PowerExchange::answersTest(json->toArray(), plan.test)) {
         qCWarning(lcService, "Request failed: the answer is not of the test sent");
-        return failedWith(PowerExchange::welchNotComputedAlert(), int(tk::URLError::CannotParseResponse));
+        return failedWith(PowerExchange::testNotComputedAlert(plan.test),
+                          int(tk::URLError::CannotParseResponse));
     }
     qCDebug(lcService, "Request succeeded");
     if (lcService().isDebugEnabled())
