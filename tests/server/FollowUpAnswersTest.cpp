@@ -191,7 +191,8 @@ TEST(WelchPairTest, PowerMatchesReference) {
 // needs: the two-sided power against the 50-digit reference.
 TEST(PairTailTest, PowerMatchesReferenceWhereTheLowerTailWentNegative) {
     sorvex::power::TwoSidedTPower powers;
-    for (const json& tail : reference()["pairTails"]) {
+    const json references = reference();
+    for (const json& tail : references["pairTails"]) {
         SCOPED_TRACE(tail.dump());
         const sorvex::power::PairTest test{decimal(tail["df"]), decimal(tail["noncentrality"])};
         EXPECT_NEAR(powers.power(test, decimal(tail["alpha"])), decimal(tail["power"]), pairPowerTolerance);
