@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QSettings>
 
 #include <cstdio>
 
@@ -56,6 +57,12 @@ int main(int argc, char* argv[]) {
     if (action == Settings::Action::SelfTest) return runSelfTest();
 
     SorvexSession session;
+    // A desktop-sized window, where it was last (the only thing the application keeps between runs).
+    if (session.renderer())
+        session.renderer()->setDesktopWindow(QSettings(QSettings::IniFormat, QSettings::UserScope,
+                                                       QStringLiteral("sorvex-lite"),
+                                                       QStringLiteral("window"))
+                                                 .fileName());
     if (!session.launch()) {
         std::fputs("sorvex-lite: the user interface could not be loaded\n", stderr);
         return 1;

@@ -71,7 +71,6 @@ public:
     void viewDidLoad() override;
     // The display refresh: icon, unlock, rows, progress, table reload, button layout.
     void viewWillAppear(bool animated) override;
-    void didReceiveMemoryWarning() override { tk::ViewController::didReceiveMemoryWarning(); }
 
     // Table data source and delegate.
     int numberOfSectionsInTableView(tk::TableView* tableView) override;

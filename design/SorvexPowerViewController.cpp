@@ -10,7 +10,7 @@ void SorvexPowerViewController::loadView() {
     setView(root);
     const auto& captions = StudyPlan::targetTexts;
     tk::Button** boxes[] = {&checkBox1, &checkBox2, &checkBox3, &checkBox4};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < StudyPlan::slotCount; ++i) {
         auto* box = new tk::Button(root);
         box->setObjectName(QStringLiteral("checkBox") + QString::number(i + 1));
         box->setTitleForState(captions[i]);

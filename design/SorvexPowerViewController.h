@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "state/StudyPlan.h"
+
 #include "toolkit/Button.h"
 #include "toolkit/ViewController.h"
 
@@ -31,7 +33,7 @@ public:
     tk::Button* checkBox3 = nullptr;
     tk::Button* checkBox4 = nullptr;
     // Index i is result slot i.
-    std::array<tk::Button*, 4> powerButtons{};
+    std::array<tk::Button*, StudyPlan::slotCount> powerButtons{};
 
     void loadView() override;
     void viewDidLoad() override;

@@ -22,7 +22,7 @@ void SorvexRelativeSizeViewController::loadView() {
                               &slider6, &slider7, &slider8, &slider9, &slider10};
     tk::Label** values[] = {&relSizeLabel1, &relSizeLabel2, &relSizeLabel3, &relSizeLabel4, &relSizeLabel5,
                             &relSizeLabel6, &relSizeLabel7, &relSizeLabel8, &relSizeLabel9, &relSizeLabel10};
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < StudyPlan::maxGroups; ++i) {
         const QString number = QString::number(i + 1);
 
         auto* caption = new tk::Label(root);
@@ -66,7 +66,7 @@ void SorvexRelativeSizeViewController::viewDidLoad() {
                    groupLabel6, groupLabel7, groupLabel8, groupLabel9, groupLabel10};
     const int n = plan->groupCount;
     applyLoadRule();
-    for (int i = n; i < 10; ++i) {
+    for (int i = n; i < StudyPlan::maxGroups; ++i) {
         groupSliders[i]->setHidden(true);
         groupRelativeSizes[i]->setHidden(true);
         groupLabels[i]->setHidden(true);

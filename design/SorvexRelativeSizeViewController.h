@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "state/StudyPlan.h"
+
 #include "toolkit/Label.h"
 #include "toolkit/ScrollView.h"
 #include "toolkit/Slider.h"
@@ -78,9 +80,9 @@ public:
               *relSizeLabel7 = nullptr, *relSizeLabel8 = nullptr, *relSizeLabel9 = nullptr,
               *relSizeLabel10 = nullptr;
     // Row i of the screen is entry i of each.
-    std::array<tk::Slider*, 10> groupSliders{};
-    std::array<tk::Label*, 10> groupRelativeSizes{};
-    std::array<tk::Label*, 10> groupLabels{};
+    std::array<tk::Slider*, StudyPlan::maxGroups> groupSliders{};
+    std::array<tk::Label*, StudyPlan::maxGroups> groupRelativeSizes{};
+    std::array<tk::Label*, StudyPlan::maxGroups> groupLabels{};
     // The scrolled area: ten rows of caption, slider and value.
     static constexpr QSizeF contentSize{320, 850};
 
@@ -89,9 +91,6 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    bool shouldAutorotateToInterfaceOrientation(tk::InterfaceOrientation orientation) override {
-        return orientation == tk::InterfaceOrientation::Portrait;
-    }
 
     // The action of every slider when its value changes.
     void sliderPressed(QObject* sender);

@@ -20,7 +20,7 @@ void SorvexSmallestGroupSizeViewController::loadView() {
 
     tk::TextField** fields[] = {&smallestGroupSizeTextField1, &smallestGroupSizeTextField2,
                                 &smallestGroupSizeTextField3, &smallestGroupSizeTextField4};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < StudyPlan::slotCount; ++i) {
         const QString number = QString::number(i + 1);
         auto* field = new tk::TextField(root);
         field->setObjectName(QStringLiteral("smallestGroupSizeTextField") + number);

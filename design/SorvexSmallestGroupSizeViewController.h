@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "state/StudyPlan.h"
+
 #include "RefusedEdit.h"
 
 #include "toolkit/Button.h"
@@ -51,7 +53,7 @@ public:
     // The scrolled area.
     static constexpr QSizeF contentSize{320, 850};
     // The four fields in number order: field i is result slot i.
-    std::array<tk::TextField*, 4> sizeFields() const {
+    std::array<tk::TextField*, StudyPlan::slotCount> sizeFields() const {
         return {smallestGroupSizeTextField1, smallestGroupSizeTextField2, smallestGroupSizeTextField3,
                 smallestGroupSizeTextField4};
     }
@@ -60,9 +62,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    bool shouldAutorotateToInterfaceOrientation(tk::InterfaceOrientation orientation) override {
-        return orientation == tk::InterfaceOrientation::Portrait;
-    }
 
     // The length rule, for every edit of the four fields.
     bool textFieldShouldChangeCharactersInRangeReplacementString(tk::TextField* field, tk::Range range,

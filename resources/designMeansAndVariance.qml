@@ -236,16 +236,6 @@ Rectangle {
                 control: screen.controller.varianceModelControl
                 width: parent.width
             }
-
-            // The further variance fields belong to the layout but are always hidden.
-            Repeater {
-                model: 9
-                TkTextField {
-                    required property int index
-                    control: screen.controller.varianceGroupList[index + 1]
-                    width: parent.width
-                }
-            }
         }
     }
 }

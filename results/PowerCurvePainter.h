@@ -37,9 +37,9 @@ Axis roundAxis(double low, double high, int maxTicks, bool whole);
 // each power of ten, or at the powers of ten alone, or at every other one, whichever first keeps
 // minimumSpacing pixels between neighbours.
 Axis logAxis(double low, double high, double length, double minimumSpacing);
-// Totals spanning more than this ratio (about 1.5 decades) are drawn on a logarithmic axis: on a linear one
-// the curve of a design whose table runs from 11 to 11,000 rises in a vertical line at the left.
-inline constexpr double logarithmicRatio = 31.6;
+// Totals spanning more than PowerCurveRequest::logarithmicRatio() (about 1.5 decades) are drawn on a
+// logarithmic axis: on a linear one the curve of a design whose table runs from 11 to 11,000 rises in a
+// vertical line at the left.
 // A tick's text: no trailing zeros, no exponent ("0.2", "1", "1500").
 QString tickText(double value);
 

@@ -25,8 +25,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-QPointer<tk::Button> sendEmailButton;
-
 namespace {
 
 std::function<QString()>& infoUrlProvider() {
@@ -153,6 +151,7 @@ tk::TableViewCell* SorvexPowerResultViewController::tableViewCellForRowAtIndexPa
     tk::TableViewCell* cell = table->dequeueReusableCellWithIdentifier(cellIdentifier);
     if (!cell) cell = new tk::TableViewCell(tk::TableViewCellStyle::Default, cellIdentifier, table);
     cell->setSelectionStyle(tk::TableViewCellSelectionStyle::None);
+    cell->setUserInteractionEnabled(true);
     // The labels and the button sit on the cell's own background: white, or light grey for the
     // header row.
     cell->setBackgroundColor(Qt::white);
@@ -173,6 +172,8 @@ tk::TableViewCell* SorvexPowerResultViewController::tableViewCellForRowAtIndexPa
                   power);
         cellLabel(cell, QStringLiteral("sampleSizeResultLabel%1").arg(indexPath.row), sampleSizeResultFrame,
                   14, false, sampleSize);
+        // A row without a result is no stop of the keyboard's: there is nothing in it to read.
+        cell->setUserInteractionEnabled(s && s->results[slot].has_value());
     } else if (indexPath.section == 1 && indexPath.row == 0) {
         auto* button = new tk::Button(cell->contentView());
         button->setObjectName(QStringLiteral("sendEmailButton"));
@@ -184,19 +185,14 @@ tk::TableViewCell* SorvexPowerResultViewController::tableViewCellForRowAtIndexPa
         button->addTarget(this, tk::ControlEvent::TouchDown,
                           [this](tk::Control*) { saveResultButtonPressed(); });
         cell->contentView()->addSubview(button);
-        sendEmailButton = button;
+        saveResultsButton = button;
     }
     return cell;
 }
 
-namespace {
-
-// After each export action the "Save Results" button is put back into its highlighted state.
-void highlightSendEmailButton() {
-    if (sendEmailButton) sendEmailButton->setHighlighted(true);
+void SorvexPowerResultViewController::highlightSaveResultsButton() {
+    if (saveResultsButton) saveResultsButton->setHighlighted(true);
 }
-
-} // namespace
 
 void SorvexPowerResultViewController::saveResultButtonPressed() {
     auto* sheet = new tk::ActionSheet(QStringLiteral("Save Results"), this, QStringLiteral("Cancel"),
@@ -204,14 +200,14 @@ void SorvexPowerResultViewController::saveResultButtonPressed() {
                                       {QStringLiteral("Email Results"), QStringLiteral("Save As Image"),
                                        QStringLiteral("Save Files"), ResultsCopy::copyResultsTitle});
     sheet->showFromTabBar(tabBarController() ? tabBarController()->tabBar() : nullptr);
-    highlightSendEmailButton();
+    highlightSaveResultsButton();
 }
 
 void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::ActionSheet*, int buttonIndex) {
     const ResultsExport::SaveChoice choice = ResultsExport::saveChoiceForButtonIndex(buttonIndex);
     if (choice != ResultsExport::SaveChoice::ResetDesign && choice != ResultsExport::SaveChoice::Nothing &&
         !resultsToExport()) {
-        highlightSendEmailButton();
+        highlightSaveResultsButton();
         return;
     }
     switch (choice) {
@@ -219,11 +215,14 @@ void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::Action
         (new tk::AlertView(QStringLiteral("RESET Design"), QStringLiteral("Sure you want to continue?"), this,
                            QStringLiteral("Cancel"), {QStringLiteral("OK")}))
             ->show();
-        highlightSendEmailButton();
+        highlightSaveResultsButton();
         break;
     case ResultsExport::SaveChoice::EmailResults: {
         if (!state()) break;
-        const tk::MailMessage mail = resultsMail(report(), [](int) { highlightSendEmailButton(); });
+        const tk::MailMessage mail =
+            resultsMail(report(), [screen = QPointer<SorvexPowerResultViewController>(this)](int) {
+                if (screen) screen->highlightSaveResultsButton();
+            });
         if (tk::MailComposeViewController::canSendMail()) {
             auto* composer = new tk::MailComposeViewController;
             composer->setMailComposeDelegate(this);
@@ -238,7 +237,7 @@ void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::Action
             (new tk::AlertView(ResultsExport::noMailAccountTitle, ResultsExport::noMailAccountMessage,
                                nullptr, QStringLiteral("OK")))
                 ->show();
-            highlightSendEmailButton();
+            highlightSaveResultsButton();
         }
         break;
     }
@@ -250,19 +249,19 @@ void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::Action
         const QImage image = context.image();
         context.end();
         tk::imageWriteToSavedPhotosAlbum(image);
-        highlightSendEmailButton();
+        highlightSaveResultsButton();
         break;
     }
     case ResultsExport::SaveChoice::SaveFiles:
         saveFiles();
-        highlightSendEmailButton();
+        highlightSaveResultsButton();
         break;
     case ResultsExport::SaveChoice::CopyResults:
         QGuiApplication::clipboard()->setText(ResultsCopy::resultsText(*state(), report().textLines()));
         (new tk::AlertView(ResultsCopy::copiedTitle, ResultsCopy::copiedMessage, nullptr,
                            QStringLiteral("OK")))
             ->show();
-        highlightSendEmailButton();
+        highlightSaveResultsButton();
         break;
     case ResultsExport::SaveChoice::Nothing:
         break;

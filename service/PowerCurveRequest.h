@@ -44,6 +44,10 @@ struct OneWayDesign {
 // The test is the plan's; with a variance for each group, every group's variance is read.
 std::optional<OneWayDesign> designFromPlan(const StudyPlan& plan);
 
+// Totals spanning more than this ratio are drawn on a logarithmic axis, and the curve's sizes are spread
+// evenly along it: the ratio the power server spreads them by too.
+double logarithmicRatio();
+
 // Cohen's f = sqrt(sum w_i (mu_i - mu)^2 / sigma^2), with w_i = r_i / sum r and mu = sum w_i mu_i: the
 // classic F test's effect size (the common variance).
 double cohensF(const OneWayDesign& design);

@@ -69,6 +69,23 @@ std::string BenchmarkDesigns::tenGroupPowerCurve() {
 std::string BenchmarkDesigns::tenGroupSampleSize() {
     return document(tenMeans);
 }
+std::string BenchmarkDesigns::tenGroupContrasts(bool solvingForPower, bool covariate) {
+    std::string body = solvingForPower ? document(tenMeans, {10, 20, 30, 40}) : document(tenMeans);
+    std::ostringstream contrasts;
+    contrasts
+        << R"(,"contrastList":[{"idx":"0","name":"linear trend","coefficients":["-9","-7","-5","-3","-1",)"
+        << R"("1","3","5","7","9"]})";
+    for (int g = 2; g <= 10; ++g) {
+        contrasts << R"(,{"idx":"0","name":"group )" << g << R"( against group 1","coefficients":["-1")";
+        for (int i = 2; i <= 10; ++i)
+            contrasts << (i == g ? R"(,"1")" : R"(,"0")");
+        contrasts << "]}";
+    }
+    contrasts << ']';
+    if (covariate) contrasts << R"(,"covariate":{"count":"1","rSquared":"0.50"})";
+    body.insert(body.size() - 1, contrasts.str());
+    return body;
+}
 std::string BenchmarkDesigns::smallSampleSize() {
     return document({"0", "1.5"});
 }

@@ -17,6 +17,10 @@ struct BenchmarkDesigns {
     static std::string tenGroupDistinctPairs();
     // The same design solving for sample size at the nominal powers 0.80, 0.90, 0.95 and 0.975.
     static std::string tenGroupSampleSize();
+    // The ten-group design (at sizes 10, 20, 30, 40, or solving for sample size) with 10 planned contrasts:
+    // the linear trend and each group against group 1; with a covariate explaining half the variance if
+    // asked.
+    static std::string tenGroupContrasts(bool solvingForPower, bool covariate);
     // Two balanced groups with means 0 and 1.5, variance 1, alpha 0.05, solving for sample size at the same
     // nominal powers: total sample sizes 18 to 30.
     static std::string smallSampleSize();

@@ -62,6 +62,23 @@ BENCHMARK_CAPTURE(PairwiseAnswer, 10GroupsDistinctPairs4Sizes, &BenchmarkDesigns
 BENCHMARK_CAPTURE(PairwiseAnswer, 10Groups4Targets, &BenchmarkDesigns::tenGroupSampleSize)
     ->Unit(benchmark::kMicrosecond);
 
+// The planned contrasts of the same design: 10 contrasts at each of the 4 sizes (40 powers), solving for
+// sample size (with each contrast's own total for the row's target), and with a covariate (an expectation
+// over the covariate at each power).
+void ContrastAnswer(benchmark::State& state, bool solvingForPower, bool covariate) {
+    const std::string body = BenchmarkDesigns::tenGroupContrasts(solvingForPower, covariate);
+    ComputeBudget unlimited;
+    checkAnswered(state, PowerService::contrast(body, unlimited));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PowerService::contrast(body, unlimited));
+}
+BENCHMARK_CAPTURE(ContrastAnswer, 10Groups4Sizes10Contrasts, true, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ContrastAnswer, 10Groups4Targets10Contrasts, false, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ContrastAnswer, 10Groups4Sizes10ContrastsCovariate, true, true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ContrastAnswer, 10Groups4Targets10ContrastsCovariate, false, true)
+    ->Unit(benchmark::kMicrosecond);
+
 // Reading the document alone.
 void ReadDocument10Groups(benchmark::State& state) {
     const std::string body = BenchmarkDesigns::tenGroupPower();

@@ -3,13 +3,33 @@
 
 #include "StatisticalTest.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace sorvex::power {
 
 // What the request asks for; the path decides it.
 enum class SolveFor { Power, SampleSize };
+
+// Covariates measured before the study (an analysis of covariance): how many, and the share of the
+// within-group variance of the response they explain together. None by default.
+struct Covariates {
+    static constexpr int maxCount = 5;
+    static constexpr double maxRSquared = 0.95;
+
+    int count = 0;         // q, 0 to maxCount
+    double rSquared = 0.0; // R^2, 0 to maxRSquared
+};
+
+// A planned contrast of the group means, psi = sum(c_i mu_i) with sum(c_i) = 0.
+struct Contrast {
+    static constexpr std::size_t maxContrasts = 10; // in one design
+
+    std::string name;
+    std::vector<double> coefficients; // c_i, one per group
+};
 
 // A one-way ANOVA design as read from a study design document, all values checked.
 struct AnovaDesign {
@@ -26,6 +46,8 @@ struct AnovaDesign {
     std::vector<double> sigmaScales;       // > 0
     std::vector<std::int64_t> sampleSizes; // smallest group sizes n (solving for power)
     std::vector<double> nominalPowers;     // target powers 0 < p < 1 (solving for sample size)
+    Covariates covariates;                 // the classic test only
+    std::vector<Contrast> contrasts;       // the planned contrasts, when the document names any
 
     int groups() const { return static_cast<int>(means.size()); }
 };

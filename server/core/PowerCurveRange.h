@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,6 +22,10 @@ namespace sorvex::power::curve {
 constexpr std::size_t maxGroupSizes = 90;
 // The curve ends about this many times the table's largest size.
 constexpr double rangeFactor = 1.5;
+// Totals spanning more than this ratio (about 1.5 decades) are drawn on a logarithmic axis, and the curve's
+// sizes are then spread evenly along it (logarithmically) rather than evenly in N.
+constexpr double logarithmicRatio = 31.6;
+
 // Powers above this are as good as 1: the shown curve stops at the first of them.
 constexpr double saturatedPower = 0.999;
 
@@ -42,10 +47,12 @@ inline std::int64_t minimumGroupSize(int groups, std::int64_t relativeTotal) {
 }
 
 // The smallest group sizes to ask for, ascending and without repeats: every size of the range when it holds
-// at most maxGroupSizes, else maxGroupSizes evenly spread over it, and the table's own sizes in any case so
-// that its rows lie on the curve. maxTotal is the largest total the server computes; the range ends below
-// it (the table's sizes, which the server has already answered, stay). The range starts at leastGroupSize
-// instead where that is larger: the test's own least size (leastGroupSize() in StatisticalTest.h).
+// at most maxGroupSizes, else maxGroupSizes spread evenly along the axis the curve is drawn on (in N, or
+// logarithmically when the range spans more than logarithmicRatio; whole sizes that round to one are asked
+// once), and the table's own sizes in any case so that its rows lie on the curve. maxTotal is the largest
+// total the server computes; the range ends below it (the table's sizes, which the server has already
+// answered, stay). The range starts at leastGroupSize instead where that is larger: the test's own least
+// size (leastGroupSize() in StatisticalTest.h).
 inline std::vector<std::int64_t> groupSizes(int groups, std::int64_t relativeTotal,
                                             const std::vector<std::int64_t>& tableGroupSizes,
                                             std::int64_t maxTotal, std::int64_t leastGroupSize = 1) {
@@ -63,6 +70,29 @@ inline std::vector<std::int64_t> groupSizes(int groups, std::int64_t relativeTot
     if (span + 1 <= static_cast<std::int64_t>(maxGroupSizes)) {
         for (std::int64_t n = lowest; n <= highest; ++n)
             sizes.push_back(n);
+    } else if (static_cast<double>(highest) / static_cast<double>(lowest) > logarithmicRatio) {
+        // Each size the previous times a ratio r (rounded down), or the next whole size where that is
+        // the same: the smallest r that reaches the highest size in maxGroupSizes sizes. No neighbours
+        // then differ by more than r, except whole sizes side by side.
+        const auto next = [highest](std::int64_t n, long double r) {
+            return std::min(highest, std::max(n + 1, static_cast<std::int64_t>(std::floor(n * r))));
+        };
+        const auto reaches = [&](long double r) {
+            std::int64_t n = lowest;
+            for (std::size_t count = 1; count < maxGroupSizes; ++count)
+                if ((n = next(n, r)) >= highest) return true;
+            return false;
+        };
+        long double low = 1.0L;
+        long double high = static_cast<long double>(highest) / static_cast<long double>(lowest);
+        for (int i = 0; i < 64; ++i) {
+            const long double middle = (low + high) / 2;
+            (reaches(middle) ? high : low) = middle;
+        }
+        for (std::int64_t n = lowest;; n = next(n, high)) {
+            sizes.push_back(n);
+            if (n >= highest) break;
+        }
     } else {
         const std::size_t last = maxGroupSizes - 1;
         for (std::size_t j = 0; j <= last; ++j)

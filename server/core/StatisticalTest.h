@@ -64,15 +64,17 @@ inline std::string testNameList(bool described) {
 }
 
 // The smallest group size n that the test allows with these relative group sizes: every group of at least
-// smallestGroup participants, and N - k >= 1.
+// smallestGroup participants, and N - k - covariates >= 1 (an error degree of freedom left after the groups
+// and the covariates the analysis adjusts for).
 inline std::int64_t leastGroupSize(const StatisticalTest& test,
-                                   const std::vector<std::int64_t>& relativeSizes) {
+                                   const std::vector<std::int64_t>& relativeSizes, int covariates = 0) {
     std::int64_t relativeTotal = 0;
     for (std::int64_t r : relativeSizes)
         relativeTotal += r;
     const std::int64_t smallest = *std::min_element(relativeSizes.begin(), relativeSizes.end());
-    return std::max(curve::minimumGroupSize(static_cast<int>(relativeSizes.size()), relativeTotal),
-                    (test.smallestGroup + smallest - 1) / smallest);
+    return std::max(
+        curve::minimumGroupSize(static_cast<int>(relativeSizes.size()) + covariates, relativeTotal),
+        (test.smallestGroup + smallest - 1) / smallest);
 }
 
 } // namespace sorvex::power

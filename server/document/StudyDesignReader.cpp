@@ -236,6 +236,8 @@ enum Entry : std::size_t {
     SampleSizes,
     NominalPowers,
     StatisticalTests,
+    CovariateEntry,
+    Contrasts,
     EntryCount
 };
 constexpr std::array<std::string_view, EntryCount> entryKeys = {"betweenParticipantFactorList",
@@ -247,7 +249,9 @@ constexpr std::array<std::string_view, EntryCount> entryKeys = {"betweenParticip
                                                                 "sigmaScaleList",
                                                                 "sampleSizeList",
                                                                 "nominalPowerList",
-                                                                "statisticalTestList"};
+                                                                "statisticalTestList",
+                                                                "covariate",
+                                                                "contrastList"};
 
 class Reader {
 public:
@@ -259,6 +263,8 @@ public:
         readMeans(k);
         readTest();
         readVariances(k);
+        readCovariates();
+        readContrasts(k);
         forEachEntry(Alphas, nullptr, [&](object entry, const Where& where) {
             const Where valueWhere(where, "alphaValue");
             const ScreenValue alpha = screenValueMember(entry, "alphaValue", where);
@@ -463,6 +469,94 @@ private:
         design_.groupVariances.resize(k, design_.variance);
     }
 
+    // "covariate": {"count": "1", "rSquared": "0.50"}, absent or null when the design has none.
+    void readCovariates() {
+        const std::optional<element>& value = root_[CovariateEntry];
+        if (!value || value->is_null()) return;
+        const Where where(document_, key(CovariateEntry));
+        const object entry = asObject(*value, where);
+        const Where countWhere(where, "count");
+        const ScreenValue count = screenValueMember(entry, "count", where);
+        if (count.kind == ScreenValue::Missing) refuse(countWhere, "The number of covariates is missing.");
+        if (count.kind != ScreenValue::Number || !DesignNumber::isWhole(count.number) ||
+            !(count.number >= 1.0) || !(count.number <= Covariates::maxCount))
+            refuse(countWhere, "The number of covariates must be a whole number from 1 to " +
+                                   std::to_string(Covariates::maxCount) + ".");
+        const Where shareWhere(where, "rSquared");
+        const ScreenValue share = screenValueMember(entry, "rSquared", where);
+        if (share.kind == ScreenValue::Missing)
+            refuse(shareWhere,
+                   "The share of the within-group variance that the covariates explain is missing.");
+        if (share.kind != ScreenValue::Number || !(share.number >= 0.0) ||
+            !(share.number <= Covariates::maxRSquared))
+            refuse(shareWhere, "The share of the within-group variance that the covariates explain (R²) must "
+                               "be a number from 0 to " +
+                                   show(Covariates::maxRSquared) + ".");
+        if (design_.test == TestKind::Welch)
+            refuse(where,
+                   "A covariate cannot be used with Welch's test: adjusting for covariates assumes one "
+                   "variance common to all groups. Choose the classic F test, or remove the covariate.");
+        design_.covariates.count = static_cast<int>(count.number);
+        design_.covariates.rSquared = share.number;
+    }
+
+    // "contrastList": [{"name": "linear trend", "coefficients": ["-1", "0", "1"]}, ...], absent, null or
+    // empty when the design plans none.
+    void readContrasts(std::size_t k) {
+        const std::optional<element>& value = root_[Contrasts];
+        if (!value || value->is_null()) return;
+        const Where listWhere(document_, key(Contrasts));
+        const array contrasts = asList(*value, key(Contrasts), document_);
+        if (contrasts.size() > Contrast::maxContrasts)
+            beyondLimit(listWhere, "The design has " + std::to_string(contrasts.size()) +
+                                       " planned contrasts, more than the limit of " +
+                                       std::to_string(Contrast::maxContrasts) + ".");
+        std::size_t index = 0;
+        for (const element item : contrasts) {
+            const Where where(listWhere, index++);
+            const object entry = asObject(item, where);
+            Contrast contrast;
+            const std::optional<element> name = member(entry, "name");
+            if (name && !name->is_null()) {
+                if (!name->is_string())
+                    invalid(Where(where, "name"), "must be a text, not " + describe(*name));
+                contrast.name = std::string(name->get_string().value_unsafe());
+            }
+            if (isBlank(contrast.name)) contrast.name = "contrast " + std::to_string(index);
+            const std::string called = "the contrast " + quoted(std::string_view(contrast.name));
+            const Where coefficientsWhere(where, "coefficients");
+            const array coefficients =
+                asList(required(member(entry, "coefficients"), "coefficients", where), "coefficients", where);
+            if (coefficients.size() != k)
+                refuse(coefficientsWhere, "The contrast " + quoted(std::string_view(contrast.name)) +
+                                              " has " + std::to_string(coefficients.size()) +
+                                              " coefficients for " + std::to_string(k) +
+                                              " groups; give one for each group.");
+            std::size_t group = 0;
+            long double sum = 0.0L, magnitude = 0.0L;
+            for (const element c : coefficients) {
+                const Where coefficientWhere(coefficientsWhere, group++);
+                const ScreenValue v = screenValue(c, coefficientWhere);
+                const std::string of = "The coefficient of group " + std::to_string(group) + " in " + called;
+                if (v.kind == ScreenValue::Missing) refuse(coefficientWhere, of + " is missing.");
+                if (v.kind != ScreenValue::Number) refuse(coefficientWhere, of + " must be a number.");
+                contrast.coefficients.push_back(v.number);
+                sum += v.number;
+                magnitude += std::fabs(static_cast<long double>(v.number));
+            }
+            if (magnitude == 0.0L)
+                refuse(coefficientsWhere,
+                       "The coefficients of " + called +
+                           " are all 0; give at least two groups coefficients other than 0.");
+            // Decimals as typed (0.1 + 0.2 - 0.3) add up to 0 only within rounding.
+            if (std::fabs(sum) > 1e-9L * magnitude)
+                refuse(coefficientsWhere, "The coefficients of " + called + " add up to " +
+                                              show(static_cast<double>(sum)) +
+                                              "; they must add up to 0 (for example -1, 0 and 1).");
+            design_.contrasts.push_back(std::move(contrast));
+        }
+    }
+
     void readScales(Entry which, std::vector<double>& into) {
         forEachEntry(which, nullptr, [&](object entry, const Where& where) {
             const double scale = numberMember(entry, "value", where);
@@ -519,6 +613,19 @@ private:
                                        std::to_string(k) +
                                        " groups, too few to estimate the variance; it must be " +
                                        std::to_string(least) + " or more.");
+            } else if (const std::int64_t q = design_.covariates.count; whole * relativeTotal - k - q < 1) {
+                // df2 = N - k - q must be at least 1 too: at most N - k - 1 covariates.
+                const std::int64_t most = whole * relativeTotal - k - 1;
+                const std::int64_t least = (k + q + 1 + relativeTotal - 1) / relativeTotal;
+                refuse(Where(Where(document_, key(CovariateEntry)), "count"),
+                       std::to_string(q) + (q == 1 ? " covariate is" : " covariates are") +
+                           " too many for a smallest group size of " + std::to_string(whole) + " (" +
+                           std::to_string(whole * relativeTotal) + " participants in " + std::to_string(k) +
+                           " groups): the analysis can take at most " + std::to_string(most) +
+                           (most == 1 ? " covariate" : " covariates") +
+                           " there. Use fewer covariates, or a "
+                           "smallest group size of " +
+                           std::to_string(least) + " or more.");
             }
             design_.sampleSizes.push_back(whole);
         });

@@ -5,6 +5,7 @@
 #include "server/core/PowerLimits.h"
 #include "server/document/AnswerWriter.h"
 #include "server/document/StudyDesignReader.h"
+#include "server/stats/ContrastPower.h"
 #include "server/stats/PairwisePower.h"
 #include "server/stats/PowerModel.h"
 #include "server/stats/SensitivityAnalysis.h"
@@ -101,7 +102,8 @@ PowerAnswer sampleSizeAnswer(std::string_view body, ComputeBudget& budget) {
 const PowerRoute routes[] = {{"/power/power", powerAnswer},
                              {"/power/samplesize", sampleSizeAnswer},
                              {"/power/sensitivity", PowerService::sensitivity},
-                             {"/power/pairwise", PowerService::pairwise}};
+                             {"/power/pairwise", PowerService::pairwise},
+                             {"/power/contrast", PowerService::contrast}};
 
 } // namespace
 
@@ -126,6 +128,14 @@ PowerAnswer PowerService::pairwise(std::string_view body, ComputeBudget& budget)
         const AnovaDesign design = StudyDesignReader::read(body, solveFor);
         return PairwiseComparisons::json(
             PairwiseComparisons::analyse(design, PairwiseGroups::of(design), solveFor, budget));
+    });
+}
+
+PowerAnswer PowerService::contrast(std::string_view body, ComputeBudget& budget) {
+    return answered([&] {
+        const SolveFor solveFor = StudyDesignReader::solvedFor(body);
+        const AnovaDesign design = StudyDesignReader::read(body, solveFor);
+        return ContrastComparisons::json(ContrastComparisons::analyse(design, solveFor, budget));
     });
 }
 

@@ -46,6 +46,8 @@ public:
     static PowerAnswer sensitivity(std::string_view body, ComputeBudget& budget);
     // The power of the comparison of each pair of groups (PairwisePower.h):
     static PowerAnswer pairwise(std::string_view body, ComputeBudget& budget);
+    // The power of each planned contrast of the document's "contrastList" (ContrastPower.h):
+    static PowerAnswer contrast(std::string_view body, ComputeBudget& budget);
 
     // The route of a path, nullptr for a path the service does not answer.
     static const PowerRoute* route(std::string_view path);

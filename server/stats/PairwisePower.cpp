@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PairwisePower.h"
 
+#include "AncovaPower.h"
+#include "BetaExpectation.h"
 #include "PowerCurveEstimate.h"
+#include "SizeSearch.h"
 #include "server/core/DesignError.h"
 #include "server/core/NumberText.h"
 #include "server/core/PowerLimits.h"
@@ -88,21 +91,37 @@ double TwoSidedTPower::power(const PairTest& test, double alpha) {
     if (delta == 0.0) return alpha;
     // Beyond double (means at the ends of its range): the limit of the power as the difference grows.
     if (std::isinf(delta)) return 1.0;
-    const auto key = std::make_tuple(test.df, delta, alpha);
+    if (test.covariates == 0) return plainPower(test.df, delta, alpha);
+
+    const auto key = std::make_tuple(test.df, delta, alpha, test.covariates);
+    const auto found = adjustedPowers_.find(key);
+    if (found != adjustedPowers_.end()) return found->second;
+    const BetaExpectation expectation(test.covariates / 2.0, (test.df + 1.0) / 2.0,
+                                      AncovaPower::quadratureNodes);
+    const double result = std::clamp(expectation.of([&](double b) {
+        const double adjusted = delta * std::sqrt(1.0 - b);
+        return adjusted > 0.0 ? plainPower(test.df, adjusted, alpha) : alpha;
+    }),
+                                     0.0, 1.0);
+    adjustedPowers_.emplace(key, result);
+    return result;
+}
+
+double TwoSidedTPower::plainPower(double df, double delta, double alpha) {
+    const auto key = std::make_tuple(df, delta, alpha);
     const auto found = powers_.find(key);
     if (found != powers_.end()) return found->second;
 
-    const double critical = criticalValue(test.df, alpha);
+    const double critical = criticalValue(df, alpha);
     // P(|T| > t) is P(T^2 > t^2) with T^2 noncentral F(1, df, delta^2): one upper tail, no lower tail to
     // subtract or add (which in double precision can come out below 0).
     double result = -1.0;
     try {
         counter_.count();
-        if (powerIsOne(test.df, delta, critical)) {
+        if (powerIsOne(df, delta, critical)) {
             result = 1.0;
         } else {
-            const boost::math::non_central_f_distribution<double, FPolicy> squared(1.0, test.df,
-                                                                                   delta * delta);
+            const boost::math::non_central_f_distribution<double, FPolicy> squared(1.0, df, delta * delta);
             result = cdf(complement(squared, critical * critical));
         }
     } catch (const DesignError&) {
@@ -111,7 +130,7 @@ double TwoSidedTPower::power(const PairTest& test, double alpha) {
         result = -1.0;
     }
     if (!(result >= 0.0 && result <= 1.0))
-        throw DesignError(422, "The power of a comparison of two groups (t test with " + show(test.df) +
+        throw DesignError(422, "The power of a comparison of two groups (t test with " + show(df) +
                                    " degrees of freedom, noncentrality " + show(delta) +
                                    ") cannot be computed in double precision.");
     powers_.emplace(key, result);
@@ -123,7 +142,7 @@ PairwiseGroups PairwiseGroups::of(const AnovaDesign& design) {
     return {design.means, design.relativeSizes,
             test.ownVariances ? design.groupVariances
                               : std::vector<double>(design.means.size(), design.variance),
-            &test};
+            &test, design.covariates};
 }
 
 namespace {
@@ -138,8 +157,10 @@ public:
         for (int i = 0; i < k; ++i)
             for (int j = i + 1; j < k; ++j)
                 pairs_.push_back({i, j, row.betaScale * groups.means[i] - row.betaScale * groups.means[j]});
+        // The covariates take their share off the error variance (none for Welch designs).
+        const double errorShare = 1.0 - groups.covariates.rSquared;
         for (double variance : groups.variances)
-            variances_.push_back(row.sigmaScale * variance);
+            variances_.push_back(row.sigmaScale * variance * errorShare);
     }
 
     struct Pair {
@@ -155,9 +176,12 @@ public:
         const double sizeJ = static_cast<double>(n * groups_.relativeSizes[pair.j]);
         if (welch())
             return PairTest::welch(pair.difference, variances_[pair.i], variances_[pair.j], sizeI, sizeJ);
+        const int q = groups_.covariates.count;
         const double errorDf =
-            static_cast<double>(n * relativeTotal_ - static_cast<std::int64_t>(groups_.means.size()));
-        return PairTest::pooled(pair.difference, variances_[pair.i], sizeI, sizeJ, errorDf);
+            static_cast<double>(n * relativeTotal_ - static_cast<std::int64_t>(groups_.means.size()) - q);
+        PairTest test = PairTest::pooled(pair.difference, variances_[pair.i], sizeI, sizeJ, errorDf);
+        test.covariates = q;
+        return test;
     }
 
     // The noncentrality per square root of n, for the normal approximation that guides the search.
@@ -168,8 +192,10 @@ public:
     }
 
     // The smallest n at which every test can be taken: the one the design's test allows (df >= 1 for the
-    // pooled error, every group of 2 or more for Welch's).
-    std::int64_t lowestSize() const { return leastGroupSize(*groups_.test, groups_.relativeSizes); }
+    // pooled error, covariates counted, every group of 2 or more for Welch's).
+    std::int64_t lowestSize() const {
+        return leastGroupSize(*groups_.test, groups_.relativeSizes, groups_.covariates.count);
+    }
 
     bool welch() const { return groups_.test->pairwise == PairwiseTest::Welch; }
 
@@ -209,38 +235,8 @@ std::optional<std::int64_t> allPairsGroupSize(const PairTests& tests, TwoSidedTP
     const double z =
         PowerCurveEstimate::normalQuantile(1.0 - alpha / 2.0) + PowerCurveEstimate::normalQuantile(target);
     const double perRoot = tests.noncentralityPerRootSize(differing.front());
-    const double guess = z > 0.0 ? std::ceil(z * z / (perRoot * perRoot)) : double(lowest);
-    std::int64_t n = std::isfinite(guess)
-                         ? static_cast<std::int64_t>(std::clamp(guess, double(lowest), double(highest)))
-                         : lowest;
-
-    // (lo, hi]: lo falls short of the target (or lies below the smallest size), hi reaches it.
-    std::int64_t lo, hi;
-    std::int64_t step = std::max<std::int64_t>(1, n / 16);
-    if (reaches(n)) {
-        hi = n;
-        lo = n - step;
-        while (lo >= lowest && reaches(lo)) {
-            hi = lo;
-            step *= 2;
-            lo = hi - step;
-        }
-        lo = std::max(lo, lowest - 1);
-    } else {
-        lo = n;
-        hi = std::min(n + step, highest);
-        while (!reaches(hi)) {
-            if (hi == highest) return std::nullopt;
-            lo = hi;
-            step *= 2;
-            hi = std::min(hi + step, highest);
-        }
-    }
-    while (hi - lo > 1) {
-        const std::int64_t mid = lo + (hi - lo) / 2;
-        (reaches(mid) ? hi : lo) = mid;
-    }
-    return hi;
+    const double guess = z > 0.0 ? z * z / (perRoot * perRoot) : double(lowest);
+    return smallestSizeReaching(lowest, highest, guess, reaches);
 }
 
 } // namespace

@@ -21,6 +21,12 @@ namespace sorvex::power {
 struct PairTest {
     double df = 1.0;
     double noncentrality = 0.0;
+    // The covariates the test is adjusted for (an analysis of covariance): with q of them, random and normal
+    // alike in every group, the noncentrality given them is noncentrality * sqrt(1 - B), B ~ Beta(q / 2, (df
+    // + 1) / 2) (by Hotelling's T^2 of the groups' covariate means against their within-group sums of
+    // squares), df = N - k - q, and the noncentrality above is the one of the error variance sigma^2 (1 -
+    // R^2). The power is the expectation over B.
+    int covariates = 0;
 
     // With the analysis's pooled error: variance sigma^2 on N - k degrees of freedom, noncentrality
     // (mu_i - mu_j) / sqrt(sigma^2 (1/n_i + 1/n_j)).
@@ -50,10 +56,14 @@ public:
 
 private:
     double criticalValue(double df, double alpha);
+    // The power of the test without covariates, at |noncentrality| delta > 0.
+    double plainPower(double df, double delta, double alpha);
 
     EvaluationCounter counter_;
     std::map<std::pair<double, double>, double> criticalValues_;  // by df and alpha
     std::map<std::tuple<double, double, double>, double> powers_; // by df, |noncentrality| and alpha
+    // With covariates: by df, |noncentrality|, alpha and covariates.
+    std::map<std::tuple<double, double, double, int>, double> adjustedPowers_;
 };
 
 // The groups of a design as the pairwise comparisons see them, and the follow-up test of the design's test
@@ -64,6 +74,7 @@ struct PairwiseGroups {
     std::vector<std::int64_t> relativeSizes;
     std::vector<double> variances; // one per group
     const StatisticalTest* test = &statisticalTest(TestKind::Unirep);
+    Covariates covariates; // with the pooled error only
 
     // As the design's test reads them.
     static PairwiseGroups of(const AnovaDesign& design);

@@ -19,7 +19,7 @@ PowerModel::PowerModel(const AnovaDesign& design, ComputeBudget* budget, const c
       counter_(budget, distribution) {
     for (std::int64_t r : relativeSizes_)
         relativeTotal_ += r;
-    minimumGroupSize_ = leastGroupSize(test_, relativeSizes_);
+    minimumGroupSize_ = leastGroupSize(test_, relativeSizes_, design.covariates.count);
 }
 
 double PowerModel::power(double alpha, double effect, std::int64_t n) {

@@ -55,7 +55,7 @@ public:
     // the monotone search of monotoneGroupSize(); a model may search its own way.
     virtual std::int64_t smallestGroupSize(double alpha, double effect, double target);
 
-    // The smallest n the test allows (leastGroupSize() of its table entry).
+    // The smallest n the test allows (leastGroupSize() of its table entry and the design's covariates).
     std::int64_t minimumGroupSize() const { return minimumGroupSize_; }
 
     // The evaluations counted so far.

@@ -113,6 +113,8 @@ SimulatedPower simulateTest(TestKind test, const std::vector<double>& means,
 std::vector<SimulatedPower> simulateResults(const AnovaDesign& design,
                                             const std::vector<PowerResult>& results, std::int64_t runs,
                                             std::uint64_t seed) {
+    if (design.covariates.count > 0)
+        cannotSimulate("the simulation draws no covariates, so it does not check an analysis of covariance");
     std::int64_t relativeTotal = 0;
     for (std::int64_t r : design.relativeSizes)
         relativeTotal += r;

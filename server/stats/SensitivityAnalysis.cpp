@@ -87,6 +87,9 @@ std::vector<Sensitivity> SensitivityAnalysis::analyse(const AnovaDesign& design,
                 forEntry(row.entry, [&] { return detectableRoot(*model, row, answer.targetPower); });
             answer.meanDifferenceScale = root / std::sqrt(designNoncentrality);
             answer.effectSizeF = root / std::sqrt(static_cast<double>(row.totalSampleSize));
+            // With covariates lambda* is measured against the error variance sigma^2 (1 - R^2); Cohen's f
+            // stays in units of the within-group standard deviation sigma.
+            answer.effectSizeF *= std::sqrt(1.0 - design.covariates.rSquared);
             if (!(designNoncentrality > 0.0 && std::isfinite(designNoncentrality) &&
                   std::isfinite(answer.meanDifferenceScale) && answer.meanDifferenceScale > 0.0))
                 throw DesignError(422,

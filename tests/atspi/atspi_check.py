@@ -376,6 +376,49 @@ def pairwise_table(app):
         raise Failure("a pairwise power is a %s" % describe(cell))
 
 
+def extents(acc):
+    box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+NAVIGATION_BAR = 48
+
+
+def tab_cycle_in_view(app, faults, most=80):
+    """Tab once round the whole cycle of the screen: every control that takes the focus lies in the
+    window's visible area (inside the window, and not under the navigation bar's or the tab bar's edge
+    when it belongs to the page between them)."""
+    fx, fy, fw, fh = extents(app.frame)
+    tabs = [a for a in app.objects() if a.getRole() == pyatspi.ROLE_PAGE_TAB]
+    bar_top = min(extents(t)[1] for t in tabs) if tabs else fy + fh
+    page_top = fy + NAVIGATION_BAR
+    first = app.focused()
+    start = (first.name, first.getRole()) if first is not None else None
+    stops = []
+    for _ in range(most):
+        app.key("Tab", count=False)
+        time.sleep(0.2)
+        f = app.focused()
+        if f is None:
+            faults.append("Tab cycle: the focus went nowhere after %s" % (stops[-1:] or ["the start"]))
+            continue
+        x, y, w, h = extents(f)
+        name = describe(f)
+        stops.append(name)
+        inside = x >= fx - 1 and y >= fy - 1 and x + w <= fx + fw + 1 and y + h <= fy + fh + 1
+        in_bar = y >= bar_top - 1 or y + h <= page_top + 1
+        in_page = y >= page_top - 1 and y + h <= bar_top + 1
+        if not inside or not (in_bar or in_page):
+            faults.append("Tab cycle: %s at (%d,%d %dx%d) is not in view (window %d,%d %dx%d, page %d to %d)"
+                          % (name, x, y, w, h, fx, fy, fw, fh, page_top, bar_top))
+        if start is not None and (f.name, f.getRole()) == start and len(stops) > 1:
+            break
+    print("Tab cycle of %d stops: %s" % (len(stops), "; ".join(stops)), flush=True)
+    if any(s.endswith("'-, -'") for s in stops):
+        faults.append("Tab cycle: a row without a result is a Tab stop")
+    return stops
+
+
 def keyboard(program):
     faults = []
     with tempfile.TemporaryDirectory() as tmp:
@@ -403,6 +446,7 @@ def keyboard(program):
                 raise Failure("results sample sizes: %s" % rows)
             check_tree(app, "results", faults)
             pairwise_table(app)
+            tab_cycle_in_view(app, faults)
 
             # E-mail the results: Save Results, Email Results, an address, Send.
             app.tab_to("Save Results", pyatspi.ROLE_PUSH_BUTTON, most=10)

@@ -233,7 +233,6 @@ void EntryStepsUiTest::meansAndVarianceScrollAndType() {
     names << "varianceLabel"
           << "varianceGroup1";
     checkLayout(ui, names);
-    QVERIFY(!ui.isShown("varianceGroup2"));
     QCOMPARE(accessibleName(ui, "meanGroup3"), QStringLiteral("Mean of group 3"));
     QCOMPARE(accessibleName(ui, "varianceGroup1"), QStringLiteral("Variance"));
     QVERIFY(ui.find("meanGroup1")->property("inputMethodHints").toInt() & Qt::ImhFormattedNumbersOnly);

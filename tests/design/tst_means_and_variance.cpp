@@ -186,7 +186,6 @@ void MeansAndVarianceTest::hiddenFields() {
     for (int i = 0; i < 10; ++i) {
         QCOMPARE(screen->meansArray[i]->isHidden(), i >= groups);
         QCOMPARE(screen->groupsArray[i]->isHidden(), i >= groups);
-        QCOMPARE(screen->varianceArray[i]->isHidden(), i > 0);
         QCOMPARE(screen->meansArray[i]->keyboardType(), tk::KeyboardType::DecimalPad);
     }
     QCOMPARE(screen->navigationItem()->rightItem()->property("imageName").toString(),

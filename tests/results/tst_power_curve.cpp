@@ -15,10 +15,13 @@
 #include "server/core/PowerLimits.h"
 #include "server/service/PowerCurvePoints.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -249,6 +252,37 @@ void PowerCurveTest::wideRangeIsDrawnOnALogarithmicAxis() {
     for (const auto& point : curve.points())
         leftFifth += l.at(double(point.total), 0).x() < l.plot.left() + l.plot.width() / 5;
     QVERIFY2(leftFifth < curve.points().size() / 3, qPrintable(QString::number(leftFifth)));
+
+    // Relative sizes 1 and 10 with smallest sizes 3 and 1000 (totals 33 and 11,000): the points are spread
+    // evenly along the logarithmic axis, so neighbours differ by at most a fixed ratio (1.09 here; 1.071
+    // reaches 1.5 times the range in 90 sizes), except where whole group sizes cannot be closer (n and n +
+    // 1). The curve passes through the table's points, and `sorvex-power --curve` computes the same points.
+    CalculatedDesign spread = wideRange();
+    spread.smallestGroupSizes = {"3", "1000"};
+    calculate(f.state(), spread);
+    PowerCurve logCurve;
+    askCurve(logCurve, f.state());
+    QVERIFY(logCurve.isShown());
+    QVERIFY(PowerCurvePainter::layout(logCurve, size).x.logarithmic);
+    const auto& points = logCurve.points();
+    double widest = 1;
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        const qint64 a = points[i - 1].total, b = points[i].total;
+        QVERIFY(b > a);
+        if (b - a == 11) continue; // consecutive group sizes
+        widest = std::max(widest, double(b) / double(a));
+    }
+    QVERIFY2(widest <= 1.09, qPrintable(QString::number(widest)));
+    for (qint64 tableTotal : {qint64(33), qint64(11000)})
+        QVERIFY(std::any_of(points.begin(), points.end(),
+                            [tableTotal](const auto& p) { return p.total == tableTotal; }));
+    const std::vector<sorvex::power::CurvePoint> printed =
+        sorvex::power::powerCurvePoints(QJsonDocument(*f.state().lastDocument).toJson().toStdString());
+    QCOMPARE(qsizetype(printed.size()), points.size());
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        QCOMPARE(printed[size_t(i)].total, points[i].total);
+        QCOMPARE(printed[size_t(i)].power, points[i].power);
+    }
 
     // A table within 1.5 decades keeps the linear axis from 0.
     calculate(f.state(), workedExample());

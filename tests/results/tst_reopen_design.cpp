@@ -8,6 +8,7 @@
 #include "CalculatedDesigns.h"
 #include "DesignFixtures.h"
 #include "DesignWindow.h"
+#include "TestSettings.h"
 #include "UiDriver.h"
 
 #include "app/DesignOpening.h"
@@ -36,14 +37,12 @@
 namespace {
 
 // Settings for the running test; the earlier ones come back afterwards.
-struct Device {
-    explicit Device(const QString& documents, const QString& designFile = {}) : saved(Settings::current()) {
+struct Device : TestSettings {
+    explicit Device(const QString& documents, const QString& designFile = {}) {
         Settings::current().sendmail.clear();
         Settings::current().documents = documents;
         Settings::current().designFile = designFile;
     }
-    ~Device() { Settings::current() = saved; }
-    Settings saved;
 };
 
 // The design part of a plan: what a saved document brings back (no results, no last document).

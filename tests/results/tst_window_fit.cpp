@@ -15,7 +15,11 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include "toolkit/quick/Renderer.h"
 
 namespace {
 
@@ -39,6 +43,7 @@ class WindowFitTest : public QObject {
 private slots:
     void opensWithinTheScreen();
     void wideWindowPutsTableAndCurveSideBySide();
+    void desktopWindowOpensWideAndComesBackWhereItWas();
 };
 
 void WindowFitTest::opensWithinTheScreen() {
@@ -121,6 +126,51 @@ void WindowFitTest::wideWindowPutsTableAndCurveSideBySide() {
     ui.settle();
     QVERIFY(sceneRect(card).top() >= sceneRect(table).top() + table->height() - 0.5);
     QVERIFY(sceneRect(button).width() >= 390 - 2 * 10 - 2);
+}
+
+// The application's own window: desktop-sized for the screen, in the wide layout, and where it was when it
+// was closed, kept in a settings file (here a temporary one); a place no screen has any more is not taken.
+void WindowFitTest::desktopWindowOpensWideAndComesBackWhereItWas() {
+    QTemporaryDir home;
+    const QString settings = home.filePath("window.ini");
+    QRect moved;
+    {
+        AppFixture f(AppFixture::DesktopWindow{settings});
+        QQuickWindow* window = f.ui().window();
+        const QRect available = window->screen()->availableGeometry();
+        QCOMPARE(window->size(), tk::quick::Renderer::desktopSize(available, window->minimumSize()));
+        // 1000 by 728 on a 1366x768 laptop, 1152 by 864 on 1920x1080: wide enough for the wide layout.
+        QVERIFY(window->width() >= 1000 && window->width() <= available.width());
+        QVERIFY(window->height() <= available.height() - 40);
+        QVERIFY(available.contains(window->geometry()));
+        f.start();
+        calculate(f.state(), workedExample());
+        auto* vc = qobject_cast<SorvexPowerResultViewController*>(
+            tk::Storyboard::storyboardWithName("MainStoryboard")
+                .instantiateViewControllerWithIdentifier("powerResultControllerView"));
+        f.designNavigation()->pushViewControllerAnimated(vc, true);
+        QVERIFY(QTest::qWaitFor([vc] { return !vc->powerCurve->isWaiting() && !vc->answers->isWaiting(); },
+                                20000));
+        f.ui().settle();
+        const QRectF table = sceneRect(f.ui().find("resultsTable"));
+        QVERIFY2(sceneRect(f.ui().find("powerCurveCard")).left() >= table.right() - 0.5,
+                 "the curve stands beside the table");
+        f.ui().screenshot("window-desktop-results-" + screenTag(window));
+        moved = QRect(available.topLeft() + QPoint(30, 20), QSize(820, 600));
+        window->setGeometry(moved);
+        f.ui().settle();
+    }
+    QCOMPARE(QSettings(settings, QSettings::IniFormat).value("window/geometry").toRect(), moved);
+    {
+        AppFixture f(AppFixture::DesktopWindow{settings});
+        QCOMPARE(f.ui().window()->geometry(), moved);
+    }
+    // Off every screen: the window opens at its own size again.
+    QSettings(settings, QSettings::IniFormat).setValue("window/geometry", QRect(-5000, -5000, 800, 600));
+    AppFixture f(AppFixture::DesktopWindow{settings});
+    QQuickWindow* window = f.ui().window();
+    QCOMPARE(window->size(),
+             tk::quick::Renderer::desktopSize(window->screen()->availableGeometry(), window->minimumSize()));
 }
 
 QTEST_MAIN(WindowFitTest)

@@ -191,7 +191,7 @@ TEST(WelchPairTest, PowerMatchesReference) {
 // needs: the two-sided power against the 50-digit reference.
 TEST(PairTailTest, PowerMatchesReferenceWhereTheLowerTailWentNegative) {
     sorvex::power::TwoSidedTPower powers;
-    const json references = reference();
+    const json references = reference(); // kept: the loop runs over one of its members
     for (const json& tail : references["pairTails"]) {
         SCOPED_TRACE(tail.dump());
         const sorvex::power::PairTest test{decimal(tail["df"]), decimal(tail["noncentrality"])};

@@ -63,6 +63,14 @@ json StudyDesignDocument::json() const {
                 nlohmann::json::array({{{"type", "NONE"}, {"betweenParticipantFactor", factor}}})},
                {"repeatedMeasuresMapTree", nullptr}}})},
     };
+    if (!covariateCount.empty())
+        doc["covariate"] = {{"count", covariateCount}, {"rSquared", covariateRSquared}};
+    if (!contrasts.empty()) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const Contrast& c : contrasts)
+            list.push_back({{"idx", "0"}, {"name", c.name}, {"coefficients", c.coefficients}});
+        doc["contrastList"] = list;
+    }
     return doc;
 }
 

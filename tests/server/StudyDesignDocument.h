@@ -19,6 +19,15 @@ struct StudyDesignDocument {
     std::vector<std::string> sampleSizes;   // solving for power
     std::vector<std::string> nominalPowers; // solving for sample size
     bool solvingForPower = true;
+    // "covariate": {"count", "rSquared"} when count is not empty.
+    std::string covariateCount;
+    std::string covariateRSquared;
+    // "contrastList" when not empty: a name and one coefficient per group each.
+    struct Contrast {
+        std::string name;
+        std::vector<std::string> coefficients;
+    };
+    std::vector<Contrast> contrasts;
 
     nlohmann::json json() const;
     std::string text() const { return json().dump(2); }

@@ -7,6 +7,7 @@
 #include "DesignFixtures.h"
 #include "DesignWindow.h"
 #include "FaultServer.h"
+#include "PowerProgram.h"
 #include "UiDriver.h"
 
 #include "results/SorvexPowerResultViewController.h"
@@ -28,19 +29,6 @@
 
 namespace {
 
-// What the sorvex-power program answers for the document.
-QJsonArray programAnswer(const QString& document) {
-    QTemporaryFile file;
-    if (!file.open()) return {};
-    file.write(document.toUtf8());
-    file.close();
-    QProcess program;
-    program.start(QStringLiteral(SORVEX_POWER_PROGRAM),
-                  {QStringLiteral("--solve"), QStringLiteral("power"), file.fileName()});
-    if (!program.waitForFinished(30000) || program.exitCode() != 0) return {};
-    return QJsonDocument::fromJson(program.readAllStandardOutput()).array();
-}
-
 // The shared complete power design with a variance of 4, set directly and shown by the overview
 // after a tab switch.
 bool showCompleteDesign(AppFixture& f) {
@@ -61,16 +49,6 @@ bool pressAccessibly(UiDriver& ui, const QString& objectName) {
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ui.settle();
     return true;
-}
-
-QString alertTitle(UiDriver& ui) {
-    QQuickItem* title = ui.find("alertTitle");
-    return title ? title->property("text").toString() : QString();
-}
-
-QString alertMessage(UiDriver& ui) {
-    QQuickItem* message = ui.find("alertMessage");
-    return message ? message->property("text").toString() : QString();
 }
 
 const QString progressTitle = QStringLiteral("Please wait,\ncalculating power....");

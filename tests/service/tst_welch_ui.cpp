@@ -6,6 +6,7 @@
 #include "AppFixture.h"
 #include "DesignWindow.h"
 #include "FaultServer.h"
+#include "PowerProgram.h"
 #include "UiDriver.h"
 
 #include "results/PowerCurve.h"
@@ -28,19 +29,6 @@
 
 namespace {
 
-// What the sorvex-power program answers for the document.
-QJsonArray programAnswer(const QByteArray& document) {
-    QTemporaryFile file;
-    if (!file.open()) return {};
-    file.write(document);
-    file.close();
-    QProcess program;
-    program.start(QStringLiteral(SORVEX_POWER_PROGRAM),
-                  {QStringLiteral("--solve"), QStringLiteral("power"), file.fileName()});
-    if (!program.waitForFinished(30000) || program.exitCode() != 0) return {};
-    return QJsonDocument::fromJson(program.readAllStandardOutput()).array();
-}
-
 // Three groups of relative sizes 1, 2, 3 solving for power at a smallest group size of 10, alpha 0.05;
 // the means and variances are left to the step's screen.
 bool showDesignWithoutMeans(AppFixture& f) {
@@ -57,16 +45,6 @@ bool showDesignWithoutMeans(AppFixture& f) {
     if (!ui.click("tabBarButton2") || !ui.click("tabBarButton1")) return false;
     ui.settle();
     return QTest::qWaitFor([&] { return ui.isShown("SorvexDesignViewController"); }, 5000);
-}
-
-QString alertTitle(UiDriver& ui) {
-    QQuickItem* title = ui.find("alertTitle");
-    return title ? title->property("text").toString() : QString();
-}
-
-QString alertMessage(UiDriver& ui) {
-    QQuickItem* message = ui.find("alertMessage");
-    return message ? message->property("text").toString() : QString();
 }
 
 QStringList values(const QJsonValue& list) {

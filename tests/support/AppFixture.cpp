@@ -9,12 +9,17 @@
 #include <QCoreApplication>
 #include <QTest>
 
-AppFixture::AppFixture(Drawing drawing) {
+AppFixture::AppFixture(Drawing drawing) : AppFixture(drawing, nullptr) {}
+
+AppFixture::AppFixture(const DesktopWindow& desktop) : AppFixture(Drawing::Quick, &desktop) {}
+
+AppFixture::AppFixture(Drawing drawing, const DesktopWindow* desktop) {
     auto clock = std::make_unique<tk::TestClock>();
     m_clock = clock.get();
     m_previousClock = tk::Clock::install(std::move(clock));
     m_session = std::make_unique<SorvexSession>(drawing == Drawing::Quick ? SorvexSession::Drawing::Quick
                                                                           : SorvexSession::Drawing::None);
+    if (desktop) m_session->renderer()->setDesktopWindow(desktop->settingsFile);
     if (!m_session->launch()) qFatal("the application could not be launched");
     if (drawing == Drawing::Quick) m_ui = std::make_unique<UiDriver>(m_session->renderer()->quickWindow());
 }

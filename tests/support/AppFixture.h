@@ -18,6 +18,12 @@ class AppFixture {
 public:
     enum class Drawing { None, Quick };
     explicit AppFixture(Drawing drawing = Drawing::None);
+    // Drawn as a desktop window (the application's own size and placement), kept in the settings file
+    // given: a test's temporary file, never the user's.
+    struct DesktopWindow {
+        QString settingsFile;
+    };
+    explicit AppFixture(const DesktopWindow& desktop);
     ~AppFixture();
 
     tk::TestClock& clock() { return *m_clock; }
@@ -42,6 +48,7 @@ public:
     bool waitForAnswer(int timeoutMs = 60000);
 
 private:
+    AppFixture(Drawing drawing, const DesktopWindow* desktop);
     tk::TestClock* m_clock;
     std::unique_ptr<tk::Clock> m_previousClock;
     std::unique_ptr<SorvexSession> m_session;

@@ -22,12 +22,14 @@
 #include "../TextField.h"
 #include "../Window.h"
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSettings>
 #include <qqml.h>
 
 namespace tk::quick {
@@ -58,8 +60,62 @@ Renderer::Renderer(QObject* parent) : QObject(parent), m_engine(new QQmlApplicat
 }
 
 Renderer::~Renderer() {
+    keepPlacement();
     // The QML window goes first, while the toolkit objects it draws still exist.
     delete m_engine;
+}
+
+namespace {
+
+// Room for the window manager's title bar, which the window's own geometry does not include.
+constexpr int titleBarAllowance = 40;
+const QString geometryKey = QStringLiteral("window/geometry");
+
+} // namespace
+
+void Renderer::setDesktopWindow(const QString& settingsFile) {
+    m_desktop = true;
+    m_settingsFile = settingsFile;
+}
+
+QSize Renderer::desktopSize(const QRect& available, const QSize& minimum) {
+    const int roomWidth = available.width();
+    const int roomHeight = available.height() - titleBarAllowance;
+    const int width = std::min(std::max(1000, roomWidth * 6 / 10), roomWidth);
+    const int height = std::min(std::max(760, roomHeight * 8 / 10), roomHeight);
+    return QSize(std::max(width, minimum.width()), std::max(height, minimum.height()));
+}
+
+void Renderer::placeOnDesktop(QQuickWindow* window) {
+    const QScreen* screen = window->screen();
+    if (!screen) return;
+    const QSize minimum = window->minimumSize();
+    // Where the window was last, when that still lies on a screen of this desktop.
+    if (!m_settingsFile.isEmpty()) {
+        const QRect kept = QSettings(m_settingsFile, QSettings::IniFormat).value(geometryKey).toRect();
+        for (const QScreen* s : QGuiApplication::screens()) {
+            const QRect area = s->availableGeometry();
+            if (kept.width() >= minimum.width() && kept.height() >= minimum.height() &&
+                area.contains(kept.center()) && kept.width() <= area.width() &&
+                kept.height() <= area.height()) {
+                window->setGeometry(kept);
+                return;
+            }
+        }
+    }
+    const QRect available = screen->availableGeometry();
+    QRect placed(QPoint(0, 0), desktopSize(available, minimum));
+    placed.moveCenter(available.center());
+    placed.moveTop(std::max(available.top(), placed.top()));
+    window->setGeometry(placed);
+}
+
+void Renderer::keepPlacement() {
+    QQuickWindow* window = quickWindow();
+    if (!m_desktop || m_settingsFile.isEmpty() || !window) return;
+    QSettings settings(m_settingsFile, QSettings::IniFormat);
+    settings.setValue(geometryKey, window->geometry());
+    settings.sync();
 }
 
 void Renderer::setWindow(Window* window) {
@@ -73,15 +129,13 @@ void Renderer::setWindow(Window* window) {
 bool Renderer::load() {
     m_engine->load(QUrl(QStringLiteral("qrc:/Sorvex/Toolkit/Main.qml")));
     QQuickWindow* window = quickWindow();
-    if (window) fitToScreen(window);
+    if (window) m_desktop ? placeOnDesktop(window) : fitToScreen(window);
     return window != nullptr;
 }
 
 void Renderer::fitToScreen(QQuickWindow* window) {
     // The phone-sized window is taller than a laptop's screen (1366x768): without this the tab bar
-    // would open below the screen's edge. Room is kept for the title bar of the window manager,
-    // which the window's own geometry does not include.
-    constexpr int titleBarAllowance = 40;
+    // would open below the screen's edge.
     const QScreen* screen = window->screen();
     if (!screen) return;
     const QRect available = screen->availableGeometry();

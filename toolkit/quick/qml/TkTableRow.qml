@@ -4,7 +4,8 @@ import Sorvex.Toolkit.Types as Tk
 
 // A row of a table section that shows data (a row of results): a row with cells for assistive
 // technology, not a button. The section's first row holds the column headers; the other rows take
-// the keyboard focus, so that they can be read one by one.
+// the keyboard focus, so that they can be read one by one, unless their cell takes no interaction (a
+// row with nothing to read: no Tab stop).
 Item {
     id: root
     property Tk.TableView table
@@ -13,10 +14,11 @@ Item {
     property int row
     property bool last: false
     readonly property bool header: row === 0
-    activeFocusOnTab: !header
+    readonly property bool readable: !header && !!cell && cell.userInteractionEnabled
+    activeFocusOnTab: readable
     Accessible.role: Accessible.Row
     Accessible.name: cell ? Theme.shownTexts(cell.contentView) : ""
-    Accessible.focusable: !header
+    Accessible.focusable: readable
     Rectangle {
         anchors.fill: parent
         color: root.cell && root.cell.backgroundColor.valid && root.cell.backgroundColor.a > 0
