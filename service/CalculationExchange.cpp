@@ -51,7 +51,8 @@ Outcome exchangeSucceeded(StudyPlan& plan, const tk::HTTPURLResponse& response,
 
 } // namespace
 
-void start(QObject* context, StudyPlan& plan, std::function<void(const Outcome&)> done) {
+QPointer<tk::JSONRequestOperation> start(QObject* context, StudyPlan& plan,
+                                         std::function<void(const Outcome&)> done) {
     const QString path = PowerExchange::servicePath(plan.solvingFor);
     qCDebug(lcService).noquote() << PowerExchange::pathLogLine(plan.solvingFor);
     const QByteArray body = createStudyDesignDocument(plan);
@@ -66,7 +67,7 @@ void start(QObject* context, StudyPlan& plan, std::function<void(const Outcome&)
             << QStringLiteral("Request failed: the built-in power server did not start: %1").arg(reason);
         qCDebug(lcService, "code:%d", int(tk::URLError::CannotConnectToHost));
         done(failedWith(PowerExchange::builtInServerAlert(reason), int(tk::URLError::CannotConnectToHost)));
-        return;
+        return nullptr;
     }
 
     const tk::URLRequest request =
@@ -88,6 +89,7 @@ void start(QObject* context, StudyPlan& plan, std::function<void(const Outcome&)
         },
         context);
     operation->start();
+    return operation;
 }
 
 } // namespace CalculationExchange
