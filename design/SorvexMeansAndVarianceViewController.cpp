@@ -20,23 +20,19 @@ void SorvexMeansAndVarianceViewController::loadView() {
     meansVarianceScroll->setObjectName(QStringLiteral("meansVarianceScroll"));
     root->addSubview(meansVarianceScroll);
 
-    tk::Label** captions[] = {&groupLabel1, &groupLabel2, &groupLabel3, &groupLabel4, &groupLabel5,
-                              &groupLabel6, &groupLabel7, &groupLabel8, &groupLabel9, &groupLabel10};
-    tk::TextField** means[] = {&meanGroup1, &meanGroup2, &meanGroup3, &meanGroup4, &meanGroup5,
-                               &meanGroup6, &meanGroup7, &meanGroup8, &meanGroup9, &meanGroup10};
     for (int i = 0; i < StudyPlan::maxGroups; ++i) {
         const QString number = QString::number(i + 1);
         auto* caption = new tk::Label(root);
         caption->setObjectName(QStringLiteral("groupLabel") + number);
         caption->setText(QStringLiteral("Group ") + number);
         meansVarianceScroll->addSubview(caption);
-        *captions[i] = caption;
+        groupsArray[size_t(i)] = caption;
 
         auto* mean = new tk::TextField(root);
         mean->setObjectName(QStringLiteral("meanGroup") + number);
         mean->setAccessibilityLabel(QStringLiteral("Mean of group ") + number);
         meansVarianceScroll->addSubview(mean);
-        *means[i] = mean;
+        meansArray[size_t(i)] = mean;
     }
     varianceLabel = new tk::Label(root);
     varianceLabel->setObjectName(QStringLiteral("varianceLabel"));
@@ -65,8 +61,8 @@ void SorvexMeansAndVarianceViewController::loadView() {
 
     editHint = new entrysteps::EditHint(this);
     readingHints = new entrysteps::ReadingHints(this);
-    for (tk::TextField** field : means)
-        readingHints->watch(*field);
+    for (tk::TextField* field : meansArray)
+        readingHints->watch(field);
     readingHints->watch(varianceGroup1);
     for (tk::TextField* field : groupVarianceArray)
         readingHints->watch(field);
@@ -82,17 +78,13 @@ void SorvexMeansAndVarianceViewController::viewDidLoad() {
     plan = StudyPlan::shared();
     meansVarianceScroll->setScrollEnabled(true);
     meansVarianceScroll->setContentSize(contentSize);
-    for (tk::TextField* field : {meanGroup1, meanGroup2, meanGroup3, meanGroup4, meanGroup5, meanGroup6,
-                                 meanGroup7, meanGroup8, meanGroup9, meanGroup10, varianceGroup1})
+    for (tk::TextField* field : meansArray)
         field->setDelegate(this);
+    varianceGroup1->setDelegate(this);
     for (tk::TextField* field : groupVarianceArray) {
         field->setDelegate(this);
         field->setKeyboardType(tk::KeyboardType::DecimalPad);
     }
-    groupsArray = {groupLabel1, groupLabel2, groupLabel3, groupLabel4, groupLabel5,
-                   groupLabel6, groupLabel7, groupLabel8, groupLabel9, groupLabel10};
-    meansArray = {meanGroup1, meanGroup2, meanGroup3, meanGroup4, meanGroup5,
-                  meanGroup6, meanGroup7, meanGroup8, meanGroup9, meanGroup10};
     // A decimal keypad: digits and a decimal separator, a point or a comma whatever the locale, and
     // a minus in front of a mean (a mean may be negative, a variance cannot). The length and
     // character rules hold for typing and pasting alike.

@@ -21,26 +21,6 @@
 class SorvexMeansAndVarianceViewController : public tk::ViewController, public tk::TextFieldDelegate {
     Q_OBJECT
     Q_PROPERTY(tk::ScrollView* meansVarianceScroll MEMBER meansVarianceScroll CONSTANT)
-    Q_PROPERTY(tk::Label* groupLabel1 MEMBER groupLabel1 CONSTANT)
-    Q_PROPERTY(tk::Label* groupLabel2 MEMBER groupLabel2 CONSTANT)
-    Q_PROPERTY(tk::Label* groupLabel3 MEMBER groupLabel3 CONSTANT)
-    Q_PROPERTY(tk::Label* groupLabel4 MEMBER groupLabel4 CONSTANT)
-    Q_PROPERTY(tk::Label* groupLabel5 MEMBER groupLabel5 CONSTANT)
-    Q_PROPERTY(tk::Label* groupLabel6 MEMBER groupLabel6 CONSTANT)
-    Q_PROPERTY(tk::Label* groupLabel7 MEMBER groupLabel7 CONSTANT)
-    Q_PROPERTY(tk::Label* groupLabel8 MEMBER groupLabel8 CONSTANT)
-    Q_PROPERTY(tk::Label* groupLabel9 MEMBER groupLabel9 CONSTANT)
-    Q_PROPERTY(tk::Label* groupLabel10 MEMBER groupLabel10 CONSTANT)
-    Q_PROPERTY(tk::TextField* meanGroup1 MEMBER meanGroup1 CONSTANT)
-    Q_PROPERTY(tk::TextField* meanGroup2 MEMBER meanGroup2 CONSTANT)
-    Q_PROPERTY(tk::TextField* meanGroup3 MEMBER meanGroup3 CONSTANT)
-    Q_PROPERTY(tk::TextField* meanGroup4 MEMBER meanGroup4 CONSTANT)
-    Q_PROPERTY(tk::TextField* meanGroup5 MEMBER meanGroup5 CONSTANT)
-    Q_PROPERTY(tk::TextField* meanGroup6 MEMBER meanGroup6 CONSTANT)
-    Q_PROPERTY(tk::TextField* meanGroup7 MEMBER meanGroup7 CONSTANT)
-    Q_PROPERTY(tk::TextField* meanGroup8 MEMBER meanGroup8 CONSTANT)
-    Q_PROPERTY(tk::TextField* meanGroup9 MEMBER meanGroup9 CONSTANT)
-    Q_PROPERTY(tk::TextField* meanGroup10 MEMBER meanGroup10 CONSTANT)
     Q_PROPERTY(tk::TextField* varianceGroup1 MEMBER varianceGroup1 CONSTANT)
     Q_PROPERTY(tk::Label* varianceLabel MEMBER varianceLabel CONSTANT)
     Q_PROPERTY(tk::SegmentedControl* varianceModelControl MEMBER varianceModelControl CONSTANT)
@@ -54,14 +34,8 @@ class SorvexMeansAndVarianceViewController : public tk::ViewController, public t
 public:
     using tk::ViewController::ViewController;
     // The numbered controls as lists, in number order, for the QML that draws one per group.
-    QVariantList groupLabelList() const {
-        return tk::valueList({groupLabel1, groupLabel2, groupLabel3, groupLabel4, groupLabel5, groupLabel6,
-                              groupLabel7, groupLabel8, groupLabel9, groupLabel10});
-    }
-    QVariantList meanGroupList() const {
-        return tk::valueList({meanGroup1, meanGroup2, meanGroup3, meanGroup4, meanGroup5, meanGroup6,
-                              meanGroup7, meanGroup8, meanGroup9, meanGroup10});
-    }
+    QVariantList groupLabelList() const { return tk::valueList({groupsArray.begin(), groupsArray.end()}); }
+    QVariantList meanGroupList() const { return tk::valueList({meansArray.begin(), meansArray.end()}); }
 
     QVariantList groupVarianceList() const {
         QVariantList out;
@@ -79,12 +53,6 @@ public:
 
     StudyPlan* plan = nullptr;
     tk::ScrollView* meansVarianceScroll = nullptr;
-    tk::Label *groupLabel1 = nullptr, *groupLabel2 = nullptr, *groupLabel3 = nullptr, *groupLabel4 = nullptr,
-              *groupLabel5 = nullptr, *groupLabel6 = nullptr, *groupLabel7 = nullptr, *groupLabel8 = nullptr,
-              *groupLabel9 = nullptr, *groupLabel10 = nullptr;
-    tk::TextField *meanGroup1 = nullptr, *meanGroup2 = nullptr, *meanGroup3 = nullptr, *meanGroup4 = nullptr,
-                  *meanGroup5 = nullptr, *meanGroup6 = nullptr, *meanGroup7 = nullptr, *meanGroup8 = nullptr,
-                  *meanGroup9 = nullptr, *meanGroup10 = nullptr;
     // The variance shared by all groups (spoken "Variance"); the name is the numbered family's first.
     tk::TextField* varianceGroup1 = nullptr;
     // The caption of the variance field.
@@ -102,6 +70,7 @@ public:
     entrysteps::ReadingHints* readingHints = nullptr;
     QObject* readingHintsObject() const { return readingHints; }
     tk::Button* backgroundButton = nullptr;
+    // Row i is group i + 1: its caption ("groupLabel1" on) and its mean ("meanGroup1" on).
     std::array<tk::Label*, StudyPlan::maxGroups> groupsArray{};
     std::array<tk::TextField*, StudyPlan::maxGroups> meansArray{};
     // The scrolled area: ten means, the variance and "Done".

@@ -225,8 +225,8 @@ bool isRefusal(int status) {
 
 } // namespace
 
-FailureAlert welchNotComputedAlert() {
-    return {serverErrorTitle, welchUnknownMessage};
+FailureAlert testNotComputedAlert(TestKind test) {
+    return {serverErrorTitle, testUnknownMessage.arg(statisticalTest(test).shortName)};
 }
 
 bool answersTest(const QJsonArray& results, TestKind test) {
@@ -245,7 +245,7 @@ FailureAlert failureAlert(const tk::Error& error, const std::optional<tk::HTTPUR
     if (!statisticalTest(sent.test).isDefault && !sent.toBuiltInServer && answerBegun &&
         error.domain() == tk::Error::urlErrorDomain() && error.code() == tk::URLError::BadServerResponse &&
         isRefusal(response->statusCode()) && !refusesDesignValue(body)) {
-        FailureAlert alert = welchNotComputedAlert();
+        FailureAlert alert = testNotComputedAlert(sent.test);
         alert.message = withReason(alert.message, body);
         return alert;
     }

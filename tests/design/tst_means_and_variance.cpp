@@ -261,7 +261,7 @@ void MeansAndVarianceTest::keypadCharacters() {
     f.state().variance = WrittenNumber::fromText(before);
     auto* screen = open(f);
     tk::TextField* edited =
-        field == QLatin1String("varianceGroup1") ? screen->varianceGroup1 : screen->meanGroup2;
+        field == QLatin1String("varianceGroup1") ? screen->varianceGroup1 : screen->meansArray[1];
     QCOMPARE(edited->userReplace(location, length, replacement), accepted);
     QCOMPARE(edited->text(), after);
 }

@@ -209,9 +209,12 @@ void ReopenDesignTest::savedDesignOpensAgainWithTheSameTable() {
     QStringList refusals;
     QVERIFY(calculateThroughTheWindow(f, [&] {
         dropOnWindow(ui, document);
-        for (const tk::AlertView* alert : tk::AlertView::visibleAlerts())
-            refusals << alert->message();
-        ui.click("alertButton0"); // the refusal's OK (the progress alert has no button)
+        for (tk::AlertView* alert : tk::AlertView::visibleAlerts())
+            if (alert->message().contains("could not be opened")) {
+                refusals << alert->message();
+                alert->userTap(0); // the refusal's OK (not the progress alert's Cancel)
+            }
+        ui.settle();
     }));
     QCOMPARE(refusals.filter("could not be opened. A calculation is running").size(), 1);
     QCOMPARE(tableTexts(ui), table);

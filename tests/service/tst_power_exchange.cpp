@@ -167,10 +167,12 @@ void PowerExchangeTest::builtInServer() {
         QCOMPARE(recordTexts(s), (QStringList{"-", firstLine + " 0.9", secondLine + " 0.95", "-"}));
     }
 
-    // The progress alert: the title, no buttons, a large white spinner turning, held in baseAlert.
+    // The progress alert: the title, one button that cancels, a large white spinner turning, held in
+    // baseAlert.
     QCOMPARE(alert->title(), QStringLiteral("Please wait,\ncalculating power...."));
     QCOMPARE(alert->message(), QString());
-    QCOMPARE(alert->numberOfButtons(), 0);
+    QCOMPARE(alert->numberOfButtons(), 1);
+    QCOMPARE(alert->cancelButtonIndex(), 0);
     QCOMPARE(vc->baseAlert.data(), alert);
     QCOMPARE(alert->delegate(), static_cast<tk::AlertViewDelegate*>(vc));
     auto* spinner = alert->findChild<tk::ActivityIndicatorView*>();

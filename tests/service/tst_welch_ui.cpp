@@ -141,12 +141,14 @@ void WelchUiTest::welchDesignThroughTheWindow() {
     const QString builtIn = service->baseAddress();
     const QList<QPair<QByteArray, QString>> refusals = {
         {FaultServer::http(400, "application/json", R"({"error": "unknown test type"})"),
-         PowerExchange::welchUnknownMessage + "\nThe service said: unknown test type"},
-        {FaultServer::http(422, "text/plain", "Unprocessable"), PowerExchange::welchUnknownMessage},
+         PowerExchange::testNotComputedAlert(TestKind::Welch).message +
+             "\nThe service said: unknown test type"},
+        {FaultServer::http(422, "text/plain", "Unprocessable"),
+         PowerExchange::testNotComputedAlert(TestKind::Welch).message},
         // Answered, but with the classic test's powers: not shown as Welch's.
         {FaultServer::http(200, "application/json",
                            R"([{"test":{"type":"UNIREP"},"totalSampleSize":60,"actualPower":0.9}])"),
-         PowerExchange::welchUnknownMessage}};
+         PowerExchange::testNotComputedAlert(TestKind::Welch).message}};
     int refusal = 0;
     for (const auto& [answer, message] : refusals) {
         FaultServer server(answer);
@@ -251,7 +253,7 @@ void WelchUiTest::refusalAlerts_data() {
                                  R"("entry": "covariance[0].standardDeviationList"})";
     const QByteArray varianceValue = R"({"error": "The variance of group 2 must be a number above 0.", )"
                                      R"("entry": "covariance[0].standardDeviationList[1].value"})";
-    const QString welch = PowerExchange::welchUnknownMessage;
+    const QString welch = PowerExchange::testNotComputedAlert(TestKind::Welch).message;
     QTest::newRow("welch, remote, test refused")
         << TestKind::Welch << false << 400 << unknownTest
         << welch + "\nThe service said: statisticalTestList[0].type: unknown";

@@ -62,7 +62,8 @@ void progressThenResults(AppFixture& f, const QString& pictureName) {
     ui.settle();
     QCOMPARE(ui.text("alertTitle"), QStringLiteral("Please wait,\ncalculating power...."));
     QVERIFY(!ui.isShown("alertMessage"));
-    QVERIFY(!ui.isShown("alertButton0"));
+    // Its one button cancels.
+    QCOMPARE(ui.text("alertButton0"), QStringLiteral("Cancel"));
     QQuickItem* spinner = ui.find("activityIndicator");
     QVERIFY(spinner && spinner->property("running").toBool());
     // The spinner fades in.
