@@ -15,6 +15,7 @@ std::array<StatisticalTest, 2> makeTable() {
     classic.variancePerGroup = false;
     classic.smallestGroup = 1;
     classic.hasCohensF = true;
+    classic.takesCovariates = true;
     classic.isDefault = true;
 
     StatisticalTest welch;
@@ -29,6 +30,7 @@ std::array<StatisticalTest, 2> makeTable() {
     welch.variancePerGroup = true;
     welch.smallestGroup = 2;
     welch.hasCohensF = false;
+    welch.takesCovariates = false;
     welch.isDefault = false;
 
     return {classic, welch};

@@ -40,6 +40,8 @@ struct StatisticalTest {
     int smallestGroup = 1;
     // The effect size Cohen's f describes the design for this test (one common variance).
     bool hasCohensF = false;
+    // The analysis may adjust for covariates (an analysis of covariance assumes one common variance).
+    bool takesCovariates = false;
     // The test a design is for unless it says otherwise: the lines under the curve do not name it beside
     // a power, and a power service that does not name the test of its answers is taken to have
     // computed it. Every other test is named, and its answers must say they are its.

@@ -335,6 +335,9 @@ def power_design(app, faults):
     if not progress(app).endswith("100 percent"):
         raise Failure("the design is not complete: " + progress(app))
 
+    # The optional Covariate row comes after the six steps, before Calculate.
+    app.key("Tab")
+    app.wait_focus("Covariate, None", pyatspi.ROLE_PUSH_BUTTON)
     app.key("Tab")
     app.wait_focus("Calculate", pyatspi.ROLE_PUSH_BUTTON)
     app.key("Return")
@@ -560,8 +563,8 @@ def screens(program):
             check_tree(app, "reset alert", faults)
             app.key("Escape", count=False)
             app.wait_focus("Reset", pyatspi.ROLE_PUSH_BUTTON, starts=True)
-            # Ten groups.
-            app.key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", count=False)
+            # Ten groups (back past Calculate, the Covariate row and three steps).
+            app.key(*["shift+Tab"] * 6, count=False)
             app.wait_focus("Number of Groups", pyatspi.ROLE_PUSH_BUTTON, starts=True)
             app.key("Return", count=False)
             wheel = app.wait_focus("Number of groups", pyatspi.ROLE_SPIN_BUTTON, starts=True)
