@@ -28,7 +28,6 @@ public:
     void viewDidLoad() override;
     void startPressed(QObject* sender);
     void learnMorePressed(QObject* sender);
-    void didReceiveMemoryWarning() override { tk::ViewController::didReceiveMemoryWarning(); }
 
 private:
     void openTabs(int selectedTab);

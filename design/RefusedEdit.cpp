@@ -91,7 +91,8 @@ void EditHint::cancelTimer() {
 
 namespace entrysteps {
 
-QString groupSizesLine(const QString& sizeText, int groupCount, const std::array<int, 10>& relativeSizes) {
+QString groupSizesLine(const QString& sizeText, int groupCount,
+                       const std::array<int, StudyPlan::maxGroups>& relativeSizes) {
     bool ok = false;
     const qint64 n = sizeText.toLongLong(&ok);
     if (!ok || n < 1 || groupCount < 1 || groupCount > int(relativeSizes.size()) ||

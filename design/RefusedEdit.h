@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "state/StudyPlan.h"
+
 #include "EntryStepRules.h"
 
 #include "toolkit/Clock.h"
@@ -93,6 +95,7 @@ private:
 // What a smallest group size gives the design's groups: "groups of 20 and 30, N = 50" for relative
 // sizes 2 and 3 and a size of 10 (the size of a group of relative size 1). Empty while the text is not a
 // whole number above 0 or the number of groups is not chosen.
-QString groupSizesLine(const QString& sizeText, int groupCount, const std::array<int, 10>& relativeSizes);
+QString groupSizesLine(const QString& sizeText, int groupCount,
+                       const std::array<int, StudyPlan::maxGroups>& relativeSizes);
 
 } // namespace entrysteps

@@ -39,8 +39,9 @@ tk::AlertView* plainAlert(const QString& title, const QString& message, tk::Aler
 // The progress alert, shown from the tap until the results screen is about to open: no buttons, a
 // large white spinner; dismissing it from code reaches no delegate call.
 void showProgressAlert(SorvexDesignViewController* vc) {
-    tk::AlertView* alert =
-        plainAlert(QStringLiteral("Please wait,\ncalculating power...."), QString(), vc, QString());
+    // Its one button, "Cancel" (Escape), stops the calculation.
+    tk::AlertView* alert = plainAlert(QStringLiteral("Please wait,\ncalculating power...."), QString(), vc,
+                                      SorvexDesignViewController::cancelCalculationTitle);
     vc->baseAlert = alert;
     alert->show();
     auto* spinner = new tk::ActivityIndicatorView(tk::ActivityIndicatorStyle::WhiteLarge, alert);
@@ -62,6 +63,8 @@ void closeProgressAlert(SorvexDesignViewController* vc) {
 // comes, and the screen takes touches again.
 void failWithAlert(SorvexDesignViewController* vc, const PowerExchange::FailureAlert& failure,
                    int errorCode) {
+    vc->runningRequest.clear();
+    vc->beforeCalculation.reset();
     closeProgressAlert(vc);
     plainAlert(failure.title, failure.message, nullptr, QStringLiteral("OK"))->show();
     unlock(vc);
@@ -73,9 +76,13 @@ void failWithAlert(SorvexDesignViewController* vc, const PowerExchange::FailureA
 // The answer is in the plan's result records: a fixed pause from now on, under the progress alert shown
 // since the tap, and the results screen follows.
 void calculationAnswered(SorvexDesignViewController* vc) {
+    vc->runningRequest.clear();
     if (!vc->baseAlert) showProgressAlert(vc);
-    tk::performAfterDelay(vc, SorvexDesignViewController::resultsPauseSeconds,
-                          [vc] { vc->showProgressDismiss(); });
+    vc->resultsPauseCall = tk::performAfterDelay(vc, SorvexDesignViewController::resultsPauseSeconds, [vc] {
+        vc->resultsPauseCall = 0;
+        vc->beforeCalculation.reset();
+        vc->showProgressDismiss();
+    });
     vc->awaitingAnswer = false;
     emit vc->calculationFinished(true);
 }
@@ -94,15 +101,39 @@ void SorvexDesignViewController::startCalculation() {
     // from now on.
     calculationRunning = true;
     awaitingAnswer = true;
+    beforeCalculation = LastCalculation{plan->resultsSolvedFor, plan->results, plan->lastDocument};
     lockForCalculation();
     showProgressAlert(this);
 
-    CalculationExchange::start(this, *plan, [this](const CalculationExchange::Outcome& outcome) {
-        if (outcome.answered())
-            calculationAnswered(this);
-        else
-            failWithAlert(this, *outcome.failure, outcome.errorCode);
-    });
+    runningRequest =
+        CalculationExchange::start(this, *plan, [this](const CalculationExchange::Outcome& outcome) {
+            if (outcome.answered())
+                calculationAnswered(this);
+            else
+                failWithAlert(this, *outcome.failure, outcome.errorCode);
+        });
+}
+
+void SorvexDesignViewController::cancelCalculation() {
+    // After the pause the results screen is on its way: there is nothing to cancel any more.
+    if (!calculationRunning || !baseAlert) return;
+    if (runningRequest) runningRequest->cancel();
+    runningRequest.clear();
+    if (resultsPauseCall) tk::Clock::instance().cancel(resultsPauseCall);
+    resultsPauseCall = 0;
+    // An answer that came in during the pause goes again: the last calculation is the one before.
+    if (beforeCalculation) {
+        plan->resultsSolvedFor = beforeCalculation->solvedFor;
+        plan->results = beforeCalculation->results;
+        plan->lastDocument = beforeCalculation->document;
+        beforeCalculation.reset();
+    }
+    closeProgressAlert(this);
+    unlock(this);
+    awaitingAnswer = false;
+    viewWillAppear(false);
+    emit calculationCancelled();
+    emit calculationFinished(false);
 }
 
 void SorvexDesignViewController::lockForCalculation() {

@@ -240,8 +240,11 @@ void SorvexDesignViewController::resetPressed() {
 }
 
 void SorvexDesignViewController::alertViewClickedButtonAtIndex(tk::AlertView* alert, int buttonIndex) {
-    // The progress alert has no buttons and is only dismissed from code; it decides nothing.
-    if (alert && alert == baseAlert) return;
+    // The progress alert's one button cancels the calculation.
+    if (alert && alert == baseAlert) {
+        cancelCalculation();
+        return;
+    }
     if (buttonIndex == 1) {
         qCDebug(lcDesign, "RESET Pressed");
         progressView->setProgress(0);

@@ -3,8 +3,12 @@
 
 #include "DesignSteps.h"
 
+#include "state/StudyPlan.h"
+
 #include "toolkit/AlertView.h"
 #include "toolkit/Button.h"
+#include "toolkit/Clock.h"
+#include "toolkit/JSONRequestOperation.h"
 #include "toolkit/Label.h"
 #include "toolkit/ProgressView.h"
 #include "toolkit/TableView.h"
@@ -40,6 +44,16 @@ public:
     tk::Button* calculateButton = nullptr;
     // The progress alert a calculation shows from the tap until the results screen is about to open.
     QPointer<tk::AlertView> baseAlert;
+    // The calculation's request while it runs, the pause after its answer, and the last calculation as
+    // it was before the tap (what Cancel puts back).
+    QPointer<tk::JSONRequestOperation> runningRequest;
+    tk::Clock::Id resultsPauseCall = 0;
+    struct LastCalculation {
+        SolvingFor solvedFor = SolvingFor::None;
+        std::array<std::optional<ResultRecord>, StudyPlan::slotCount> results;
+        std::optional<QJsonObject> document;
+    };
+    std::optional<LastCalculation> beforeCalculation;
     StudyPlan* plan = nullptr;
     tk::ProgressView* progressView = nullptr;
     tk::Label* progressIndicator = nullptr;
@@ -59,6 +73,8 @@ public:
     Q_INVOKABLE void designFileChosen(const QUrl& file);
 signals:
     void designFileWanted(const QUrl& folder);
+    // The user cancelled a calculation (calculationFinished(false) follows).
+    void calculationCancelled();
 
 public:
     // From the calculate tap until the results screen is pushed or the failure's alert is shown:
@@ -66,12 +82,15 @@ public:
     bool calculationRunning = false;
     // From the document's sending until the service's answer or the failure has been handled.
     bool awaitingAnswer = false;
+    // "Cancel" in the progress alert, or Escape on it: the request is aborted (or, once answered, its
+    // answer put back), no alert follows, and the overview is as it was before the tap.
+    void cancelCalculation();
+    inline static const QString cancelCalculationTitle = QStringLiteral("Cancel");
 
     void loadView() override;
     void viewDidLoad() override;
     // The display refresh: icon, unlock, rows, progress, table reload, button layout.
     void viewWillAppear(bool animated) override;
-    void didReceiveMemoryWarning() override { tk::ViewController::didReceiveMemoryWarning(); }
 
     // Table data source and delegate.
     int numberOfSectionsInTableView(tk::TableView* tableView) override;

@@ -20,40 +20,28 @@ void SorvexMeansAndVarianceViewController::loadView() {
     meansVarianceScroll->setObjectName(QStringLiteral("meansVarianceScroll"));
     root->addSubview(meansVarianceScroll);
 
-    tk::Label** captions[] = {&groupLabel1, &groupLabel2, &groupLabel3, &groupLabel4, &groupLabel5,
-                              &groupLabel6, &groupLabel7, &groupLabel8, &groupLabel9, &groupLabel10};
-    tk::TextField** means[] = {&meanGroup1, &meanGroup2, &meanGroup3, &meanGroup4, &meanGroup5,
-                               &meanGroup6, &meanGroup7, &meanGroup8, &meanGroup9, &meanGroup10};
-    tk::TextField** variances[] = {&varianceGroup1, &varianceGroup2, &varianceGroup3, &varianceGroup4,
-                                   &varianceGroup5, &varianceGroup6, &varianceGroup7, &varianceGroup8,
-                                   &varianceGroup9, &varianceGroup10};
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < StudyPlan::maxGroups; ++i) {
         const QString number = QString::number(i + 1);
         auto* caption = new tk::Label(root);
         caption->setObjectName(QStringLiteral("groupLabel") + number);
         caption->setText(QStringLiteral("Group ") + number);
         meansVarianceScroll->addSubview(caption);
-        *captions[i] = caption;
+        groupsArray[size_t(i)] = caption;
 
         auto* mean = new tk::TextField(root);
         mean->setObjectName(QStringLiteral("meanGroup") + number);
         mean->setAccessibilityLabel(QStringLiteral("Mean of group ") + number);
         meansVarianceScroll->addSubview(mean);
-        *means[i] = mean;
+        meansArray[size_t(i)] = mean;
     }
     varianceLabel = new tk::Label(root);
     varianceLabel->setObjectName(QStringLiteral("varianceLabel"));
     varianceLabel->setText(QStringLiteral("Variance (all groups)"));
     meansVarianceScroll->addSubview(varianceLabel);
-    for (int i = 0; i < 10; ++i) {
-        const QString number = QString::number(i + 1);
-        auto* variance = new tk::TextField(root);
-        variance->setObjectName(QStringLiteral("varianceGroup") + number);
-        variance->setAccessibilityLabel(i == 0 ? QStringLiteral("Variance")
-                                               : QStringLiteral("Variance ") + number);
-        meansVarianceScroll->addSubview(variance);
-        *variances[i] = variance;
-    }
+    varianceGroup1 = new tk::TextField(root);
+    varianceGroup1->setObjectName(QStringLiteral("varianceGroup1"));
+    varianceGroup1->setAccessibilityLabel(QStringLiteral("Variance"));
+    meansVarianceScroll->addSubview(varianceGroup1);
 
     varianceModelControl = new tk::SegmentedControl(root);
     varianceModelControl->setObjectName(QStringLiteral("varianceModelControl"));
@@ -62,7 +50,7 @@ void SorvexMeansAndVarianceViewController::loadView() {
     meansVarianceScroll->addSubview(varianceModelControl);
     varianceModelControl->addTarget(this, tk::ControlEvent::ValueChanged,
                                     [this](tk::Control* s) { varianceModelChange(s); });
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < StudyPlan::maxGroups; ++i) {
         const QString number = QString::number(i + 1);
         auto* variance = new tk::TextField(root);
         variance->setObjectName(QStringLiteral("groupVariance") + number);
@@ -73,8 +61,8 @@ void SorvexMeansAndVarianceViewController::loadView() {
 
     editHint = new entrysteps::EditHint(this);
     readingHints = new entrysteps::ReadingHints(this);
-    for (tk::TextField** field : means)
-        readingHints->watch(*field);
+    for (tk::TextField* field : meansArray)
+        readingHints->watch(field);
     readingHints->watch(varianceGroup1);
     for (tk::TextField* field : groupVarianceArray)
         readingHints->watch(field);
@@ -90,30 +78,21 @@ void SorvexMeansAndVarianceViewController::viewDidLoad() {
     plan = StudyPlan::shared();
     meansVarianceScroll->setScrollEnabled(true);
     meansVarianceScroll->setContentSize(contentSize);
-    for (tk::TextField* field : {meanGroup1, meanGroup2, meanGroup3, meanGroup4, meanGroup5, meanGroup6,
-                                 meanGroup7, meanGroup8, meanGroup9, meanGroup10, varianceGroup1})
+    for (tk::TextField* field : meansArray)
         field->setDelegate(this);
+    varianceGroup1->setDelegate(this);
     for (tk::TextField* field : groupVarianceArray) {
         field->setDelegate(this);
         field->setKeyboardType(tk::KeyboardType::DecimalPad);
     }
-    groupsArray = {groupLabel1, groupLabel2, groupLabel3, groupLabel4, groupLabel5,
-                   groupLabel6, groupLabel7, groupLabel8, groupLabel9, groupLabel10};
-    meansArray = {meanGroup1, meanGroup2, meanGroup3, meanGroup4, meanGroup5,
-                  meanGroup6, meanGroup7, meanGroup8, meanGroup9, meanGroup10};
-    varianceArray = {varianceGroup1, varianceGroup2, varianceGroup3, varianceGroup4, varianceGroup5,
-                     varianceGroup6, varianceGroup7, varianceGroup8, varianceGroup9, varianceGroup10};
     // A decimal keypad: digits and a decimal separator, a point or a comma whatever the locale, and
     // a minus in front of a mean (a mean may be negative, a variance cannot). The length and
     // character rules hold for typing and pasting alike.
     for (tk::TextField* field : meansArray)
         field->setKeyboardType(tk::KeyboardType::DecimalPad);
-    for (tk::TextField* field : varianceArray)
-        field->setKeyboardType(tk::KeyboardType::DecimalPad);
+    varianceGroup1->setKeyboardType(tk::KeyboardType::DecimalPad);
     const int n = plan->groupCount;
-    for (int i = 1; i < 10; ++i)
-        varianceArray[i]->setHidden(true);
-    for (int i = n; i < 10; ++i) {
+    for (int i = n; i < StudyPlan::maxGroups; ++i) {
         meansArray[i]->setHidden(true);
         groupsArray[i]->setHidden(true);
         groupVarianceArray[size_t(i)]->setHidden(true);
@@ -153,7 +132,7 @@ void SorvexMeansAndVarianceViewController::showVarianceFields() {
     const bool perGroup = chosenVariancePerGroup();
     varianceLabel->setHidden(perGroup);
     varianceGroup1->setHidden(perGroup);
-    for (int i = 0; i < plan->groupCount && i < 10; ++i)
+    for (int i = 0; i < plan->groupCount && i < StudyPlan::maxGroups; ++i)
         groupVarianceArray[size_t(i)]->setHidden(!perGroup);
 }
 

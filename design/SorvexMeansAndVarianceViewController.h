@@ -21,36 +21,7 @@
 class SorvexMeansAndVarianceViewController : public tk::ViewController, public tk::TextFieldDelegate {
     Q_OBJECT
     Q_PROPERTY(tk::ScrollView* meansVarianceScroll MEMBER meansVarianceScroll CONSTANT)
-    Q_PROPERTY(tk::Label* groupLabel1 MEMBER groupLabel1 CONSTANT)
-    Q_PROPERTY(tk::Label* groupLabel2 MEMBER groupLabel2 CONSTANT)
-    Q_PROPERTY(tk::Label* groupLabel3 MEMBER groupLabel3 CONSTANT)
-    Q_PROPERTY(tk::Label* groupLabel4 MEMBER groupLabel4 CONSTANT)
-    Q_PROPERTY(tk::Label* groupLabel5 MEMBER groupLabel5 CONSTANT)
-    Q_PROPERTY(tk::Label* groupLabel6 MEMBER groupLabel6 CONSTANT)
-    Q_PROPERTY(tk::Label* groupLabel7 MEMBER groupLabel7 CONSTANT)
-    Q_PROPERTY(tk::Label* groupLabel8 MEMBER groupLabel8 CONSTANT)
-    Q_PROPERTY(tk::Label* groupLabel9 MEMBER groupLabel9 CONSTANT)
-    Q_PROPERTY(tk::Label* groupLabel10 MEMBER groupLabel10 CONSTANT)
-    Q_PROPERTY(tk::TextField* meanGroup1 MEMBER meanGroup1 CONSTANT)
-    Q_PROPERTY(tk::TextField* meanGroup2 MEMBER meanGroup2 CONSTANT)
-    Q_PROPERTY(tk::TextField* meanGroup3 MEMBER meanGroup3 CONSTANT)
-    Q_PROPERTY(tk::TextField* meanGroup4 MEMBER meanGroup4 CONSTANT)
-    Q_PROPERTY(tk::TextField* meanGroup5 MEMBER meanGroup5 CONSTANT)
-    Q_PROPERTY(tk::TextField* meanGroup6 MEMBER meanGroup6 CONSTANT)
-    Q_PROPERTY(tk::TextField* meanGroup7 MEMBER meanGroup7 CONSTANT)
-    Q_PROPERTY(tk::TextField* meanGroup8 MEMBER meanGroup8 CONSTANT)
-    Q_PROPERTY(tk::TextField* meanGroup9 MEMBER meanGroup9 CONSTANT)
-    Q_PROPERTY(tk::TextField* meanGroup10 MEMBER meanGroup10 CONSTANT)
     Q_PROPERTY(tk::TextField* varianceGroup1 MEMBER varianceGroup1 CONSTANT)
-    Q_PROPERTY(tk::TextField* varianceGroup2 MEMBER varianceGroup2 CONSTANT)
-    Q_PROPERTY(tk::TextField* varianceGroup3 MEMBER varianceGroup3 CONSTANT)
-    Q_PROPERTY(tk::TextField* varianceGroup4 MEMBER varianceGroup4 CONSTANT)
-    Q_PROPERTY(tk::TextField* varianceGroup5 MEMBER varianceGroup5 CONSTANT)
-    Q_PROPERTY(tk::TextField* varianceGroup6 MEMBER varianceGroup6 CONSTANT)
-    Q_PROPERTY(tk::TextField* varianceGroup7 MEMBER varianceGroup7 CONSTANT)
-    Q_PROPERTY(tk::TextField* varianceGroup8 MEMBER varianceGroup8 CONSTANT)
-    Q_PROPERTY(tk::TextField* varianceGroup9 MEMBER varianceGroup9 CONSTANT)
-    Q_PROPERTY(tk::TextField* varianceGroup10 MEMBER varianceGroup10 CONSTANT)
     Q_PROPERTY(tk::Label* varianceLabel MEMBER varianceLabel CONSTANT)
     Q_PROPERTY(tk::SegmentedControl* varianceModelControl MEMBER varianceModelControl CONSTANT)
     Q_PROPERTY(QVariantList groupVarianceList READ groupVarianceList CONSTANT)
@@ -58,25 +29,13 @@ class SorvexMeansAndVarianceViewController : public tk::ViewController, public t
     Q_PROPERTY(tk::Button* backgroundButton MEMBER backgroundButton CONSTANT)
     Q_PROPERTY(QVariantList groupLabelList READ groupLabelList CONSTANT)
     Q_PROPERTY(QVariantList meanGroupList READ meanGroupList CONSTANT)
-    Q_PROPERTY(QVariantList varianceGroupList READ varianceGroupList CONSTANT)
     Q_PROPERTY(QObject* editHint READ editHintObject CONSTANT)
     Q_PROPERTY(QObject* readingHints READ readingHintsObject CONSTANT)
 public:
     using tk::ViewController::ViewController;
     // The numbered controls as lists, in number order, for the QML that draws one per group.
-    QVariantList groupLabelList() const {
-        return tk::valueList({groupLabel1, groupLabel2, groupLabel3, groupLabel4, groupLabel5, groupLabel6,
-                              groupLabel7, groupLabel8, groupLabel9, groupLabel10});
-    }
-    QVariantList meanGroupList() const {
-        return tk::valueList({meanGroup1, meanGroup2, meanGroup3, meanGroup4, meanGroup5, meanGroup6,
-                              meanGroup7, meanGroup8, meanGroup9, meanGroup10});
-    }
-    QVariantList varianceGroupList() const {
-        return tk::valueList({varianceGroup1, varianceGroup2, varianceGroup3, varianceGroup4, varianceGroup5,
-                              varianceGroup6, varianceGroup7, varianceGroup8, varianceGroup9,
-                              varianceGroup10});
-    }
+    QVariantList groupLabelList() const { return tk::valueList({groupsArray.begin(), groupsArray.end()}); }
+    QVariantList meanGroupList() const { return tk::valueList({meansArray.begin(), meansArray.end()}); }
 
     QVariantList groupVarianceList() const {
         QVariantList out;
@@ -94,24 +53,14 @@ public:
 
     StudyPlan* plan = nullptr;
     tk::ScrollView* meansVarianceScroll = nullptr;
-    tk::Label *groupLabel1 = nullptr, *groupLabel2 = nullptr, *groupLabel3 = nullptr, *groupLabel4 = nullptr,
-              *groupLabel5 = nullptr, *groupLabel6 = nullptr, *groupLabel7 = nullptr, *groupLabel8 = nullptr,
-              *groupLabel9 = nullptr, *groupLabel10 = nullptr;
-    tk::TextField *meanGroup1 = nullptr, *meanGroup2 = nullptr, *meanGroup3 = nullptr, *meanGroup4 = nullptr,
-                  *meanGroup5 = nullptr, *meanGroup6 = nullptr, *meanGroup7 = nullptr, *meanGroup8 = nullptr,
-                  *meanGroup9 = nullptr, *meanGroup10 = nullptr;
-    // varianceGroup1 is the variance shared by all groups; 2 to 10 are part of the layout and
-    // always hidden.
-    tk::TextField *varianceGroup1 = nullptr, *varianceGroup2 = nullptr, *varianceGroup3 = nullptr,
-                  *varianceGroup4 = nullptr, *varianceGroup5 = nullptr, *varianceGroup6 = nullptr,
-                  *varianceGroup7 = nullptr, *varianceGroup8 = nullptr, *varianceGroup9 = nullptr,
-                  *varianceGroup10 = nullptr;
+    // The variance shared by all groups (spoken "Variance"); the name is the numbered family's first.
+    tk::TextField* varianceGroup1 = nullptr;
     // The caption of the variance field.
     tk::Label* varianceLabel = nullptr;
     // One variance for all groups, or one per group (Welch's test).
     tk::SegmentedControl* varianceModelControl = nullptr;
     // The variance of group 1 to 10, beside its mean, shown for Welch's test ("groupVariance1", ...).
-    std::array<tk::TextField*, 10> groupVarianceArray{};
+    std::array<tk::TextField*, StudyPlan::maxGroups> groupVarianceArray{};
     // The two controls that put the keypad away: a "Done" button and a tap on the background.
     tk::Button* doneButton = nullptr;
     // The reason of the last refused keystroke, shown under its field for a while.
@@ -121,9 +70,9 @@ public:
     entrysteps::ReadingHints* readingHints = nullptr;
     QObject* readingHintsObject() const { return readingHints; }
     tk::Button* backgroundButton = nullptr;
-    std::array<tk::Label*, 10> groupsArray{};
-    std::array<tk::TextField*, 10> meansArray{};
-    std::array<tk::TextField*, 10> varianceArray{};
+    // Row i is group i + 1: its caption ("groupLabel1" on) and its mean ("meanGroup1" on).
+    std::array<tk::Label*, StudyPlan::maxGroups> groupsArray{};
+    std::array<tk::TextField*, StudyPlan::maxGroups> meansArray{};
     // The scrolled area: ten means, the variance and "Done".
     static constexpr QSizeF contentSize{320, 1200};
 
@@ -131,9 +80,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    bool shouldAutorotateToInterfaceOrientation(tk::InterfaceOrientation orientation) override {
-        return orientation == tk::InterfaceOrientation::Portrait;
-    }
 
     // The length rule, for every edit of the mean fields and the variance field.
     bool textFieldShouldChangeCharactersInRangeReplacementString(tk::TextField* field, tk::Range range,

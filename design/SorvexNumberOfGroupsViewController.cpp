@@ -20,9 +20,9 @@ void SorvexNumberOfGroupsViewController::loadView() {
 
 void SorvexNumberOfGroupsViewController::viewDidLoad() {
     plan = StudyPlan::shared();
-    numberOfGroupsArray = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-                           QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
-                           QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10")};
+    numberOfGroupsArray.clear();
+    for (int groups = StudyPlan::minGroups; groups <= StudyPlan::maxGroups; ++groups)
+        numberOfGroupsArray << QString::number(groups);
     // The wheel takes its rows now that the table exists, before anything draws it.
     numberOfGroupsPicker->reloadAllComponents();
     tk::ViewController::viewDidLoad();
@@ -37,11 +37,6 @@ void SorvexNumberOfGroupsViewController::viewWillAppear(bool) {
 void SorvexNumberOfGroupsViewController::viewWillDisappear(bool) {
     valueSelected(numberOfGroupsPicker);
     plan->groupCount = std::clamp(numberOfGroupsSelected.toInt(), StudyPlan::minGroups, StudyPlan::maxGroups);
-}
-
-bool SorvexNumberOfGroupsViewController::shouldAutorotateToInterfaceOrientation(
-    tk::InterfaceOrientation orientation) {
-    return orientation == tk::InterfaceOrientation::Portrait;
 }
 
 int SorvexNumberOfGroupsViewController::numberOfComponentsInPickerView(tk::PickerView*) {

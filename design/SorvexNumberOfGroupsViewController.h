@@ -31,7 +31,6 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     // Portrait only.
-    bool shouldAutorotateToInterfaceOrientation(tk::InterfaceOrientation orientation) override;
 
     // Picker data source and delegate.
     int numberOfComponentsInPickerView(tk::PickerView* picker) override;

@@ -9,23 +9,21 @@ void SorvexPowerViewController::loadView() {
     auto* root = new tk::View(this);
     setView(root);
     const auto& captions = StudyPlan::targetTexts;
-    tk::Button** boxes[] = {&checkBox1, &checkBox2, &checkBox3, &checkBox4};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < StudyPlan::slotCount; ++i) {
         auto* box = new tk::Button(root);
         box->setObjectName(QStringLiteral("checkBox") + QString::number(i + 1));
         box->setTitleForState(captions[i]);
         box->setAccessibilityLabel(QStringLiteral("Nominal power ") + captions[i]);
         root->addSubview(box);
         box->addTarget(this, tk::ControlEvent::TouchUpInside, [this](tk::Control* s) { checkPressed(s); });
-        *boxes[i] = box;
+        powerButtons[size_t(i)] = box;
     }
 }
 
 void SorvexPowerViewController::viewDidLoad() {
     plan = StudyPlan::shared();
-    for (tk::Button* box : {checkBox1, checkBox2, checkBox3, checkBox4})
+    for (tk::Button* box : powerButtons)
         box->setSelected(false);
-    powerButtons = {checkBox1, checkBox2, checkBox3, checkBox4};
     tk::ViewController::viewDidLoad();
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "state/StudyPlan.h"
+
 #include "toolkit/Button.h"
 #include "toolkit/ViewController.h"
 
@@ -15,23 +17,15 @@ struct StudyPlan;
 // is.
 class SorvexPowerViewController : public tk::ViewController {
     Q_OBJECT
-    Q_PROPERTY(tk::Button* checkBox1 MEMBER checkBox1 CONSTANT)
-    Q_PROPERTY(tk::Button* checkBox2 MEMBER checkBox2 CONSTANT)
-    Q_PROPERTY(tk::Button* checkBox3 MEMBER checkBox3 CONSTANT)
-    Q_PROPERTY(tk::Button* checkBox4 MEMBER checkBox4 CONSTANT)
     Q_PROPERTY(QVariantList checkBoxList READ checkBoxList CONSTANT)
 public:
     using tk::ViewController::ViewController;
     // The four check boxes as a list, in number order, for the QML that draws one per power.
-    QVariantList checkBoxList() const { return tk::valueList({checkBox1, checkBox2, checkBox3, checkBox4}); }
+    QVariantList checkBoxList() const { return tk::valueList({powerButtons.begin(), powerButtons.end()}); }
 
     StudyPlan* plan = nullptr;
-    tk::Button* checkBox1 = nullptr;
-    tk::Button* checkBox2 = nullptr;
-    tk::Button* checkBox3 = nullptr;
-    tk::Button* checkBox4 = nullptr;
-    // Index i is result slot i.
-    std::array<tk::Button*, 4> powerButtons{};
+    // The check boxes "checkBox1" to "checkBox4"; index i is result slot i.
+    std::array<tk::Button*, StudyPlan::slotCount> powerButtons{};
 
     void loadView() override;
     void viewDidLoad() override;

@@ -16,20 +16,14 @@ void SorvexRelativeSizeViewController::loadView() {
     relativeScroll->setObjectName(QStringLiteral("relativeScroll"));
     root->addSubview(relativeScroll);
 
-    tk::Label** captions[] = {&groupLabel1, &groupLabel2, &groupLabel3, &groupLabel4, &groupLabel5,
-                              &groupLabel6, &groupLabel7, &groupLabel8, &groupLabel9, &groupLabel10};
-    tk::Slider** sliders[] = {&slider1, &slider2, &slider3, &slider4, &slider5,
-                              &slider6, &slider7, &slider8, &slider9, &slider10};
-    tk::Label** values[] = {&relSizeLabel1, &relSizeLabel2, &relSizeLabel3, &relSizeLabel4, &relSizeLabel5,
-                            &relSizeLabel6, &relSizeLabel7, &relSizeLabel8, &relSizeLabel9, &relSizeLabel10};
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < StudyPlan::maxGroups; ++i) {
         const QString number = QString::number(i + 1);
 
         auto* caption = new tk::Label(root);
         caption->setObjectName(QStringLiteral("groupLabel") + number);
         caption->setText(QStringLiteral("Group ") + number);
         relativeScroll->addSubview(caption);
-        *captions[i] = caption;
+        groupLabels[size_t(i)] = caption;
 
         // Relative sizes 1 to 10 cover the designs a study uses. The slider moves continuously:
         // its label shows the whole-number part and the exact position is kept to put it back.
@@ -42,7 +36,7 @@ void SorvexRelativeSizeViewController::loadView() {
         slider->setAccessibilityLabel(QStringLiteral("Relative size of group ") + number);
         relativeScroll->addSubview(slider);
         slider->addTarget(this, tk::ControlEvent::ValueChanged, [this](tk::Control* s) { sliderPressed(s); });
-        *sliders[i] = slider;
+        groupSliders[size_t(i)] = slider;
 
         auto* value = new tk::Label(root);
         value->setObjectName(QStringLiteral("relSizeLabel") + number);
@@ -50,7 +44,7 @@ void SorvexRelativeSizeViewController::loadView() {
         value->setTextAlignment(tk::TextAlignment::Right);
         value->setFont(17, true);
         relativeScroll->addSubview(value);
-        *values[i] = value;
+        groupRelativeSizes[size_t(i)] = value;
     }
 }
 
@@ -58,15 +52,9 @@ void SorvexRelativeSizeViewController::viewDidLoad() {
     plan = StudyPlan::shared();
     relativeScroll->setScrollEnabled(true);
     relativeScroll->setContentSize(contentSize);
-    groupSliders = {slider1, slider2, slider3, slider4, slider5,
-                    slider6, slider7, slider8, slider9, slider10};
-    groupRelativeSizes = {relSizeLabel1, relSizeLabel2, relSizeLabel3, relSizeLabel4, relSizeLabel5,
-                          relSizeLabel6, relSizeLabel7, relSizeLabel8, relSizeLabel9, relSizeLabel10};
-    groupLabels = {groupLabel1, groupLabel2, groupLabel3, groupLabel4, groupLabel5,
-                   groupLabel6, groupLabel7, groupLabel8, groupLabel9, groupLabel10};
     const int n = plan->groupCount;
     applyLoadRule();
-    for (int i = n; i < 10; ++i) {
+    for (int i = n; i < StudyPlan::maxGroups; ++i) {
         groupSliders[i]->setHidden(true);
         groupRelativeSizes[i]->setHidden(true);
         groupLabels[i]->setHidden(true);

@@ -18,15 +18,13 @@ void SorvexSmallestGroupSizeViewController::loadView() {
     scrollerSmallestGroupSize->setObjectName(QStringLiteral("scrollerSmallestGroupSize"));
     root->addSubview(scrollerSmallestGroupSize);
 
-    tk::TextField** fields[] = {&smallestGroupSizeTextField1, &smallestGroupSizeTextField2,
-                                &smallestGroupSizeTextField3, &smallestGroupSizeTextField4};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < StudyPlan::slotCount; ++i) {
         const QString number = QString::number(i + 1);
         auto* field = new tk::TextField(root);
         field->setObjectName(QStringLiteral("smallestGroupSizeTextField") + number);
         field->setAccessibilityLabel(QStringLiteral("Smallest group size ") + number);
         scrollerSmallestGroupSize->addSubview(field);
-        *fields[i] = field;
+        sizeFields[size_t(i)] = field;
     }
 
     editHint = new entrysteps::EditHint(this);
@@ -43,8 +41,7 @@ void SorvexSmallestGroupSizeViewController::viewDidLoad() {
     scrollerSmallestGroupSize->setScrollEnabled(true);
     scrollerSmallestGroupSize->setContentSize(contentSize);
     // A digit keypad; the length and character rules hold for typing and pasting alike.
-    for (tk::TextField* field : {smallestGroupSizeTextField1, smallestGroupSizeTextField2,
-                                 smallestGroupSizeTextField3, smallestGroupSizeTextField4}) {
+    for (tk::TextField* field : sizeFields) {
         field->setKeyboardType(tk::KeyboardType::NumberPad);
         field->setDelegate(this);
     }
@@ -53,13 +50,13 @@ void SorvexSmallestGroupSizeViewController::viewDidLoad() {
 
 void SorvexSmallestGroupSizeViewController::viewWillAppear(bool) {
     navigationItem()->setRightBarButtonItem(new tk::ImageView(plantext::productIcon));
-    for (size_t i = 0; i < sizeFields().size(); ++i)
-        sizeFields()[i]->setText(plan->smallestGroupSizes[i].text);
+    for (size_t i = 0; i < sizeFields.size(); ++i)
+        sizeFields[i]->setText(plan->smallestGroupSizes[i].text);
 }
 
 void SorvexSmallestGroupSizeViewController::viewWillDisappear(bool) {
-    for (size_t i = 0; i < sizeFields().size(); ++i)
-        plan->smallestGroupSizes[i] = WrittenNumber::fromText(sizeFields()[i]->text());
+    for (size_t i = 0; i < sizeFields.size(); ++i)
+        plan->smallestGroupSizes[i] = WrittenNumber::fromText(sizeFields[i]->text());
     plan->smallestGroupSizesEntered = true;
     editHint->clear();
 }
@@ -78,6 +75,6 @@ QString SorvexSmallestGroupSizeViewController::groupSizesLine(const QString& siz
 }
 
 void SorvexSmallestGroupSizeViewController::dismissKeyboard(QObject*) {
-    for (tk::TextField* field : sizeFields())
+    for (tk::TextField* field : sizeFields)
         field->resignFirstResponder();
 }

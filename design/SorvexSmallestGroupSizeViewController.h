@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "state/StudyPlan.h"
+
 #include "RefusedEdit.h"
 
 #include "toolkit/Button.h"
@@ -18,10 +20,6 @@ struct StudyPlan;
 class SorvexSmallestGroupSizeViewController : public tk::ViewController, public tk::TextFieldDelegate {
     Q_OBJECT
     Q_PROPERTY(tk::ScrollView* scrollerSmallestGroupSize MEMBER scrollerSmallestGroupSize CONSTANT)
-    Q_PROPERTY(tk::TextField* smallestGroupSizeTextField1 MEMBER smallestGroupSizeTextField1 CONSTANT)
-    Q_PROPERTY(tk::TextField* smallestGroupSizeTextField2 MEMBER smallestGroupSizeTextField2 CONSTANT)
-    Q_PROPERTY(tk::TextField* smallestGroupSizeTextField3 MEMBER smallestGroupSizeTextField3 CONSTANT)
-    Q_PROPERTY(tk::TextField* smallestGroupSizeTextField4 MEMBER smallestGroupSizeTextField4 CONSTANT)
     Q_PROPERTY(tk::Button* doneButton MEMBER doneButton CONSTANT)
     Q_PROPERTY(tk::Button* backgroundButton MEMBER backgroundButton CONSTANT)
     Q_PROPERTY(QVariantList smallestGroupSizeTextFieldList READ smallestGroupSizeTextFieldList CONSTANT)
@@ -30,16 +28,13 @@ public:
     using tk::ViewController::ViewController;
     // The four size fields as a list, in number order, for the QML that draws one per row.
     QVariantList smallestGroupSizeTextFieldList() const {
-        return tk::valueList({smallestGroupSizeTextField1, smallestGroupSizeTextField2,
-                              smallestGroupSizeTextField3, smallestGroupSizeTextField4});
+        return tk::valueList({sizeFields.begin(), sizeFields.end()});
     }
 
     StudyPlan* plan = nullptr;
     tk::ScrollView* scrollerSmallestGroupSize = nullptr;
-    tk::TextField* smallestGroupSizeTextField1 = nullptr;
-    tk::TextField* smallestGroupSizeTextField2 = nullptr;
-    tk::TextField* smallestGroupSizeTextField3 = nullptr;
-    tk::TextField* smallestGroupSizeTextField4 = nullptr;
+    // The size fields "smallestGroupSizeTextField1" to "...4" in number order: field i is result slot i.
+    std::array<tk::TextField*, StudyPlan::slotCount> sizeFields{};
     // The two controls that put the keypad away: a "Done" button and a tap on the background.
     tk::Button* doneButton = nullptr;
     tk::Button* backgroundButton = nullptr;
@@ -50,19 +45,11 @@ public:
     Q_INVOKABLE QString groupSizesLine(const QString& sizeText) const;
     // The scrolled area.
     static constexpr QSizeF contentSize{320, 850};
-    // The four fields in number order: field i is result slot i.
-    std::array<tk::TextField*, 4> sizeFields() const {
-        return {smallestGroupSizeTextField1, smallestGroupSizeTextField2, smallestGroupSizeTextField3,
-                smallestGroupSizeTextField4};
-    }
 
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    bool shouldAutorotateToInterfaceOrientation(tk::InterfaceOrientation orientation) override {
-        return orientation == tk::InterfaceOrientation::Portrait;
-    }
 
     // The length rule, for every edit of the four fields.
     bool textFieldShouldChangeCharactersInRangeReplacementString(tk::TextField* field, tk::Range range,

@@ -31,7 +31,6 @@ public:
 
     void loadView() override;
     void viewDidLoad() override { tk::ViewController::viewDidLoad(); }
-    void didReceiveMemoryWarning() override { tk::ViewController::didReceiveMemoryWarning(); }
 
     int numberOfSectionsInTableView(tk::TableView* table) override;
     int tableViewNumberOfRowsInSection(tk::TableView* table, int section) override;

@@ -93,6 +93,10 @@ Item {
                             height: 20
                             verticalAlignment: Text.AlignVCenter
                             horizontalAlignment: index === 0 ? Text.AlignLeft : Text.AlignRight
+                            // A gap before each power: "0.92" and "above 0.99" never run together,
+                            // and a text too long for its column is cut short rather than drawn over
+                            // the next.
+                            leftPadding: index === 0 ? 0 : 8
                             text: modelData
                             textFormat: Text.PlainText
                             elide: Text.ElideRight

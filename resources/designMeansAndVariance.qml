@@ -98,6 +98,14 @@ Rectangle {
                 Accessible.name: text
             }
 
+            // Before the fields, so that the choice comes first in Tab order: with a variance for each
+            // group, the fields that then appear are reached in order (each group's mean, then its
+            // variance), never by going back. Return in the last field still hands the keyboard to Done.
+            VarianceModelChoice {
+                control: screen.controller.varianceModelControl
+                width: parent.width
+            }
+
             // Above the fields of a variance for each group: which column is which.
             Item {
                 visible: screen.perGroup
@@ -149,6 +157,9 @@ Rectangle {
                         x: row.fieldsLeft
                         y: 10
                         width: row.fieldWidth
+                        // The variance choice stands before the fields: the last field hands the
+                        // keyboard to Done.
+                        returnTarget: done
                         Accessible.description: meanHint.text
                         Component.onCompleted: if (row.index === 0) screen.firstControl = mean
                         Connections {
@@ -162,6 +173,7 @@ Rectangle {
                         x: row.fieldsLeft + row.fieldWidth + 8
                         y: 10
                         width: row.fieldWidth
+                        returnTarget: done
                         Accessible.description: groupVarianceHint.text
                         Connections {
                             target: groupVariance
@@ -213,6 +225,7 @@ Rectangle {
                     x: 14
                     y: 44
                     width: parent.width - 28
+                    returnTarget: done
                     Accessible.description: varianceHint.text
                     Connections {
                         target: variance
@@ -231,21 +244,6 @@ Rectangle {
                 }
             }
 
-            // Below the fields, so that Return in the last field still hands the keyboard to Done.
-            VarianceModelChoice {
-                control: screen.controller.varianceModelControl
-                width: parent.width
-            }
-
-            // The further variance fields belong to the layout but are always hidden.
-            Repeater {
-                model: 9
-                TkTextField {
-                    required property int index
-                    control: screen.controller.varianceGroupList[index + 1]
-                    width: parent.width
-                }
-            }
         }
     }
 }

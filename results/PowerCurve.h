@@ -18,10 +18,11 @@
 // One row of the results table as the power curve marks it and the line under the curve describes it.
 // It is read from a result record of the study plan (ResultsExport::resultRows).
 struct ResultRow {
-    int tableRow = 0;           // 1 to 4, the row of the results table
-    qint64 total = 0;           // the total sample size
-    double power = 0.0;         // the power the design reaches with it
-    QString target;             // the nominal power when solving for sample size, else empty
+    int tableRow = 0;   // 1 to 4, the row of the results table
+    qint64 total = 0;   // the total sample size
+    double power = 0.0; // the power the design reaches with it
+    QString target;     // the nominal power when solving for sample size, as the table names it; else empty
+    double targetPower = 0.0;   // that nominal power's value (the record's), where the curve draws it
     QVector<qint64> groupSizes; // the total shared out over the groups
     TestKind test = TestKind::ClassicF;
 };

@@ -56,7 +56,7 @@ void PowerCurveItem::placeMarkers() {
         item->setProperty("label", QString::number(row.total));
     }
     for (const ResultRow& target : m_curve->targets()) {
-        const double power = target.target.toDouble();
+        const double power = target.targetPower;
         const qreal y = layout.at(layout.x.from, power).y();
         QQuickItem* item = marker(QStringLiteral("powerCurveTarget%1").arg(target.tableRow),
                                   QRectF(layout.plot.left(), y - 1, layout.plot.width(), 2));

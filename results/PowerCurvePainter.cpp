@@ -284,18 +284,17 @@ QVector<DrawnText> paint(QPainter& p, const PowerCurve& curve, const QSizeF& siz
     // stacked downwards, each label under the one above, and all stay clear of the curve.
     p.setFont(font(10));
     QVector<ResultRow> targets = curve.targets();
-    std::sort(targets.begin(), targets.end(), [](const ResultRow& a, const ResultRow& b) {
-        return a.target.toDouble() > b.target.toDouble();
-    });
+    std::sort(targets.begin(), targets.end(),
+              [](const ResultRow& a, const ResultRow& b) { return a.targetPower > b.targetPower; });
     qreal nextTop = -1e9;
     for (const ResultRow& target : targets) {
-        const qreal y = l.at(l.x.from, target.target.toDouble()).y();
+        const qreal y = l.at(l.x.from, target.targetPower).y();
         p.setPen(QPen(secondaryColour, 1.2, Qt::DashLine));
         p.drawLine(QPointF(l.plot.left(), y), QPointF(l.plot.right(), y));
     }
     for (const ResultRow& target : targets) {
-        const qreal y = l.at(l.x.from, target.target.toDouble()).y();
-        const QString text = targetText(target.target);
+        const qreal y = l.at(l.x.from, target.targetPower).y();
+        const QString& text = target.target;
         const qreal w = p.fontMetrics().horizontalAdvance(text) + 2;
         const qreal h = p.fontMetrics().height();
         QRectF box(l.plot.right() - 2 - w, std::max(y + 1, nextTop), w, h);

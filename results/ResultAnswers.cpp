@@ -10,9 +10,6 @@
 
 namespace {
 
-// The total a power service searches up to for the all-pairs total.
-constexpr qint64 largestSearchedTotal = 1000000000;
-
 // A pairwise power in the pairs table, with two decimals; one that is 1 at two decimals is "above 0.99".
 QString pairPowerText(double power) {
     if (power >= 0.995) return QStringLiteral("above 0.99");
@@ -296,7 +293,7 @@ QVector<ResultAnswers::Line> ResultAnswers::shownLines() const {
                           .arg(numbers(sizes));
             } else {
                 all = QStringLiteral("No total up to N = %1 gives every pair whose means differ power %2.")
-                          .arg(largestSearchedTotal)
+                          .arg(FollowUpExchange::largestSearchedTotal)
                           .arg(a.allPairsTarget);
             }
             out << Line{QStringLiteral("allPairsLine") + n, all, true};

@@ -63,9 +63,7 @@ QVector<ResultRow> resultRows(const StudyPlan& plan) {
     QVector<ResultRow> rows;
     for (const ResultRecord& record : plan.resultRecords()) {
         const std::optional<double> total = record.total.value;
-        if (!total || *total < 1 || *total != std::floor(*total) || *total > 9e15 ||
-            !record.actualPower.value)
-            continue;
+        if (!total || !isWholeCount(*total) || !record.actualPower.value) continue;
         ResultRow row;
         row.tableRow = record.slot + 1;
         row.total = qint64(*total);
@@ -73,7 +71,10 @@ QVector<ResultRow> resultRows(const StudyPlan& plan) {
         row.groupSizes = record.groupSizes;
         row.test = record.test;
         // A target has the same digits in every line, whichever mode ("0.8" reads "0.80").
-        if (record.target) row.target = targetText(record.target->text);
+        if (record.target) {
+            row.target = targetText(record.target->text);
+            row.targetPower = record.target->value.value_or(0.0);
+        }
         rows << row;
     }
     return rows;

@@ -25,8 +25,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-QPointer<tk::Button> sendEmailButton;
-
 namespace {
 
 std::function<QString()>& infoUrlProvider() {
@@ -187,19 +185,14 @@ tk::TableViewCell* SorvexPowerResultViewController::tableViewCellForRowAtIndexPa
         button->addTarget(this, tk::ControlEvent::TouchDown,
                           [this](tk::Control*) { saveResultButtonPressed(); });
         cell->contentView()->addSubview(button);
-        sendEmailButton = button;
+        saveResultsButton = button;
     }
     return cell;
 }
 
-namespace {
-
-// After each export action the "Save Results" button is put back into its highlighted state.
-void highlightSendEmailButton() {
-    if (sendEmailButton) sendEmailButton->setHighlighted(true);
+void SorvexPowerResultViewController::highlightSaveResultsButton() {
+    if (saveResultsButton) saveResultsButton->setHighlighted(true);
 }
-
-} // namespace
 
 void SorvexPowerResultViewController::saveResultButtonPressed() {
     auto* sheet = new tk::ActionSheet(QStringLiteral("Save Results"), this, QStringLiteral("Cancel"),
@@ -207,14 +200,14 @@ void SorvexPowerResultViewController::saveResultButtonPressed() {
                                       {QStringLiteral("Email Results"), QStringLiteral("Save As Image"),
                                        QStringLiteral("Save Files"), ResultsCopy::copyResultsTitle});
     sheet->showFromTabBar(tabBarController() ? tabBarController()->tabBar() : nullptr);
-    highlightSendEmailButton();
+    highlightSaveResultsButton();
 }
 
 void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::ActionSheet*, int buttonIndex) {
     const ResultsExport::SaveChoice choice = ResultsExport::saveChoiceForButtonIndex(buttonIndex);
     if (choice != ResultsExport::SaveChoice::ResetDesign && choice != ResultsExport::SaveChoice::Nothing &&
         !resultsToExport()) {
-        highlightSendEmailButton();
+        highlightSaveResultsButton();
         return;
     }
     switch (choice) {
@@ -222,11 +215,14 @@ void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::Action
         (new tk::AlertView(QStringLiteral("RESET Design"), QStringLiteral("Sure you want to continue?"), this,
                            QStringLiteral("Cancel"), {QStringLiteral("OK")}))
             ->show();
-        highlightSendEmailButton();
+        highlightSaveResultsButton();
         break;
     case ResultsExport::SaveChoice::EmailResults: {
         if (!state()) break;
-        const tk::MailMessage mail = resultsMail(report(), [](int) { highlightSendEmailButton(); });
+        const tk::MailMessage mail =
+            resultsMail(report(), [screen = QPointer<SorvexPowerResultViewController>(this)](int) {
+                if (screen) screen->highlightSaveResultsButton();
+            });
         if (tk::MailComposeViewController::canSendMail()) {
             auto* composer = new tk::MailComposeViewController;
             composer->setMailComposeDelegate(this);
@@ -241,7 +237,7 @@ void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::Action
             (new tk::AlertView(ResultsExport::noMailAccountTitle, ResultsExport::noMailAccountMessage,
                                nullptr, QStringLiteral("OK")))
                 ->show();
-            highlightSendEmailButton();
+            highlightSaveResultsButton();
         }
         break;
     }
@@ -253,19 +249,19 @@ void SorvexPowerResultViewController::actionSheetClickedButtonAtIndex(tk::Action
         const QImage image = context.image();
         context.end();
         tk::imageWriteToSavedPhotosAlbum(image);
-        highlightSendEmailButton();
+        highlightSaveResultsButton();
         break;
     }
     case ResultsExport::SaveChoice::SaveFiles:
         saveFiles();
-        highlightSendEmailButton();
+        highlightSaveResultsButton();
         break;
     case ResultsExport::SaveChoice::CopyResults:
         QGuiApplication::clipboard()->setText(ResultsCopy::resultsText(*state(), report().textLines()));
         (new tk::AlertView(ResultsCopy::copiedTitle, ResultsCopy::copiedMessage, nullptr,
                            QStringLiteral("OK")))
             ->show();
-        highlightSendEmailButton();
+        highlightSaveResultsButton();
         break;
     case ResultsExport::SaveChoice::Nothing:
         break;

@@ -19,10 +19,6 @@
 
 struct StudyPlan;
 
-// The "Save Results" button most recently built by a results screen. The export actions put it
-// back into its highlighted state after each action.
-extern QPointer<tk::Button> sendEmailButton;
-
 // The results screen: a grouped table with a header row ("Power", "Sample Size") and one row per
 // result slot, read from the study plan's result records as the last successful calculation left them, and
 // below it the "Save Results" button. The table is built once, when the view loads, and never reloaded while
@@ -68,6 +64,9 @@ public:
     // Under the results: the sample-size justification, and the button that copies it to the clipboard.
     tk::Label* justificationLabel = nullptr;
     tk::Button* copyJustificationButton = nullptr;
+    // The "Save Results" button at the foot of the table (its objectName is "sendEmailButton"), built
+    // with the table's cell; the export actions put it back into its highlighted state after each action.
+    QPointer<tk::Button> saveResultsButton;
 
     void loadView() override;
     void viewDidLoad() override;
@@ -106,6 +105,8 @@ public slots:
     // The "Save Results" button's touch-down action: offers the export choices (e-mail the
     // results, save a picture of the table, reset the design) in an action sheet.
     void saveResultButtonPressed();
+    // After each export action the "Save Results" button is put back into its highlighted state.
+    void highlightSaveResultsButton();
     // Ctrl+C on the table: the table as tab-separated text with its header row, on the clipboard.
     Q_INVOKABLE void copyTable();
 

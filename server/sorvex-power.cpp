@@ -34,7 +34,8 @@ namespace {
 // In the layout help2man reads (Usage, Options): the manual page's synopsis and options come from it.
 const char usage[] = "Usage: sorvex-power [--solve WHAT] [--max-request-ms MS] FILE\n"
                      "  or:  sorvex-power --curve FILE\n"
-                     "  or:  sorvex-power --simulate RUNS [--seed SEED] [--max-request-ms MS] FILE\n"
+                     "  or:  sorvex-power --simulate RUNS [--seed SEED] [--max-simulate-seconds S] "
+                     "[--max-request-ms MS] FILE\n"
                      "Answers the study design document in FILE (\"-\" for standard input) as the power\n"
                      "server would at POST /power/WHAT.\n"
                      "\n"
@@ -54,9 +55,16 @@ const char usage[] = "Usage: sorvex-power [--solve WHAT] [--max-request-ms MS] F
                      "                            on RUNS simulated data sets (1 to 1000000000) at\n"
                      "                            each result's sizes and print, as CSV, the computed\n"
                      "                            power beside the simulated one and its standard error\n"
+                     "                            (the cost grows with RUNS, the results and the groups:\n"
+                     "                            about 0.5 us per data set of three groups); it is\n"
+                     "                            estimated first from a short run, and a simulation\n"
+                     "                            estimated to take longer than --max-simulate-seconds\n"
+                     "                            is refused (exit status 3) with the estimate\n"
                      "  --seed SEED               start the simulation's random numbers at SEED\n"
                      "                            (0 to 18446744073709551615, default 1): the same seed\n"
                      "                            gives the same simulated powers\n"
+                     "  --max-simulate-seconds S  run a simulation estimated to take at most S seconds\n"
+                     "                            (1 to 10000000, default 60)\n"
                      "  -h, --help                show this help\n"
                      "  --version                 show the version\n";
 
@@ -99,6 +107,34 @@ int usageError(const std::string& message) {
     return wrongArguments;
 }
 
+// A simulation estimated to take longer is refused unless --max-simulate-seconds allows it.
+constexpr long long defaultMaxSimulateSeconds = 60;
+
+// How long the simulation of every result would take, from short runs of the first result's (a data set costs
+// the same at any sizes: its draws are a mean and a variance per group), doubled in runs until they take a
+// few milliseconds, or are the whole simulation of that result.
+double simulationSeconds(const sorvex::power::AnovaDesign& design,
+                         const std::vector<sorvex::power::PowerResult>& results, long long runs,
+                         unsigned long long seed) {
+    if (results.empty()) return 0.0;
+    const std::vector<sorvex::power::PowerResult> first(results.begin(), results.begin() + 1);
+    for (long long trial = std::min(runs, 64LL);; trial = std::min(runs, trial * 4)) {
+        const auto start = std::chrono::steady_clock::now();
+        sorvex::power::simulateResults(design, first, trial, seed);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (seconds >= 0.005 || trial == runs)
+            return seconds / double(trial) * double(runs) * double(results.size());
+    }
+}
+
+// "428 s", "2.5 s", "0.004 s"
+std::string secondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, seconds >= 10 ? "%.0f s" : "%.2g s", seconds);
+    return text;
+}
+
 // Reads at most one byte more than the body limit: enough to tell a body that is too large.
 bool readAll(std::FILE* file, std::string& into) {
     const std::size_t limit = sorvex::power::PowerLimits::maxBodyBytes + 1;
@@ -120,6 +156,8 @@ int main(int argc, char** argv) {
     bool curve = false;
     long long maxRequestMs = 250;
     long long runs = 0; // simulated data sets; 0: no simulation
+    long long maxSimulateSeconds = defaultMaxSimulateSeconds;
+    bool maxSimulateGiven = false;
     unsigned long long seed = 1;
     bool seedGiven = false;
     for (int i = 1; i < argc; ++i) {
@@ -153,6 +191,16 @@ int main(int argc, char** argv) {
                 return usageError("--seed needs a number from 0 to 18446744073709551615, not \"" + value +
                                   "\"");
             seedGiven = true;
+        } else if (arg == "--max-simulate-seconds") {
+            if (i + 1 >= argc) return usageError("--max-simulate-seconds needs a number of seconds");
+            const std::string value = argv[++i];
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), maxSimulateSeconds);
+            if (error != std::errc() || end != value.data() + value.size() || maxSimulateSeconds < 1 ||
+                maxSimulateSeconds > 10'000'000)
+                return usageError("--max-simulate-seconds needs a number from 1 to 10000000, not \"" + value +
+                                  "\"");
+            maxSimulateGiven = true;
         } else if (arg == "--max-request-ms") {
             if (i + 1 >= argc) return usageError("--max-request-ms needs a number of milliseconds");
             const std::string value = argv[++i];
@@ -171,6 +219,7 @@ int main(int argc, char** argv) {
     if (runs > 0 && (curve || !solve.empty()))
         return usageError("--simulate goes with neither --curve nor --solve");
     if (seedGiven && runs == 0) return usageError("--seed goes with --simulate only");
+    if (maxSimulateGiven && runs == 0) return usageError("--max-simulate-seconds goes with --simulate only");
     const bool simulate = runs > 0;
     const sorvex::power::PowerRoute* route = sorvex::power::PowerService::route("/power/" + solve);
     if (!curve && !simulate && !route && !solve.empty())
@@ -218,6 +267,15 @@ int main(int argc, char** argv) {
             const auto solveFor = sorvex::power::StudyDesignReader::solvedFor(body);
             const auto design = sorvex::power::StudyDesignReader::read(body, solveFor);
             const auto results = sorvex::power::PowerService::results(design, solveFor, budget);
+            const double estimate = simulationSeconds(design, results, runs, seed);
+            if (estimate > double(maxSimulateSeconds)) {
+                writeError("the simulation would take about " + secondsText(estimate) + " (" +
+                           std::to_string(results.size()) + " results x " + std::to_string(runs) +
+                           " runs of " + std::to_string(design.means.size()) +
+                           " groups), more than the limit of " + std::to_string(maxSimulateSeconds) +
+                           " s; ask for fewer runs or results, or allow it with --max-simulate-seconds\n");
+                return invalidDesign;
+            }
             const auto simulated = sorvex::power::simulateResults(design, results, runs, seed);
             using sorvex::power::numberText;
             std::string csv = "test,alpha,betaScale,sigmaScale,nominalPower,totalSampleSize,power,"

@@ -38,7 +38,8 @@ Outcome exchangeSucceeded(StudyPlan& plan, const tk::HTTPURLResponse& response,
     // A service that ignored the test must not have another test's powers shown as this one's.
     if (!PowerExchange::answersTest(json->toArray(), plan.test)) {
         qCWarning(lcService, "Request failed: the answer is not of the test sent");
-        return failedWith(PowerExchange::welchNotComputedAlert(), int(tk::URLError::CannotParseResponse));
+        return failedWith(PowerExchange::testNotComputedAlert(plan.test),
+                          int(tk::URLError::CannotParseResponse));
     }
     qCDebug(lcService, "Request succeeded");
     if (lcService().isDebugEnabled())
@@ -50,7 +51,8 @@ Outcome exchangeSucceeded(StudyPlan& plan, const tk::HTTPURLResponse& response,
 
 } // namespace
 
-void start(QObject* context, StudyPlan& plan, std::function<void(const Outcome&)> done) {
+QPointer<tk::JSONRequestOperation> start(QObject* context, StudyPlan& plan,
+                                         std::function<void(const Outcome&)> done) {
     const QString path = PowerExchange::servicePath(plan.solvingFor);
     qCDebug(lcService).noquote() << PowerExchange::pathLogLine(plan.solvingFor);
     const QByteArray body = createStudyDesignDocument(plan);
@@ -65,7 +67,7 @@ void start(QObject* context, StudyPlan& plan, std::function<void(const Outcome&)
             << QStringLiteral("Request failed: the built-in power server did not start: %1").arg(reason);
         qCDebug(lcService, "code:%d", int(tk::URLError::CannotConnectToHost));
         done(failedWith(PowerExchange::builtInServerAlert(reason), int(tk::URLError::CannotConnectToHost)));
-        return;
+        return nullptr;
     }
 
     const tk::URLRequest request =
@@ -87,6 +89,7 @@ void start(QObject* context, StudyPlan& plan, std::function<void(const Outcome&)
         },
         context);
     operation->start();
+    return operation;
 }
 
 } // namespace CalculationExchange

@@ -3,7 +3,10 @@
 
 #include "PowerExchange.h"
 
+#include "toolkit/JSONRequestOperation.h"
+
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -26,7 +29,10 @@ struct Outcome {
 // Builds the plan's document (the plan keeps it as lastDocument), posts it to the current power
 // service (PowerServiceEndpoint::current()) and calls done once, on the main thread, unless context has
 // gone first: then nothing runs. Without a service to ask (the built-in server did not start) done runs
-// before start returns. The plan must solve for power or sample size, and must outlive context.
-void start(QObject* context, StudyPlan& plan, std::function<void(const Outcome&)> done);
+// before start returns. The plan must solve for power or sample size, and must outlive context. Returns
+// the request while it runs (none without a service): cancelling it aborts the transfer, and done does not
+// run.
+QPointer<tk::JSONRequestOperation> start(QObject* context, StudyPlan& plan,
+                                         std::function<void(const Outcome&)> done);
 
 } // namespace CalculationExchange

@@ -25,7 +25,7 @@ std::optional<double> probability(const QJsonValue& value) {
 
 std::optional<qint64> wholeNumber(const QJsonValue& value) {
     const std::optional<double> n = finiteNumber(value);
-    if (!n || *n < 1 || *n != std::floor(*n) || *n > 9e15) return std::nullopt;
+    if (!n || !isWholeCount(*n)) return std::nullopt;
     return qint64(*n);
 }
 

@@ -5,6 +5,8 @@
 
 #include "state/StudyPlan.h"
 
+#include "server/core/PowerLimits.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -23,6 +25,8 @@ namespace FollowUpExchange {
 
 inline const QString sensitivityPath = QStringLiteral("/power/sensitivity");
 inline const QString pairwisePath = QStringLiteral("/power/pairwise");
+// The largest total the power service searches up to for the all-pairs total: the built-in server's limit.
+inline constexpr qint64 largestSearchedTotal = sorvex::power::PowerLimits::maxTotalSampleSize;
 
 // The document as the calculation sent it, pretty-printed as the calculation's own request.
 QByteArray requestBody(const QJsonObject& document);

@@ -134,7 +134,7 @@ std::optional<qint64> reachedTotal(const std::optional<QJsonValue>& answer) {
     if (!answer || !answer->isArray() || answer->toArray().size() != 1) return std::nullopt;
     const std::optional<double> total =
         number(answer->toArray().first().toObject().value(QStringLiteral("totalSampleSize")));
-    if (!total || *total < 1 || std::floor(*total) != *total || *total > 9e15) return std::nullopt;
+    if (!total || !isWholeCount(*total)) return std::nullopt;
     return qint64(*total);
 }
 
@@ -145,8 +145,7 @@ std::optional<QVector<Point>> pointsFromAnswer(const std::optional<QJsonValue>& 
         const QJsonObject result = v.toObject();
         const std::optional<double> total = number(result.value(QStringLiteral("totalSampleSize")));
         const std::optional<double> power = number(result.value(QStringLiteral("actualPower")));
-        if (!total || *total < 1 || std::floor(*total) != *total || !power || *power < 0 || *power > 1)
-            return std::nullopt;
+        if (!total || !isWholeCount(*total) || !power || *power < 0 || *power > 1) return std::nullopt;
         points.append(Point{qint64(*total), *power});
     }
     return points;

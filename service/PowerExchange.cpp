@@ -69,9 +69,6 @@ std::optional<double> claimedNumber(const QJsonValue& value) {
     return number;
 }
 
-// The largest total that is still a whole number exactly in double precision.
-constexpr double largestWholeTotal = 9007199254740992.0; // 2^53
-
 bool isPower(const std::optional<double>& p) {
     return p && *p >= 0 && *p <= 1;
 }
@@ -82,7 +79,7 @@ bool isTotal(const QJsonValue& value) {
         !QRegularExpression(QStringLiteral(R"(\A[0-9]+\z)")).match(value.toString()).hasMatch())
         return false;
     const std::optional<double> total = claimedNumber(value);
-    return total && *total >= 1 && *total <= largestWholeTotal && *total == std::floor(*total);
+    return total && isWholeCount(*total);
 }
 
 // Solving for sample size, the nominal powers the design asks for, in the order of the slots that the
@@ -228,8 +225,8 @@ bool isRefusal(int status) {
 
 } // namespace
 
-FailureAlert welchNotComputedAlert() {
-    return {serverErrorTitle, welchUnknownMessage};
+FailureAlert testNotComputedAlert(TestKind test) {
+    return {serverErrorTitle, testUnknownMessage.arg(statisticalTest(test).shortName)};
 }
 
 bool answersTest(const QJsonArray& results, TestKind test) {
@@ -248,7 +245,7 @@ FailureAlert failureAlert(const tk::Error& error, const std::optional<tk::HTTPUR
     if (!statisticalTest(sent.test).isDefault && !sent.toBuiltInServer && answerBegun &&
         error.domain() == tk::Error::urlErrorDomain() && error.code() == tk::URLError::BadServerResponse &&
         isRefusal(response->statusCode()) && !refusesDesignValue(body)) {
-        FailureAlert alert = welchNotComputedAlert();
+        FailureAlert alert = testNotComputedAlert(sent.test);
         alert.message = withReason(alert.message, body);
         return alert;
     }

@@ -86,10 +86,10 @@ inline const QString serviceFailedMessage =
     QStringLiteral("The power service failed (HTTP %1). Please try again later.");
 inline const QString serviceFailedReasonMessage = QStringLiteral("The power service failed (HTTP %1): %2");
 
-// A service that does not know Welch's test: it refused a "WELCH" document, or answered one with the
-// results of another test.
-inline const QString welchUnknownMessage =
-    QStringLiteral("This power service cannot compute Welch's test; the built-in power server can.");
+// A service that does not know the test sent (other than the default one): it refused the document, or
+// answered it with the results of another test. %1: the test's short name ("Welch's test").
+inline const QString testUnknownMessage =
+    QStringLiteral("This power service cannot compute %1; the built-in power server can.");
 // Follows that message when the service gave a reason; %1: the reason.
 inline const QString serviceReasonMessage = QStringLiteral("The service said: %1");
 
@@ -138,8 +138,8 @@ FailureAlert failureAlert(const tk::Error& error, const std::optional<tk::HTTPUR
 // classic F test always (older services leave it out), for Welch's test only when each result names
 // "WELCH", so that the classic test's powers never pass for Welch's.
 bool answersTest(const QJsonArray& results, TestKind test);
-// The alert for an answer that is not of Welch's test although a Welch document was sent.
-FailureAlert welchNotComputedAlert();
+// The alert for an answer that is not of the test sent (say, Welch's for a "WELCH" document).
+FailureAlert testNotComputedAlert(TestKind test);
 
 // The alert when the built-in power server did not start, with the reason it gave.
 FailureAlert builtInServerAlert(const QString& reason);

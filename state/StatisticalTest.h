@@ -8,8 +8,8 @@
 // The statistical tests the application plans for, one row each: what the document calls a test, how
 // the results, the lines under the curve, the report and the overview name it, and what it asks of the
 // design. The plan holds the test (StudyPlan::test); whether each group has a variance of its own
-// follows from its row. A new test is a value of TestKind and a row in statisticalTests()
-// (StatisticalTest.cpp); the screens, the document and the results read the row.
+// follows from its row. A new test is a value of TestKind and a row in statisticalTests() below; the
+// screens, the document and the results read the row.
 
 // The test the powers are for.
 enum class TestKind { ClassicF, Welch };
@@ -48,8 +48,42 @@ struct StatisticalTest {
     bool isDefault = false;
 };
 
-// Every test, in TestKind order.
-const std::array<StatisticalTest, 2>& statisticalTests();
+// Every test, in TestKind order: the table. A new test is a value of TestKind and a row here.
+inline const std::array<StatisticalTest, 2>& statisticalTests() {
+    static const std::array<StatisticalTest, 2> table = [] {
+        StatisticalTest classic;
+        classic.kind = TestKind::ClassicF;
+        classic.documentName = QStringLiteral("UNIREP");
+        classic.name = QStringLiteral("one-way ANOVA F test");
+        classic.nameInSentence = QStringLiteral("the one-way ANOVA F test");
+        classic.resultsHeading = QStringLiteral("ANOVA Results");
+        classic.method = QStringLiteral("from the exact noncentral F distribution");
+        classic.followUpTests = QStringLiteral("t tests");
+        classic.variancePerGroup = false;
+        classic.smallestGroup = 1;
+        classic.hasCohensF = true;
+        classic.takesCovariates = true;
+        classic.isDefault = true;
+
+        StatisticalTest welch;
+        welch.kind = TestKind::Welch;
+        welch.documentName = QStringLiteral("WELCH");
+        welch.name = QStringLiteral("Welch's F test");
+        welch.nameInSentence = welch.name;
+        welch.shortName = QStringLiteral("Welch's test");
+        welch.resultsHeading = QStringLiteral("ANOVA Results: Welch's F test");
+        welch.method = QStringLiteral("by Levy's (1978) approximation for Welch's F test");
+        welch.followUpTests = QStringLiteral("Welch t tests");
+        welch.variancePerGroup = true;
+        welch.smallestGroup = 2;
+        welch.hasCohensF = false;
+        welch.takesCovariates = false;
+        welch.isDefault = false;
+        return std::array<StatisticalTest, 2>{classic, welch};
+    }();
+    return table;
+}
+
 // The row of a test.
 const StatisticalTest& statisticalTest(TestKind kind);
 // The row whose documentName is name, or null.

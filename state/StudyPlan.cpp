@@ -127,6 +127,10 @@ void StudyPlan::setShared(StudyPlan* plan) {
     g_shared = plan;
 }
 
+bool isWholeCount(double value) {
+    return value >= 1 && value <= 9007199254740992.0 && value == std::floor(value);
+}
+
 QString shortestDecimalText(double value) {
     if (!std::isfinite(value))
         return std::isnan(value) ? QStringLiteral("nan")

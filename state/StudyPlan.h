@@ -225,5 +225,9 @@ inline const QString relativeSizesUnequal = QStringLiteral("Unequal");
 inline const QString productIcon = QStringLiteral("SorvexIconNoBG48x48.png");
 } // namespace plantext
 
+// Whether a number counts participants: a whole number from 1 up to 2^53, the largest up to which double
+// precision holds every whole number exactly.
+bool isWholeCount(double value);
+
 // The shortest decimal text that reads back as the same double ("57", "0.8123456", "1e+21").
 QString shortestDecimalText(double value);

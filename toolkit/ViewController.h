@@ -11,8 +11,6 @@ namespace tk {
 class NavigationController;
 class TabBarController;
 
-enum class InterfaceOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
-
 // A screen. The view loads on first use (loadView, then viewDidLoad, once). Containers call the
 // appearance callbacks: viewWillAppear before every showing and viewDidAppear after it,
 // viewWillDisappear and viewDidDisappear when the screen is covered, popped or its tab hidden.
@@ -67,10 +65,6 @@ public:
     virtual void viewDidAppear(bool /*animated*/) {}
     virtual void viewWillDisappear(bool /*animated*/) {}
     virtual void viewDidDisappear(bool /*animated*/) {}
-    virtual void didReceiveMemoryWarning() {}
-    virtual bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) {
-        return orientation == InterfaceOrientation::Portrait;
-    }
 
     // Appearance transitions, driven by containers and the window; forwarded to the visible child.
     void beginAppearanceTransition(bool appearing, bool animated);

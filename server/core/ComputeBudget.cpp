@@ -18,6 +18,11 @@ ComputeBudget::ComputeBudget(std::chrono::milliseconds allowed, std::function<bo
     : allowed_(allowed), deadline_(Clock::now() + allowed), clientGone_(std::move(clientGone)),
       nextAsk_(Clock::now() + askInterval) {}
 
+ComputeBudget::ComputeBudget(std::chrono::milliseconds allowed, Clock::time_point deadline,
+                             std::function<bool()> clientGone)
+    : allowed_(allowed), deadline_(deadline), clientGone_(std::move(clientGone)),
+      nextAsk_(Clock::now() + askInterval) {}
+
 void ComputeBudget::check() {
     if (deadline_ == Clock::time_point::max() && !clientGone_) return;
     const Clock::time_point now = Clock::now();

@@ -26,6 +26,10 @@ public:
     ComputeBudget() = default;
     // From now on, allowed; clientGone (may be empty) is asked at most every few milliseconds.
     explicit ComputeBudget(std::chrono::milliseconds allowed, std::function<bool()> clientGone = {});
+    // Until deadline, for a request allowed `allowed` in all (the time its refusal names) of which some was
+    // spent before: a computation taken up again.
+    ComputeBudget(std::chrono::milliseconds allowed, Clock::time_point deadline,
+                  std::function<bool()> clientGone);
 
     // Throws DesignError (422) once the time is spent, RequestAbandoned once the client has gone.
     void check();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EmbeddedPowerServer.h"
 
+#include "ComputeLanes.h"
 #include "HttpFront.h"
 #include "HttpListener.h"
 #include "HttpWorker.h"
@@ -26,6 +27,9 @@ namespace sorvex::power {
 namespace {
 
 constexpr int maxThreads = 256;
+// The computing time of a request on the quick lane: every answer the application asks for takes far less
+// (a fraction of a millisecond to a few milliseconds); a costly request pays it once more.
+constexpr std::chrono::milliseconds quickSlice{10};
 
 // The open file descriptors the process may have, less room for its other files and for the sockets that are
 // accepted only to be refused.
@@ -52,11 +56,14 @@ struct EmbeddedPowerServer::Impl {
     // it. Stopping cleanly depends on that order:
     // - front is used by every connection, so it outlives them all;
     // - destroying a worker destroys its context, and with it the handlers that hold its connections;
+    // - the compute lanes go before the workers, since the computations not begun hold connections, whose
+    //   sockets belong to the workers' contexts;
     // - the listener's own worker is destroyed before the workers, since its pending accept holds a socket of
     //   a worker's context; the listener (its acceptor and timer) goes before the context it uses.
     struct Serving {
         HttpFront front;
         std::vector<std::unique_ptr<HttpWorker>> workers;
+        std::optional<ComputeLanes> compute;
         HttpWorker accepting;
         std::optional<HttpListener> listener;
     };
@@ -111,6 +118,7 @@ std::unique_ptr<EmbeddedPowerServer> EmbeddedPowerServer::start(const Options& o
     front.idleTimeout = options.idleTimeout;
     for (int i = 0; i < options.threads; ++i)
         serving.workers.push_back(std::make_unique<HttpWorker>(watchPeriod(options)));
+    front.compute = &serving.compute.emplace(options.threads, options.maxRequestTime, quickSlice);
     HttpListener& listener = serving.listener.emplace(serving.accepting.context(), options.host, options.port,
                                                       serving.workers, serving.front);
     impl->host = options.host;
@@ -176,6 +184,8 @@ bool EmbeddedPowerServer::drain(std::chrono::milliseconds within) {
 void EmbeddedPowerServer::stop() {
     std::lock_guard<std::mutex> lock(impl_->stopMutex);
     if (!impl_->serving) return;
+    // The computations under way end at their next look at the budget; their answers are not sent.
+    impl_->serving->compute->stop();
     impl_->serving->accepting.stop();
     for (auto& worker : impl_->serving->workers)
         worker->stop();

@@ -25,8 +25,10 @@ class EmbeddedPowerServer {
 public:
     struct Options {
         std::string host = "127.0.0.1";
-        int port = 0;    // 0 picks a free port
-        int threads = 4; // worker threads; the open connections are dealt to them in turn
+        int port = 0; // 0 picks a free port
+        // Worker threads, which read and write the open connections dealt to them in turn; and as many
+        // threads in each of the two lanes that compute the answers (see ComputeLanes).
+        int threads = 4;
         // Called once per request with a line "METHOD PATH STATUS MICROSECONDSus" (no line break), followed
         // by " ID" for a request with an X-Request-Id (its first 128 bytes, non-printable ones as %XX), from
         // the server's threads; may be empty. STATUS is "-" for a request whose client went away before its

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HttpConnection.h"
 
+#include "ComputeLanes.h"
 #include "HttpText.h"
 #include "HttpWorker.h"
 #include "server/core/ComputeBudget.h"
 #include "server/document/AnswerWriter.h"
 #include "server/service/PowerService.h"
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/write.hpp>
 
@@ -51,6 +53,12 @@ constexpr int maxRequestsPerConnection = 1000;
 // After a connection is closed for a refused body, what the client still sends is read and dropped for up to
 // this time, so that the answer is not lost to a reset from unread data.
 constexpr std::chrono::seconds lingerTime{2};
+// ... and for up to this many bytes: a client that sends on as fast as it can after its refusal (one sending
+// tiny chunks) costs no more than reading one body.
+constexpr std::size_t lingerBytes = 1 << 20;
+// The chunked framing a body may come with: twice its bytes and this much more (a document in chunks of 64
+// bytes brings a tenth of its size; in chunks of one byte, five times it).
+constexpr std::uint64_t framingAllowance = 8 * 1024;
 // Room for a whole study design document, so that one read usually brings in the whole request.
 constexpr std::size_t readSize = 16 * 1024;
 
@@ -115,11 +123,16 @@ HttpConnection::HttpConnection(net::ip::tcp::socket socket, HttpWorker& worker, 
         const auto remote = socket_.remote_endpoint(ec);
         peer_ = front_.bodyBudget.peer(ec ? std::string() : peerOf(remote.address()));
     }
-    onChunkHeader_ = [this](std::uint64_t, beast::string_view extensions, beast::error_code& ec) {
+    onChunkHeader_ = [this](std::uint64_t size, beast::string_view extensions, beast::error_code& ec) {
         extensionBytes_ += extensions.size();
+        if (size == 0) lastChunk_ = true;
         if (extensionBytes_ > maxHeaderBytes) {
             framingTooLong_ = true;
             ec = http::error::bad_chunk_extension;
+        } else if (size > RequestBody::maxDrainedBytes -
+                              std::min(RequestBody::maxDrainedBytes, parser_->get().body().received)) {
+            // More than the server reads of a body: refused now rather than waited for.
+            ec = http::error::body_limit;
         }
     };
 }
@@ -227,6 +240,9 @@ void HttpConnection::nextRequest() {
     blankLineSkipped_ = false;
     extensionBytes_ = 0;
     framingTooLong_ = false;
+    framingBytes_ = 0;
+    lastChunk_ = false;
+    framingOutOfProportion_ = false;
     requestId_.clear();
     bodyProgress_.clear();
     method_.clear();
@@ -287,11 +303,21 @@ void HttpConnection::parse() {
         // last chunk with the trailer section. What is not body data is held to the header limit.
         const bool inBody = headerSeen_;
         const std::uint64_t bodyBefore = inBody ? parser_->get().body().received : 0;
+        const std::size_t extensionsBefore = extensionBytes_;
+        const bool chunksBefore = inBody && parser_->chunked() && !lastChunk_;
         const std::size_t used = parser_->put(buffer_.data(), ec);
         buffer_.consume(used);
         if (inBody && !ec && used - (parser_->get().body().received - bodyBefore) > maxHeaderBytes) {
             framingTooLong_ = true;
             return refuse(refusalOfParseError(ec));
+        }
+        if (chunksBefore && !ec) {
+            const std::uint64_t received = parser_->get().body().received;
+            framingBytes_ += used - (received - bodyBefore) - (extensionBytes_ - extensionsBefore);
+            if (framingBytes_ > 2 * received + framingAllowance) {
+                framingOutOfProportion_ = true;
+                return refuse(refusalOfParseError(ec));
+            }
         }
         if (ec == http::error::need_more) {
             // Only a chunk-size line or the trailer section is left unparsed while the body is read: each
@@ -321,6 +347,11 @@ void HttpConnection::parse() {
 }
 
 HttpConnection::Refusal HttpConnection::refusalOfParseError(const beast::error_code& ec) const {
+    if (framingOutOfProportion_)
+        return {400,
+                "the request's chunks are too small: their framing may be at most twice the body and " +
+                    std::to_string(framingAllowance) + " bytes more; send larger chunks",
+                true};
     if (framingTooLong_)
         return {
             400,
@@ -487,31 +518,53 @@ void HttpConnection::onRequest() {
     if (body.tooLarge) return answer(413, tooLargeMessage(), false);
     if (body.inflater && body.inflater->corrupt())
         return answer(400, "the body is not valid gzip or deflate data", false);
-    try {
-        ComputeBudget budget(front_.maxRequestTime, [this] { return clientGone(); });
-        PowerAnswer result = [&] {
-            const CountedWhileAlive computing(front_.computing);
-            return PowerService::route(path_)->answer(body.text, budget);
-        }();
-        if (budget.timeSpent()) front_.metrics.recordComputeRefusal();
-        if (result.status == PowerAnswer::abandoned) {
-            log(0);
-            beast::error_code ignored;
-            socket_.close(ignored);
-            return;
+    // The body stays in the parser, untouched on this thread, until the answer is written.
+    const PowerRoute* route = PowerService::route(path_);
+    const std::string* text = &body.text;
+    ComputeLanes::Job<PowerAnswer> job;
+    job.compute = [route, text, &computing = front_.computing](ComputeBudget& budget) {
+        try {
+            const CountedWhileAlive counted(computing);
+            return route->answer(*text, budget);
+        } catch (const std::exception&) {
+            // PowerService does not throw; should anything, it is not a server error the client could act on
+            // differently.
+            PowerAnswer refused;
+            refused.status = 422;
+            refused.body = AnswerWriter::error("the request could not be answered");
+            return refused;
         }
-        doWrite(result.status, std::move(result.body), false);
-    } catch (const std::exception&) {
-        // PowerService does not throw; should anything, it is not a server error the client could act on
-        // differently.
-        answer(422, "the request could not be answered", false);
+    };
+    job.clientGone = [self = shared_from_this()] { return self->clientGone(); };
+    job.done = [self = shared_from_this()](PowerAnswer result, bool timeSpent) {
+        net::post(self->worker_.context(),
+                  [self, status = result.status, body = std::move(result.body), timeSpent]() mutable {
+                      self->onComputed(status, std::move(body), timeSpent);
+                  });
+    };
+    front_.compute->submit(std::move(job));
+}
+
+void HttpConnection::onComputed(int status, std::string body, bool timeSpent) {
+    if (timeSpent) front_.metrics.recordComputeRefusal();
+    if (status == PowerAnswer::abandoned) {
+        log(0);
+        beast::error_code ignored;
+        socket_.close(ignored);
+        return;
     }
+    doWrite(status, std::move(body), false);
 }
 
 void HttpConnection::answerHealth() {
     if (front_.draining.load(std::memory_order_relaxed))
         return answer(503, "the server is shutting down and takes no new work", false);
-    doWrite(200, "{\"status\":\"ok\"}", false);
+    // Still taking work while bodies are refused for want of memory: a document is always read (see
+    // BodyBudget), but larger or slower bodies are not.
+    doWrite(200,
+            front_.bodyBudget.refusing() ? "{\"status\":\"ok\",\"refusingBodies\":true}"
+                                         : "{\"status\":\"ok\"}",
+            false);
 }
 
 void HttpConnection::answerMetrics() {
@@ -585,19 +638,25 @@ void HttpConnection::doLinger() {
     phase_ = Phase::Linger;
     waiting_ = Waiting::Read;
     deadline_ = Clock::now() + lingerTime;
-    socket_.async_read_some(
-        buffer_.prepare(readSize),
-        [self = shared_from_this()](const beast::error_code& ec, std::size_t) { self->onLinger(ec); });
+    lingered_ = 0;
+    socket_.async_read_some(buffer_.prepare(readSize),
+                            [self = shared_from_this()](const beast::error_code& ec, std::size_t size) {
+                                self->onLinger(ec, size);
+                            });
 }
 
-void HttpConnection::onLinger(const beast::error_code& ec) {
-    if (ec) {
+void HttpConnection::onLinger(const beast::error_code& ec, std::size_t size) {
+    lingered_ += size;
+    if (ec || lingered_ > lingerBytes) {
         waiting_ = Waiting::None;
+        beast::error_code ignored;
+        socket_.close(ignored);
         return;
     }
-    socket_.async_read_some(
-        buffer_.prepare(readSize),
-        [self = shared_from_this()](const beast::error_code& ec, std::size_t) { self->onLinger(ec); });
+    socket_.async_read_some(buffer_.prepare(readSize),
+                            [self = shared_from_this()](const beast::error_code& ec, std::size_t size) {
+                                self->onLinger(ec, size);
+                            });
 }
 
 } // namespace sorvex::power

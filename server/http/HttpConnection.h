@@ -27,8 +27,9 @@ class HttpWorker;
 //
 // The steps of a request, each a pair of a do… that starts an operation and an on… that continues when it
 // completes: doRead/onRead until the header is parsed, onHeader (refused, or doContinue/onContinue for a
-// client that asks before sending its body), doRead/onRead until the body is parsed, onRequest (the answer is
-// computed on this thread), doWrite/onWrite, and either the next request or doLinger/onLinger before closing.
+// client that asks before sending its body), doRead/onRead until the body is parsed, onRequest/onComputed
+// (the answer is computed on the front's compute lanes, while this thread serves its other connections),
+// doWrite/onWrite, and either the next request or doLinger/onLinger before closing.
 //
 // Deadlines that a trickle of bytes cannot extend: the header must be complete within headerTimeout of the
 // request's first byte (of the previous answer, on a kept-alive connection), the body within bodyTimeout of
@@ -38,7 +39,10 @@ class HttpWorker;
 //
 // Every byte held counts against a limit: the header against 16 KiB, the body against the body budget (and
 // its sender's share of it), and a chunk-size line or the trailer section against 16 KiB each, all chunk
-// extensions of a request together too; a longer one is answered 400 at once and the connection closes.
+// extensions of a request together too; a longer one is answered 400 at once and the connection closes. The
+// chunked framing read (chunk-size lines and their line ends, extensions aside) may be at most twice the body
+// and 8 KiB more, so that tiny chunks cost no more to read than the body they bring; a chunk larger than the
+// server reads of a body is answered 413 as soon as its size line arrives.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
     using Clock = std::chrono::steady_clock;
@@ -115,6 +119,8 @@ private:
 
     // The whole request is read: computes and sends the answer.
     void onRequest();
+    // The answer computed; on this connection's thread again.
+    void onComputed(int status, std::string body, bool timeSpent);
     // GET /healthz and GET /metrics.
     void answerHealth();
     void answerMetrics();
@@ -128,10 +134,11 @@ private:
     void doWrite(int status, std::string body, bool close, const char* contentType = "application/json");
     void onWrite(const boost::beast::error_code& ec, bool keepAlive);
 
-    // Closes the sending side, then reads and drops what the client still sends until it closes too or the
-    // linger time passes, so that the answer is not lost to a reset from unread data.
+    // Closes the sending side, then reads and drops what the client still sends until it closes too, the
+    // linger time passes or 1 MiB has been dropped, so that the answer is not lost to a reset from unread
+    // data.
     void doLinger();
-    void onLinger(const boost::beast::error_code& ec);
+    void onLinger(const boost::beast::error_code& ec, std::size_t size);
 
     boost::asio::ip::tcp::socket socket_;
     HttpWorker& worker_;
@@ -148,6 +155,10 @@ private:
     // refused.
     std::size_t extensionBytes_ = 0;
     bool framingTooLong_ = false;
+    // The chunked framing read so far, extensions aside, until the last chunk.
+    std::uint64_t framingBytes_ = 0;
+    bool lastChunk_ = false;
+    bool framingOutOfProportion_ = false;
     std::function<void(std::uint64_t, boost::beast::string_view, boost::beast::error_code&)> onChunkHeader_;
     std::string requestId_; // X-Request-Id, as logged
     std::string method_;
@@ -168,6 +179,7 @@ private:
     };
     std::deque<BodyProgress> bodyProgress_;
     Clock::time_point lastBodyRead_;
+    std::size_t lingered_ = 0; // bytes read and dropped after the answer
     Clock::time_point start_;
 };
 

@@ -11,6 +11,8 @@
 
 namespace sorvex::power {
 
+class ComputeLanes;
+
 // What the listener and every connection of one server share: the settings they keep to, and the counts by
 // which the server bounds what all connections together may hold.
 struct HttpFront {
@@ -37,6 +39,8 @@ struct HttpFront {
     std::chrono::milliseconds bodyRateWindow{5000};
     // The computation of one request; beyond it the request is answered 422.
     std::chrono::milliseconds maxRequestTime{250};
+    // Where the answers are computed, apart from the threads that read and write connections.
+    ComputeLanes* compute = nullptr;
     // What a client told to come back later (503) is asked to wait, in seconds.
     int retryAfterSeconds = 1;
 
@@ -67,6 +71,8 @@ struct HttpFront {
         gauges.computing = computing.load(std::memory_order_relaxed);
         gauges.bodyBytesUsed = bodyBudget.used();
         gauges.bodyBytesLimit = bodyBudget.limit();
+        gauges.bodyRefusals = bodyBudget.refusals();
+        gauges.refusingBodies = bodyBudget.refusing();
         gauges.draining = draining.load(std::memory_order_relaxed);
         return metrics.text(gauges);
     }

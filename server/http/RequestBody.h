@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,8 +24,21 @@ namespace sorvex::power {
 // before it grows, and gives it back when the request ends. The connections of one peer (named by the
 // connection: its address) together hold at most a quarter of it (or one whole body, when that is more), so
 // that one peer cannot hold it all and leave every other client refused.
+//
+// The first smallBodyBytes of every body are not counted: each connection may always hold that much (at most
+// the open connections times it in all), so that a study design document, which is far smaller, is read
+// whatever larger or slower bodies of other clients, from however many addresses, hold of the budget.
 class BodyBudget {
 public:
+    // Room for the largest document the application sends (14,336 bytes: ten groups with Welch's variances
+    // and the curve's 90 sizes of nine digits) several times over.
+    static constexpr std::size_t smallBodyBytes = 64 * 1024;
+    // /healthz tells that bodies are refused for as long as one was refused within this time.
+    static constexpr std::chrono::seconds refusingWindow{5};
+
+    // The bytes of a body of this many bytes held that count against the budget.
+    static std::size_t counted(std::size_t held) { return held > smallBodyBytes ? held - smallBodyBytes : 0; }
+
     // What the connections of one peer address hold; shared by them, and forgotten when the last one ends.
     class Peer {
     public:
@@ -75,6 +89,20 @@ public:
         if (peer) peer->used_.fetch_sub(bytes, std::memory_order_relaxed);
     }
 
+    // A body was refused for want of room.
+    void noteRefusal() {
+        refusals_.fetch_add(1, std::memory_order_relaxed);
+        lastRefusal_.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                           std::memory_order_relaxed);
+    }
+    std::uint64_t refusals() const { return refusals_.load(std::memory_order_relaxed); }
+    // Whether a body was refused for want of room within the refusing window.
+    bool refusing() const {
+        const auto last = lastRefusal_.load(std::memory_order_relaxed);
+        return last != 0 && std::chrono::steady_clock::now().time_since_epoch().count() - last <
+                                std::chrono::steady_clock::duration(refusingWindow).count();
+    }
+
 private:
     static bool takeFrom(std::atomic<std::size_t>& used, std::size_t limit, std::size_t bytes) {
         std::size_t now = used.load(std::memory_order_relaxed);
@@ -87,6 +115,8 @@ private:
     std::size_t limit_ = 0;
     std::size_t peerLimit_ = 0;
     std::atomic<std::size_t> used_{0};
+    std::atomic<std::uint64_t> refusals_{0};
+    std::atomic<std::chrono::steady_clock::rep> lastRefusal_{0};
     std::mutex peersMutex_;
     std::map<std::string, std::weak_ptr<Peer>> peers_;
 };
@@ -112,9 +142,9 @@ struct RequestBody {
         bool overShare = false;  // ... because the sender's address holds its whole share
         std::unique_ptr<BodyInflater> inflater;
         std::uint64_t received = 0;
-        BodyBudget* budget = nullptr;                     // set before the body is read; none: no bound
-        BodyBudget::Peer* peer = nullptr;                 // the sender's share of the budget, if any
-        std::size_t held = 0;                             // taken from the budget for text
+        BodyBudget* budget = nullptr;     // set before the body is read; none: no bound
+        BodyBudget::Peer* peer = nullptr; // the sender's share of the budget, if any
+        std::size_t held = 0;             // reserved for text (beyond smallBodyBytes: taken from the budget)
         std::size_t expected = PowerLimits::maxBodyBytes; // the length the header gives, if any
 
         value_type() = default;
@@ -126,19 +156,21 @@ struct RequestBody {
         // room.
         bool grow(std::size_t bytes) {
             if (bytes <= held) return true;
-            if (budget && !budget->take(bytes - held, peer, &overShare)) return false;
+            const std::size_t more = BodyBudget::counted(bytes) - BodyBudget::counted(held);
+            if (more > 0 && budget && !budget->take(more, peer, &overShare)) return false;
             held = bytes;
             return true;
         }
         // The budget had no room: the body is not kept, and the request is answered 503.
         void refuseOverBudget() {
             overBudget = true;
+            if (budget) budget->noteRefusal();
             release();
         }
         // Drops the text and gives its share back.
         void release() {
             std::string().swap(text);
-            if (budget) budget->give(held, peer);
+            if (budget) budget->give(BodyBudget::counted(held), peer);
             held = 0;
         }
     };

@@ -27,6 +27,8 @@ public:
         int computing = 0;
         std::size_t bodyBytesUsed = 0;
         std::size_t bodyBytesLimit = 0;
+        std::uint64_t bodyRefusals = 0; // bodies refused for want of room in the budget
+        bool refusingBodies = false;    // one was, a moment ago
         bool draining = false;
     };
 
@@ -44,11 +46,15 @@ private:
     static constexpr std::array<double, 11> bucketBounds{0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,
                                                          0.05,   0.1,   0.25,   0.5,   1.0};
 
+    struct Durations {
+        std::array<std::uint64_t, bucketBounds.size() + 1> buckets{}; // not cumulative: one count per bucket
+        double sum = 0;
+        std::uint64_t count = 0;
+    };
+
     mutable std::mutex mutex_;
     std::map<std::pair<std::string, int>, std::uint64_t> requests_; // by route and status
-    std::array<std::uint64_t, bucketBounds.size() + 1> buckets_{};  // not cumulative: one count per bucket
-    double durationSum_ = 0;
-    std::uint64_t durationCount_ = 0;
+    std::map<std::string, Durations> durations_;                    // by route
     std::atomic<std::uint64_t> computeRefusals_{0};
     std::atomic<std::uint64_t> refusedConnections_{0};
 };

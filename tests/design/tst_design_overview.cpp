@@ -386,7 +386,7 @@ void DesignOverviewTest::meanDeletedAfterCompletion() {
     QCOMPARE(layoutProblems(ov, Layout::Complete), QString());
     auto* means = overviewsteps::open<SorvexMeansAndVarianceViewController>(f, 5);
     QVERIFY(means);
-    QVERIFY(overviewsteps::retype(means->meanGroup2, QString()));
+    QVERIFY(overviewsteps::retype(means->meansArray[1], QString()));
     QVERIFY(back(f));
     QCOMPARE(overviewsteps::rowDetail(f, 5), QString("Incomplete"));
     QCOMPARE(ov->progressIndicator->text(), QString("85%  Complete"));

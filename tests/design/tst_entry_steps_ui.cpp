@@ -91,8 +91,8 @@ void EntryStepsUiTest::powerBoxesTickByClicking() {
     QVERIFY(ui.click("checkBox4"));
     QVERIFY(ui.click("checkBox1"));
     QVERIFY(ui.click("checkBox1"));
-    QVERIFY(screen->checkBox2->isSelected() && screen->checkBox4->isSelected());
-    QVERIFY(!screen->checkBox1->isSelected() && !screen->checkBox3->isSelected());
+    QVERIFY(screen->powerButtons[1]->isSelected() && screen->powerButtons[3]->isSelected());
+    QVERIFY(!screen->powerButtons[0]->isSelected() && !screen->powerButtons[2]->isSelected());
     QCOMPARE(accessibleName(ui, "checkBox2"), QStringLiteral("Nominal power 0.90"));
     ui.screenshot("entry-power-ticked");
     QVERIFY(ui.click("backButton"));
@@ -118,10 +118,10 @@ void EntryStepsUiTest::relativeSizesSlide() {
     // The keyboard: a click gives the slider the focus, each right arrow adds one.
     QQuickItem* slider3 = ui.find("slider3");
     QVERIFY(ui.click(slider3));
-    screen->slider3->userMove(1.0f); // back to the start whatever the click hit
+    screen->groupSliders[2]->userMove(1.0f); // back to the start whatever the click hit
     ui.key(Qt::Key_Right);
     ui.key(Qt::Key_Right);
-    QCOMPARE(screen->slider3->value(), 3.0f);
+    QCOMPARE(screen->groupSliders[2]->value(), 3.0f);
     QCOMPARE(ui.text("relSizeLabel3"), QStringLiteral("3"));
     // Tab goes on to the next slider, which shows the focus ring that every other control shows.
     ui.key(Qt::Key_Tab);
@@ -138,7 +138,7 @@ void EntryStepsUiTest::relativeSizesSlide() {
     const QPointF near = slider10->mapToScene(QPointF(slider10->width() * 0.75, slider10->height() / 2));
     QTest::mouseClick(ui.window(), Qt::LeftButton, Qt::NoModifier, near.toPoint());
     ui.settle();
-    const float v = screen->slider10->value();
+    const float v = screen->groupSliders[9]->value();
     QVERIFY2(v > 6.0f && v < 9.5f, qPrintable(QString::number(v)));
     QCOMPARE(v, std::round(v)); // on a whole number
     QCOMPARE(ui.text("relSizeLabel10"), QString::number(int(v)));
@@ -157,7 +157,7 @@ void EntryStepsUiTest::relativeSizesSlide() {
     QTest::mouseRelease(ui.window(), Qt::LeftButton, Qt::NoModifier,
                         (grip + QPointF(track * 0.43, 0)).toPoint());
     ui.settle();
-    const float dragged = screen->slider9->value();
+    const float dragged = screen->groupSliders[8]->value();
     QVERIFY2(dragged > 3.0f && dragged < 6.0f, qPrintable(QString::number(dragged)));
     QCOMPARE(dragged, std::round(dragged));
     QCOMPARE(ui.text("relSizeLabel9"), QString::number(int(dragged)));
@@ -171,7 +171,7 @@ void EntryStepsUiTest::relativeSizesSlide() {
     QCOMPARE(iface->valueInterface()->maximumValue().toDouble(), 10.0);
     iface->valueInterface()->setCurrentValue(4.4);
     ui.settle();
-    QCOMPARE(screen->slider8->value(), 4.0f);
+    QCOMPARE(screen->groupSliders[7]->value(), 4.0f);
     QCOMPARE(ui.text("relSizeLabel8"), QStringLiteral("4"));
     QCOMPARE(slider8->property("value").toReal(), 4.0);
 
@@ -196,22 +196,22 @@ void EntryStepsUiTest::smallestGroupSizesTypeAndDismiss() {
     // Ten keys into a field keep nine characters.
     QVERIFY(ui.type("smallestGroupSizeTextField2", "1234567890"));
     QCOMPARE(ui.text("smallestGroupSizeTextField2"), QStringLiteral("123456789"));
-    QCOMPARE(screen->smallestGroupSizeTextField2->text(), QStringLiteral("123456789"));
-    QVERIFY(screen->smallestGroupSizeTextField2->isFirstResponder());
+    QCOMPARE(screen->sizeFields[1]->text(), QStringLiteral("123456789"));
+    QVERIFY(screen->sizeFields[1]->isFirstResponder());
     ui.screenshot("entry-smallest-typing");
     QVERIFY(ui.click("doneButton"));
-    QVERIFY(!screen->smallestGroupSizeTextField2->isFirstResponder());
+    QVERIFY(!screen->sizeFields[1]->isFirstResponder());
     QVERIFY(!ui.find("smallestGroupSizeTextField2")->hasActiveFocus());
 
     // A tap on the background puts the keypad away too.
     QVERIFY(ui.type("smallestGroupSizeTextField1", "25"));
-    QVERIFY(screen->smallestGroupSizeTextField1->isFirstResponder());
+    QVERIFY(screen->sizeFields[0]->isFirstResponder());
     QVERIFY(ui.isShown("backgroundButton"));
     QQuickItem* field = ui.find("smallestGroupSizeTextField1");
     const QPointF caption = field->mapToScene(QPointF(-60, field->height() / 2)); // on "Size 1"
     QTest::mouseClick(ui.window(), Qt::LeftButton, Qt::NoModifier, caption.toPoint());
     ui.settle();
-    QVERIFY(!screen->smallestGroupSizeTextField1->isFirstResponder());
+    QVERIFY(!screen->sizeFields[0]->isFirstResponder());
 
     QVERIFY(ui.click("backButton"));
     QCOMPARE(f.state().smallestGroupSizes[0].text, QStringLiteral("25"));
@@ -233,7 +233,6 @@ void EntryStepsUiTest::meansAndVarianceScrollAndType() {
     names << "varianceLabel"
           << "varianceGroup1";
     checkLayout(ui, names);
-    QVERIFY(!ui.isShown("varianceGroup2"));
     QCOMPARE(accessibleName(ui, "meanGroup3"), QStringLiteral("Mean of group 3"));
     QCOMPARE(accessibleName(ui, "varianceGroup1"), QStringLiteral("Variance"));
     QVERIFY(ui.find("meanGroup1")->property("inputMethodHints").toInt() & Qt::ImhFormattedNumbersOnly);
@@ -277,7 +276,7 @@ void EntryStepsUiTest::typedCharactersFollowTheKeypad() {
     QCOMPARE(ui.text("smallestGroupSizeTextField2"), QString());
     QCOMPARE(ui.text("smallestGroupSizeTextField3"), QStringLiteral("15"));
     QCOMPARE(ui.text("smallestGroupSizeTextField4"), QStringLiteral("4"));
-    QCOMPARE(sizes->smallestGroupSizeTextField1->text(), QStringLiteral("1000"));
+    QCOMPARE(sizes->sizeFields[0]->text(), QStringLiteral("1000"));
     QVERIFY(ui.click("backButton"));
     QCOMPARE(f.state().smallestGroupSizes[0].text, QStringLiteral("1000"));
     QCOMPARE(f.state().smallestGroupSizes[1].text, QString());
@@ -438,7 +437,7 @@ void EntryStepsUiTest::completePowerDesignFromTheOverview() {
     QVERIFY(ui.click("slider2"));
     auto* relative = f.designTopAs<SorvexRelativeSizeViewController>();
     QVERIFY(relative);
-    relative->slider2->userMove(1.0f);
+    relative->groupSliders[1]->userMove(1.0f);
     ui.key(Qt::Key_Right);
     QCOMPARE(ui.text("relSizeLabel2"), QStringLiteral("2"));
     QVERIFY(back(ui));
@@ -520,8 +519,8 @@ void EntryStepsUiTest::completeSampleSizeDesignFromTheOverview() {
     QVERIFY(openRow(ui, 1, "powerViewController"));
     auto* power = f.designTopAs<SorvexPowerViewController>();
     QVERIFY(power);
-    QVERIFY(power->checkBox1->isSelected() && power->checkBox3->isSelected());
-    QVERIFY(!power->checkBox2->isSelected() && !power->checkBox4->isSelected());
+    QVERIFY(power->powerButtons[0]->isSelected() && power->powerButtons[2]->isSelected());
+    QVERIFY(!power->powerButtons[1]->isSelected() && !power->powerButtons[3]->isSelected());
     QVERIFY(back(ui));
     QCOMPARE(ui.text("designTableCell0_1Detail"), QStringLiteral("Complete"));
     QCOMPARE(ui.text("progressIndicator"), QStringLiteral("100%  Complete"));

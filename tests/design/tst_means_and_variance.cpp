@@ -186,7 +186,6 @@ void MeansAndVarianceTest::hiddenFields() {
     for (int i = 0; i < 10; ++i) {
         QCOMPARE(screen->meansArray[i]->isHidden(), i >= groups);
         QCOMPARE(screen->groupsArray[i]->isHidden(), i >= groups);
-        QCOMPARE(screen->varianceArray[i]->isHidden(), i > 0);
         QCOMPARE(screen->meansArray[i]->keyboardType(), tk::KeyboardType::DecimalPad);
     }
     QCOMPARE(screen->navigationItem()->rightItem()->property("imageName").toString(),
@@ -262,7 +261,7 @@ void MeansAndVarianceTest::keypadCharacters() {
     f.state().variance = WrittenNumber::fromText(before);
     auto* screen = open(f);
     tk::TextField* edited =
-        field == QLatin1String("varianceGroup1") ? screen->varianceGroup1 : screen->meanGroup2;
+        field == QLatin1String("varianceGroup1") ? screen->varianceGroup1 : screen->meansArray[1];
     QCOMPARE(edited->userReplace(location, length, replacement), accepted);
     QCOMPARE(edited->text(), after);
 }

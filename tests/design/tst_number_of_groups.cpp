@@ -26,7 +26,6 @@ private slots:
     void rowGivesTheNumber();
     void otherStepsKeepTheirValues();
     void resetPutsTheWheelBack();
-    void portraitOnly();
     void realScreen();
 };
 
@@ -108,14 +107,6 @@ void NumberOfGroupsTest::resetPutsTheWheelBack() {
     auto* step = open<SorvexNumberOfGroupsViewController>(f, row);
     QCOMPARE(step->numberOfGroupsPicker->selectedRowInComponent(0), 0);
     QCOMPARE(f.state().groupCount, 0);
-}
-
-void NumberOfGroupsTest::portraitOnly() {
-    SorvexNumberOfGroupsViewController step;
-    QVERIFY(step.shouldAutorotateToInterfaceOrientation(tk::InterfaceOrientation::Portrait));
-    QVERIFY(!step.shouldAutorotateToInterfaceOrientation(tk::InterfaceOrientation::PortraitUpsideDown));
-    QVERIFY(!step.shouldAutorotateToInterfaceOrientation(tk::InterfaceOrientation::LandscapeLeft));
-    QVERIFY(!step.shouldAutorotateToInterfaceOrientation(tk::InterfaceOrientation::LandscapeRight));
 }
 
 void NumberOfGroupsTest::realScreen() {

@@ -115,19 +115,19 @@ void PowerStepTest::revisitsEarnAndReturnTheShareOnce() {
                overviewsteps::overview(f)->progressIndicator->text();
     };
     auto* screen = open(f);
-    QVERIFY(screen->checkBox2->tap());
-    QVERIFY(screen->checkBox4->tap());
+    QVERIFY(screen->powerButtons[1]->tap());
+    QVERIFY(screen->powerButtons[3]->tap());
     QVERIFY(overviewsteps::back(f));
     QCOMPARE(shown(), QString("Complete 34%  Complete"));
 
     screen = open(f);
-    QVERIFY(screen->checkBox2->isSelected() && screen->checkBox4->isSelected());
+    QVERIFY(screen->powerButtons[1]->isSelected() && screen->powerButtons[3]->isSelected());
     QVERIFY(overviewsteps::back(f));
     QCOMPARE(shown(), QString("Complete 34%  Complete"));
 
     screen = open(f);
-    QVERIFY(screen->checkBox2->tap());
-    QVERIFY(screen->checkBox4->tap());
+    QVERIFY(screen->powerButtons[1]->tap());
+    QVERIFY(screen->powerButtons[3]->tap());
     QVERIFY(overviewsteps::back(f));
     QCOMPARE(shown(), QString("Incomplete 17%  Complete"));
 
@@ -136,7 +136,7 @@ void PowerStepTest::revisitsEarnAndReturnTheShareOnce() {
     QCOMPARE(shown(), QString("Incomplete 17%  Complete"));
 
     screen = open(f);
-    QVERIFY(screen->checkBox1->tap());
+    QVERIFY(screen->powerButtons[0]->tap());
     QVERIFY(overviewsteps::back(f));
     QCOMPARE(shown(), QString("Complete 34%  Complete"));
 }

@@ -121,8 +121,8 @@ void RelativeSizeTest::fewerGroupsKeepLaterEntries() {
     // Back to six groups: the kept entries put the sliders back where they were.
     f.state().groupCount = 6;
     screen = open(f);
-    QCOMPARE(screen->slider5->value(), 5.0f);
-    QCOMPARE(screen->relSizeLabel5->text(), QStringLiteral("5"));
+    QCOMPARE(screen->groupSliders[4]->value(), 5.0f);
+    QCOMPARE(screen->groupRelativeSizes[4]->text(), QStringLiteral("5"));
     QVERIFY(overviewsteps::back(f));
     QCOMPARE(overviewsteps::rowDetail(f, 3), QStringLiteral("Unequal"));
 }
@@ -139,13 +139,13 @@ void RelativeSizeTest::positionsComeBackInACommaLocale() {
     f.start();
     f.state().groupCount = 2;
     auto* screen = open(f);
-    QVERIFY(screen->slider2->userMove(3.0f));
+    QVERIFY(screen->groupSliders[1]->userMove(3.0f));
     QVERIFY(overviewsteps::back(f));
     QCOMPARE(f.state().relativeSizes[1], 3);
 
     screen = open(f);
-    QCOMPARE(screen->slider2->value(), 3.0f);
-    QCOMPARE(screen->relSizeLabel2->text(), QStringLiteral("3"));
+    QCOMPARE(screen->groupSliders[1]->value(), 3.0f);
+    QCOMPARE(screen->groupRelativeSizes[1]->text(), QStringLiteral("3"));
     QVERIFY(overviewsteps::back(f));
     QCOMPARE(f.state().relativeSizes[1], 3);
 }

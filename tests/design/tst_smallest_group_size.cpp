@@ -80,9 +80,8 @@ void SmallestGroupSizeTest::leavingSetsStatusAndProgress() {
 
     auto* screen = open(f);
     QVERIFY(screen);
-    const QList<tk::TextField*> fields{
-        screen->smallestGroupSizeTextField1, screen->smallestGroupSizeTextField2,
-        screen->smallestGroupSizeTextField3, screen->smallestGroupSizeTextField4};
+    const QList<tk::TextField*> fields{screen->sizeFields[0], screen->sizeFields[1], screen->sizeFields[2],
+                                       screen->sizeFields[3]};
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(fields[i]->text(), stored[i]);
         QCOMPARE(fields[i]->keyboardType(), tk::KeyboardType::NumberPad);
@@ -102,17 +101,17 @@ void SmallestGroupSizeTest::revisitsFollowTheStatus() {
     AppFixture f;
     f.start();
     auto* screen = open(f);
-    QCOMPARE(screen->smallestGroupSizeTextField2->userType(QStringLiteral("18")), 2);
+    QCOMPARE(screen->sizeFields[1]->userType(QStringLiteral("18")), 2);
     QVERIFY(overviewsteps::back(f));
     QCOMPARE(shown(f), QString("Complete 17%  Complete"));
 
     screen = open(f);
-    QCOMPARE(screen->smallestGroupSizeTextField2->text(), QStringLiteral("18"));
+    QCOMPARE(screen->sizeFields[1]->text(), QStringLiteral("18"));
     QVERIFY(overviewsteps::back(f));
     QCOMPARE(shown(f), QString("Complete 17%  Complete"));
 
     screen = open(f);
-    QVERIFY(retype(screen->smallestGroupSizeTextField2, QString()));
+    QVERIFY(retype(screen->sizeFields[1], QString()));
     QVERIFY(overviewsteps::back(f));
     QCOMPARE(shown(f), QString("Incomplete 0%  Complete"));
 
@@ -165,8 +164,8 @@ void SmallestGroupSizeTest::lengthRule() {
     f.start();
     f.state().smallestGroupSizes[3] = WrittenNumber::fromText(before);
     auto* screen = open(f);
-    QCOMPARE(screen->smallestGroupSizeTextField4->userReplace(location, length, replacement), accepted);
-    QCOMPARE(screen->smallestGroupSizeTextField4->text(), after);
+    QCOMPARE(screen->sizeFields[3]->userReplace(location, length, replacement), accepted);
+    QCOMPARE(screen->sizeFields[3]->text(), after);
 }
 
 QTEST_MAIN(SmallestGroupSizeTest)

@@ -5,6 +5,7 @@
 
 #include "AppFixture.h"
 #include "CalculatedDesigns.h"
+#include "TestSettings.h"
 #include "UiDriver.h"
 
 #include "app/Settings.h"
@@ -36,11 +37,9 @@ inline SorvexPowerResultViewController* openResults(AppFixture& f, const Calcula
 
 // The mail program and the documents folder for the running test; the earlier settings come back
 // afterwards.
-struct Device {
-    Device(const QString& sendmail, const QString& documents) : saved(Settings::current()) {
+struct Device : TestSettings {
+    Device(const QString& sendmail, const QString& documents) {
         Settings::current().sendmail = sendmail;
         Settings::current().documents = documents;
     }
-    ~Device() { Settings::current() = saved; }
-    Settings saved;
 };

@@ -5,6 +5,7 @@
 // table in the photo album; through the toolkit and through the real QML window.
 #include "AppFixture.h"
 #include "MailTestSupport.h"
+#include "TestSettings.h"
 #include "UiDriver.h"
 
 #include "app/Settings.h"
@@ -78,20 +79,18 @@ SorvexPowerResultViewController* openResults(AppFixture& f) {
 }
 
 // Shows the action sheet with the button's own touch-down, then taps the given index.
-bool choose(int index) {
-    if (!sendEmailButton || !sendEmailButton->touchDown()) return false;
+bool choose(SorvexPowerResultViewController* screen, int index) {
+    if (!screen || !screen->saveResultsButton || !screen->saveResultsButton->touchDown()) return false;
     const auto sheets = tk::ActionSheet::visibleSheets();
     return sheets.size() == 1 && sheets[0]->userTap(index);
 }
 
 // Settings for the running test; the earlier ones come back afterwards.
-struct Device {
-    Device(const QString& sendmail, const QString& album) : saved(Settings::current()) {
+struct Device : TestSettings {
+    Device(const QString& sendmail, const QString& album) {
         Settings::current().sendmail = sendmail;
         Settings::current().photoAlbum = album;
     }
-    ~Device() { Settings::current() = saved; }
-    Settings saved;
 };
 
 QStringList albumFiles(const QString& album) {
@@ -128,11 +127,11 @@ private slots:
 void ExportScreenTest::saveResultsShowsTheChoices() {
     AppFixture f;
     SorvexPowerResultViewController* screen = openResults(f);
-    QVERIFY(screen && sendEmailButton);
-    sendEmailButton->setHighlighted(false);
-    QVERIFY(sendEmailButton->touchUpInside()); // the action is on touch down: nothing yet
+    QVERIFY(screen && screen->saveResultsButton);
+    screen->saveResultsButton->setHighlighted(false);
+    QVERIFY(screen->saveResultsButton->touchUpInside()); // the action is on touch down: nothing yet
     QVERIFY(tk::ActionSheet::visibleSheets().isEmpty());
-    QVERIFY(sendEmailButton->touchDown());
+    QVERIFY(screen->saveResultsButton->touchDown());
     const auto sheets = tk::ActionSheet::visibleSheets();
     QCOMPARE(sheets.size(), 1);
     QCOMPARE(sheets[0]->title(), QStringLiteral("Save Results"));
@@ -140,7 +139,7 @@ void ExportScreenTest::saveResultsShowsTheChoices() {
                                                      "Save Files", "Copy Results", "Cancel"}));
     QCOMPARE(sheets[0]->destructiveButtonIndex(), 0);
     QCOMPARE(sheets[0]->cancelButtonIndex(), 5);
-    QVERIFY(sendEmailButton->isHighlighted());
+    QVERIFY(screen->saveResultsButton->isHighlighted());
 }
 
 void ExportScreenTest::dispatchByIndex_data() {
@@ -167,8 +166,8 @@ void ExportScreenTest::dispatchByIndex() {
     AppFixture f;
     SorvexPowerResultViewController* screen = openResults(f);
     const StudyPlan stateBefore = f.state();
-    QVERIFY(sendEmailButton->touchDown());
-    sendEmailButton->setHighlighted(false);
+    QVERIFY(screen->saveResultsButton->touchDown());
+    screen->saveResultsButton->setHighlighted(false);
     QVERIFY(tk::ActionSheet::visibleSheets().value(0)->userTap(index));
     AppFixture::processEvents();
 
@@ -183,7 +182,7 @@ void ExportScreenTest::dispatchByIndex() {
     }
     QCOMPARE(!!qobject_cast<tk::MailComposeViewController*>(screen->modalViewController()), composer);
     QCOMPARE(albumFiles(album.path()).size(), pictures);
-    QCOMPARE(sendEmailButton->isHighlighted(), highlighted);
+    QCOMPARE(screen->saveResultsButton->isHighlighted(), highlighted);
     QVERIFY(static_cast<const StudyPlan&>(f.state()) == stateBefore); // nothing is reset before "OK"
     QVERIFY(!program.ran());
 }
@@ -206,7 +205,7 @@ void ExportScreenTest::resetConfirmation() {
     const int reloads = screen->tableView->reloadCount();
     QPointer<tk::View> icon = screen->navigationItem()->rightItem();
     QVERIFY(icon);
-    QVERIFY(choose(0));
+    QVERIFY(choose(screen, 0));
     QVERIFY(tk::AlertView::visibleAlerts().value(0)->userTap(index));
     AppFixture::processEvents();
 
@@ -239,7 +238,7 @@ void ExportScreenTest::emailGoesThroughTheComposerToTheMailProgram() {
     SorvexPowerResultViewController* screen = openResults(f);
     const QByteArray document = ResultsExport::designDocumentData(f.state());
     QVERIFY(document.startsWith('{') && !document.contains('\n'));
-    QVERIFY(choose(1));
+    QVERIFY(choose(screen, 1));
     QPointer<tk::MailComposeViewController> composer =
         qobject_cast<tk::MailComposeViewController*>(screen->modalViewController());
     QVERIFY(composer);
@@ -313,8 +312,8 @@ void ExportScreenTest::emailWithoutMailAccount() {
     Device device{QString(), QString()};
     AppFixture f;
     SorvexPowerResultViewController* screen = openResults(f);
-    QVERIFY(sendEmailButton->touchDown());
-    sendEmailButton->setHighlighted(false);
+    QVERIFY(screen->saveResultsButton->touchDown());
+    screen->saveResultsButton->setHighlighted(false);
     QVERIFY(tk::ActionSheet::visibleSheets().value(0)->userTap(1));
     const auto alerts = tk::AlertView::visibleAlerts();
     QCOMPARE(alerts.size(), 1);
@@ -323,7 +322,7 @@ void ExportScreenTest::emailWithoutMailAccount() {
     QCOMPARE(alerts[0]->buttonTitles(), QStringList{"OK"});
     QVERIFY(!alerts[0]->delegate());
     QVERIFY(!screen->modalViewController());
-    QVERIFY(sendEmailButton->isHighlighted());
+    QVERIFY(screen->saveResultsButton->isHighlighted());
 }
 
 void ExportScreenTest::exportsAfterAResetSendNothing_data() {
@@ -343,10 +342,10 @@ void ExportScreenTest::exportsAfterAResetSendNothing() {
     ResultsFiles::setDocumentsFolderProvider([&documents] { return documents.path(); });
     AppFixture f;
     SorvexPowerResultViewController* screen = openResults(f);
-    QVERIFY(choose(0));
+    QVERIFY(choose(screen, 0));
     QVERIFY(tk::AlertView::visibleAlerts().value(0)->userTap(1));
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    QVERIFY(choose(index));
+    QVERIFY(choose(screen, index));
     AppFixture::processEvents();
     // The old values stay on screen, but nothing of that calculation goes out: the user is told why.
     const auto alerts = tk::AlertView::visibleAlerts();
@@ -357,7 +356,7 @@ void ExportScreenTest::exportsAfterAResetSendNothing() {
     QVERIFY(albumFiles(album.path()).isEmpty());
     QVERIFY(QDir(documents.path()).isEmpty());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
-    QVERIFY(sendEmailButton->isHighlighted());
+    QVERIFY(screen->saveResultsButton->isHighlighted());
     ResultsFiles::setDocumentsFolderProvider({});
 }
 
@@ -365,7 +364,7 @@ void ExportScreenTest::pictureOfTheTableAsShown() {
     QTemporaryDir album;
     Device device(QString(), album.filePath("SORVEX Lite"));
     AppFixture f(AppFixture::Drawing::Quick);
-    openResults(f);
+    SorvexPowerResultViewController* screen = openResults(f);
     UiDriver& ui = f.ui();
     QTRY_VERIFY(ui.isShown("sendEmailButton"));
     QQuickItem* screenItem = ui.find("powerResultControllerView");
@@ -377,8 +376,8 @@ void ExportScreenTest::pictureOfTheTableAsShown() {
     ui.window()->activeFocusItem()->setFocus(false);
     ui.settle();
     const QImage window = ui.grab().convertToFormat(QImage::Format_ARGB32);
-    QVERIFY(choose(2));
-    QVERIFY(choose(2));
+    QVERIFY(choose(screen, 2));
+    QVERIFY(choose(screen, 2));
     const QStringList files = albumFiles(album.filePath("SORVEX Lite"));
     QCOMPARE(files.size(), 2); // a new file name each time
     QImageReader reader(album.filePath("SORVEX Lite/" + files[0]));

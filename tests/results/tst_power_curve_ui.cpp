@@ -42,7 +42,7 @@ QRgb pixelAt(const QImage& window, QQuickItem* item) {
 
 // Sends the e-mail through the composer to the stand-in mail program and reads it back.
 ParsedMail sendResultsEmail(SorvexPowerResultViewController* screen, FakeSendmail& program) {
-    if (!sendEmailButton || !sendEmailButton->touchDown()) return {};
+    if (!screen->saveResultsButton || !screen->saveResultsButton->touchDown()) return {};
     tk::ActionSheet::visibleSheets().value(0)->userTap(1);
     auto* composer = qobject_cast<tk::MailComposeViewController*>(screen->modalViewController());
     if (!composer) return {};
@@ -146,7 +146,7 @@ void PowerCurveUiTest::marksAndDashedLinesWhereTheCurveIsDrawn() {
     // The screen's picture (Save As Image) has the curve as shown.
     QTemporaryDir album;
     Settings::current().photoAlbum = album.path();
-    QVERIFY(sendEmailButton->touchDown());
+    QVERIFY(screen->saveResultsButton->touchDown());
     QVERIFY(tk::ActionSheet::visibleSheets().value(0)->userTap(2));
     const QStringList files = QDir(album.path()).entryList({"*.png"});
     QCOMPARE(files.size(), 1);
@@ -326,7 +326,7 @@ void PowerCurveUiTest::saveFilesWritesTheEmailsAttachments() {
         QVERIFY2(report.contains(screen->justificationLabel->text().simplified()), qPrintable(report));
         QVERIFY(report.contains("SHA-256 of the study design document (SORVEXLiteStudyDesign.json)"));
     }
-    QVERIFY(sendEmailButton->isHighlighted());
+    QVERIFY(screen->saveResultsButton->isHighlighted());
 }
 
 void PowerCurveUiTest::saveFilesIntoAnUnwritableFolderSaysWhy() {

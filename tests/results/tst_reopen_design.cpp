@@ -8,6 +8,7 @@
 #include "CalculatedDesigns.h"
 #include "DesignFixtures.h"
 #include "DesignWindow.h"
+#include "TestSettings.h"
 #include "UiDriver.h"
 
 #include "app/DesignOpening.h"
@@ -39,14 +40,12 @@
 namespace {
 
 // Settings for the running test; the earlier ones come back afterwards.
-struct Device {
-    explicit Device(const QString& documents, const QString& designFile = {}) : saved(Settings::current()) {
+struct Device : TestSettings {
+    explicit Device(const QString& documents, const QString& designFile = {}) {
         Settings::current().sendmail.clear();
         Settings::current().documents = documents;
         Settings::current().designFile = designFile;
     }
-    ~Device() { Settings::current() = saved; }
-    Settings saved;
 };
 
 // The design part of a plan: what a saved document brings back (no results, no last document).
@@ -213,9 +212,12 @@ void ReopenDesignTest::savedDesignOpensAgainWithTheSameTable() {
     QStringList refusals;
     QVERIFY(calculateThroughTheWindow(f, [&] {
         dropOnWindow(ui, document);
-        for (const tk::AlertView* alert : tk::AlertView::visibleAlerts())
-            refusals << alert->message();
-        ui.click("alertButton0"); // the refusal's OK (the progress alert has no button)
+        for (tk::AlertView* alert : tk::AlertView::visibleAlerts())
+            if (alert->message().contains("could not be opened")) {
+                refusals << alert->message();
+                alert->userTap(0); // the refusal's OK (not the progress alert's Cancel)
+            }
+        ui.settle();
     }));
     QCOMPARE(refusals.filter("could not be opened. A calculation is running").size(), 1);
     QCOMPARE(tableTexts(ui), table);

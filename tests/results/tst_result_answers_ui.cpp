@@ -281,7 +281,7 @@ void ResultAnswersUiTest::linesGoIntoTheEmailAndTheSavedFiles() {
              screen->report().lines);
 
     // The e-mail's body, through the composer and the mail program.
-    QVERIFY(sendEmailButton && sendEmailButton->touchDown());
+    QVERIFY(screen->saveResultsButton && screen->saveResultsButton->touchDown());
     tk::ActionSheet::visibleSheets().value(0)->userTap(1);
     auto* composer = qobject_cast<tk::MailComposeViewController*>(screen->modalViewController());
     QVERIFY(composer);

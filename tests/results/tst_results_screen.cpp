@@ -210,7 +210,7 @@ void ResultsScreenTest::saveResultsButton() {
     tk::TableViewCell* cell = vc->tableView->cellForRowAtIndexPath({1, 0});
     auto* button = cell->contentView()->findChild<tk::Button*>("sendEmailButton");
     QVERIFY(button);
-    QCOMPARE(sendEmailButton.data(), button);
+    QCOMPARE(vc->saveResultsButton.data(), button);
     QCOMPARE(button->title(), QStringLiteral("Save Results"));
     QVERIFY(button->isBold());
     QCOMPARE(button->fontSize(), 21.0);
@@ -227,19 +227,19 @@ void ResultsScreenTest::saveResultsButton() {
     QCOMPARE(pressed, 1);
     QVERIFY(button->isHighlighted());
 
-    // A second results screen's button takes the file-scope reference.
+    // A second results screen has its own button.
     f.designNavigation()->popViewControllerAnimated(false);
     AppFixture::processEvents();
     SorvexPowerResultViewController* again = pushResults(f);
-    QVERIFY(sendEmailButton);
-    QCOMPARE(sendEmailButton->parent()->parent(), again->tableView->cellForRowAtIndexPath({1, 0}));
+    QVERIFY(again->saveResultsButton);
+    QCOMPARE(again->saveResultsButton->parent()->parent(), again->tableView->cellForRowAtIndexPath({1, 0}));
 }
 
 void ResultsScreenTest::drawnOffscreen() {
     AppFixture f(AppFixture::Drawing::Quick);
     f.start();
     powerResults(f.state());
-    pushResults(f);
+    SorvexPowerResultViewController* vc = pushResults(f);
     UiDriver& ui = f.ui();
     ui.settle();
     QTRY_VERIFY(ui.isShown("powerResultControllerView"));
@@ -261,8 +261,8 @@ void ResultsScreenTest::drawnOffscreen() {
     }
     // The drawn button sends its touch-down action.
     int pressed = 0;
-    sendEmailButton->addTarget(sendEmailButton, tk::ControlEvent::TouchDown,
-                               [&pressed](tk::Control*) { ++pressed; });
+    vc->saveResultsButton->addTarget(vc->saveResultsButton, tk::ControlEvent::TouchDown,
+                                     [&pressed](tk::Control*) { ++pressed; });
     QVERIFY(ui.click("sendEmailButton"));
     QCOMPARE(pressed, 1);
     QVERIFY(!ui.screenshot("results-screen").isEmpty());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -57,8 +58,16 @@ TEST(OperationsTest, MetricsCountRequestsByRouteAndStatusInTheExpositionFormat) 
              "sorvex_power_requests_total{route=\"/power/power\",status=\"422\"} 1\n",
              "sorvex_power_requests_total{route=\"other\",status=\"404\"} 2\n",
              "sorvex_power_requests_total{route=\"/healthz\",status=\"200\"} 1\n",
-             "sorvex_power_request_duration_seconds_bucket{le=\"+Inf\"} 6\n",
-             "sorvex_power_request_duration_seconds_count 6\n",
+             // Bounds as written, so that a query on le="0.0005" finds its bucket; a histogram for each
+             // route.
+             "sorvex_power_request_duration_seconds_bucket{route=\"/power/power\",le=\"0.0005\"} ",
+             "sorvex_power_request_duration_seconds_bucket{route=\"/power/power\",le=\"1\"} 3\n",
+             "sorvex_power_request_duration_seconds_bucket{route=\"/power/power\",le=\"+Inf\"} 3\n",
+             "sorvex_power_request_duration_seconds_count{route=\"/power/power\"} 3\n",
+             "sorvex_power_request_duration_seconds_count{route=\"other\"} 2\n",
+             "sorvex_power_request_duration_seconds_count{route=\"/healthz\"} 1\n",
+             "sorvex_power_body_budget_refusals_total 0\n",
+             "sorvex_power_refusing_bodies 0\n",
              "sorvex_power_compute_budget_refusals_total 1\n",
              "sorvex_power_computing_requests 0\n", // also after a computation refused for its time
              "sorvex_power_body_budget_used_bytes 0\n",
@@ -72,21 +81,23 @@ TEST(OperationsTest, MetricsCountRequestsByRouteAndStatusInTheExpositionFormat) 
     ASSERT_NE(text.find(open), std::string::npos) << text;
     EXPECT_GE(std::stoi(text.substr(text.find(open) + open.size())), 1) << text;
 
-    // Every line is a comment or a sample; the histogram's buckets only grow.
+    // Every line is a comment or a sample; each route's buckets only grow, to the route's count; no bound or
+    // sum is written with an exponent.
     std::istringstream lines(text);
-    const std::regex sample(R"([a-z_]+(\{[a-z]+="[^"\\]*"(,[a-z]+="[^"\\]*")*\})? [0-9.e+-]+)");
-    const std::regex bucket(R"(sorvex_power_request_duration_seconds_bucket\{le="[^"]+"\} ([0-9]+))");
-    long previous = 0;
+    const std::regex sample(R"([a-z_]+(\{[a-z]+="[^"\\]*"(,[a-z]+="[^"\\]*")*\})? [0-9.]+)");
+    const std::regex bucket(
+        R"re(sorvex_power_request_duration_seconds_bucket\{route="([^"]+)",le="([^"]+)"\} ([0-9]+))re");
+    std::map<std::string, long> last;
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("# HELP ", 0) == 0 || line.rfind("# TYPE ", 0) == 0) continue;
         EXPECT_TRUE(std::regex_match(line, sample)) << line;
         std::smatch count;
         if (std::regex_match(line, count, bucket)) {
-            EXPECT_GE(std::stol(count[1]), previous) << line;
-            previous = std::stol(count[1]);
+            EXPECT_GE(std::stol(count[3]), last[count[1]]) << line;
+            last[count[1]] = std::stol(count[3]);
         }
     }
-    EXPECT_EQ(previous, 6);
+    EXPECT_EQ(last, (std::map<std::string, long>{{"/healthz", 1}, {"/power/power", 3}, {"other", 2}}));
 }
 
 } // namespace

@@ -485,6 +485,28 @@ TEST(CommandLineProgramTest, SimulatePrintsComputedAndSimulatedPowersAndRepeatsW
     EXPECT_FALSE(std::getline(lines, line));
 }
 
+TEST(CommandLineProgramTest, SimulationBeyondItsTimeLimitIsRefusedWithItsEstimateBeforeItRuns) {
+    // 10^9 data sets of one result: several minutes at any speed, beyond the default limit of 60 s and one
+    // given; refused after a short trial run.
+    const std::string document = StudyDesignDocument::workedExample();
+    for (const std::vector<std::string>& limit :
+         std::vector<std::vector<std::string>>{{}, {"--max-simulate-seconds", "100"}}) {
+        std::vector<std::string> argv{SORVEX_POWER_PROGRAM, "--simulate", "1000000000"};
+        argv.insert(argv.end(), limit.begin(), limit.end());
+        argv.push_back("-");
+        ChildProcess program(argv);
+        program.writeInput(document);
+        EXPECT_EQ(program.readAllOutput(), "");
+        const std::string errors = program.readAllErrors();
+        EXPECT_EQ(program.wait(), 3) << errors;
+        EXPECT_EQ(errors.rfind("sorvex-power: the simulation would take about ", 0), 0u) << errors;
+        EXPECT_NE(errors.find(" s (2 results x 1000000000 runs of 3 groups), more than the limit of " +
+                              std::string(limit.empty() ? "60" : "100") + " s"),
+                  std::string::npos)
+            << errors;
+    }
+}
+
 TEST(CommandLineProgramTest, WrongUseExitsWithTwoAndAnUnreadableFileWithOne) {
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{},
@@ -495,6 +517,8 @@ TEST(CommandLineProgramTest, WrongUseExitsWithTwoAndAnUnreadableFileWithOne) {
                                                {"--simulate", "10", "--curve", "-"},
                                                {"--simulate", "10", "--seed", "x", "-"},
                                                {"--seed", "3", "--solve", "power", "-"},
+                                               {"--simulate", "10", "--max-simulate-seconds", "0", "-"},
+                                               {"--max-simulate-seconds", "5", "--solve", "power", "-"},
                                                {"--solve", "power", "/nonexistent/design.json"}}) {
         std::vector<std::string> argv{SORVEX_POWER_PROGRAM};
         argv.insert(argv.end(), args.begin(), args.end());

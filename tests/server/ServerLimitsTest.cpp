@@ -8,12 +8,15 @@
 #include "ReferenceCases.h"
 #include "server/core/PowerLimits.h"
 #include "server/http/EmbeddedPowerServer.h"
+#include "server/http/RequestBody.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -231,8 +234,9 @@ TEST(ServerLimitsTest, OnePeerAddressHoldsAtMostAQuarterOfTheBodyBudget) {
     // not fit in the address's share beside it, while a client on 127.0.0.1 is served.
     RawConnection holding(server->port(), 5s, "127.0.0.2");
     ASSERT_TRUE(holding.send(head));
-    ASSERT_TRUE(gaugeBecomes(*server, "sorvex_power_body_budget_used_bytes",
-                             [](long held) { return held >= 600'000; }));
+    ASSERT_TRUE(gaugeBecomes(*server, "sorvex_power_body_budget_used_bytes", [](long held) {
+        return held >= 600'000 - long(sorvex::power::BodyBudget::smallBodyBytes);
+    }));
     RawConnection second(server->port(), 5s, "127.0.0.2");
     ASSERT_TRUE(second.send(whole));
     const std::string refused = second.receiveAnswer();
@@ -244,6 +248,134 @@ TEST(ServerLimitsTest, OnePeerAddressHoldsAtMostAQuarterOfTheBodyBudget) {
 
     ASSERT_TRUE(holding.send(whole.substr(head.size())));
     EXPECT_EQ(status(holding.receiveAnswer()), "HTTP/1.1 200 OK");
+}
+
+// A connection that announces a body of 1 MiB and sends 513 KiB of it, as a client holding memory does; set
+// once the server has either taken its bytes into the budget or refused it (as its metrics tell).
+struct BodyHolder {
+    std::unique_ptr<RawConnection> connection;
+    bool held = false;
+
+    BodyHolder(const EmbeddedPowerServer& server, const char* from) {
+        const long usedBefore = gauge(server, "sorvex_power_body_budget_used_bytes");
+        const long refusedBefore = gauge(server, "sorvex_power_body_budget_refusals_total");
+        connection = std::make_unique<RawConnection>(server.port(), 5s, from);
+        connection->send("POST /power/power HTTP/1.1\r\nHost: t\r\nContent-Length: 1048576\r\n\r\n" +
+                         std::string(513 * 1024, ' '));
+        // Its bytes beyond the first 64 KiB are counted, in steps up to the whole announced MiB.
+        const long counted = (1 << 20) - long(sorvex::power::BodyBudget::smallBodyBytes);
+        for (const Clock::time_point start = Clock::now(); millisecondsSince(start) < 5000;) {
+            if (gauge(server, "sorvex_power_body_budget_refusals_total") > refusedBefore) return;
+            if (gauge(server, "sorvex_power_body_budget_used_bytes") >= usedBefore + counted) {
+                held = true;
+                return;
+            }
+            std::this_thread::yield();
+        }
+    }
+};
+
+TEST(ServerLimitsTest, NormalDocumentIsReadWhateverLargerBodiesFromManyAddressesHold) {
+    // A budget of 4 MiB (a share of 1 MiB an address) held by clients that each send half of a body of 1 MiB
+    // and keep it: from 4 addresses, several connections each (each address's share is full), and from 39
+    // addresses, one each (the whole budget is full). A document is read all the same, a larger body is not,
+    // and /healthz tells that bodies are refused.
+    const struct {
+        const char* what;
+        int addresses;
+        int perAddress;
+    } attacks[] = {{"4 addresses", 4, 4}, {"39 addresses", 39, 1}};
+    for (const auto& attack : attacks) {
+        SCOPED_TRACE(attack.what);
+        EmbeddedPowerServer::Options options;
+        options.maxBodyMemory = 4 * sorvex::power::PowerLimits::maxBodyBytes;
+        const auto server = EmbeddedPowerServer::start(options);
+        std::vector<std::string> sources;
+        for (int a = 0; a < attack.addresses; ++a)
+            sources.push_back("127.0.0." + std::to_string(2 + a));
+        std::vector<std::unique_ptr<BodyHolder>> holders;
+        int held = 0;
+        for (const std::string& source : sources)
+            for (int c = 0; c < attack.perAddress; ++c) {
+                holders.push_back(std::make_unique<BodyHolder>(*server, source.c_str()));
+                held += holders.back()->held;
+            }
+        EXPECT_EQ(held, 4); // a quarter of the budget each, or the whole budget
+        EXPECT_EQ(gauge(*server, "sorvex_power_body_budget_refusals_total"),
+                  attack.addresses * attack.perAddress - 4);
+
+        for (int normal = 0; normal < 20; ++normal)
+            ASSERT_TRUE(answered(*server)) << "normal request " << normal;
+        RawConnection larger(server->port());
+        ASSERT_TRUE(larger.send(request(paddedDocument(400'000))));
+        EXPECT_EQ(status(larger.receiveAnswer()), "HTTP/1.1 503 Service Unavailable");
+        httplib::Client client(server->baseAddress());
+        const auto health = client.Get("/healthz");
+        ASSERT_TRUE(health);
+        EXPECT_EQ(health->status, 200);
+        EXPECT_EQ(health->body, "{\"status\":\"ok\",\"refusingBodies\":true}");
+    }
+}
+
+TEST(ServerLimitsTest, ChunkFramingIsHeldToTheBodyItBrings) {
+    const std::string document = StudyDesignDocument::workedExample();
+    const auto chunked = [](const std::string& body, std::size_t size) {
+        std::string out;
+        char line[32];
+        for (std::size_t at = 0; at < body.size(); at += size) {
+            const std::string part = body.substr(at, size);
+            std::snprintf(line, sizeof line, "%zx\r\n", part.size());
+            out += line + part + "\r\n";
+        }
+        return out + "0\r\n\r\n";
+    };
+    const std::string head = "POST /power/power HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const struct {
+        const char* what;
+        std::string body;
+        const char* status;
+        const char* says;
+    } cases[] = {
+        {"the document in chunks of 64 bytes", chunked(document, 64), "HTTP/1.1 200 OK", "actualPower"},
+        {"20,000 chunks of one byte", chunked(std::string(20'000 - document.size(), ' ') + document, 1),
+         "HTTP/1.1 400 Bad Request", "the request's chunks are too small"},
+        // Refused as soon as the size is read: nothing of the chunk follows.
+        {"a chunk of 2^64 - 1 bytes", "FFFFFFFFFFFFFFFF\r\n", "HTTP/1.1 413 Payload Too Large",
+         "larger than the limit"},
+        {"a chunk beyond the 64 MiB read of a body", "4000001\r\n", "HTTP/1.1 413 Payload Too Large",
+         "larger than the limit"},
+    };
+    const auto server = EmbeddedPowerServer::start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawConnection connection(server->port());
+        ASSERT_TRUE(connection.send(head + c.body));
+        const std::string answer = connection.receiveAnswer();
+        EXPECT_EQ(status(answer), c.status) << answer.substr(0, 300);
+        EXPECT_NE(answer.find(c.says), std::string::npos) << answer.substr(0, 300);
+    }
+}
+
+TEST(ServerLimitsTest, CostlyComputationDelaysNoCheapAnswerOnTheSameThread) {
+    // One thread for the connections: while a costly request computes, another connection on the same thread
+    // is read and answered, and so is a second costly one that waits for the first.
+    EmbeddedPowerServer::Options options;
+    options.threads = 1;
+    options.maxRequestTime = 60s; // the costly design computes for about 2 s
+    const auto server = EmbeddedPowerServer::start(options);
+    RawConnection costly(server->port(), 30s), second(server->port(), 30s);
+    ASSERT_TRUE(costly.send(request(costlyDocument())));
+    ASSERT_TRUE(gaugeBecomes(*server, "sorvex_power_computing_requests",
+                             [](long computing) { return computing == 1; }));
+    ASSERT_TRUE(second.send(request(costlyDocument())));
+    for (int normal = 0; normal < 5; ++normal) {
+        RawConnection cheap(server->port());
+        ASSERT_TRUE(cheap.send(request(StudyDesignDocument::workedExample())));
+        EXPECT_EQ(status(cheap.receiveAnswer()), "HTTP/1.1 200 OK");
+    }
+    EXPECT_FALSE(costly.readable(0ms)); // still computing
+    costly.reset();
+    second.reset();
 }
 
 TEST(ServerLimitsTest, CostlyDesignIsAnswered422WhenItsComputingTimeIsSpent) {
@@ -285,9 +417,17 @@ TEST(ServerLimitsTest, ClientThatResetsDuringAComputationFreesItsWorker) {
     EXPECT_TRUE(answered(*server));
     EXPECT_LT(millisecondsSince(start), 1000); // not after the 2 s the costly computation would take
 
-    std::lock_guard<std::mutex> lock(mutex);
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.front().rfind("POST /power/power - ", 0), 0u) << log.front(); // no status: nothing sent
+    // The reset request is logged once its computation has noticed (within a few milliseconds), with no
+    // status: nothing was sent.
+    const auto loggedUnanswered = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::any_of(log.begin(), log.end(), [](const std::string& line) {
+            return line.rfind("POST /power/power - ", 0) == 0;
+        });
+    };
+    for (const Clock::time_point wait = Clock::now(); !loggedUnanswered() && millisecondsSince(wait) < 1000;)
+        std::this_thread::yield();
+    EXPECT_TRUE(loggedUnanswered());
 }
 
 TEST(ServerLimitsTest, OptionsOutsideTheirRangeAreRefused) {

@@ -77,6 +77,13 @@ public:
         return QByteArray();
     }
     void close() { m_server.close(); }
+    // Connections the clients still hold open (a cancelled request closes its own).
+    int openConnections() const {
+        int open = 0;
+        for (const QPointer<QTcpSocket>& socket : m_sockets)
+            open += socket && socket->state() == QAbstractSocket::ConnectedState;
+        return open;
+    }
     // A slow service, without real waiting: while held, requests wait for release(), which then
     // answers them as the mode says.
     void hold() { m_holding = true; }

@@ -7,8 +7,10 @@
 #include "DesignFixtures.h"
 #include "DesignWindow.h"
 #include "FaultServer.h"
+#include "PowerProgram.h"
 #include "UiDriver.h"
 
+#include "design/SorvexDesignViewController.h"
 #include "results/SorvexPowerResultViewController.h"
 #include "service/PowerServiceEndpoint.h"
 #include "state/StudyPlan.h"
@@ -27,19 +29,6 @@
 #include <QTest>
 
 namespace {
-
-// What the sorvex-power program answers for the document.
-QJsonArray programAnswer(const QString& document) {
-    QTemporaryFile file;
-    if (!file.open()) return {};
-    file.write(document.toUtf8());
-    file.close();
-    QProcess program;
-    program.start(QStringLiteral(SORVEX_POWER_PROGRAM),
-                  {QStringLiteral("--solve"), QStringLiteral("power"), file.fileName()});
-    if (!program.waitForFinished(30000) || program.exitCode() != 0) return {};
-    return QJsonDocument::fromJson(program.readAllStandardOutput()).array();
-}
 
 // The shared complete power design with a variance of 4, set directly and shown by the overview
 // after a tab switch.
@@ -63,16 +52,6 @@ bool pressAccessibly(UiDriver& ui, const QString& objectName) {
     return true;
 }
 
-QString alertTitle(UiDriver& ui) {
-    QQuickItem* title = ui.find("alertTitle");
-    return title ? title->property("text").toString() : QString();
-}
-
-QString alertMessage(UiDriver& ui) {
-    QQuickItem* message = ui.find("alertMessage");
-    return message ? message->property("text").toString() : QString();
-}
-
 const QString progressTitle = QStringLiteral("Please wait,\ncalculating power....");
 
 } // namespace
@@ -88,6 +67,8 @@ private slots:
     void refusalShowsTheServiceReason_data();
     void refusalShowsTheServiceReason();
     void oneCalculationAtATime();
+    void cancelStopsTheCalculation_data();
+    void cancelStopsTheCalculation();
 };
 
 void CalculationUiTest::completeDesignCalculateAndSeeTheResults() {
@@ -139,7 +120,7 @@ void CalculationUiTest::completeDesignCalculateAndSeeTheResults() {
     ui.settle();
     QCOMPARE(ui.find("alertTitle")->property("text").toString(),
              QStringLiteral("Please wait,\ncalculating power...."));
-    QVERIFY(!ui.isShown("alertButton0"));
+    QCOMPARE(ui.text("alertButton0"), QStringLiteral("Cancel"));
     QQuickItem* spinner = ui.find("activityIndicator");
     QVERIFY(spinner);
     QVERIFY(spinner->property("running").toBool());
@@ -593,6 +574,62 @@ void CalculationUiTest::oneCalculationAtATime() {
     QVERIFY(back(ui));
     QVERIFY(f.designTop()->view()->isUserInteractionEnabled());
     QVERIFY(ui.find("calculateButton")->isEnabled());
+}
+
+void CalculationUiTest::cancelStopsTheCalculation_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("Escape while the service is silent") << true << false;
+    QTest::newRow("the Cancel button while the service is silent") << false << false;
+    QTest::newRow("Escape in the pause after the answer") << true << true;
+}
+
+// A service that does not answer, or one whose answer is in: Cancel in the progress alert (or Escape)
+// aborts the request, shows no alert, and leaves the overview and the last calculation as they were.
+void CalculationUiTest::cancelStopsTheCalculation() {
+    QFETCH(bool, escape);
+    QFETCH(bool, answered);
+    FaultServer server(
+        FaultServer::http(200, "application/json", R"([{"totalSampleSize":20,"actualPower":0.2823}])"),
+        answered ? FaultServer::Mode::Answer : FaultServer::Mode::NeverAnswer);
+    AppFixture f(AppFixture::Drawing::Quick);
+    f.start();
+    f.session().powerService()->setBaseAddress(server.baseAddress());
+    UiDriver& ui = f.ui();
+    QVERIFY(showCompleteDesign(f));
+    const StudyPlan before = f.state();
+    auto* overview = f.designTopAs<SorvexDesignViewController>();
+    QVERIFY(overview);
+    QSignalSpy cancelled(overview, &SorvexDesignViewController::calculationCancelled);
+
+    QVERIFY(ui.click("calculateButton"));
+    QTRY_COMPARE(server.requestCount(), 1);
+    if (answered) QVERIFY(f.waitForAnswer());
+    ui.settle();
+    QCOMPARE(alertTitle(ui), progressTitle);
+    QVERIFY(overview->calculationRunning);
+    if (escape)
+        ui.key(Qt::Key_Escape);
+    else
+        QVERIFY(ui.click("alertButton0"));
+    ui.settle();
+    QCOMPARE(cancelled.size(), 1);
+    QVERIFY(!ui.isShown("alert"));
+    QVERIFY(!overview->calculationRunning);
+    QVERIFY(!overview->runningRequest);
+    // The request is aborted: the service sees its connection closed.
+    if (!answered) QTRY_VERIFY(server.openConnections() == 0);
+    // Nothing follows: no alert, no results screen, however long one waits.
+    f.clock().advance(120000);
+    ui.settle();
+    QVERIFY(!ui.isShown("alert"));
+    QCOMPARE(f.designTop(), static_cast<tk::ViewController*>(overview));
+    QVERIFY(f.state() == before);
+    QVERIFY(overview->view()->isUserInteractionEnabled());
+    QVERIFY(ui.isShown("calculateButton"));
+    // And the design can be sent again.
+    QVERIFY(ui.click("calculateButton"));
+    QTRY_COMPARE(server.requestCount(), 2);
 }
 
 QTEST_MAIN(CalculationUiTest)

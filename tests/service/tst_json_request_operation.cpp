@@ -284,9 +284,11 @@ void JSONRequestOperationTest::cancelCallsNoHandler() {
     QVERIFY(op && op->isExecuting());
     op->cancel();
     QVERIFY(op->isCancelled());
-    QTest::qWait(50);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!op);
+    // The operation goes without calling a handler.
+    QVERIFY(QTest::qWaitFor([&op] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !op;
+    }));
     QCOMPARE(seen.calls(), 0);
 }
 
@@ -298,9 +300,11 @@ void JSONRequestOperationTest::goneContextCallsNoHandler() {
         run(post(server.baseAddress() + "/power/power", 30), seen, context);
     QTRY_COMPARE(server.requestCount(), 1);
     delete context;
-    QTest::qWait(50);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!op);
+    // The operation goes without calling a handler.
+    QVERIFY(QTest::qWaitFor([&op] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !op;
+    }));
     QCOMPARE(seen.calls(), 0);
 }
 

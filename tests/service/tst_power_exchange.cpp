@@ -4,7 +4,9 @@
 // the same document) and small fault servers. Each outcome: alert, the controller's signals, the
 // result records and the unlocked screen.
 #include "AppFixture.h"
+#include "DesignFixtures.h"
 #include "FaultServer.h"
+#include "PowerProgram.h"
 
 #include "design/SorvexDesignViewController.h"
 #include "results/SorvexPowerResultViewController.h"
@@ -67,37 +69,10 @@ bool unlocked(SorvexDesignViewController* vc) {
            vc->view()->isUserInteractionEnabled();
 }
 
-// Each slot's record as "total power" (and " target" solving for sample size), "-" for none.
-QStringList shown(const StudyPlan& plan) {
-    QStringList out;
-    for (const std::optional<ResultRecord>& r : plan.results) {
-        if (!r) {
-            out << "-";
-            continue;
-        }
-        QString line = r->total.text + " " + r->actualPower.text;
-        if (r->target) line += " " + r->target->text;
-        out << line;
-    }
-    return out;
-}
-
 // The document as it was sent: pretty-printed, as the calculation writes the body.
 QByteArray sentDocument(const StudyPlan& plan) {
     return plan.lastDocument ? QJsonDocument(*plan.lastDocument).toJson(QJsonDocument::Indented)
                              : QByteArray();
-}
-
-// What the sorvex-power program answers for the document.
-QJsonArray programAnswer(const QByteArray& document, const QString& solve) {
-    QTemporaryFile file;
-    if (!file.open()) return {};
-    file.write(document);
-    file.close();
-    QProcess program;
-    program.start(QStringLiteral(SORVEX_POWER_PROGRAM), {QStringLiteral("--solve"), solve, file.fileName()});
-    if (!program.waitForFinished(30000) || program.exitCode() != 0) return {};
-    return QJsonDocument::fromJson(program.readAllStandardOutput()).array();
 }
 
 tk::AlertView* onlyAlert() {
@@ -185,17 +160,19 @@ void PowerExchangeTest::builtInServer() {
     if (solvingFor == "Power") {
         // Slots 0 and 2 held group sizes. Three groups of relative sizes 1, 1, 2 with the smallest of
         // 10: 40 in all.
-        QCOMPARE(shown(s), (QStringList{firstLine, "-", secondLine, "-"}));
+        QCOMPARE(recordTexts(s), (QStringList{firstLine, "-", secondLine, "-"}));
         QCOMPARE(s.results[0]->total.text, QStringLiteral("40"));
         QCOMPARE(s.results[0]->groupSizes, (QVector<qint64>{10, 10, 20}));
     } else {
-        QCOMPARE(shown(s), (QStringList{"-", firstLine + " 0.9", secondLine + " 0.95", "-"}));
+        QCOMPARE(recordTexts(s), (QStringList{"-", firstLine + " 0.9", secondLine + " 0.95", "-"}));
     }
 
-    // The progress alert: the title, no buttons, a large white spinner turning, held in baseAlert.
+    // The progress alert: the title, one button that cancels, a large white spinner turning, held in
+    // baseAlert.
     QCOMPARE(alert->title(), QStringLiteral("Please wait,\ncalculating power...."));
     QCOMPARE(alert->message(), QString());
-    QCOMPARE(alert->numberOfButtons(), 0);
+    QCOMPARE(alert->numberOfButtons(), 1);
+    QCOMPARE(alert->cancelButtonIndex(), 0);
     QCOMPARE(vc->baseAlert.data(), alert);
     QCOMPARE(alert->delegate(), static_cast<tk::AlertViewDelegate*>(vc));
     auto* spinner = alert->findChild<tk::ActivityIndicatorView*>();
@@ -315,7 +292,7 @@ void PowerExchangeTest::failures() {
     earlier.total = WrittenNumber::fromText("12");
     earlier.actualPower = WrittenNumber::fromText("0.5");
     s.results[3] = earlier;
-    const QStringList slotsBefore = shown(s);
+    const QStringList slotsBefore = recordTexts(s);
     QSignalSpy finished(vc, &SorvexDesignViewController::calculationFinished);
     QSignalSpy failedWith(vc, &SorvexDesignViewController::calculationFailed);
 
@@ -343,7 +320,7 @@ void PowerExchangeTest::failures() {
     QCOMPARE(failedWith.count(), 1);
     QCOMPARE(failedWith.at(0).at(0).toInt(), code);
 
-    QCOMPARE(shown(s), slotsBefore);
+    QCOMPARE(recordTexts(s), slotsBefore);
     QVERIFY(unlocked(vc));
     QVERIFY(s.lastDocument); // the document of this calculation is kept all the same
     // A connection closed before any answer makes the HTTP client send the request once more.
@@ -414,7 +391,7 @@ void PowerExchangeTest::emptyAnswerIsNoResult() {
     QVERIFY(vc);
     f.session().powerService()->setBaseAddress(server.baseAddress());
     SorvexAppDelegate& s = f.state();
-    const QStringList slotsBefore = shown(s);
+    const QStringList slotsBefore = recordTexts(s);
     QVERIFY(vc->calculateButton->tap());
     QVERIFY(f.waitForAnswer());
     tk::AlertView* alert = onlyAlert();
@@ -423,7 +400,7 @@ void PowerExchangeTest::emptyAnswerIsNoResult() {
     QCOMPARE(
         alert->message(),
         QStringLiteral("The power service sent an answer that could not be read. Please try again later."));
-    QCOMPARE(shown(s), slotsBefore);
+    QCOMPARE(recordTexts(s), slotsBefore);
     QVERIFY(server.lastHead().startsWith("POST /power/samplesize HTTP/1.1\r\n"));
     f.clock().advance(5000);
     AppFixture::processEvents();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Spreading the power service's answer over the plan's four result records, the request that carries the
 // document, and which successful answers are used at all.
+#include "DesignFixtures.h"
+
 #include "service/PowerExchange.h"
 
 #include <QJsonArray>
@@ -18,21 +20,6 @@ QJsonObject result(const QJsonValue& totalSampleSize, const QJsonValue& actualPo
         {"actualPower", actualPower},
         {"nominalPower", nominal.isNull() ? QJsonValue::Null : QJsonValue(QJsonObject{{"value", nominal}})},
         {"test", QJsonObject{{"type", "UNIREP"}}}};
-}
-
-// Each slot's record as "total power" (and " target" solving for sample size), "-" for none.
-QStringList shown(const StudyPlan& plan) {
-    QStringList out;
-    for (const std::optional<ResultRecord>& r : plan.results) {
-        if (!r) {
-            out << "-";
-            continue;
-        }
-        QString line = r->total.text + " " + r->actualPower.text;
-        if (r->target) line += " " + r->target->text;
-        out << line;
-    }
-    return out;
 }
 
 } // namespace
@@ -81,12 +68,12 @@ void ResultSlotsTest::solvingForPower() {
         s.smallestGroupSizes[size_t(i)] = WrittenNumber::fromText(sizes[i]);
     QVERIFY(!PowerExchange::checkAnswer(QJsonValue(answer), s));
     PowerExchange::fillResultSlots(s, answer);
-    QCOMPARE(shown(s), records);
+    QCOMPARE(recordTexts(s), records);
     QCOMPARE(s.resultsSolvedFor, SolvingFor::Power);
     // The same design answered again fills the same slots: what the answer wrote is not taken for a
     // typed size.
     PowerExchange::fillResultSlots(s, answer);
-    QCOMPARE(shown(s), records);
+    QCOMPARE(recordTexts(s), records);
     // The total shared out by the relative sizes 1:1:2, and a number from the service kept as a number.
     if (const std::optional<ResultRecord>& first = s.results[0]) {
         if (first->total.text == "57") QCOMPARE(first->groupSizes, (QVector<qint64>{14, 14, 28}));
@@ -122,7 +109,7 @@ void ResultSlotsTest::solvingForSampleSize() {
         s.targets[size_t(i)] = ticked[i];
     QVERIFY(!PowerExchange::checkAnswer(QJsonValue(answer), s));
     PowerExchange::fillResultSlots(s, answer);
-    QCOMPARE(shown(s), records);
+    QCOMPARE(recordTexts(s), records);
     QCOMPARE(s.resultsSolvedFor, SolvingFor::SampleSize);
 }
 
@@ -134,7 +121,7 @@ void ResultSlotsTest::otherSolvingForLeavesSlotsAlone() {
     s.results[1] = earlier;
     s.smallestGroupSizes[0] = WrittenNumber::fromText("10");
     PowerExchange::fillResultSlots(s, QJsonArray{result(57, 0.8)});
-    QCOMPARE(shown(s), (QStringList{"-", "10 0.90", "-", "-"}));
+    QCOMPARE(recordTexts(s), (QStringList{"-", "10 0.90", "-", "-"}));
 }
 
 void ResultSlotsTest::answersThatAreNotResults_data() {

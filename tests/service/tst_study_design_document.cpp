@@ -90,12 +90,6 @@ void StudyDesignDocumentTest::studyDesignStartsEmpty() {
     QVERIFY(design.mutableDictionary()->isEmpty());
     QVERIFY(design.mutableDictionary() != before);
     QVERIFY(design.initDictionary()->isEmpty());
-
-    TypeIError alpha;
-    alpha.setIdx(3);
-    alpha.setAlphaValue(0.05);
-    QCOMPARE(alpha.idx(), 3);
-    QCOMPARE(alpha.alphaValue(), 0.05);
 }
 
 void StudyDesignDocumentTest::workedExampleForPower() {

@@ -6,6 +6,7 @@
 #include "AppFixture.h"
 #include "DesignWindow.h"
 #include "FaultServer.h"
+#include "PowerProgram.h"
 #include "UiDriver.h"
 
 #include "results/PowerCurve.h"
@@ -28,19 +29,6 @@
 
 namespace {
 
-// What the sorvex-power program answers for the document.
-QJsonArray programAnswer(const QByteArray& document) {
-    QTemporaryFile file;
-    if (!file.open()) return {};
-    file.write(document);
-    file.close();
-    QProcess program;
-    program.start(QStringLiteral(SORVEX_POWER_PROGRAM),
-                  {QStringLiteral("--solve"), QStringLiteral("power"), file.fileName()});
-    if (!program.waitForFinished(30000) || program.exitCode() != 0) return {};
-    return QJsonDocument::fromJson(program.readAllStandardOutput()).array();
-}
-
 // Three groups of relative sizes 1, 2, 3 solving for power at a smallest group size of 10, alpha 0.05;
 // the means and variances are left to the step's screen.
 bool showDesignWithoutMeans(AppFixture& f) {
@@ -57,16 +45,6 @@ bool showDesignWithoutMeans(AppFixture& f) {
     if (!ui.click("tabBarButton2") || !ui.click("tabBarButton1")) return false;
     ui.settle();
     return QTest::qWaitFor([&] { return ui.isShown("SorvexDesignViewController"); }, 5000);
-}
-
-QString alertTitle(UiDriver& ui) {
-    QQuickItem* title = ui.find("alertTitle");
-    return title ? title->property("text").toString() : QString();
-}
-
-QString alertMessage(UiDriver& ui) {
-    QQuickItem* message = ui.find("alertMessage");
-    return message ? message->property("text").toString() : QString();
 }
 
 QStringList values(const QJsonValue& list) {
@@ -163,12 +141,14 @@ void WelchUiTest::welchDesignThroughTheWindow() {
     const QString builtIn = service->baseAddress();
     const QList<QPair<QByteArray, QString>> refusals = {
         {FaultServer::http(400, "application/json", R"({"error": "unknown test type"})"),
-         PowerExchange::welchUnknownMessage + "\nThe service said: unknown test type"},
-        {FaultServer::http(422, "text/plain", "Unprocessable"), PowerExchange::welchUnknownMessage},
+         PowerExchange::testNotComputedAlert(TestKind::Welch).message +
+             "\nThe service said: unknown test type"},
+        {FaultServer::http(422, "text/plain", "Unprocessable"),
+         PowerExchange::testNotComputedAlert(TestKind::Welch).message},
         // Answered, but with the classic test's powers: not shown as Welch's.
         {FaultServer::http(200, "application/json",
                            R"([{"test":{"type":"UNIREP"},"totalSampleSize":60,"actualPower":0.9}])"),
-         PowerExchange::welchUnknownMessage}};
+         PowerExchange::testNotComputedAlert(TestKind::Welch).message}};
     int refusal = 0;
     for (const auto& [answer, message] : refusals) {
         FaultServer server(answer);
@@ -273,7 +253,7 @@ void WelchUiTest::refusalAlerts_data() {
                                  R"("entry": "covariance[0].standardDeviationList"})";
     const QByteArray varianceValue = R"({"error": "The variance of group 2 must be a number above 0.", )"
                                      R"("entry": "covariance[0].standardDeviationList[1].value"})";
-    const QString welch = PowerExchange::welchUnknownMessage;
+    const QString welch = PowerExchange::testNotComputedAlert(TestKind::Welch).message;
     QTest::newRow("welch, remote, test refused")
         << TestKind::Welch << false << 400 << unknownTest
         << welch + "\nThe service said: statisticalTestList[0].type: unknown";

@@ -3,6 +3,8 @@
 
 #include "state/StudyPlan.h"
 
+#include <QStringList>
+
 // Study plans the tests share.
 
 // A complete power design: two equal groups, means 1 and 2, variance 1, alpha 0.05, one smallest
@@ -18,4 +20,19 @@ inline void completePowerDesign(StudyPlan& s) {
     s.means[1] = WrittenNumber::fromText(QStringLiteral("2"));
     s.variance = WrittenNumber::fromText(QStringLiteral("1"));
     s.meansEntered = true;
+}
+
+// Each slot's record as "total power" (and " target" solving for sample size), "-" for none.
+inline QStringList recordTexts(const StudyPlan& plan) {
+    QStringList out;
+    for (const std::optional<ResultRecord>& r : plan.results) {
+        if (!r) {
+            out << QStringLiteral("-");
+            continue;
+        }
+        QString line = r->total.text + QLatin1Char(' ') + r->actualPower.text;
+        if (r->target) line += QLatin1Char(' ') + r->target->text;
+        out << line;
+    }
+    return out;
 }

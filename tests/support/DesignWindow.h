@@ -2,7 +2,7 @@
 #pragma once
 
 // The design tab as a person goes through it in the real window: a row of the overview tapped and its
-// step's screen waited for, the back button and the overview waited for.
+// step's screen waited for, the back button and the overview waited for, the alert read.
 
 #include "UiDriver.h"
 
@@ -18,6 +18,16 @@ inline bool waitShown(UiDriver& ui, const QString& objectName, int ms = 5000) {
 // Taps a row of the design overview and waits for the step's screen.
 inline bool openRow(UiDriver& ui, int row, const QString& screen) {
     return ui.click(QStringLiteral("designTableCell0_%1").arg(row)) && waitShown(ui, screen);
+}
+
+// The title and the message of the alert shown, or empty.
+inline QString alertTitle(UiDriver& ui) {
+    const QQuickItem* title = ui.find(QStringLiteral("alertTitle"));
+    return title ? title->property("text").toString() : QString();
+}
+inline QString alertMessage(UiDriver& ui) {
+    const QQuickItem* message = ui.find(QStringLiteral("alertMessage"));
+    return message ? message->property("text").toString() : QString();
 }
 
 // The back button, then the overview again.

@@ -6,6 +6,7 @@
 // opinion. The stand-in mail program and the mail reader come from MailTestSupport.h.
 #include "DesignWindow.h"
 #include "MailTestSupport.h"
+#include "PowerProgram.h"
 #include "UiDriver.h"
 
 #include <QAccessible>
@@ -100,23 +101,6 @@ inline bool accessibleChecked(UiDriver& ui, const QString& objectName) {
     QQuickItem* item = ui.find(objectName);
     QAccessibleInterface* iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
     return iface && iface->state().checked;
-}
-
-// What the sorvex-power program of this build answers for the document ("power" or
-// "samplesize"); an empty list when it fails.
-inline QJsonArray programAnswer(const QString& document, const QString& solve) {
-    QTemporaryFile file;
-    if (!file.open()) return {};
-    file.write(document.toUtf8());
-    file.close();
-    QProcess program;
-    program.start(QStringLiteral(SORVEX_POWER_PROGRAM), {QStringLiteral("--solve"), solve, file.fileName()});
-    if (!program.waitForFinished(30000) || program.exitStatus() != QProcess::NormalExit ||
-        program.exitCode() != 0) {
-        qWarning("sorvex-power failed: %s", program.readAllStandardError().constData());
-        return {};
-    }
-    return QJsonDocument::fromJson(program.readAllStandardOutput()).array();
 }
 
 } // namespace walkthrough

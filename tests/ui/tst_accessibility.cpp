@@ -4,6 +4,7 @@
 // calculated with the keyboard alone.
 #include "AppFixture.h"
 #include "DesignFixtures.h"
+#include "TestSettings.h"
 #include "UiDriver.h"
 
 #include "app/Settings.h"
@@ -195,10 +196,8 @@ void completePowerDesign(AppFixture& f) {
 
 // The device's mail account for the test: a program that exists (the composer is only opened and
 // cancelled here, nothing is sent).
-struct MailAccount {
-    MailAccount() : saved(Settings::current()) { Settings::current().sendmail = QStringLiteral("/bin/true"); }
-    ~MailAccount() { Settings::current() = saved; }
-    Settings saved;
+struct MailAccount : TestSettings {
+    MailAccount() { Settings::current().sendmail = QStringLiteral("/bin/true"); }
 };
 
 } // namespace

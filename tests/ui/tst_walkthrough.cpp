@@ -5,6 +5,7 @@
 // calculates again. Each step checks what the window shows. The calculations go to the built-in
 // power server; its answers are checked against the sorvex-power program on the posted document.
 #include "AppFixture.h"
+#include "TestSettings.h"
 #include "UiDriver.h"
 #include "Walkthrough.h"
 
@@ -35,13 +36,11 @@ const QString complete = QStringLiteral("complete_icon.png");
 const QString incomplete = QStringLiteral("incomplete_icon.png");
 
 // The device's settings for one walkthrough; the earlier ones come back afterwards.
-struct Device {
-    Device(const QString& sendmail, const QString& album) : saved(Settings::current()) {
+struct Device : TestSettings {
+    Device(const QString& sendmail, const QString& album) {
         Settings::current().sendmail = sendmail;
         Settings::current().photoAlbum = album;
     }
-    ~Device() { Settings::current() = saved; }
-    Settings saved;
 };
 
 // The results table as shown: power and sample size of rows 1 to 4.
@@ -63,7 +62,8 @@ void progressThenResults(AppFixture& f, const QString& pictureName) {
     ui.settle();
     QCOMPARE(ui.text("alertTitle"), QStringLiteral("Please wait,\ncalculating power...."));
     QVERIFY(!ui.isShown("alertMessage"));
-    QVERIFY(!ui.isShown("alertButton0"));
+    // Its one button cancels.
+    QCOMPARE(ui.text("alertButton0"), QStringLiteral("Cancel"));
     QQuickItem* spinner = ui.find("activityIndicator");
     QVERIFY(spinner && spinner->property("running").toBool());
     // The spinner fades in.
