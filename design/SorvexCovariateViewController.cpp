@@ -33,14 +33,16 @@ void SorvexCovariateViewController::loadView() {
     scrollerCovariate->addSubview(covariateCountTextField);
     covariatePercentTextField = new tk::TextField(root);
     covariatePercentTextField->setObjectName(QStringLiteral("covariatePercentTextField"));
-    covariatePercentTextField->setAccessibilityLabel(QStringLiteral("Percent of within-group variance explained"));
+    covariatePercentTextField->setAccessibilityLabel(
+        QStringLiteral("Percent of within-group variance explained"));
     scrollerCovariate->addSubview(covariatePercentTextField);
     editHint = new entrysteps::EditHint(this);
     doneButton = new tk::Button(root);
     doneButton->setObjectName(QStringLiteral("doneButton"));
     doneButton->setTitleForState(QStringLiteral("Done"));
     scrollerCovariate->addSubview(doneButton);
-    doneButton->addTarget(this, tk::ControlEvent::TouchUpInside, [this](tk::Control* s) { dismissKeyboard(s); });
+    doneButton->addTarget(this, tk::ControlEvent::TouchUpInside,
+                          [this](tk::Control* s) { dismissKeyboard(s); });
 }
 
 void SorvexCovariateViewController::viewDidLoad() {
@@ -56,7 +58,8 @@ void SorvexCovariateViewController::viewDidLoad() {
 
 void SorvexCovariateViewController::viewWillAppear(bool) {
     navigationItem()->setRightBarButtonItem(new tk::ImageView(plantext::productIcon));
-    covariateCountTextField->setText(plan->covariateCount > 0 ? QString::number(plan->covariateCount) : QString());
+    covariateCountTextField->setText(plan->covariateCount > 0 ? QString::number(plan->covariateCount)
+                                                              : QString());
     covariatePercentTextField->setText(plan->covariatePercent.text);
     emit testNoteChanged();
 }

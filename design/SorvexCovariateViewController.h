@@ -25,7 +25,8 @@ class SorvexCovariateViewController : public tk::ViewController, public tk::Text
 public:
     using tk::ViewController::ViewController;
 
-    static inline const QString countRefusal = QStringLiteral("Enter 1 to 5 covariates; leave it empty for none.");
+    static inline const QString countRefusal =
+        QStringLiteral("Enter 1 to 5 covariates; leave it empty for none.");
     static inline const QString percentRefusal =
         QStringLiteral("Enter the percent they explain, from 0 to 95.");
     static inline const QString welchNote = QStringLiteral(
