@@ -88,7 +88,7 @@ Rectangle {
             Text {
                 width: parent.width
                 text: screen.perGroup ? "Enter the expected mean and variance of each group."
-                                      : "Enter the expected mean of each group and the variance that all groups share, or choose a variance for each group below."
+                                      : "Choose one variance for all groups or one for each group, then enter the expected mean of each group and the variance."
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font.family: Theme.fontFamily
@@ -96,6 +96,14 @@ Rectangle {
                 color: Theme.secondaryText
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
+            }
+
+            // Before the fields, so that the choice comes first in Tab order: with a variance for each
+            // group, the fields that then appear are reached in order (each group's mean, then its
+            // variance), never by going back. Return in the last field still hands the keyboard to Done.
+            VarianceModelChoice {
+                control: screen.controller.varianceModelControl
+                width: parent.width
             }
 
             // Above the fields of a variance for each group: which column is which.
@@ -149,6 +157,9 @@ Rectangle {
                         x: row.fieldsLeft
                         y: 10
                         width: row.fieldWidth
+                        // The variance choice stands before the fields: the last field hands the
+                        // keyboard to Done.
+                        returnTarget: done
                         Accessible.description: meanHint.text
                         Component.onCompleted: if (row.index === 0) screen.firstControl = mean
                         Connections {
@@ -162,6 +173,7 @@ Rectangle {
                         x: row.fieldsLeft + row.fieldWidth + 8
                         y: 10
                         width: row.fieldWidth
+                        returnTarget: done
                         Accessible.description: groupVarianceHint.text
                         Connections {
                             target: groupVariance
@@ -213,6 +225,7 @@ Rectangle {
                     x: 14
                     y: 44
                     width: parent.width - 28
+                    returnTarget: done
                     Accessible.description: varianceHint.text
                     Connections {
                         target: variance
@@ -231,11 +244,6 @@ Rectangle {
                 }
             }
 
-            // Below the fields, so that Return in the last field still hands the keyboard to Done.
-            VarianceModelChoice {
-                control: screen.controller.varianceModelControl
-                width: parent.width
-            }
         }
     }
 }

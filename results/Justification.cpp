@@ -213,6 +213,13 @@ QString dropoutSentence(const Input& in) {
 }
 
 QString methodSentence(const Input& in) {
+    if (!in.covariates.isEmpty())
+        return QStringLiteral(
+                   "The analysis is an analysis of covariance (ANCOVA) adjusting for %1, the share of "
+                   "the within-group variance the covariates explain; power was computed for its F "
+                   "test with the covariates random and normal, as measured before randomisation "
+                   "(Shieh, 2020), with %2 %3.")
+            .arg(in.covariates, in.applicationName, in.applicationVersion);
     return QStringLiteral("Power was computed %1 with %2 %3.")
         .arg(statisticalTest(in.test).method, in.applicationName, in.applicationVersion);
 }

@@ -49,7 +49,7 @@ qint64 sum(const QVector<qint64>& values) {
 // is left out.
 Table resultsTable(const StudyPlan& plan, const ResultAnswers::Part& answers) {
     Table t;
-    t.caption = TestNames::resultsHeading(TestNames::resultsTest(plan));
+    t.caption = TestNames::resultsHeading(plan);
     const bool sampleSize = plan.resultsSolvedFor == SolvingFor::SampleSize;
     const auto any = [&answers](auto has) {
         return std::any_of(answers.rows.begin(), answers.rows.end(), has);
@@ -107,6 +107,7 @@ Justification::Input justificationInput(const StudyPlan& plan, const ResultAnswe
     Justification::Input in;
     // The test the results' powers are for.
     in.test = TestNames::resultsTest(plan);
+    in.covariates = TestNames::covariatesOf(plan);
     in.solvingForSampleSize = plan.resultsSolvedFor == SolvingFor::SampleSize;
     in.alpha = plan.alpha.text;
     for (int i = 0; i < plan.groupCount; ++i)

@@ -124,7 +124,7 @@ int SorvexPowerResultViewController::tableViewNumberOfRowsInSection(tk::TableVie
 std::optional<QString> SorvexPowerResultViewController::tableViewTitleForHeaderInSection(tk::TableView*,
                                                                                          int section) {
     // The heading names Welch's test when the powers are its.
-    if (section == 0 && state()) return TestNames::resultsHeading(TestNames::resultsTest(*state()));
+    if (section == 0 && state()) return TestNames::resultsHeading(*state());
     return sectionArray.value(section);
 }
 

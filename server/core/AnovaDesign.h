@@ -31,6 +31,10 @@ struct Contrast {
     std::vector<double> coefficients; // c_i, one per group
 };
 
+// How Welch's power is computed: the test's own power (server/stats/WelchTestPower.h), or Levy's (1978)
+// approximation by one noncentral F tail, kept for comparison (sorvex-power --method levy).
+enum class WelchMethod { Exact, Levy };
+
 // A one-way ANOVA design as read from a study design document, all values checked.
 struct AnovaDesign {
     std::vector<double> means;               // mu_i, one per group (k >= 2)
@@ -48,6 +52,7 @@ struct AnovaDesign {
     std::vector<double> nominalPowers;     // target powers 0 < p < 1 (solving for sample size)
     Covariates covariates;                 // the classic test only
     std::vector<Contrast> contrasts;       // the planned contrasts, when the document names any
+    WelchMethod welchMethod = WelchMethod::Exact;
 
     int groups() const { return static_cast<int>(means.size()); }
 };

@@ -5,6 +5,7 @@
 #include "BetaExpectation.h"
 #include "PowerCurveEstimate.h"
 #include "SizeSearch.h"
+#include "WelchTestPower.h"
 #include "server/core/DesignError.h"
 #include "server/core/NumberText.h"
 #include "server/core/PowerLimits.h"
@@ -42,7 +43,8 @@ PairTest PairTest::welch(double meanDifference, double varianceI, double varianc
     const double larger = std::max(vi, vj);
     const double si = vi / larger, sj = vj / larger;
     const double df = (si + sj) * (si + sj) / (si * si / (sizeI - 1.0) + sj * sj / (sizeJ - 1.0));
-    return {df, meanDifference / std::sqrt(vi + vj)};
+    return {df,   meanDifference / std::sqrt(vi + vj), 0, true, meanDifference, varianceI, varianceJ, sizeI,
+            sizeJ};
 }
 
 double TwoSidedTPower::criticalValue(double df, double alpha) {
@@ -86,6 +88,7 @@ bool powerIsOne(double df, double delta, double critical) {
 } // namespace
 
 double TwoSidedTPower::power(const PairTest& test, double alpha) {
+    if (test.welchTest) return welchPower(test, alpha);
     // The test is symmetric: a difference and its opposite have the same power.
     const double delta = std::fabs(test.noncentrality);
     if (delta == 0.0) return alpha;
@@ -135,6 +138,27 @@ double TwoSidedTPower::plainPower(double df, double delta, double alpha) {
                                    ") cannot be computed in double precision.");
     powers_.emplace(key, result);
     return result;
+}
+
+double TwoSidedTPower::welchPower(const PairTest& test, double alpha) {
+    if (std::isinf(test.noncentrality)) return 1.0;
+    std::vector<double> key{
+        std::fabs(test.meanDifference), test.varianceI, test.varianceJ, test.sizeI, test.sizeJ, alpha};
+    const auto found = welchPowers_.find(key);
+    if (found != welchPowers_.end()) return found->second;
+    counter_.count();
+    double value = -1.0;
+    try {
+        value = WelchTestPower::twoGroupPower(std::fabs(test.meanDifference), test.varianceI, test.sizeI,
+                                              test.varianceJ, test.sizeJ, alpha);
+    } catch (const std::exception&) {
+        value = -1.0;
+    }
+    if (!(value >= 0.0 && value <= 1.0))
+        throw DesignError(422, "The power of a comparison of two groups by Welch's t test (noncentrality " +
+                                   show(test.noncentrality) + ") cannot be computed in double precision.");
+    welchPowers_.emplace(std::move(key), value);
+    return value;
 }
 
 PairwiseGroups PairwiseGroups::of(const AnovaDesign& design) {
@@ -223,20 +247,37 @@ std::optional<std::int64_t> allPairsGroupSize(const PairTests& tests, TwoSidedTP
             return tests.noncentralityPerRootSize(a) < tests.noncentralityPerRootSize(b);
         });
     // With the pooled error all pairs share the df, and the power grows with the noncentrality: the weakest
-    // pair decides. Welch's df differ from pair to pair, so every pair is asked, the weakest first.
+    // pair decides.
     std::iter_swap(differing.begin(), weakest);
-    if (!tests.welch()) differing.resize(1);
-    const auto reaches = [&](std::int64_t n) {
-        return std::all_of(differing.begin(), differing.end(), [&](const PairTests::Pair& pair) {
-            return powers.power(tests.test(pair, n), alpha) >= target;
-        });
-    };
-
     const double z =
         PowerCurveEstimate::normalQuantile(1.0 - alpha / 2.0) + PowerCurveEstimate::normalQuantile(target);
     const double perRoot = tests.noncentralityPerRootSize(differing.front());
     const double guess = z > 0.0 ? z * z / (perRoot * perRoot) : double(lowest);
-    return smallestSizeReaching(lowest, highest, guess, reaches);
+    const auto reaches = [&](const PairTests::Pair& pair) {
+        return [&, pair](std::int64_t n) { return powers.power(tests.test(pair, n), alpha) >= target; };
+    };
+    if (!tests.welch()) return smallestSizeReaching(lowest, highest, guess, reaches(differing.front()));
+
+    // Welch's df differ from pair to pair, and their own powers cost an integral each. Every pair's power
+    // grows with n, so all pairs reach the target from the largest of the pairs' own smallest sizes on: the
+    // pairs are taken in the order of their sizes by the normal approximation, the first one's size is
+    // searched, and every other pair is asked once at the largest size so far (and searched on from it only
+    // if it falls short there).
+    std::vector<std::pair<double, PairTests::Pair>> sized;
+    for (const PairTests::Pair& pair : differing) {
+        const double root = tests.noncentralityPerRootSize(pair);
+        sized.emplace_back(z > 0.0 ? z * z / (root * root) : double(lowest), pair);
+    }
+    std::sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::optional<std::int64_t> all;
+    for (const auto& [start, pair] : sized) {
+        if (all && reaches(pair)(*all)) continue;
+        const std::optional<std::int64_t> own = smallestSizeReaching(
+            all ? *all + 1 : lowest, highest, all ? std::max(double(*all + 1), start) : start, reaches(pair));
+        if (!own) return std::nullopt;
+        all = own;
+    }
+    return all;
 }
 
 } // namespace

@@ -27,14 +27,17 @@ struct PairTest {
     // squares), df = N - k - q, and the noncentrality above is the one of the error variance sigma^2 (1 -
     // R^2). The power is the expectation over B.
     int covariates = 0;
+    // Welch's test: its power is the test's own (WelchTestPower::twoGroupPower), from the pair as it is.
+    bool welchTest = false;
+    double meanDifference = 0.0, varianceI = 1.0, varianceJ = 1.0, sizeI = 2.0, sizeJ = 2.0;
 
     // With the analysis's pooled error: variance sigma^2 on N - k degrees of freedom, noncentrality
     // (mu_i - mu_j) / sqrt(sigma^2 (1/n_i + 1/n_j)).
     static PairTest pooled(double meanDifference, double variance, double sizeI, double sizeJ,
                            double errorDf);
     // Welch's test, each group with its own variance: noncentrality (mu_i - mu_j) / sqrt(v_i + v_j) with
-    // v = sigma^2 / n, and Satterthwaite's df (v_i + v_j)^2 / (v_i^2 / (n_i - 1) + v_j^2 / (n_j - 1)). Both
-    // sizes must be 2 or more.
+    // v = sigma^2 / n, and Satterthwaite's df (v_i + v_j)^2 / (v_i^2 / (n_i - 1) + v_j^2 / (n_j - 1)), which
+    // guide the sample-size search; the power is the test's own. Both sizes must be 2 or more.
     static PairTest welch(double meanDifference, double varianceI, double varianceJ, double sizeI,
                           double sizeJ);
 };
@@ -42,7 +45,8 @@ struct PairTest {
 // The power of two-sided t tests, exact: P(|T| > t) for T noncentral t(df, noncentrality), t the upper
 // alpha/2 quantile of the central t(df), as the one upper tail P(F > t^2) of the noncentral F(1, df,
 // noncentrality^2), with Boost.Math's distributions; 1 where the noncentrality leaves a type II error below
-// half an ulp. One object serves one
+// half an ulp; for Welch's t test the expectation over the sample variances (WelchTestPower::twoGroupPower).
+// One object serves one
 // request: it keeps the critical values and powers it has computed and counts the evaluations of the
 // distributions against the request's limits.
 class TwoSidedTPower {
@@ -58,12 +62,14 @@ private:
     double criticalValue(double df, double alpha);
     // The power of the test without covariates, at |noncentrality| delta > 0.
     double plainPower(double df, double delta, double alpha);
+    double welchPower(const PairTest& test, double alpha);
 
     EvaluationCounter counter_;
     std::map<std::pair<double, double>, double> criticalValues_;  // by df and alpha
     std::map<std::tuple<double, double, double>, double> powers_; // by df, |noncentrality| and alpha
     // With covariates: by df, |noncentrality|, alpha and covariates.
     std::map<std::tuple<double, double, double, int>, double> adjustedPowers_;
+    std::map<std::vector<double>, double> welchPowers_; // by the pair and alpha
 };
 
 // The groups of a design as the pairwise comparisons see them, and the follow-up test of the design's test

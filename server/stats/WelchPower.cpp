@@ -1,12 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WelchPower.h"
 
+#include "server/core/DesignError.h"
+#include "server/core/NumberText.h"
+#include "server/core/PowerLimits.h"
+
+#include <cmath>
+#include <exception>
+#include <string>
 #include <vector>
 
 namespace sorvex::power {
 
 WelchPower::WelchPower(const AnovaDesign& design, ComputeBudget* budget)
-    : PowerModel(design, budget, "F"), f_(design.groups() - 1.0, counter(), "The power of Welch's test") {
+    : PowerModel(design, budget, "F"), f_(design.groups() - 1.0, counter(), "The power of Welch's test"),
+      method_(design.welchMethod), means_(design.means), variances_(design.groupVariances) {
+    if (method_ == WelchMethod::Exact && design.groups() > 2)
+        exact_.emplace(variances_, WelchTestPower::Rule::forGroups(design.groups()), [budget] {
+            if (budget) budget->check();
+        });
     const std::vector<std::int64_t>& sizes = relativeSizes();
     // Long double's exponent range holds every product and square of doubles below, so nothing overflows
     // for any finite means and positive variances.
@@ -48,10 +60,60 @@ double WelchPower::errorDf(std::int64_t n) const {
 }
 
 double WelchPower::computePower(double alpha, double perGroupSize, std::int64_t n) {
+    if (method_ == WelchMethod::Exact) return testPower(alpha, static_cast<double>(n) * perGroupSize, n);
     // Without an effect the approximation's test rejects with probability alpha, as the classic one does.
     const double nu = errorDf(n);
     return f_.power(alpha, nu, static_cast<double>(n) * perGroupSize, n * relativeTotal(),
                     [&] { return f_.criticalValue(alpha, nu); });
+}
+
+double WelchPower::testPower(double alpha, double noncentrality, std::int64_t n) {
+    const std::int64_t total = n * relativeTotal();
+    if (!(noncentrality <= PowerLimits::maxNoncentrality)) {
+        // The power grows with the effect: when it is 1 at a large one it is 1 beyond it too.
+        if (testPower(alpha, PowerLimits::saturatingNoncentrality, n) >= 1.0 - PowerLimits::powerAccuracy)
+            return 1.0;
+        throw DesignError(422, "The power at a total sample size of " + std::to_string(total) +
+                                   " needs a noncentrality of " + numberText(noncentrality) +
+                                   ", beyond the limit of " + numberText(PowerLimits::maxNoncentrality) +
+                                   ".");
+    }
+    counter().count();
+    // The means scaled so that Levy's lambda at n is the noncentrality asked for: lambda = n spread f^2.
+    const long double factor =
+        noncentrality >= PowerLimits::negligibleNoncentrality && spread_ > 0.0L
+            ? std::sqrt(static_cast<long double>(noncentrality) / (static_cast<long double>(n) * spread_))
+            : 0.0L;
+    const std::vector<std::int64_t>& relative = relativeSizes();
+    double value = -1.0;
+    try {
+        if (exact_) {
+            std::vector<double> means;
+            std::vector<std::int64_t> sizes;
+            for (std::size_t i = 0; i < means_.size(); ++i) {
+                means.push_back(static_cast<double>(factor * static_cast<long double>(means_[i])));
+                sizes.push_back(n * relative[i]);
+            }
+            value = exact_->power(means, sizes, alpha);
+        } else {
+            value = WelchTestPower::twoGroupPower(
+                static_cast<double>(factor * static_cast<long double>(means_[1]) -
+                                    factor * static_cast<long double>(means_[0])),
+                variances_[0], static_cast<double>(n * relative[0]), variances_[1],
+                static_cast<double>(n * relative[1]), alpha);
+        }
+    } catch (const DesignError&) {
+        throw;
+    } catch (const RequestAbandoned&) {
+        throw;
+    } catch (const std::exception&) {
+        value = -1.0;
+    }
+    if (!(value >= 0.0 && value <= 1.0))
+        throw DesignError(422, "The power of Welch's test at a total sample size of " +
+                                   std::to_string(total) + " (noncentrality " + numberText(noncentrality) +
+                                   ") cannot be computed in double precision.");
+    return value;
 }
 
 } // namespace sorvex::power

@@ -3,14 +3,18 @@
 
 #include "NoncentralFTest.h"
 #include "PowerModel.h"
+#include "WelchTestPower.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace sorvex::power {
 
-// The power of Welch's F test of a one-way design whose groups have their own variances, by Levy's (1978)
-// approximation, and the smallest group size that reaches a target power by it.
+// The power of Welch's F test of a one-way design whose groups have their own variances, and the smallest
+// group size that reaches a target power. The power is the test's own (WelchTestPower: the expectation over
+// the sample variances of the exact conditional power; for two groups the one-dimensional form), or with
+// WelchMethod::Levy Levy's (1978) approximation, kept for comparison:
 //
 // With smallest group size n, group i has n_i = n * r_i participants and variance s_i = sigmaScale *
 // sigma_i^2; the means are betaScale * mu_i. With w_i = n_i / s_i, W = sum(w_i) and m = sum(w_i mu_i) / W:
@@ -20,6 +24,11 @@ namespace sorvex::power {
 // grows with n. With equal variances lambda is the classic test's noncentrality; only nu differs. For two
 // groups this is the power of Welch's t test with Satterthwaite's degrees of freedom. Every group needs two
 // participants at least (n_i - 1 > 0).
+//
+// The test's own power depends on the means only through the direction of mu and on lambda: the means are
+// scaled so that Levy's lambda is the effect asked for (lambda / n = spread betaScale^2 / sigmaScale, and the
+// test does not change when all data are scaled). With equal means it is the test's actual type I error, not
+// alpha.
 //
 // One object answers one request (PowerModel); the F evaluation is the classic test's (NoncentralFTest).
 class WelchPower : public PowerModel {
@@ -38,9 +47,15 @@ public:
 private:
     double computePower(double alpha, double noncentralityPerGroupSize, std::int64_t n) override;
 
+    double testPower(double alpha, double noncentrality, std::int64_t n);
+
     std::vector<long double> shares_; // w_i / W, which do not depend on n or the scales
     long double spread_ = 0.0L;       // sum((r_i / sigma_i^2) (mu_i - m)^2): lambda at n = 1, unscaled
     NoncentralFTest f_;
+    WelchMethod method_;
+    std::vector<double> means_;     // mu_i as sent
+    std::vector<double> variances_; // sigma_i^2 as sent
+    std::optional<WelchTestPower> exact_;
 };
 
 } // namespace sorvex::power

@@ -335,6 +335,9 @@ def power_design(app, faults):
     if not progress(app).endswith("100 percent"):
         raise Failure("the design is not complete: " + progress(app))
 
+    # The optional Covariate row comes after the six steps, before Calculate.
+    app.key("Tab")
+    app.wait_focus("Covariate, None", pyatspi.ROLE_PUSH_BUTTON)
     app.key("Tab")
     app.wait_focus("Calculate", pyatspi.ROLE_PUSH_BUTTON)
     app.key("Return")
@@ -356,6 +359,85 @@ def power_design(app, faults):
     first = app.wait_focus("", pyatspi.ROLE_TABLE_ROW, starts=True, timeout=30)
     print("first result row: %s" % describe(first), flush=True)
     return first
+
+
+EACH_GROUP = "A variance for each group (Welch's test)"
+
+
+def welch_design(program):
+    """Welch's design by keys alone, every press counted from the welcome screen to the results: four
+    groups, a variance for each (chosen before the fields), one smallest group size. Each group's mean
+    and variance follow each other in Tab order; at most 50 presses."""
+    faults = []
+    app = App(program, [])
+    try:
+        app.wait_focus("Start", pyatspi.ROLE_PUSH_BUTTON)
+        app.key("Return")
+        app.wait_focus("Solving For", pyatspi.ROLE_PUSH_BUTTON, starts=True)
+        app.key("Return")
+        power = app.wait_focus("Power", pyatspi.ROLE_RADIO_BUTTON)
+        app.key("space")
+        wait_for(lambda: power.getState().contains(pyatspi.STATE_CHECKED), "Power chosen")
+        back_to_overview(app, "Solving For")
+        open_step(app, "Type I Error")
+        wait_for(lambda: app.focused() if app.focused().getRole() == pyatspi.ROLE_SPIN_BUTTON else None,
+                 "a wheel focused")
+        back_to_overview(app, "Type I Error")
+        open_step(app, "Number of Groups")
+        app.wait_focus("Number of groups", pyatspi.ROLE_SPIN_BUTTON, starts=True)
+        app.key("Down", "Down")
+        wait_for(lambda: app.focused().name.endswith(": 4"), "four groups")
+        back_to_overview(app, "Number of Groups")
+        open_step(app, "Relative Group Size")
+        wait_for(lambda: app.focused() if app.focused().getRole() == pyatspi.ROLE_SLIDER else None,
+                 "a slider focused")
+        back_to_overview(app, "Relative Group Size")
+        open_step(app, "Smallest Group Size")
+        fields_then(app, ["20"], "Smallest group size 1")
+        back_to_overview(app, "Smallest Group Size")
+
+        open_step(app, "Means and Variances")
+        app.wait_focus("", pyatspi.ROLE_TEXT, starts=True)
+        # The choice stands before the fields: one Shift+Tab reaches it.
+        app.key("shift+Tab")
+        each = app.wait_focus(EACH_GROUP, pyatspi.ROLE_RADIO_BUTTON)
+        app.key("space")
+        wait_for(lambda: each.getState().contains(pyatspi.STATE_CHECKED), "a variance for each group")
+        app.key("Tab")
+        order = []
+        values = ["0", "1", "1", "2", "2", "3", "3", "4"]
+        for i, value in enumerate(values):
+            field = wait_for(lambda: app.focused() if app.focused().getRole() == pyatspi.ROLE_TEXT else None,
+                             "a field focused")
+            order.append(field.name)
+            app.type(value)
+            if i < len(values) - 1:
+                app.key("Return")
+        print("fields in Tab order: %s" % order, flush=True)
+        kinds = ["variance" if "ariance" in name else "mean" for name in order]
+        if kinds != ["mean", "variance"] * 4:
+            faults.append("the fields do not go mean, variance for each group: %s" % order)
+        back_to_overview(app, "Means and Variances")
+        if not progress(app).endswith("100 percent"):
+            raise Failure("the design is not complete: " + progress(app))
+        # Past the optional Covariate row to Calculate.
+        app.key("Tab", "Tab")
+        app.wait_focus("Calculate", pyatspi.ROLE_PUSH_BUTTON)
+        app.key("Return")
+        app.wait_focus("", pyatspi.ROLE_TABLE_ROW, starts=True, timeout=30)
+        presses = app.keys
+        print("KEY PRESSES welcome to results (Welch, 4 groups): %d" % presses, flush=True)
+        headers, rows = results_table(app)
+        print("results: %s %s" % (headers, rows), flush=True)
+        if not app.find("ANOVA Results: Welch's F test", pyatspi.ROLE_HEADING):
+            faults.append("the results are not headed as Welch's")
+    finally:
+        app.close()
+    if faults:
+        raise Failure("%d faults:\n  %s" % (len(faults), "\n  ".join(faults)))
+    if presses > 50:
+        raise Failure("%d key presses for the Welch design (at most 50)" % presses)
+    print("ok: %d key presses" % presses)
 
 
 def results_table(app):
@@ -569,8 +651,8 @@ def screens(program):
             check_tree(app, "reset alert", faults)
             app.key("Escape", count=False)
             app.wait_focus("Reset", pyatspi.ROLE_PUSH_BUTTON, starts=True)
-            # Ten groups.
-            app.key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", count=False)
+            # Ten groups (back past Calculate, the Covariate row and three steps).
+            app.key(*["shift+Tab"] * 6, count=False)
             app.wait_focus("Number of Groups", pyatspi.ROLE_PUSH_BUTTON, starts=True)
             app.key("Return", count=False)
             wheel = app.wait_focus("Number of groups", pyatspi.ROLE_SPIN_BUTTON, starts=True)
@@ -634,7 +716,7 @@ def screens(program):
 if __name__ == "__main__":
     mode, program = sys.argv[1], sys.argv[2]
     try:
-        {"keyboard": keyboard, "screens": screens}[mode](program)
+        {"keyboard": keyboard, "screens": screens, "welch": welch_design}[mode](program)
     except Failure as e:
         print("FAILED: %s" % e, flush=True)
         sys.exit(1)

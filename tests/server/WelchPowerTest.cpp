@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Welch's F test: the real server's answers against Levy's approximation evaluated at 50 digits and against
-// simulations of the test itself (data/welch_reference.json, made by data/make_welch_reference.py), the
-// identity with Welch's t test for two groups, no effect, the sample size boundary, the command line's
-// simulation, and the classic test's answers unchanged byte for byte.
+// Welch's F test: the real server's answers against simulations of the test itself and Levy's approximation
+// against its evaluation at 50 digits (data/welch_reference.json, made by data/make_welch_reference.py), the
+// two-group form against the general rule, the pairwise Welch t, the power rising with n, the sample size
+// boundary, the command line's simulation, and the classic test's answers unchanged byte for byte.
 
 #include "server/stats/WelchPower.h"
 #include "PowerServerFixture.h"
@@ -12,6 +12,7 @@
 #include "server/stats/FDistributions.h"
 #include "server/stats/OneWayAnovaPower.h"
 #include "server/stats/PowerSimulation.h"
+#include "server/stats/WelchTestPower.h"
 
 #include <boost/math/distributions/non_central_t.hpp>
 #include <boost/math/distributions/students_t.hpp>
@@ -54,54 +55,6 @@ long long relativeTotal(const json& c) {
     return total;
 }
 
-class WelchReferenceTest : public PowerServerTest, public ::testing::WithParamInterface<ReferenceCase> {};
-
-TEST_P(WelchReferenceTest, PowerIsLevysApproximationAndCloseToTheSimulatedTest) {
-    const json& c = GetParam().data;
-    const HttpAnswer answer = post("/power/power", welchDocument(c).text());
-    ASSERT_EQ(answer.status, 200) << answer.body;
-    const json results = answer.json();
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0]["test"], json({{"type", "WELCH"}}));
-    EXPECT_EQ(results[0]["totalSampleSize"].get<long long>(), c["n"].get<long long>() * relativeTotal(c));
-    const double power = results[0]["actualPower"].get<double>();
-    EXPECT_NEAR(power, std::stod(c["levyPower"].get<std::string>()), levyTolerance);
-    EXPECT_NEAR(power, c["simulatedPower"].get<double>(), c["within"].get<double>());
-}
-
-TEST_F(PowerServerTest, WelchSampleSizeIsTheSmallestReachingTheTarget) {
-    std::size_t checked = 0;
-    for (const ReferenceCase& welchCase : welchCases())
-        for (const json& expected : welchCase.data["sampleSize"]) {
-            const json& c = welchCase.data;
-            SCOPED_TRACE(welchCase.name + ": " + expected.dump());
-            ++checked;
-            StudyDesignDocument doc = welchDocument(c);
-            doc.solvingForPower = false;
-            doc.nominalPowers = {expected["nominalPower"].get<std::string>()};
-            const HttpAnswer answer = post("/power/samplesize", doc.text());
-            ASSERT_EQ(answer.status, 200) << answer.body;
-            const json result = answer.json().at(0);
-            const long long n = expected["smallestGroupSize"].get<long long>();
-            EXPECT_EQ(result["test"], json({{"type", "WELCH"}}));
-            EXPECT_EQ(result["totalSampleSize"].get<long long>(), n * relativeTotal(c));
-            EXPECT_NEAR(result["actualPower"].get<double>(), std::stod(expected["power"].get<std::string>()),
-                        levyTolerance);
-
-            // n reaches the target and n - 1 falls short, by the server's own powers.
-            const double target = std::stod(expected["nominalPower"].get<std::string>());
-            doc = welchDocument(c);
-            doc.sampleSizes = {std::to_string(n - 1), std::to_string(n)};
-            const json powers = post("/power/power", doc.text()).json();
-            ASSERT_EQ(powers.size(), 2u);
-            EXPECT_LT(powers[0]["actualPower"].get<double>(), target);
-            EXPECT_GE(powers[1]["actualPower"].get<double>(), target);
-        }
-    EXPECT_GE(checked, 4u);
-}
-
-INSTANTIATE_TEST_SUITE_P(Designs, WelchReferenceTest, ::testing::ValuesIn(welchCases()), caseIdentifier);
-
 AnovaDesign welchDesign(std::vector<double> means, std::vector<double> variances,
                         std::vector<std::int64_t> sizes) {
     AnovaDesign d;
@@ -112,6 +65,76 @@ AnovaDesign welchDesign(std::vector<double> means, std::vector<double> variances
     d.relativeSizes = std::move(sizes);
     return d;
 }
+
+std::vector<double> numbers(const json& list) {
+    std::vector<double> out;
+    for (const std::string& text : texts(list))
+        out.push_back(std::stod(text));
+    return out;
+}
+
+class WelchReferenceTest : public PowerServerTest, public ::testing::WithParamInterface<ReferenceCase> {};
+
+// The server answers the test's own power, within 3 standard errors of the simulated test (about 0.0007), and
+// where the case gives the smallest size whose simulated power reaches a target, the server's sample size is
+// that size. Levy's approximation, kept for comparison, is its 50-digit value.
+TEST_P(WelchReferenceTest, PowerIsTheSimulatedTestsAndLevysIsItsOwn) {
+    const json& c = GetParam().data;
+    const HttpAnswer answer = post("/power/power", welchDocument(c).text());
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    const json results = answer.json();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]["test"], json({{"type", "WELCH"}}));
+    EXPECT_EQ(results[0]["totalSampleSize"].get<long long>(), c["n"].get<long long>() * relativeTotal(c));
+    const double power = results[0]["actualPower"].get<double>();
+    EXPECT_NEAR(power, c["simulatedPower"].get<double>(), 3 * c["simulatedStandardError"].get<double>());
+
+    if (c.contains("exactSampleSize")) {
+        const json& expected = c["exactSampleSize"];
+        StudyDesignDocument doc = welchDocument(c);
+        doc.solvingForPower = false;
+        doc.nominalPowers = {expected["nominalPower"].get<std::string>()};
+        const HttpAnswer sized = post("/power/samplesize", doc.text());
+        ASSERT_EQ(sized.status, 200) << sized.body;
+        EXPECT_EQ(sized.json().at(0)["totalSampleSize"].get<long long>(),
+                  expected["smallestGroupSize"].get<long long>() * relativeTotal(c));
+    }
+
+    AnovaDesign levy = welchDesign(numbers(c["means"]), numbers(c["variances"]),
+                                   c["relativeSizes"].get<std::vector<std::int64_t>>());
+    levy.welchMethod = WelchMethod::Levy;
+    WelchPower model(levy);
+    EXPECT_NEAR(model.power(std::stod(c["alpha"].get<std::string>()), model.noncentralityPerGroupSize(1, 1),
+                            c["n"].get<std::int64_t>()),
+                std::stod(c["levyPower"].get<std::string>()), levyTolerance);
+}
+
+TEST_F(PowerServerTest, WelchSampleSizeIsTheSmallestReachingTheTarget) {
+    // n reaches the target and n - 1 falls short, by the server's own powers.
+    for (const ReferenceCase& welchCase : welchCases())
+        for (const json& expected : welchCase.data["sampleSize"]) {
+            const json& c = welchCase.data;
+            SCOPED_TRACE(welchCase.name + ": " + expected.dump());
+            StudyDesignDocument doc = welchDocument(c);
+            doc.solvingForPower = false;
+            doc.nominalPowers = {expected["nominalPower"].get<std::string>()};
+            const HttpAnswer answer = post("/power/samplesize", doc.text());
+            ASSERT_EQ(answer.status, 200) << answer.body;
+            const json result = answer.json().at(0);
+            EXPECT_EQ(result["test"], json({{"type", "WELCH"}}));
+            const long long n = result["totalSampleSize"].get<long long>() / relativeTotal(c);
+            const double target = std::stod(expected["nominalPower"].get<std::string>());
+            doc = welchDocument(c);
+            doc.sampleSizes = {std::to_string(n - 1), std::to_string(n)};
+            const json powers = post("/power/power", doc.text()).json();
+            ASSERT_EQ(powers.size(), 2u);
+            EXPECT_LT(powers[0]["actualPower"].get<double>(), target);
+            EXPECT_GE(powers[1]["actualPower"].get<double>(), target);
+            EXPECT_EQ(powers[1]["actualPower"], result["actualPower"]);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, WelchReferenceTest, ::testing::ValuesIn(welchCases()), caseIdentifier);
 
 // The two-sided power of Welch's t test with Satterthwaite's degrees of freedom, from the noncentral t.
 double welchTPower(double mean1, double variance1, double n1, double mean2, double variance2, double n2,
@@ -126,7 +149,7 @@ double welchTPower(double mean1, double variance1, double n1, double mean2, doub
     return cdf(complement(t, critical)) + cdf(t, -critical);
 }
 
-TEST(WelchPowerTest, TwoGroupsGiveWelchsTTestPowerWithSatterthwaiteDf) {
+TEST(WelchPowerTest, LevysTwoGroupsGiveWelchsTTestPowerWithSatterthwaiteDf) {
     struct Case {
         double m1, v1;
         std::int64_t r1;
@@ -137,7 +160,9 @@ TEST(WelchPowerTest, TwoGroupsGiveWelchsTTestPowerWithSatterthwaiteDf) {
     };
     for (const Case& c : {Case{0, 4, 1, 1, 1, 3, 10, 0.05}, Case{0, 1, 1, 1.2, 4, 1, 20, 0.01},
                           Case{5, 9, 1, -3, 0.5, 2, 2, 0.05}, Case{0, 2, 3, 0.1, 7, 1, 400, 0.1}}) {
-        WelchPower model(welchDesign({c.m1, c.m2}, {c.v1, c.v2}, {c.r1, c.r2}));
+        AnovaDesign design = welchDesign({c.m1, c.m2}, {c.v1, c.v2}, {c.r1, c.r2});
+        design.welchMethod = WelchMethod::Levy;
+        WelchPower model(design);
         const double power = model.power(c.alpha, model.noncentralityPerGroupSize(1, 1), c.n);
         const double expected = welchTPower(c.m1, c.v1, static_cast<double>(c.n * c.r1), c.m2, c.v2,
                                             static_cast<double>(c.n * c.r2), c.alpha);
@@ -145,9 +170,11 @@ TEST(WelchPowerTest, TwoGroupsGiveWelchsTTestPowerWithSatterthwaiteDf) {
     }
 }
 
-TEST(WelchPowerTest, NoEffectGivesAlphaExactly) {
+TEST(WelchPowerTest, LevysNoEffectGivesAlphaExactly) {
     for (double alpha : {0.01, 0.05, 0.1, 0.5}) {
-        WelchPower model(welchDesign({2.5, 2.5, 2.5}, {1, 4, 9}, {3, 2, 1}));
+        AnovaDesign design = welchDesign({2.5, 2.5, 2.5}, {1, 4, 9}, {3, 2, 1});
+        design.welchMethod = WelchMethod::Levy;
+        WelchPower model(design);
         const double perGroupSize = model.noncentralityPerGroupSize(1, 1);
         EXPECT_EQ(perGroupSize, 0.0);
         for (std::int64_t n : {2, 10, 1000})
@@ -208,7 +235,10 @@ TEST(WelchPowerTest, SampleSizeSearchFindsTheBoundaryOnRandomDesigns) {
             variances.push_back(std::exp(logVariance(random)));
             sizes.push_back(relative(random));
         }
-        WelchPower model(welchDesign(means, variances, sizes));
+        // Levy's power, which costs microseconds: the search is the same for the test's own.
+        AnovaDesign levy = welchDesign(means, variances, sizes);
+        levy.welchMethod = WelchMethod::Levy;
+        WelchPower model(levy);
         const double c = model.noncentralityPerGroupSize(1, 1);
         for (double alpha : {0.01, 0.05}) {
             for (int t = 0; t < 3; ++t) {
@@ -225,6 +255,53 @@ TEST(WelchPowerTest, SampleSizeSearchFindsTheBoundaryOnRandomDesigns) {
     }
     // The guide settles a target in a few powers (two evaluations each), the checks above included.
     EXPECT_LT(static_cast<double>(evaluations) / searches, 12.0);
+}
+
+TEST(WelchPowerTest, TwoGroupFormIsTheGeneralRule) {
+    // Groups of 6 or more, where the general rule's Gauss-Laguerre nodes converge fast: 48 in each group.
+    struct Case {
+        double difference, variance1, size1, variance2, size2, alpha;
+    };
+    for (const Case& c :
+         {Case{1, 4, 10, 1, 30, 0.05}, Case{2, 1, 6, 9, 12, 0.01}, Case{0, 9, 8, 1, 32, 0.05}}) {
+        WelchTestPower general({c.variance1, c.variance2}, WelchTestPower::Rule{12, 48, 4, 4096});
+        EXPECT_NEAR(
+            WelchTestPower::twoGroupPower(c.difference, c.variance1, c.size1, c.variance2, c.size2, c.alpha),
+            general.power({0, c.difference},
+                          {static_cast<std::int64_t>(c.size1), static_cast<std::int64_t>(c.size2)}, c.alpha),
+            1e-7)
+            << c.difference << " " << c.size1 << " " << c.size2;
+    }
+}
+
+TEST_F(PowerServerTest, PairwiseWelchTIsTheWelchFOfThePair) {
+    StudyDesignDocument doc;
+    doc.test = "WELCH";
+    doc.means = {"0", "1.5"};
+    doc.variances = {"9", "1"};
+    doc.relativeSizes = {"1", "4"};
+    doc.alphas = {"0.05"};
+    doc.sampleSizes = {"3", "8"};
+    const json overall = post("/power/power", doc.text()).json();
+    const json pairwise = post("/power/pairwise", doc.text()).json();
+    ASSERT_EQ(overall.size(), 2u);
+    ASSERT_EQ(pairwise.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_NEAR(pairwise[i]["pairs"][0]["power"].get<double>(), overall[i]["actualPower"].get<double>(),
+                    1e-12);
+}
+
+TEST(WelchPowerTest, PowerRisesWithTheGroupSize) {
+    // Six groups: quasi-random points, the same at every n, so that the power is smooth in n from groups
+    // of 3.
+    WelchPower model(welchDesign({0, 0.4, 0.8, 0.4, 0, 1}, {1, 4, 1, 9, 2, 4}, {1, 1, 2, 1, 2, 1}));
+    const double effect = model.noncentralityPerGroupSize(1, 1);
+    double previous = 0.0;
+    for (std::int64_t n = 3; n <= 24; ++n) {
+        const double power = model.power(0.05, effect, n);
+        EXPECT_GT(power, previous) << "n " << n;
+        previous = power;
+    }
 }
 
 TEST(WelchPowerTest, ComputingTimeIsBoundedByTheRequestsBudget) {

@@ -22,7 +22,8 @@ Every value is computed with mpmath at 50 significant digits from the exact deci
   * pairwise comparisons: the two-sided t test of groups i and j at alpha / m (m = k(k - 1) / 2), pooled
     error: df = N - k, delta = betaScale (mu_i - mu_j) / sqrt(sigmaScale variance (1/n_i + 1/n_j)); Welch
     pairs (the pairs of designs with "variances", and single pairs): delta = (mu_i - mu_j) / sqrt(v_i + v_j),
-    v = variance / n, Satterthwaite's df. The critical value t
+    v = variance / n, Satterthwaite's df (which guide the server's search); their power is Welch's t test's
+    own, by welch_t_power below. The pooled pairs' critical value t
     solves I_y(df/2, 1/2) = alpha' with y = df / (df + t^2) (findroot to 1e-45); the power is
     1 - F(t; df, delta) + 1 - F(t; df, -delta), F the noncentral t distribution by the series of Lenth
     (AS 243): F(t) = Phi(-delta) + 1/2 sum_j [p_j I_x(j + 1/2, df/2) + q_j I_x(j + 1, df/2)],
@@ -41,7 +42,7 @@ import os
 
 import mpmath as mp
 import scipy
-from scipy import optimize, stats
+from scipy import integrate, optimize, stats
 
 mp.mp.dps = 50
 
@@ -357,12 +358,49 @@ def pairwise_rows(case):
     return power_rows, size_rows
 
 
+def welch_t_power(difference, variances, sizes, alpha):
+    """The two-sided Welch t test's own power: given the share B = X_1 / (X_1 + X_2) ~ Beta((n_1 - 1) / 2,
+    (n_2 - 1) / 2) of the two chi-squares of the sample variances, t^2 = F' tau / (df (s_1 + s_2)) with F'
+    noncentral F(1, df = n_1 + n_2 - 2, delta^2), s_1 = v_1 B / (n_1 - 1), s_2 = v_2 (1 - B) / (n_2 - 1)
+    (v_i = variance_i / n_i), tau = v_1 + v_2; Satterthwaite's df of B and the critical value t(alpha / 2)
+    are constants given B. Integrated over B with QUADPACK's QAWS (scipy.integrate.quad, weight 'alg' for the
+    Beta density's singular ends, groups of 2) or QAGP with the density's peak given, to 1e-13, in double precision with scipy's noncentral F."""
+    v1, v2 = (float(number(v)) / n for v, n in zip(variances, sizes))
+    n1, n2 = sizes
+    df, tau = n1 + n2 - 2, v1 + v2
+    lam = float(number(difference)) ** 2 / tau
+    a1, a2 = (n1 - 1) / 2, (n2 - 1) / 2
+    level = float(alpha)
+
+    def tail(b):
+        s1, s2 = v1 * b / (n1 - 1), v2 * (1 - b) / (n2 - 1)
+        nu = (s1 + s2) ** 2 / (s1 ** 2 / (n1 - 1) + s2 ** 2 / (n2 - 1))
+        y = stats.f.isf(level, 1, nu) * (s1 + s2) * df / tau
+        return stats.ncf.sf(y, 1, df, lam) if lam > 0 else stats.f.sf(y, 1, df)
+
+    if min(a1, a2) < 1:
+        # groups of 2: the density's ends are singular, QAWS takes them as its weight
+        value, error = integrate.quad(tail, 0, 1, weight="alg", wvar=(a1 - 1, a2 - 1), epsabs=1e-13, epsrel=1e-12,
+                                      limit=200)
+        value, error = value / float(mp.beta(a1, a2)), error / float(mp.beta(a1, a2))
+    else:
+        # a smooth density, peaked for large groups: the rule is told where its peak is
+        mean = a1 / (a1 + a2)
+        sd = (mean * (1 - mean) / (a1 + a2 + 1)) ** 0.5
+        points = [b for b in (mean + z * sd for z in (-8, -3, -1, 0, 1, 3, 8)) if 0 < b < 1]
+        value, error = integrate.quad(lambda b: tail(b) * stats.beta.pdf(b, a1, a2), 0, 1, points=points,
+                                      epsabs=1e-13, epsrel=1e-12, limit=200)
+    assert error < 1e-11, error
+    return mp.mpf(value)
+
+
 def welch_pair(pair):
     vi, vj = (number(v) / n for v, n in zip(pair["variances"], pair["sizes"]))
     ni, nj = pair["sizes"]
     nu = (vi + vj) ** 2 / (vi ** 2 / (ni - 1) + vj ** 2 / (nj - 1))
     delta = number(pair["difference"]) / mp.sqrt(vi + vj)
-    return dict(pair, df=text(nu), noncentrality=text(delta), power=text(two_sided_t_power(nu, delta, number(pair["alpha"]))))
+    power = welch_t_power(pair["difference"], pair["variances"], pair["sizes"], number(pair["alpha"]))
+    return dict(pair, df=text(nu), noncentrality=text(delta), power=text(power))
 
 
 def welch_pairwise_rows(case):
@@ -375,9 +413,7 @@ def welch_pairwise_rows(case):
         pairs = []
         for i in range(k):
             for j in range(i + 1, k):
-                vi, vj = var[i] / (n * r[i]), var[j] / (n * r[j])
-                nu = (vi + vj) ** 2 / (vi ** 2 / (n * r[i] - 1) + vj ** 2 / (n * r[j] - 1))
-                power = two_sided_t_power(nu, (mu[i] - mu[j]) / mp.sqrt(vi + vj), level)
+                power = welch_t_power(str(mu[i] - mu[j]), [str(var[i]), str(var[j])], [n * r[i], n * r[j]], level)
                 pairs.append(dict(groups=[i + 1, j + 1], power=text(power)))
         rows.append(dict(smallestGroupSize=n, totalSampleSize=n * sum(r), pairs=pairs))
     return rows

@@ -11,11 +11,13 @@ For each design (group sizes n_i = n * r_i, means mu_i, variances s_i, alpha):
     nu = (k^2 - 1) / (3 h), power = P(F'(k - 1, nu, lambda) > F_crit(k - 1, nu)), with the critical value and
     the Poisson mixture of incomplete beta functions of make_power_reference.py (which allow a fractional nu);
   * simulatedPower: the rejection rate of Welch's F test itself, as a researcher runs it on the data, in RUNS
-    data sets drawn with numpy (PCG64, seed SEED) from the normal model: each group's mean and sample variance
+    (or the case's runs) data sets drawn with numpy (PCG64, seed SEED) from the normal model: each group's mean and sample variance
     drawn as independent N(mu_i, s_i / n_i) and s_i chi2(n_i - 1) / (n_i - 1), which is their distribution
     for normal data; the test's p value from scipy.stats.f.sf with the estimated df;
-    simulatedStandardError = sqrt(p (1 - p) / RUNS);
+    simulatedStandardError = sqrt(p (1 - p) / runs);
   * within: how close levyPower is expected to the simulated power: WITHIN, or what a case states with why;
+  * exactSampleSize (some designs): the smallest n whose simulated power reaches a target, the design one
+    size smaller being the case before it;
   * sampleSize: for some designs the smallest n with levyPower(n) >= target, checked at 50 digits at n - 1
     and n (scipy's double-precision noncentral F only proposes the candidate).
 """
@@ -66,6 +68,26 @@ CASES = [
          variances=["1", "9", "1", "9", "4", "4"], relativeSizes=[1, 1, 1, 1, 1, 1], n=20, alpha="0.01"),
     dict(name="3 groups, equal means, unequal variances and sizes", means=["2", "2", "2"],
          variances=["1", "4", "9"], relativeSizes=[3, 2, 1], n=10, alpha="0.05"),
+    dict(name="4 groups of 2", means=["0", "2", "4", "6"], variances=["1", "1", "4", "4"],
+         relativeSizes=[1, 1, 1, 1], n=2, alpha="0.05", within=0.02,
+         why="groups of 2: the approximation understates the power by about 0.011"),
+    # Two designs where the approximation's sample size is too small: the test's power one size below the
+    # test's own smallest size, and at it (exactSampleSize: the smallest n whose simulated power reaches the
+    # target).
+    dict(name="4 groups 5:5:2:2, variances 1, 1, 4, 4, alpha 0.01, N 126", means=["0", "0", "0", "2.0484"],
+         variances=["1", "1", "4", "4"], relativeSizes=[5, 5, 2, 2], n=9, alpha="0.01", within=0.02,
+         why="the approximation overstates the power by about 0.016"),
+    dict(name="4 groups 5:5:2:2, variances 1, 1, 4, 4, alpha 0.01, N 140", means=["0", "0", "0", "2.0484"],
+         variances=["1", "1", "4", "4"], relativeSizes=[5, 5, 2, 2], n=10, alpha="0.01", within=0.02,
+         why="the approximation overstates the power by about 0.015",
+         exactSampleSize=dict(nominalPower="0.80", smallestGroupSize=10)),
+    # Powers within 0.0006 of the target: 16 million runs (standard error 0.0001) tell the sides apart.
+    dict(name="3 equal groups, means 10, 11, 13, variances 4, 16, 25, alpha 0.01, N 135",
+         means=["10", "11", "13"], variances=["4", "16", "25"], relativeSizes=[1, 1, 1], n=45, alpha="0.01",
+         runs=16_000_000),
+    dict(name="3 equal groups, means 10, 11, 13, variances 4, 16, 25, alpha 0.01, N 138",
+         means=["10", "11", "13"], variances=["4", "16", "25"], relativeSizes=[1, 1, 1], n=46, alpha="0.01",
+         runs=16_000_000, exactSampleSize=dict(nominalPower="0.80", smallestGroupSize=46)),
 ]
 
 
@@ -139,15 +161,16 @@ class Levy:
 
 
 def simulate(case, rng):
-    """The rejection rate of Welch's F test on RUNS data sets of the design's normal model."""
+    """The rejection rate of Welch's F test on RUNS (or the case's runs) data sets of the design's normal model."""
+    total = case.get("runs", RUNS)
     k = len(case["means"])
     sizes = np.array([case["n"] * ri for ri in case["relativeSizes"]], dtype=float)
     mu = np.array([float(number(m)) for m in case["means"]])
     var = np.array([float(number(v)) for v in case["variances"]])
     rejected = 0
     chunk = 500_000
-    for start in range(0, RUNS, chunk):
-        runs = min(chunk, RUNS - start)
+    for start in range(0, total, chunk):
+        runs = min(chunk, total - start)
         means = mu + np.sqrt(var / sizes) * rng.standard_normal((runs, k))
         variances = var * rng.chisquare(sizes - 1, (runs, k)) / (sizes - 1)
         w = sizes / variances
@@ -158,8 +181,8 @@ def simulate(case, rng):
         statistic = between / (1 + 2 * (k - 2) / (k * k - 1) * h)
         df2 = (k * k - 1) / (3 * h)
         rejected += int((stats.f.sf(statistic, k - 1, df2) < float(number(case["alpha"]))).sum())
-    p = rejected / RUNS
-    return p, (p * (1 - p) / RUNS) ** 0.5
+    p = rejected / total
+    return p, (p * (1 - p) / total) ** 0.5
 
 
 def text(value):
@@ -189,7 +212,7 @@ def main():
               (case["name"], float(levy.power(case["n"])), p, se, float(levy.power(case["n"])) - p))
     document = dict(
         producedBy=("tests/server/data/make_welch_reference.py with mpmath %s (50 significant digits), numpy %s "
-                    "(PCG64, seed %d, %d runs per design) and scipy %s; see the script's description" %
+                    "(PCG64, seed %d, %d runs per design unless a case gives its runs) and scipy %s; see the script's description" %
                     (mp.__version__, np.__version__, SEED, RUNS, scipy.__version__)),
         cases=out)
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "welch_reference.json")

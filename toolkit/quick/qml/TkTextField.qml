@@ -39,8 +39,10 @@ T.TextField {
         }
     }
     onActiveFocusChanged: if (activeFocus && control && !control.firstResponder) control.becomeFirstResponder()
+    // Where the focus goes after the last field, when not the control before the fields.
+    property Item returnTarget: null
     // Return moves to the next text field; in the last one it puts the keypad away and the focus
-    // goes back to the control before the fields (the screen's Done button).
+    // goes back to the control before the fields (the screen's Done button), or to returnTarget.
     function returnPressed() {
         var next = nextItemInFocusChain(true)
         if (Focus.isTextField(next) && next !== root) {
@@ -53,7 +55,9 @@ T.TextField {
         } while (before && before !== root && Focus.isTextField(before))
         if (control)
             control.resignFirstResponder()
-        if (before && before !== root)
+        if (returnTarget)
+            returnTarget.forceActiveFocus(Focus.reason())
+        else if (before && before !== root)
             before.forceActiveFocus(Focus.reason())
     }
     Keys.onReturnPressed: returnPressed()

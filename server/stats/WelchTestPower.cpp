@@ -1,0 +1,404 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WelchTestPower.h"
+
+#include "FDistributions.h"
+#include <boost/math/constants/constants.hpp>
+#include <boost/math/distributions/non_central_chi_squared.hpp>
+#include <boost/math/quadrature/gauss_kronrod.hpp>
+#include <boost/math/special_functions/beta.hpp>
+#include <boost/math/special_functions/gamma.hpp>
+#include <boost/random/sobol.hpp>
+
+#include <Eigen/Eigenvalues>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <stdexcept>
+
+namespace sorvex::power {
+
+namespace {
+
+// Ruben's series stops when its truncation error is below this, or after maxRubenTerms terms.
+constexpr double rubenTolerance = 1e-11;
+constexpr int maxRubenTerms = 100000;
+// The two-group form's adaptive rule: relative error and bisections. Far smaller tolerances only chase the
+// integrand's rounding, bisecting to the depth limit at a thousand times the cost.
+constexpr double twoGroupTolerance = 1e-10;
+constexpr unsigned maxDepth = 8;
+// Beta shapes from which the share's density is taken as nearly normal (groups of 101 or more).
+constexpr double largeShape = 50.0;
+// check() is called after this many conditional probabilities.
+constexpr long checkEvery = 256;
+
+double criticalF(double df1, double df2, double alpha) {
+    const boost::math::fisher_f_distribution<double, FPolicy> f(df1, df2);
+    return quantile(complement(f, alpha));
+}
+
+// The Gauss rule of a Jacobi matrix (Golub and Welsch): nodes and weights summing to 1.
+std::vector<std::pair<double, double>> gaussRule(const Eigen::VectorXd& diagonal,
+                                                 const Eigen::VectorXd& offDiagonal) {
+    Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver;
+    solver.computeFromTridiagonal(diagonal, offDiagonal, Eigen::ComputeEigenvectors);
+    std::vector<std::pair<double, double>> rule;
+    for (Eigen::Index j = 0; j < diagonal.size(); ++j) {
+        const double v = solver.eigenvectors()(0, j);
+        rule.emplace_back(solver.eigenvalues()(j), v * v);
+    }
+    return rule;
+}
+
+// Ruben's mixture: with beta = min(lambda), Q / beta is a mixture of chi2(r + 2m) with weights a_m >= 0
+// summing to 1. Real holds the weights: long double when exp(-sum(delta^2) / 2) is below double's range.
+//
+// The weights' generating function A(s) = sum(a_m s^m) has s A'(s) / A(s) = 1/2 sum_j (gamma_j s / (1 -
+// gamma_j s) + delta_j^2 rho_j s / (1 - gamma_j s)^2), gamma_j = 1 - rho_j, rho_j = beta / lambda_j.
+// Multiplied by P(s) = prod_j (1 - gamma_j s)^2 both sides are polynomials in s, so m a_m = sum_{i=1..2r}
+// (R_i - (m - i) P_i) a_(m-i): 2r products a term, where Ruben's own recursion takes m. The weights are the
+// dominant solution of this recurrence (the others fall as gamma_j^m for the smaller gamma_j), so it is
+// stable forwards.
+template <class Real>
+double rubenCdf(const std::vector<double>& lambda, const std::vector<double>& delta2, double c, double logA0,
+                double beta) {
+    const std::size_t r = lambda.size();
+    const std::size_t order = 2 * r;
+    std::vector<double> p{1.0}, rr(order + 1, 0.0);
+    const auto multiply = [](std::vector<double>& poly, double gamma) {
+        // poly *= (1 - gamma s)
+        poly.push_back(0.0);
+        for (std::size_t i = poly.size() - 1; i > 0; --i)
+            poly[i] -= gamma * poly[i - 1];
+    };
+    for (std::size_t j = 0; j < r; ++j) {
+        const double rho = beta / lambda[j];
+        const double gamma = 1.0 - rho;
+        std::vector<double> term{0.0, gamma + delta2[j] * rho, -gamma * gamma}; // gamma s (1 - gamma s) + ...
+        for (std::size_t i = 0; i < r; ++i)
+            if (i != j) {
+                const double other = 1.0 - beta / lambda[i];
+                multiply(term, other);
+                multiply(term, other);
+            }
+        for (std::size_t i = 0; i < term.size() && i <= order; ++i)
+            rr[i] += 0.5 * term[i];
+        multiply(p, gamma);
+        multiply(p, gamma);
+    }
+    // The weights are kept scaled by exp(-logA0) so that a_0 is 1; the sum is scaled back at the end.
+    std::vector<Real> a{Real(1)};
+    a.reserve(1024);
+    const double halfDf = 0.5 * static_cast<double>(r);
+    const double z = 0.5 * c / beta;
+    const double logZ = std::log(z);
+    // F_m = P(chi2(r + 2m) <= 2z), F_{m+1} = F_m - t_m with t_m = z^(halfDf + m) e^-z / Gamma(halfDf + m +
+    // 1), kept as a logarithm while it is below double's range.
+    double f = boost::math::gamma_p(halfDf, z, FPolicy());
+    double logT = halfDf * logZ - z - std::lgamma(halfDf + 1.0);
+    constexpr double logSmallest = -700.0;
+    double t = logT > logSmallest ? std::exp(logT) : 0.0;
+    const auto advance = [&](int m) { // t_(m-1) to t_m
+        if (logT > logSmallest) {
+            t *= z / (halfDf + m);
+        } else {
+            logT += logZ - std::log(halfDf + m);
+            if (logT > logSmallest) t = std::exp(logT);
+        }
+    };
+    const Real scale = std::exp(static_cast<Real>(logA0));
+    Real weightSum = 0, cdfSum = 0;
+    for (int m = 0;; ++m) {
+        if (m > 0) {
+            Real am = 0;
+            const std::size_t mm = static_cast<std::size_t>(m);
+            for (std::size_t i = 1; i <= std::min(order, mm); ++i)
+                am += static_cast<Real>(rr[i] - static_cast<double>(mm - i) * p[i]) * a[mm - i];
+            a.push_back(std::max(Real(0), am / static_cast<Real>(m)));
+            f = std::max(0.0, f - t);
+            advance(m);
+        }
+        const Real am = a.back() * scale;
+        weightSum += am;
+        cdfSum += am * static_cast<Real>(f);
+        // The terms left: weights summing to 1 - weightSum, each with F below the next F.
+        const double left = std::max(0.0, 1.0 - static_cast<double>(weightSum));
+        const double bound = left * std::max(0.0, f - t);
+        if (bound < rubenTolerance || m + 1 >= maxRubenTerms)
+            return std::clamp(static_cast<double>(cdfSum) + 0.5 * bound, 0.0, 1.0);
+    }
+}
+
+// Whether P(F' <= y) for F' = (Z + delta)^2 / (S / df), S chi-square(df), lies below a quarter of an ulp of
+// 1: P(F' <= y) <= P(Z <= -delta / 2) + P(S >= df delta^2 / (4 y)).
+bool typeTwoErrorNegligible(double delta, double y, double df) {
+    constexpr double quarterUlpBelowOne = std::numeric_limits<double>::epsilon() / 8;
+    const double normalTail = 0.5 * std::erfc(delta / (2.0 * std::sqrt(2.0)));
+    if (!(normalTail < quarterUlpBelowOne)) return false;
+    const double at = df * delta * delta / (4.0 * y);
+    if (std::isinf(at)) return true;
+    return normalTail + boost::math::gamma_q(0.5 * df, 0.5 * at, FPolicy()) < quarterUlpBelowOne;
+}
+
+} // namespace
+
+WelchTestPower::Rule WelchTestPower::Rule::forGroups(int groups) {
+    if (groups <= 3) return Rule{12, 10, 4, 4096};
+    return Rule{8, 6, 4, 4096};
+}
+
+double WelchTestPower::quadraticFormCdf(const std::vector<double>& lambda, const std::vector<double>& delta2,
+                                        double c) {
+    if (lambda.empty()) return c >= 0.0 ? 1.0 : 0.0;
+    if (!(c > 0.0)) return 0.0;
+    const double beta = *std::min_element(lambda.begin(), lambda.end());
+    double logA0 = 0.0, noncentrality = 0.0;
+    for (std::size_t j = 0; j < lambda.size(); ++j) {
+        logA0 += 0.5 * std::log(beta / lambda[j]) - 0.5 * delta2[j];
+        noncentrality += delta2[j];
+    }
+    if (logA0 > -600.0) return rubenCdf<double>(lambda, delta2, c, logA0, beta);
+    // Q >= beta chi2'(r, sum delta^2): when that is beyond c almost surely, so is Q.
+    const boost::math::non_central_chi_squared_distribution<double, FPolicy> lower(
+        static_cast<double>(lambda.size()), noncentrality);
+    if (cdf(lower, c / beta) < 1e-13) return 0.0;
+    return rubenCdf<long double>(lambda, delta2, c, logA0, beta);
+}
+
+WelchTestPower::WelchTestPower(std::vector<double> variances, Rule rule, std::function<void()> check)
+    : variances_(std::move(variances)), rule_(rule), check_(std::move(check)) {
+    const std::size_t k = variances_.size();
+    if (static_cast<int>(k) <= rule_.tensorGroups) return;
+    // Scrambled Sobol' points: each coordinate's bits through a random lower triangular binary matrix and a
+    // random digital shift (Matousek's linear scrambling), which keeps the points' equidistribution.
+    boost::random::sobol sobol(k);
+    std::mt19937_64 random(rule_.scrambleSeed);
+    std::vector<std::uint64_t> rows(64 * k), shifts(k);
+    for (std::size_t i = 0; i < k; ++i) {
+        for (int bit = 0; bit < 64; ++bit) {
+            // Row `bit` counted from the most significant bit: ones on the diagonal, random bits above it.
+            const std::uint64_t diagonal = std::uint64_t{1} << (63 - bit);
+            const std::uint64_t above = bit == 0 ? 0 : ~((diagonal << 1) - 1) & ~std::uint64_t{0};
+            rows[64 * i + static_cast<std::size_t>(bit)] = diagonal | (random() & above);
+        }
+        shifts[i] = random();
+    }
+    points_.resize(static_cast<std::size_t>(rule_.quasiRandomPoints) * k);
+    for (std::size_t p = 0; p < static_cast<std::size_t>(rule_.quasiRandomPoints); ++p)
+        for (std::size_t i = 0; i < k; ++i) {
+            const std::uint64_t x = sobol();
+            std::uint64_t y = 0;
+            for (int bit = 0; bit < 64; ++bit)
+                if (__builtin_popcountll(rows[64 * i + static_cast<std::size_t>(bit)] & x) & 1)
+                    y |= std::uint64_t{1} << (63 - bit);
+            y ^= shifts[i];
+            points_[p * k + i] = (static_cast<double>(y >> 11) + 0.5) * 0x1p-53;
+        }
+}
+
+const std::vector<WelchTestPower::Node>& WelchTestPower::nodesFor(std::int64_t size) {
+    const auto found = nodes_.find(size);
+    if (found != nodes_.end()) return found->second;
+    std::vector<Node> nodes;
+    const double df = static_cast<double>(size - 1);
+    if (size <= 5) {
+        // Gauss-Legendre in u, X = F^-1(u): the integrand is bounded in u, where X's density is not.
+        const int m = rule_.legendreNodes;
+        Eigen::VectorXd diagonal = Eigen::VectorXd::Zero(m), off(m - 1);
+        for (int j = 1; j < m; ++j)
+            off(j - 1) = j / std::sqrt(4.0 * j * j - 1.0);
+        for (const auto& [x, w] : gaussRule(diagonal, off))
+            nodes.push_back({2.0 * boost::math::gamma_p_inv(0.5 * df, 0.5 * (1.0 + x), FPolicy()), w});
+    } else {
+        // Generalized Gauss-Laguerre with weight t^a e^-t, a = df / 2 - 1, X = 2 t.
+        const int m = rule_.laguerreNodes;
+        const double a = 0.5 * df - 1.0;
+        Eigen::VectorXd diagonal(m), off(m - 1);
+        for (int j = 0; j < m; ++j)
+            diagonal(j) = 2.0 * j + a + 1.0;
+        for (int j = 1; j < m; ++j)
+            off(j - 1) = std::sqrt(j * (j + a));
+        for (const auto& [t, w] : gaussRule(diagonal, off))
+            nodes.push_back({2.0 * t, w});
+    }
+    return nodes_.emplace(size, std::move(nodes)).first->second;
+}
+
+double WelchTestPower::conditionalRejection(const std::vector<double>& means,
+                                            const std::vector<std::int64_t>& sizes, const double* chiSquares,
+                                            double alpha) {
+    if (check_ && ++evaluations_ % checkEvery == 0) check_();
+    const std::size_t k = variances_.size();
+    const double kd = static_cast<double>(k);
+    // g_i = v_i / sigma_i^2 and the test's weights w_i = n_i / v_i = 1 / (d_i g_i), d_i = sigma_i^2 / n_i.
+    std::vector<double> g(k), w(k);
+    double total = 0.0;
+    for (std::size_t i = 0; i < k; ++i) {
+        g[i] = chiSquares[i] / static_cast<double>(sizes[i] - 1);
+        w[i] = static_cast<double>(sizes[i]) / (variances_[i] * g[i]);
+        total += w[i];
+    }
+    double h = 0.0;
+    std::vector<double> share(k), others(k);
+    for (std::size_t i = 0; i < k; ++i) {
+        share[i] = w[i] / total;
+        others[i] = 0.0; // 1 - share_i, summed so that a dominant group's is not lost to cancellation
+        for (std::size_t j = 0; j < k; ++j)
+            if (j != i) others[i] += w[j];
+        others[i] /= total;
+        h += others[i] * others[i] / static_cast<double>(sizes[i] - 1);
+    }
+    const double nu = (kd * kd - 1.0) / (3.0 * h);
+    const double critical =
+        (kd - 1.0) * (1.0 + 2.0 * (kd - 2.0) * h / (kd * kd - 1.0)) * criticalF(kd - 1.0, nu, alpha);
+
+    // D^1/2 M D^1/2 = diag(1 / g) - b b' with b_i = sqrt(share_i / g_i); the diagonal as (1 - share_i) / g_i.
+    Eigen::MatrixXd a(static_cast<Eigen::Index>(k), static_cast<Eigen::Index>(k));
+    Eigen::VectorXd theta(static_cast<Eigen::Index>(k));
+    for (std::size_t i = 0; i < k; ++i) {
+        const auto ii = static_cast<Eigen::Index>(i);
+        for (std::size_t j = 0; j < k; ++j)
+            a(ii, static_cast<Eigen::Index>(j)) =
+                i == j ? others[i] / g[i] : -std::sqrt(share[i] * share[j] / (g[i] * g[j]));
+        theta(ii) = means[i] / std::sqrt(variances_[i] / static_cast<double>(sizes[i]));
+    }
+    const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(a);
+    const Eigen::VectorXd eta = solver.eigenvectors().transpose() * theta;
+    // The smallest eigenvalue is the 0 of the direction D^-1/2 1 (equal means), in which Q does not change.
+    std::vector<double> lambda, delta2;
+    const double largest = solver.eigenvalues()(static_cast<Eigen::Index>(k - 1));
+    for (Eigen::Index j = 1; j < static_cast<Eigen::Index>(k); ++j)
+        if (solver.eigenvalues()(j) > largest * 1e-15) {
+            lambda.push_back(solver.eigenvalues()(j));
+            delta2.push_back(eta(j) * eta(j));
+        }
+    return 1.0 - quadraticFormCdf(lambda, delta2, critical);
+}
+
+double WelchTestPower::power(const std::vector<double>& means, const std::vector<std::int64_t>& sizes,
+                             double alpha) {
+    const std::size_t k = variances_.size();
+    // Q does not change when all means move together: centre them at their precision-weighted mean, so that
+    // large means with small differences lose nothing to rounding.
+    double weightSum = 0.0, weightedMean = 0.0;
+    for (std::size_t i = 0; i < k; ++i) {
+        const double precision = static_cast<double>(sizes[i]) / variances_[i];
+        weightSum += precision;
+        weightedMean += precision * means[i];
+    }
+    weightedMean /= weightSum;
+    std::vector<double> centred(k);
+    for (std::size_t i = 0; i < k; ++i)
+        centred[i] = means[i] - weightedMean;
+
+    std::vector<double> x(k);
+    double power = 0.0;
+    if (static_cast<int>(k) <= rule_.tensorGroups) {
+        std::vector<const std::vector<Node>*> rules;
+        for (std::size_t i = 0; i < k; ++i)
+            rules.push_back(&nodesFor(sizes[i]));
+        std::vector<std::size_t> index(k, 0);
+        for (;;) {
+            double weight = 1.0;
+            for (std::size_t i = 0; i < k; ++i) {
+                const Node& node = (*rules[i])[index[i]];
+                x[i] = node.x;
+                weight *= node.weight;
+            }
+            power += weight * conditionalRejection(centred, sizes, x.data(), alpha);
+            std::size_t i = 0;
+            while (i < k && ++index[i] == rules[i]->size())
+                index[i++] = 0;
+            if (i == k) break;
+        }
+    } else {
+        const std::size_t count = static_cast<std::size_t>(rule_.quasiRandomPoints);
+        for (std::size_t p = 0; p < count; ++p) {
+            for (std::size_t i = 0; i < k; ++i)
+                x[i] = 2.0 * boost::math::gamma_p_inv(0.5 * static_cast<double>(sizes[i] - 1),
+                                                      points_[p * k + i], FPolicy());
+            power += conditionalRejection(centred, sizes, x.data(), alpha);
+        }
+        power /= static_cast<double>(count);
+    }
+    return std::clamp(power, 0.0, 1.0);
+}
+
+double WelchTestPower::twoGroupPower(double meanDifference, double variance1, double size1, double variance2,
+                                     double size2, double alpha) {
+    const double a1 = 0.5 * (size1 - 1.0), a2 = 0.5 * (size2 - 1.0);
+    const double df = size1 + size2 - 2.0;
+    const double tau = variance1 / size1 + variance2 / size2;
+    const double noncentrality = meanDifference * meanDifference / tau;
+    const double scale1 = variance1 / (size1 * (size1 - 1.0)), scale2 = variance2 / (size2 * (size2 - 1.0));
+    const double logBeta = std::lgamma(a1) + std::lgamma(a2) - std::lgamma(a1 + a2);
+    // B = sin^2(theta): the Beta density times dB/dtheta is 2 sin^(n1-2) cos^(n2-2) / B(a1, a2), smooth.
+    const auto integrand = [&](double theta) {
+        const double s = std::sin(theta), c = std::cos(theta);
+        const double b = s * s, rest = c * c;
+        // Groups of 2 have exponent 0: no log of 0 at the ends.
+        const double logDensity = std::log(2.0) + (size1 > 2.0 ? (size1 - 2.0) * std::log(s) : 0.0) +
+                                  (size2 > 2.0 ? (size2 - 2.0) * std::log(c) : 0.0) - logBeta;
+        const double density = std::exp(logDensity);
+        if (density == 0.0) return 0.0;
+        const double s1 = scale1 * b, s2 = scale2 * rest;
+        const double nu = (s1 + s2) * (s1 + s2) / (s1 * s1 / (size1 - 1.0) + s2 * s2 / (size2 - 1.0));
+        const double y = criticalF(1.0, nu, alpha) * (s1 + s2) * df / tau;
+        double tail;
+        if (noncentrality == 0.0) {
+            tail = cdf(complement(boost::math::fisher_f_distribution<double, FPolicy>(1.0, df), y));
+        } else if (typeTwoErrorNegligible(std::sqrt(noncentrality), y, df)) {
+            tail = 1.0; // where the noncentral tail's series would need as many terms as the noncentrality
+        } else {
+            tail = cdf(complement(
+                boost::math::non_central_f_distribution<double, FPolicy>(1.0, df, noncentrality), y));
+        }
+        return density * tail;
+    };
+    // The density is unimodal in theta: the rule sees its peak when the interval is split at the mode and a
+    // few standard deviations either side of it.
+    const double mean = a1 / (a1 + a2);
+    const double sd = std::sqrt(mean * (1.0 - mean) / (a1 + a2 + 1.0));
+    std::vector<double> cuts;
+    if (a1 >= largeShape && a2 >= largeShape) {
+        // Nearly normal: its mass beyond 10 standard deviations is below 1e-15, and one piece holds the rest.
+        for (double z : {-10.0, 10.0})
+            cuts.push_back(std::asin(std::sqrt(std::clamp(mean + z * sd, 0.0, 1.0))));
+    } else {
+        cuts.push_back(0.0);
+        for (double z : {-8.0, -2.0, 0.0, 2.0, 8.0}) {
+            const double b = mean + z * sd;
+            if (b > 0.0 && b < 1.0) cuts.push_back(std::asin(std::sqrt(b)));
+        }
+        cuts.push_back(0.5 * boost::math::constants::pi<double>());
+    }
+    // One pass of the rule over every piece first: the pieces are then refined to the tolerance relative to
+    // the whole power, so that a piece in the density's far tail (negligible) is not bisected to the depth
+    // limit for digits of its own.
+    using Rule = boost::math::quadrature::gauss_kronrod<double, 31>;
+    struct Piece {
+        double value, error, l1;
+    };
+    std::vector<Piece> pieces;
+    double whole = 0.0;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        Piece piece{};
+        piece.value = Rule::integrate(integrand, cuts[i], cuts[i + 1], 0, 0.0, &piece.error, &piece.l1);
+        whole += piece.l1;
+        pieces.push_back(piece);
+    }
+    double power = 0.0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& piece = pieces[i];
+        if (piece.error <= twoGroupTolerance * whole) {
+            power += piece.value;
+        } else {
+            const double relative = twoGroupTolerance * whole / piece.l1;
+            power += Rule::integrate(integrand, cuts[i], cuts[i + 1], maxDepth, relative);
+        }
+    }
+    return std::clamp(power, 0.0, 1.0);
+}
+
+} // namespace sorvex::power

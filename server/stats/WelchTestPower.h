@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace sorvex::power {
+
+// The power of Welch's F test itself: the probability that the test, run on normal data of the design,
+// rejects equal means. No approximation of the test's distribution is made; the only errors are those of
+// the numerical integration, measured against simulations of the test (tests/server/data).
+//
+// Given the sample variances v_i = sigma_i^2 X_i / (n_i - 1), X_i ~ chi2(n_i - 1), the test's weights
+// w_i = n_i / v_i, its df nu and its critical value c are constants, and the test rejects when the quadratic
+// form Q = sum(w_i (xbar_i - xtilde)^2) of the independent normal group means exceeds c. Q is a sum of k - 1
+// noncentral chi-squares of one df with weights lambda_j (the eigenvalues of D^1/2 M D^1/2, D = diag(sigma^2
+// / n), M = diag(w) - w w' / sum(w)); P(Q > c) is Ruben's series of chi-square distributions, exact to
+// 1e-10. The power is its expectation over the X_i:
+//   * up to tensorGroups groups, a product Gauss rule: generalized Gauss-Laguerre in each chi-square, and for
+//     groups of 5 or fewer Gauss-Legendre on the chi-square's probability scale (the Laguerre rule does not
+//     converge there: the integrand is not smooth in X near 0 for 1 to 4 df);
+//   * beyond, quasi-random points (a Sobol' sequence scrambled with a fixed seed): the same points at every
+//     group size, so that the power grows smoothly with n and a root finder sees a smooth function.
+// Two groups have a one-dimensional form (twoGroupPower), which the pairwise Welch t tests use too.
+class WelchTestPower {
+public:
+    struct Rule {
+        int legendreNodes = 12;       // per group of 5 or fewer
+        int laguerreNodes = 8;        // per larger group
+        int tensorGroups = 4;         // product rule up to this many groups, quasi-random points beyond
+        int quasiRandomPoints = 4096; // a power of two
+        std::uint64_t scrambleSeed = 20270103; // of the points: fixed, so that every answer repeats
+
+        // The rule the server uses for k groups: within 1e-4 of the test's power in the designs measured
+        // (tests/server/data), at a cost that grows with the nodes' product.
+        static Rule forGroups(int groups);
+    };
+
+    // variances: sigma_i^2 > 0 of each group; check is called every few hundred conditional probabilities
+    // (it throws to stop the computation).
+    explicit WelchTestPower(std::vector<double> variances, Rule rule, std::function<void()> check = {});
+    explicit WelchTestPower(std::vector<double> variances) : WelchTestPower(std::move(variances), Rule{}) {}
+
+    // The power at group sizes n_i >= 2 and means mu_i, at type I error alpha. Throws std::domain_error when
+    // a conditional probability cannot be computed in double precision.
+    double power(const std::vector<double>& means, const std::vector<std::int64_t>& sizes, double alpha);
+
+    // Welch's two-sided t test of two groups (the same as Welch's F test of them): the expectation over the
+    // share B = X_1 / (X_1 + X_2) ~ Beta, given which t^2 is a scaled noncentral F(1, n_1 + n_2 - 2) and the
+    // df and critical value are constants. Adaptive Gauss-Kronrod in B to 1e-10.
+    static double twoGroupPower(double meanDifference, double variance1, double size1, double variance2,
+                                double size2, double alpha);
+
+    // P(sum(lambda_j (z_j + eta_j)^2) <= c) for independent standard normal z_j and lambda_j > 0, by Ruben's
+    // series; exact to about 1e-10 (the truncation is bounded; at most maxTerms terms, then the middle of the
+    // bounds). deltaSquared_j = eta_j^2.
+    static double quadraticFormCdf(const std::vector<double>& lambda, const std::vector<double>& deltaSquared,
+                                   double c);
+
+private:
+    struct Node {
+        double x;      // the chi-square's value
+        double weight; // its share of the expectation
+    };
+    const std::vector<Node>& nodesFor(std::int64_t size);
+    double conditionalRejection(const std::vector<double>& means, const std::vector<std::int64_t>& sizes,
+                                const double* chiSquares, double alpha);
+
+    std::vector<double> variances_;
+    Rule rule_;
+    std::function<void()> check_;
+    std::map<std::int64_t, std::vector<Node>> nodes_; // by group size
+    std::vector<double> points_;                      // quasi-random points in (0, 1), k per point
+    long evaluations_ = 0;
+};
+
+} // namespace sorvex::power
