@@ -48,7 +48,8 @@ QVector<PlannedContrast> PlannedContrasts::preset(int index, int groups) {
     QVector<PlannedContrast> out;
     if (groups < StudyPlan::minGroups) return out;
     if (index == 0) {
-        // Equally spaced and centred: whole numbers, steps of 1 for an odd number of groups, of 2 for an even.
+        // Equally spaced and centred: whole numbers, steps of 1 for an odd number of groups, of 2 for an
+        // even.
         PlannedContrast trend{linearTrend, {}};
         for (int i = 1; i <= groups; ++i)
             trend.coefficients << WrittenNumber::fromText(
@@ -58,8 +59,9 @@ QVector<PlannedContrast> PlannedContrasts::preset(int index, int groups) {
         for (int g = 2; g <= groups; ++g) {
             PlannedContrast against{QStringLiteral("Group %1 vs 1").arg(g), {}};
             for (int i = 1; i <= groups; ++i)
-                against.coefficients << WrittenNumber::fromText(
-                    i == 1 ? QStringLiteral("-1") : i == g ? QStringLiteral("1") : QStringLiteral("0"));
+                against.coefficients << WrittenNumber::fromText(i == 1   ? QStringLiteral("-1")
+                                                                : i == g ? QStringLiteral("1")
+                                                                         : QStringLiteral("0"));
             out << against;
         }
     }
@@ -166,7 +168,8 @@ QVariantList PlannedContrasts::grid() const {
 QString PlannedContrasts::captionOf(const StudyPlan& plan) {
     if (answered(plan).isEmpty()) return QString();
     return plan.resultsSolvedFor == SolvingFor::SampleSize
-               ? QStringLiteral("Planned contrasts: power at each total (the total each needs for the target)")
+               ? QStringLiteral(
+                     "Planned contrasts: power at each total (the total each needs for the target)")
                : QStringLiteral("Planned contrasts: power at each total, two-sided t test at alpha %1")
                      .arg(plan.alpha.text);
 }
@@ -210,14 +213,16 @@ QStringList PlannedContrasts::linesOf(const StudyPlan& plan) {
             const ContrastPower& power = (*record.contrasts)[c];
             at << QStringLiteral("%1 at %2").arg(powerText(power.power), totalText(record));
             if (plan.resultsSolvedFor == SolvingFor::SampleSize && record.target)
-                needs << (power.targetTotal ? QStringLiteral("N = %1 reaches %2")
-                                                  .arg(*power.targetTotal)
-                                                  .arg(targetText(record.target->text))
-                                            : QStringLiteral("no total reaches %1").arg(targetText(record.target->text)));
+                needs << (power.targetTotal
+                              ? QStringLiteral("N = %1 reaches %2")
+                                    .arg(*power.targetTotal)
+                                    .arg(targetText(record.target->text))
+                              : QStringLiteral("no total reaches %1").arg(targetText(record.target->text)));
         }
-        QString line = QStringLiteral("%1 (%2): power %3")
-                           .arg(plan.contrasts[c].name, coefficientTexts(plan.contrasts[c]).join(QStringLiteral(", ")),
-                                at.join(QStringLiteral(", ")));
+        QString line =
+            QStringLiteral("%1 (%2): power %3")
+                .arg(plan.contrasts[c].name, coefficientTexts(plan.contrasts[c]).join(QStringLiteral(", ")),
+                     at.join(QStringLiteral(", ")));
         if (!needs.isEmpty()) line += QStringLiteral("; ") + needs.join(QStringLiteral(", "));
         lines << line;
     }

@@ -31,7 +31,8 @@ public:
     static inline const QString linearTrend = QStringLiteral("Linear trend");
     static inline const QString eachAgainstFirst = QStringLiteral("Each group against group 1");
     static inline const QString yourOwn = QStringLiteral("Your own…");
-    static inline const QString waitingText = QStringLiteral("Asking the power service for the contrasts' powers…");
+    static inline const QString waitingText =
+        QStringLiteral("Asking the power service for the contrasts' powers…");
     static inline const QString notAvailableText =
         QStringLiteral("The contrasts' powers are not available from this power service.");
     static inline const QString coefficientError =

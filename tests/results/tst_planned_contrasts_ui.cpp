@@ -76,7 +76,8 @@ void PlannedContrastsUiTest::presetAndOwnContrastShowTheirPowersAndGoIntoTheRepo
     // refused and leave the contrasts as they were.
     QVERIFY(ui.click("contrastPreset2"));
     QTRY_VERIFY(ui.isShown("contrastCoefficient3"));
-    for (const auto& [field, text] : {std::pair{"contrastCoefficient1", "1"}, {"contrastCoefficient2", "1"},
+    for (const auto& [field, text] : {std::pair{"contrastCoefficient1", "1"},
+                                      {"contrastCoefficient2", "1"},
                                       {"contrastCoefficient3", "1"}})
         QVERIFY(ui.type(field, text));
     QVERIFY(ui.click("addContrastButton"));
@@ -97,10 +98,11 @@ void PlannedContrastsUiTest::presetAndOwnContrastShowTheirPowersAndGoIntoTheRepo
     const QStringList lines = vc->resultLines();
     const qsizetype at = lines.indexOf(PlannedContrasts::heading);
     QVERIFY2(at >= 0, qPrintable(lines.join('\n')));
-    QCOMPARE(lines.value(at + 1),
-             QStringLiteral("Linear trend (-1, 0, 1): power %1 at N = 40, %2 at N = 80").arg(powers[0][0], powers[0][1]));
-    QCOMPARE(lines.value(at + 2), QStringLiteral("Your own 2 (1, -0,5, -0,5): power %1 at N = 40, %2 at N = 80")
-                                      .arg(powers[1][0], powers[1][1]));
+    QCOMPARE(lines.value(at + 1), QStringLiteral("Linear trend (-1, 0, 1): power %1 at N = 40, %2 at N = 80")
+                                      .arg(powers[0][0], powers[0][1]));
+    QCOMPARE(lines.value(at + 2),
+             QStringLiteral("Your own 2 (1, -0,5, -0,5): power %1 at N = 40, %2 at N = 80")
+                 .arg(powers[1][0], powers[1][1]));
     // The document kept for the e-mail and Save Files carries them, for Open Design.
     QCOMPARE(f.state().lastDocument->value("contrastList").toArray().size(), 2);
 }
