@@ -141,6 +141,10 @@ Item {
                         width: curveColumn.width
                         answers: screen.controller ? screen.controller.answers : null
                     }
+                    PlannedContrastsPanel {
+                        width: curveColumn.width
+                        contrasts: screen.controller ? screen.controller.contrasts : null
+                    }
                 }
             }
             // Under the results: the sample-size justification, with a button that copies it; in a wide window
