@@ -2,6 +2,7 @@
 #include "MainStoryboard.h"
 
 #include "SorvexViewController.h"
+#include "design/SorvexCovariateViewController.h"
 #include "design/SorvexDesignViewController.h"
 #include "design/SorvexMeansAndVarianceViewController.h"
 #include "design/SorvexNumberOfGroupsViewController.h"
@@ -87,6 +88,8 @@ void registerMainStoryboard() {
                                                   screenQml(QStringLiteral("designSmallestGroupSize")));
     screen<SorvexMeansAndVarianceViewController>(QStringLiteral("designMeansAndVariance"),
                                                  screenQml(QStringLiteral("designMeansAndVariance")));
+    screen<SorvexCovariateViewController>(QStringLiteral("designCovariate"),
+                                          screenQml(QStringLiteral("designCovariate")));
     screen<SorvexPowerViewController>(QStringLiteral("powerViewController"),
                                       screenQml(QStringLiteral("powerViewController")));
     screen<SorvexPowerResultViewController>(QStringLiteral("powerResultControllerView"),

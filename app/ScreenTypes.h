@@ -8,6 +8,7 @@
 // the storyboard does.
 
 #include "SorvexViewController.h"
+#include "design/SorvexCovariateViewController.h"
 #include "design/SorvexDesignViewController.h"
 #include "design/SorvexMeansAndVarianceViewController.h"
 #include "design/SorvexNumberOfGroupsViewController.h"
@@ -71,6 +72,13 @@ struct SorvexSmallestGroupSizeViewControllerType {
     Q_GADGET
     QML_FOREIGN(SorvexSmallestGroupSizeViewController)
     QML_NAMED_ELEMENT(SorvexSmallestGroupSizeViewController)
+    QML_UNCREATABLE("made by the storyboard")
+};
+
+struct SorvexCovariateViewControllerType {
+    Q_GADGET
+    QML_FOREIGN(SorvexCovariateViewController)
+    QML_NAMED_ELEMENT(SorvexCovariateViewController)
     QML_UNCREATABLE("made by the storyboard")
 };
 

@@ -56,14 +56,25 @@ QString meansValue(const StudyPlan& p) {
     return status(meansDone(p), p.meansEntered);
 }
 
+// The optional step is never incomplete: no covariate is an answer too.
+bool covariateDone(const StudyPlan&) {
+    return true;
+}
+QString covariateValue(const StudyPlan& p) {
+    if (!p.hasCovariates()) return noCovariate;
+    return QStringLiteral("%1, R² = %2").arg(p.covariateCount).arg(p.covariateRSquaredText());
+}
+
 StepRow row(Step step, const char* title, const char* screen, bool listed, bool needsGroupsFirst,
-            bool doneWhenOpened, bool (*done)(const StudyPlan&), QString (*value)(const StudyPlan&)) {
+            bool doneWhenOpened, bool (*done)(const StudyPlan&), QString (*value)(const StudyPlan&),
+            bool counted = true) {
     return {step,
             QString::fromLatin1(title),
             QString::fromLatin1(screen),
             listed,
             needsGroupsFirst,
             doneWhenOpened,
+            counted,
             done,
             value};
 }
@@ -80,6 +91,9 @@ const StepRow relativeGroupSizeRow =
 const StepRow meansAndVariancesRow =
     row(Step::MeansAndVariances, "Means and Variances", "designMeansAndVariance", true, true, false,
         &meansDone, &meansValue);
+
+const StepRow covariateRow = row(Step::Covariate, "Covariate", "designCovariate", true, false, false,
+                                 &covariateDone, &covariateValue, false);
 
 StepRow smallestGroupSizeRow(bool listed) {
     return row(Step::SmallestGroupSize, "Smallest Group Size", "designSmallestGroupSize", listed, false,
@@ -99,10 +113,11 @@ const QVector<StepRow>& table(SolvingFor solvingFor) {
                                            relativeGroupSizeRow,
                                            smallestGroupSizeRow(true),
                                            nominalPowerRow(false),
-                                           meansAndVariancesRow};
+                                           meansAndVariancesRow,
+                                           covariateRow};
     static const QVector<StepRow> sampleSize = {
-        solvingForRow,        nominalPowerRow(true),       typeIErrorRow,       numberOfGroupsRow,
-        relativeGroupSizeRow, smallestGroupSizeRow(false), meansAndVariancesRow};
+        solvingForRow,        nominalPowerRow(true),       typeIErrorRow,        numberOfGroupsRow,
+        relativeGroupSizeRow, smallestGroupSizeRow(false), meansAndVariancesRow, covariateRow};
     return solvingFor == SolvingFor::SampleSize ? sampleSize : power;
 }
 
@@ -129,6 +144,7 @@ int Progress::percent() const {
 Progress progressOf(const StudyPlan& plan, std::optional<Step> opened) {
     Progress p;
     for (const StepRow& r : listedSteps(plan.solvingFor)) {
+        if (!r.counted) continue;
         ++p.listed;
         if (r.done(plan) || (opened == r.step && r.doneWhenOpened)) ++p.done;
     }

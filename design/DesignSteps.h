@@ -22,6 +22,7 @@ enum class Step {
     SmallestGroupSize,
     Power, // the nominal power step, listed when solving for sample size
     MeansAndVariances,
+    Covariate, // optional: the analysis may adjust for covariates
 };
 
 struct StepRow {
@@ -34,6 +35,8 @@ struct StepRow {
     bool needsGroupsFirst;
     // Its screen always leaves a value when it closes, so the overview counts it from the tap on.
     bool doneWhenOpened;
+    // It counts in the progress and for Calculate; an optional step is listed without counting.
+    bool counted;
     bool (*done)(const StudyPlan&);
     // What its row shows beside the title.
     QString (*value)(const StudyPlan&);
@@ -47,7 +50,8 @@ QVector<StepRow> listedSteps(SolvingFor solvingFor);
 // The listed row at an overview row, or none.
 std::optional<StepRow> stepAt(SolvingFor solvingFor, int row);
 
-// Steps done of steps listed; the step just opened counts when its screen always leaves a value.
+// Steps done of the steps listed that count; the step just opened counts when its screen always leaves a
+// value.
 struct Progress {
     int done = 0;
     int listed = 0;
@@ -61,6 +65,9 @@ Progress progressOf(const StudyPlan& plan, std::optional<Step> opened = std::nul
 
 // "17%  Complete".
 QString progressText(const Progress& progress);
+
+// The Covariate row's value until the step is used.
+inline const QString noCovariate = QStringLiteral("None");
 
 inline const QString completeIcon = QStringLiteral("complete_icon.png");
 inline const QString incompleteIcon = QStringLiteral("incomplete_icon.png");

@@ -14,7 +14,8 @@ Rectangle {
     }
     Column {
         anchors.centerIn: parent
-        width: parent.width - 56
+        // In a desktop window the buttons keep a phone's reach rather than spanning the window.
+        width: Math.min(parent.width - 56, 480)
         spacing: 22
         Image {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -88,7 +88,7 @@ Rectangle {
             Text {
                 width: parent.width
                 text: screen.perGroup ? "Enter the expected mean and variance of each group."
-                                      : "Enter the expected mean of each group and the variance that all groups share, or choose a variance for each group below."
+                                      : "Choose one variance for all groups or one for each group, then enter the expected mean of each group and the variance."
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font.family: Theme.fontFamily

@@ -90,8 +90,11 @@ QString aPowerOf(const QString& power) {
 }
 
 QString sourceSentence(const Input& in) {
-    const QString source =
-        in.effectSizeSource.trimmed().isEmpty() ? effectSizeSourcePlaceholder : in.effectSizeSource.trimmed();
+    // As typed, without a full stop of its own: the sentence ends with one.
+    QString typed = in.effectSizeSource.simplified();
+    while (typed.endsWith(QLatin1Char('.')))
+        typed.chop(1);
+    const QString source = typed.isEmpty() ? effectSizeSourcePlaceholder : typed;
     return QStringLiteral("The expected means and variance%1 are based on %2.")
         .arg(in.variances.size() > 1 ? QStringLiteral("s") : QString(), source);
 }
@@ -213,6 +216,13 @@ QString dropoutSentence(const Input& in) {
 }
 
 QString methodSentence(const Input& in) {
+    if (!in.covariates.isEmpty())
+        return QStringLiteral(
+                   "The analysis is an analysis of covariance (ANCOVA) adjusting for %1, the share of "
+                   "the within-group variance the covariates explain; power was computed for its F "
+                   "test with the covariates random and normal, as measured before randomisation "
+                   "(Shieh, 2020), with %2 %3.")
+            .arg(in.covariates, in.applicationName, in.applicationVersion);
     return QStringLiteral("Power was computed %1 with %2 %3.")
         .arg(statisticalTest(in.test).method, in.applicationName, in.applicationVersion);
 }

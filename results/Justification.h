@@ -45,6 +45,8 @@ struct Input {
     // researcher fills in.
     QString effectSizeSource;
     QString comparisonAlpha; // the Bonferroni level of each pairwise test ("0.05/3")
+    // The covariates the analysis adjusts for, "1 covariate (R² = 0.50)"; empty: none.
+    QString covariates;
     QString applicationName;
     QString applicationVersion;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlanReport.h"
 
+#include "PlannedContrasts.h"
+
 #include "PowerCurve.h"
 #include "PowerCurvePainter.h"
 #include "ResultCellText.h"
@@ -49,7 +51,7 @@ qint64 sum(const QVector<qint64>& values) {
 // is left out.
 Table resultsTable(const StudyPlan& plan, const ResultAnswers::Part& answers) {
     Table t;
-    t.caption = TestNames::resultsHeading(TestNames::resultsTest(plan));
+    t.caption = TestNames::resultsHeading(plan);
     const bool sampleSize = plan.resultsSolvedFor == SolvingFor::SampleSize;
     const auto any = [&answers](auto has) {
         return std::any_of(answers.rows.begin(), answers.rows.end(), has);
@@ -107,6 +109,7 @@ Justification::Input justificationInput(const StudyPlan& plan, const ResultAnswe
     Justification::Input in;
     // The test the results' powers are for.
     in.test = TestNames::resultsTest(plan);
+    in.covariates = TestNames::covariatesOf(plan);
     in.solvingForSampleSize = plan.resultsSolvedFor == SolvingFor::SampleSize;
     in.alpha = plan.alpha.text;
     for (int i = 0; i < plan.groupCount; ++i)
@@ -209,6 +212,16 @@ Report report(const StudyPlan& plan, const PowerCurve* curve, const ResultAnswer
         r.drawCurve = [curve](QPainter& p, const QSizeF& size) { PowerCurvePainter::paint(p, *curve, size); };
     else
         r.curveMissingText = PowerCurve::notAvailableText;
+    // The planned contrasts, once their powers are there.
+    if (const QStringList contrastLines = PlannedContrasts::linesOf(plan); !contrastLines.isEmpty()) {
+        Section contrasts;
+        contrasts.heading = PlannedContrasts::heading;
+        contrasts.lines = contrastLines;
+        contrasts.table.caption = PlannedContrasts::captionOf(plan);
+        contrasts.table.header = PlannedContrasts::headerOf(plan);
+        contrasts.table.rows = PlannedContrasts::rowsOf(plan);
+        r.sections << contrasts;
+    }
     const Justification::Input in = justificationInput(plan, part);
     r.justification = in.rows.isEmpty() ? QString() : Justification::paragraph(in);
     r.created = created;

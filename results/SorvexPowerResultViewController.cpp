@@ -80,6 +80,7 @@ void SorvexPowerResultViewController::loadView() {
     setView(tableView);
     powerCurve = new PowerCurve(this);
     answers = new ResultAnswers(this);
+    contrasts = new PlannedContrasts(this);
     justificationLabel = JustificationView::label(this);
     copyJustificationButton = JustificationView::copyButton(this, justificationLabel);
 }
@@ -94,6 +95,7 @@ void SorvexPowerResultViewController::viewDidLoad() {
         powerCurve->request();
         answers->setPlan(state());
         answers->request(PowerCurve::serviceAddress());
+        contrasts->setPlan(state(), PowerCurve::serviceAddress());
         justificationLabel->setText(PlanReport::justificationParagraph(*s));
         // The expected dropout typed under the curve goes into the paragraph too; after a reset the
         // paragraph shown stays, as the table does.
@@ -124,7 +126,7 @@ int SorvexPowerResultViewController::tableViewNumberOfRowsInSection(tk::TableVie
 std::optional<QString> SorvexPowerResultViewController::tableViewTitleForHeaderInSection(tk::TableView*,
                                                                                          int section) {
     // The heading names Welch's test when the powers are its.
-    if (section == 0 && state()) return TestNames::resultsHeading(TestNames::resultsTest(*state()));
+    if (section == 0 && state()) return TestNames::resultsHeading(*state());
     return sectionArray.value(section);
 }
 

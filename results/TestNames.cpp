@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestNames.h"
 
+#include <QJsonObject>
+
 #include <algorithm>
 
 namespace TestNames {
@@ -13,6 +15,23 @@ TestKind resultsTest(const StudyPlan& plan) {
 
 QString resultsHeading(TestKind test) {
     return statisticalTest(test).resultsHeading;
+}
+
+QString covariatesOf(const StudyPlan& plan) {
+    if (!plan.lastDocument) return QString();
+    const QJsonObject covariate = plan.lastDocument->value(QStringLiteral("covariate")).toObject();
+    const int count = covariate.value(QStringLiteral("count")).toString().toInt();
+    if (count < 1) return QString();
+    return QStringLiteral("%1 %2 (R² = %3)")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("covariate") : QStringLiteral("covariates"))
+        .arg(covariate.value(QStringLiteral("rSquared")).toString());
+}
+
+QString resultsHeading(const StudyPlan& plan) {
+    const QString covariates = covariatesOf(plan);
+    if (!covariates.isEmpty()) return QStringLiteral("ANCOVA with ") + covariates;
+    return resultsHeading(resultsTest(plan));
 }
 
 QString typeIErrorWarning(const PowerCurveRequest::OneWayDesign& design) {

@@ -20,6 +20,11 @@ constexpr double varianceRatioLimit = 2.0;
 TestKind resultsTest(const StudyPlan& plan);
 // The results table's heading (StatisticalTest::resultsHeading).
 QString resultsHeading(TestKind test);
+// The heading of the last calculation's results: the test's, or for a calculation adjusted for covariates
+// "ANCOVA with 1 covariate (R² = 0.50)", as the document it sent says.
+QString resultsHeading(const StudyPlan& plan);
+// "1 covariate (R² = 0.50)" when the last calculation was adjusted for covariates, else empty.
+QString covariatesOf(const StudyPlan& plan);
 
 // The warning line for a design with a variance for each group whose largest over smallest exceeds
 // varianceRatioLimit and whose relative group sizes are not all equal; empty for every other design.

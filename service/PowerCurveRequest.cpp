@@ -68,6 +68,7 @@ std::optional<OneWayDesign> designFromPlan(const StudyPlan& plan) {
     design.variance = *variance;
     design.alpha = *alpha;
     design.test = plan.test;
+    design.covariates = plan.hasCovariates() ? plan.covariateCount : 0;
     return design;
 }
 
@@ -92,7 +93,10 @@ QVector<qint64> groupSizes(const OneWayDesign& design, const QVector<qint64>& ta
     const qint64 need = statisticalTest(design.test).smallestGroup;
     const qint64 smallestRelative =
         *std::min_element(design.relativeSizes.cbegin(), design.relativeSizes.cend());
-    const std::int64_t least = std::max<qint64>(1, (need + smallestRelative - 1) / smallestRelative);
+    // And one error degree of freedom left after the groups and the covariates.
+    const std::int64_t least = std::max<qint64>(
+        {1, (need + smallestRelative - 1) / smallestRelative,
+         sorvex::power::curve::minimumGroupSize(design.groups() + design.covariates, relativeTotal)});
     const std::vector<std::int64_t> sizes = sorvex::power::curve::groupSizes(
         design.groups(), relativeTotal, tableSizes, sorvex::power::PowerLimits::maxTotalSampleSize, least);
     return QVector<qint64>(sizes.begin(), sizes.end());

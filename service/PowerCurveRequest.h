@@ -35,6 +35,7 @@ struct OneWayDesign {
     QVector<double> groupVariances;
     TestKind test = TestKind::ClassicF;
     double alpha = 0.0;
+    int covariates = 0; // the covariates the analysis adjusts for, each taking an error degree of freedom
     qint64 relativeTotal() const;
     int groups() const { return int(means.size()); }
 };

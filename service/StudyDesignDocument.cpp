@@ -147,7 +147,28 @@ std::shared_ptr<QJsonObject> buildStudyDesignDocument(const StudyPlan& plan) {
                                  {QStringLiteral("betweenParticipantFactorMapList"), QJsonArray{factorMap}},
                                  {QStringLiteral("repeatedMeasuresMapTree"), QJsonValue::Null}};
     dictionary.insert(QStringLiteral("hypothesis"), QJsonArray{hypothesis});
+
+    // Members a remote service may ignore, written only when the design uses them, so that a design without
+    // them sends the same document as before they existed.
+    if (plan.hasCovariates())
+        dictionary.insert(QStringLiteral("covariate"),
+                          QJsonObject{{QStringLiteral("count"), QString::number(plan.covariateCount)},
+                                      {QStringLiteral("rSquared"), plan.covariateRSquaredText()}});
+    if (!plan.contrasts.isEmpty()) dictionary.insert(QStringLiteral("contrastList"), contrastList(plan));
     return dictionaryHolder;
+}
+
+QJsonArray contrastList(const StudyPlan& plan) {
+    QJsonArray contrasts;
+    for (const PlannedContrast& contrast : plan.contrasts) {
+        QJsonArray coefficients;
+        for (int g = 0; g < plan.groupCount && g < contrast.coefficients.size(); ++g)
+            coefficients.append(contrast.coefficients[g].text);
+        contrasts.append(QJsonObject{{QStringLiteral("idx"), QStringLiteral("0")},
+                                     {QStringLiteral("name"), contrast.name},
+                                     {QStringLiteral("coefficients"), coefficients}});
+    }
+    return contrasts;
 }
 
 QByteArray createStudyDesignDocument(StudyPlan& plan) {

@@ -267,6 +267,64 @@ Outcome read(const QByteArray& bytes) {
         }
         std::sort(design.nominalPowerSlots.begin(), design.nominalPowerSlots.end());
     }
+
+    // The members a design has only when it uses them.
+    const QJsonValue covariate = document.value(QStringLiteral("covariate"));
+    if (covariate.isObject()) {
+        const auto count = textOf(covariate.toObject().value(QStringLiteral("count")));
+        const auto share = textOf(covariate.toObject().value(QStringLiteral("rSquared")));
+        const auto shareValue = share ? numberOf(*share) : std::nullopt;
+        if (!count || !isWhole(*count, 1) || count->toInt() < 1 || count->toInt() > StudyPlan::maxCovariates)
+            return refused(
+                QStringLiteral("The number of covariates \"%1\" is not a whole number from 1 to %2.")
+                    .arg(count.value_or(QString()))
+                    .arg(StudyPlan::maxCovariates));
+        if (!shareValue || *shareValue < 0 || *shareValue > StudyPlan::maxCovariatePercent / 100.0)
+            return refused(
+                QStringLiteral("The share of variance the covariates explain \"%1\" is not a number "
+                               "from 0 to %2.")
+                    .arg(share.value_or(QString()),
+                         shortestDecimalText(StudyPlan::maxCovariatePercent / 100.0)));
+        if (!statisticalTest(design.test).takesCovariates)
+            return refused(QStringLiteral("%1 takes no covariates.").arg(sentenceStart(*test)));
+        design.covariateCount = count->toInt();
+        design.covariatePercent = shortestDecimalText(std::round(*shareValue * 1e6) / 1e4);
+    } else if (!covariate.isNull() && !covariate.isUndefined()) {
+        return refused(QStringLiteral("The covariates of the study design document are not readable."));
+    }
+    const QJsonValue contrasts = document.value(QStringLiteral("contrastList"));
+    if (contrasts.isArray()) {
+        if (contrasts.toArray().size() > StudyPlan::maxContrasts)
+            return refused(
+                QStringLiteral("The study design document plans %1 contrasts: SORVEX Lite takes up to %2.")
+                    .arg(contrasts.toArray().size())
+                    .arg(StudyPlan::maxContrasts));
+        for (const QJsonValue& item : contrasts.toArray()) {
+            Design::Contrast contrast;
+            contrast.name = item.toObject().value(QStringLiteral("name")).toString();
+            double sum = 0, magnitude = 0;
+            for (const QJsonValue& c : item.toObject().value(QStringLiteral("coefficients")).toArray()) {
+                const auto text = textOf(c);
+                const auto value = text ? numberOf(*text) : std::nullopt;
+                if (!value)
+                    return refused(QStringLiteral("A coefficient of the contrast \"%1\" is not a number.")
+                                       .arg(contrast.name));
+                contrast.coefficients << *text;
+                sum += *value;
+                magnitude += std::fabs(*value);
+            }
+            if (contrast.coefficients.size() != design.groups || magnitude == 0 ||
+                std::fabs(sum) > 1e-9 * magnitude)
+                return refused(
+                    QStringLiteral("The contrast \"%1\" does not give %2 coefficients that add up to 0.")
+                        .arg(contrast.name)
+                        .arg(design.groups));
+            design.contrasts << contrast;
+        }
+    } else if (!contrasts.isNull() && !contrasts.isUndefined()) {
+        return refused(
+            QStringLiteral("The planned contrasts of the study design document are not readable."));
+    }
     return Outcome{design, QString()};
 }
 

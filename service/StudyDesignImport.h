@@ -39,6 +39,15 @@ struct Design {
     QStringList groupSizes; // solving for power: 1 to 4 sizes, in the document's order
     QList<int>
         nominalPowerSlots; // solving for sample size: the ticked boxes 0 to 3 (0.80 ... 0.975), ascending
+    // The optional members: the covariates (0: none; the percent they explain, "50" for "0.50") and the
+    // planned contrasts, a name and one coefficient per group each.
+    int covariateCount = 0;
+    QString covariatePercent;
+    struct Contrast {
+        QString name;
+        QStringList coefficients;
+    };
+    QList<Contrast> contrasts;
 };
 
 struct Outcome {

@@ -51,6 +51,14 @@ Opened planOf(const StudyDesignImport::Design& design) {
         for (int i = 0; i < int(design.groupSizes.size()) && i < StudyPlan::slotCount; ++i)
             plan.smallestGroupSizes[size_t(i)] = WrittenNumber::fromText(design.groupSizes[i]);
     }
+    plan.covariateCount = design.covariateCount;
+    if (design.covariateCount > 0) plan.covariatePercent = WrittenNumber::fromText(design.covariatePercent);
+    for (const StudyDesignImport::Design::Contrast& contrast : design.contrasts) {
+        PlannedContrast planned{contrast.name, {}};
+        for (const QString& c : contrast.coefficients)
+            planned.coefficients << WrittenNumber::fromText(c);
+        plan.contrasts << planned;
+    }
     out.plan = plan;
     return out;
 }

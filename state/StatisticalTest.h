@@ -40,6 +40,8 @@ struct StatisticalTest {
     int smallestGroup = 1;
     // The effect size Cohen's f describes the design for this test (one common variance).
     bool hasCohensF = false;
+    // The analysis may adjust for covariates (an analysis of covariance assumes one common variance).
+    bool takesCovariates = false;
     // The test a design is for unless it says otherwise: the lines under the curve do not name it beside
     // a power, and a power service that does not name the test of its answers is taken to have
     // computed it. Every other test is named, and its answers must say they are its.
@@ -60,6 +62,7 @@ inline const std::array<StatisticalTest, 2>& statisticalTests() {
         classic.variancePerGroup = false;
         classic.smallestGroup = 1;
         classic.hasCohensF = true;
+        classic.takesCovariates = true;
         classic.isDefault = true;
 
         StatisticalTest welch;
@@ -74,6 +77,7 @@ inline const std::array<StatisticalTest, 2>& statisticalTests() {
         welch.variancePerGroup = true;
         welch.smallestGroup = 2;
         welch.hasCohensF = false;
+        welch.takesCovariates = false;
         welch.isDefault = false;
         return std::array<StatisticalTest, 2>{classic, welch};
     }();

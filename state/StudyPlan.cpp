@@ -29,7 +29,7 @@ WrittenNumber WrittenNumber::fromNumber(double value) {
 bool ResultRecord::operator==(const ResultRecord& other) const {
     return slot == other.slot && total == other.total && groupSizes == other.groupSizes &&
            actualPower == other.actualPower && target == other.target && test == other.test &&
-           sensitivity == other.sensitivity && pairwise == other.pairwise;
+           sensitivity == other.sensitivity && pairwise == other.pairwise && contrasts == other.contrasts;
 }
 
 QString StudyPlan::solvingForText() const {
@@ -84,6 +84,21 @@ QVector<ResultRecord> StudyPlan::resultRecords() const {
     return out;
 }
 
+bool StudyPlan::hasCovariates() const {
+    return covariateCount > 0 && covariatePercent.value.has_value() && statisticalTest(test).takesCovariates;
+}
+
+QString StudyPlan::covariateRSquaredText() const {
+    if (!covariatePercent.value) return QString();
+    // A whole percent gives two decimals ("50" is "0.50"); a decimal one keeps its digits ("12.5" is
+    // "0.125").
+    const double share = *covariatePercent.value / 100.0;
+    QString text = shortestDecimalText(share);
+    const int decimals =
+        text.contains(QLatin1Char('.')) ? int(text.size() - text.indexOf(QLatin1Char('.')) - 1) : 0;
+    return decimals >= 2 ? text : QString::number(share, 'f', 2);
+}
+
 void StudyPlan::reset() {
     std::optional<QJsonObject> document = std::move(lastDocument);
     *this = StudyPlan();
@@ -96,7 +111,9 @@ bool StudyPlan::operator==(const StudyPlan& o) const {
            groupVariances == o.groupVariances && test == o.test &&
            smallestGroupSizes == o.smallestGroupSizes && targets == o.targets &&
            dropoutPercent == o.dropoutPercent && studyTitle == o.studyTitle &&
-           effectSizeSource == o.effectSizeSource && relativeSizesEntered == o.relativeSizesEntered &&
+           effectSizeSource == o.effectSizeSource && covariateCount == o.covariateCount &&
+           covariatePercent == o.covariatePercent && contrasts == o.contrasts &&
+           relativeSizesEntered == o.relativeSizesEntered &&
            smallestGroupSizesEntered == o.smallestGroupSizesEntered && meansEntered == o.meansEntered &&
            targetsEntered == o.targetsEntered && resultsSolvedFor == o.resultsSolvedFor &&
            results == o.results && lastDocument == o.lastDocument;

@@ -71,6 +71,27 @@ struct PairwiseAnswer {
     }
 };
 
+// A planned contrast of the group means, asked for on the results screen: its name and one coefficient
+// per group (as typed; they add up to 0).
+struct PlannedContrast {
+    QString name;
+    QVector<WrittenNumber> coefficients;
+    bool operator==(const PlannedContrast& o) const {
+        return name == o.name && coefficients == o.coefficients;
+    }
+};
+
+// The power of a planned contrast at a row; solving for sample size also the smallest total at which it
+// reaches the row's target (none: no total within the service's limit does).
+struct ContrastPower {
+    QString name;
+    double power = 0.0;
+    std::optional<qint64> targetTotal;
+    bool operator==(const ContrastPower& o) const {
+        return name == o.name && power == o.power && targetTotal == o.targetTotal;
+    }
+};
+
 // The answer for one row of the results table. New answers for a row (a sensitivity, pairwise powers)
 // become further members here, filled where the service's answer is read (service/PowerExchange) and
 // read by the results screen and the export.
@@ -89,6 +110,8 @@ struct ResultRecord {
     // they have arrived (service/FollowUpExchange).
     std::optional<SensitivityAnswer> sensitivity;
     std::optional<PairwiseAnswer> pairwise;
+    // The powers of the planned contrasts, in the plan's order, once asked for and answered.
+    std::optional<QVector<ContrastPower>> contrasts;
 
     bool operator==(const ResultRecord& other) const;
 };
@@ -133,6 +156,15 @@ struct StudyPlan {
     // Where the expected means and variances come from, for the justification paragraph; empty: the
     // paragraph keeps a placeholder for the researcher to fill in.
     QString effectSizeSource;
+    // The optional Covariate step: the number of covariates the analysis adjusts for (0: none, an
+    // analysis of variance) and the percent of the within-group variance they explain together, as typed.
+    int covariateCount = 0;
+    WrittenNumber covariatePercent;
+    static constexpr int maxCovariates = 5;
+    static constexpr int maxCovariatePercent = 95;
+    // The planned contrasts the results screen asks about, in order (at most maxContrasts).
+    QVector<PlannedContrast> contrasts;
+    static constexpr int maxContrasts = 10;
 
     // Whether a step with a status has been entered once: until then its row shows no status, after it
     // "Incomplete" while the step is not done. The relative sizes count as chosen once entered.
@@ -164,6 +196,11 @@ struct StudyPlan {
     bool anyTarget() const;
     // The result records in slot order.
     QVector<ResultRecord> resultRecords() const;
+    // Whether the analysis adjusts for covariates: a number of them and the percent they explain, with a
+    // test that takes them.
+    bool hasCovariates() const;
+    // The share the covariates explain as the document carries it, two decimals at least ("0.50").
+    QString covariateRSquaredText() const;
 
     // Back to the launch values; the last document stays.
     void reset();

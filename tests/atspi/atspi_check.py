@@ -335,6 +335,9 @@ def power_design(app, faults):
     if not progress(app).endswith("100 percent"):
         raise Failure("the design is not complete: " + progress(app))
 
+    # The optional Covariate row comes after the six steps, before Calculate.
+    app.key("Tab")
+    app.wait_focus("Covariate, None", pyatspi.ROLE_PUSH_BUTTON)
     app.key("Tab")
     app.wait_focus("Calculate", pyatspi.ROLE_PUSH_BUTTON)
     app.key("Return")
@@ -417,7 +420,8 @@ def welch_design(program):
         back_to_overview(app, "Means and Variances")
         if not progress(app).endswith("100 percent"):
             raise Failure("the design is not complete: " + progress(app))
-        app.key("Tab")
+        # Past the optional Covariate row to Calculate.
+        app.key("Tab", "Tab")
         app.wait_focus("Calculate", pyatspi.ROLE_PUSH_BUTTON)
         app.key("Return")
         app.wait_focus("", pyatspi.ROLE_TABLE_ROW, starts=True, timeout=30)
@@ -647,8 +651,8 @@ def screens(program):
             check_tree(app, "reset alert", faults)
             app.key("Escape", count=False)
             app.wait_focus("Reset", pyatspi.ROLE_PUSH_BUTTON, starts=True)
-            # Ten groups.
-            app.key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", count=False)
+            # Ten groups (back past Calculate, the Covariate row and three steps).
+            app.key(*["shift+Tab"] * 6, count=False)
             app.wait_focus("Number of Groups", pyatspi.ROLE_PUSH_BUTTON, starts=True)
             app.key("Return", count=False)
             wheel = app.wait_focus("Number of groups", pyatspi.ROLE_SPIN_BUTTON, starts=True)

@@ -48,10 +48,14 @@ Rows shownRows(AppFixture& f) {
 
 const QString C = QStringLiteral("complete_icon.png");
 const QString I = QStringLiteral("incomplete_icon.png");
-const QStringList powerTitles = {"Solving For",         "Type I Error",        "Number of Groups",
-                                 "Relative Group Size", "Smallest Group Size", "Means and Variances"};
+// The six steps, then the optional Covariate row, which reads "None" with a tick until used and does not
+// count in the percentage.
+const QStringList powerTitles = {
+    "Solving For",         "Type I Error",        "Number of Groups", "Relative Group Size",
+    "Smallest Group Size", "Means and Variances", "Covariate"};
 const QStringList sampleSizeTitles = {
-    "Solving For", "Power", "Type I Error", "Number of Groups", "Relative Group Size", "Means and Variances"};
+    "Solving For",         "Power",    "Type I Error", "Number of Groups", "Relative Group Size",
+    "Means and Variances", "Covariate"};
 
 enum class Layout { Complete, Incomplete };
 
@@ -123,17 +127,18 @@ void DesignOverviewTest::firstShowing_data() {
     QTest::addColumn<QStringList>("icons");
     QTest::addColumn<QString>("progress");
 
-    QTest::newRow("launch: nothing chosen") << 0 << powerTitles << QStringList{"", "", "", "", "", ""}
-                                            << QStringList{I, I, I, I, I, I} << "0%  Complete";
+    QTest::newRow("launch: nothing chosen") << 0 << powerTitles << QStringList{"", "", "", "", "", "", "None"}
+                                            << QStringList{I, I, I, I, I, I, C} << "0%  Complete";
     QTest::newRow("power: values and statuses")
-        << 1 << powerTitles << QStringList{"Power", "0.05", "3", "Unequal", "Incomplete", "Complete"}
-        << QStringList{C, C, C, C, I, C} << "85%  Complete";
+        << 1 << powerTitles << QStringList{"Power", "0.05", "3", "Unequal", "Incomplete", "Complete", "None"}
+        << QStringList{C, C, C, C, I, C, C} << "85%  Complete";
     QTest::newRow("sample size: power step second, no smallest group size")
-        << 2 << sampleSizeTitles << QStringList{"Sample Size", "Complete", "0.01", "", "", "Incomplete"}
-        << QStringList{C, C, C, I, I, I} << "51%  Complete";
+        << 2 << sampleSizeTitles
+        << QStringList{"Sample Size", "Complete", "0.01", "", "", "Incomplete", "None"}
+        << QStringList{C, C, C, I, I, I, C} << "51%  Complete";
     QTest::newRow("sample size: power step incomplete")
-        << 3 << sampleSizeTitles << QStringList{"Sample Size", "Incomplete", "", "10", "Equal", ""}
-        << QStringList{C, I, I, C, C, I} << "51%  Complete";
+        << 3 << sampleSizeTitles << QStringList{"Sample Size", "Incomplete", "", "10", "Equal", "", "None"}
+        << QStringList{C, I, I, C, C, I, C} << "51%  Complete";
 }
 
 void DesignOverviewTest::firstShowing() {
@@ -313,7 +318,7 @@ void DesignOverviewTest::sharesOfTheOpenedStepsUpToComplete() {
         QCOMPARE(ov->progressIndicator->text(), label);
         QCOMPARE(layoutProblems(ov, Layout::Incomplete), QString());
     }
-    QCOMPARE(shownRows(f).icons, (QStringList{C, I, C, C, I, I}));
+    QCOMPARE(shownRows(f).icons, (QStringList{C, I, C, C, I, I, C}));
 
     // The smallest group size and means and variances screens earn theirs (85 %)...
     s.smallestGroupSizes[1] = WrittenNumber::fromText("12");
@@ -331,7 +336,7 @@ void DesignOverviewTest::sharesOfTheOpenedStepsUpToComplete() {
     QCOMPARE(layoutProblems(ov, Layout::Complete), QString());
     QVERIFY(back(f));
     QCOMPARE(layoutProblems(ov, Layout::Complete), QString());
-    QCOMPARE(shownRows(f).icons, (QStringList{C, C, C, C, C, C}));
+    QCOMPARE(shownRows(f).icons, (QStringList{C, C, C, C, C, C, C}));
 }
 
 // Calculate appears exactly when every listed step is done, and the percentage counts the steps done:
@@ -459,8 +464,8 @@ void DesignOverviewTest::resetDecision() {
         QVERIFY(s.lastDocument); // the document of the last calculation stays for the export
         const Rows rows = shownRows(f);
         QCOMPARE(rows.titles, powerTitles);
-        QCOMPARE(rows.details, (QStringList{"", "", "", "", "", ""}));
-        QCOMPARE(rows.icons, (QStringList{I, I, I, I, I, I}));
+        QCOMPARE(rows.details, (QStringList{"", "", "", "", "", "", "None"}));
+        QCOMPARE(rows.icons, (QStringList{I, I, I, I, I, I, C}));
         QCOMPARE(ov->progressIndicator->text(), QString("0%  Complete"));
         QCOMPARE(ov->progressView->progress(), 0.0f);
         QCOMPARE(layoutProblems(ov, Layout::Incomplete), QString());

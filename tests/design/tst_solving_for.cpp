@@ -22,7 +22,8 @@ SolvingFor solvingForNamed(const QString& name) {
 }
 
 const QStringList sampleSizeTitles = {
-    "Solving For", "Power", "Type I Error", "Number of Groups", "Relative Group Size", "Means and Variances"};
+    "Solving For",         "Power",    "Type I Error", "Number of Groups", "Relative Group Size",
+    "Means and Variances", "Covariate"};
 
 QStringList rowTitles(AppFixture& f) {
     QStringList out;

@@ -17,6 +17,7 @@
 #include "results/ResultAnswers.h"
 #include "results/SorvexPowerResultViewController.h"
 #include "service/PlanNotes.h"
+#include "service/StudyDesignDocument.h"
 #include "service/StudyDesignImport.h"
 #include "service/StudyDesignOpening.h"
 
@@ -27,6 +28,8 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -253,9 +256,11 @@ void ReopenDesignTest::wholePlanComesBackWithItsReport() {
         QVERIFY(ui.type("dropoutField", "20"));
         QVERIFY(ui.type("studyTitleField", title));
         QCOMPARE(f.state().studyTitle, title);
+        QVERIFY(ui.type("effectSizeSourceField", "the 2025 pilot of two schools."));
         table = tableTexts(ui);
         paragraph = ui.text("justificationLabel");
         QVERIFY2(paragraph.contains("An expected dropout of 20% is allowed for"), qPrintable(paragraph));
+        QVERIFY2(paragraph.contains("are based on the 2025 pilot of two schools. "), qPrintable(paragraph));
         const PlanReport::Report report =
             PlanReport::report(f.state(), screen->powerCurve, screen->answers, moment);
         reportText = report.textLines();
@@ -283,6 +288,7 @@ void ReopenDesignTest::wholePlanComesBackWithItsReport() {
         QCOMPARE(tableTexts(ui), table);
         QCOMPARE(ui.text("dropoutField"), QStringLiteral("20"));
         QCOMPARE(ui.text("studyTitleField"), title);
+        QCOMPARE(ui.text("effectSizeSourceField"), QStringLiteral("the 2025 pilot of two schools."));
         QCOMPARE(ui.text("justificationLabel"), paragraph);
         QCOMPARE(PlanReport::report(f.state(), reopened->powerCurve, reopened->answers, moment).textLines(),
                  reportText);
@@ -369,17 +375,37 @@ void ReopenDesignTest::refusedAtStartTheWelcomeScreenStays() {
 void ReopenDesignTest::documentReadIsTheDocumentSent_data() {
     QTest::addColumn<CalculatedDesign>("design");
     QTest::addColumn<bool>("welch");
-    QTest::newRow("power, six groups, a decimal comma") << sixGroups() << false;
-    QTest::newRow("sample size, two targets") << solvingForSampleSize(workedExample(), {0, 3}) << false;
-    QTest::newRow("Welch, a variance for each group") << workedExample() << true;
+    QTest::addColumn<bool>("covariateAndContrasts");
+    QTest::newRow("power, six groups, a decimal comma") << sixGroups() << false << false;
+    QTest::newRow("sample size, two targets")
+        << solvingForSampleSize(workedExample(), {0, 3}) << false << false;
+    QTest::newRow("Welch, a variance for each group") << workedExample() << true << false;
+    QTest::newRow("a covariate and two planned contrasts") << workedExample() << false << true;
 }
 
 void ReopenDesignTest::documentReadIsTheDocumentSent() {
     QFETCH(CalculatedDesign, design);
     QFETCH(bool, welch);
+    QFETCH(bool, covariateAndContrasts);
     AppFixture f;
     SorvexAppDelegate& s = f.state();
     calculate(s, design);
+    if (covariateAndContrasts) {
+        s.covariateCount = 2;
+        s.covariatePercent = WrittenNumber::fromText("12,5");
+        const auto texts = [](QStringList list) {
+            QVector<WrittenNumber> out;
+            for (const QString& t : list)
+                out << WrittenNumber::fromText(t);
+            return out;
+        };
+        s.contrasts = {{"Linear trend", texts({"-1", "0", "1"})}, {"Your own", texts({"0,5", "-1", "0,5"})}};
+        const QJsonObject document = *buildStudyDesignDocument(s);
+        QCOMPARE(document.value("covariate").toObject(),
+                 (QJsonObject{{"count", "2"}, {"rSquared", "0.125"}}));
+        QCOMPARE(document.value("contrastList").toArray().at(1).toObject().value("coefficients").toArray(),
+                 (QJsonArray{"0,5", "-1", "0,5"}));
+    }
     if (welch) {
         s.test = TestKind::Welch;
         for (int i = 0; i < s.groupCount; ++i)
@@ -403,6 +429,8 @@ void ReopenDesignTest::documentReadIsTheDocumentSent() {
     StudyDesignOpening::Opened opened = StudyDesignOpening::planOf(*read.design);
     QVERIFY2(opened.plan, qPrintable(opened.error));
     QCOMPARE(createStudyDesignDocument(*opened.plan), sent);
+    QCOMPARE(opened.plan->covariateCount, s.covariateCount);
+    QCOMPARE(opened.plan->contrasts.size(), s.contrasts.size());
 }
 
 void ReopenDesignTest::openedDesignSendsItsTest_data() {

@@ -7,6 +7,7 @@
 #include "CalculatedDesigns.h"
 #include "UiDriver.h"
 
+#include "app/Settings.h"
 #include "results/PowerCurve.h"
 #include "results/SorvexPowerResultViewController.h"
 
@@ -139,7 +140,7 @@ void WindowFitTest::desktopWindowOpensWideAndComesBackWhereItWas() {
         QQuickWindow* window = f.ui().window();
         const QRect available = window->screen()->availableGeometry();
         QCOMPARE(window->size(), tk::quick::Renderer::desktopSize(available, window->minimumSize()));
-        // 1000 by 728 on a 1366x768 laptop, 1152 by 864 on 1920x1080: wide enough for the wide layout.
+        // 1000 by 728 on a 1366x768 laptop, 1152 by 832 on 1920x1080: wide enough for the wide layout.
         QVERIFY(window->width() >= 1000 && window->width() <= available.width());
         QVERIFY(window->height() <= available.height() - 40);
         QVERIFY(available.contains(window->geometry()));
@@ -156,6 +157,20 @@ void WindowFitTest::desktopWindowOpensWideAndComesBackWhereItWas() {
         QVERIFY2(sceneRect(f.ui().find("powerCurveCard")).left() >= table.right() - 0.5,
                  "the curve stands beside the table");
         f.ui().screenshot("window-desktop-results-" + screenTag(window));
+        // Open Design… with no saved designs: the file dialog, in the desktop window, with room for its
+        // columns.
+        const Settings saved = Settings::current();
+        Settings::current().documents = home.path();
+        QVERIFY(f.ui().click("backButton"));
+        QTRY_VERIFY(f.ui().isShown("openDesignButton"));
+        QVERIFY(f.ui().click("openDesignButton"));
+        QObject* dialog = f.ui().find("SorvexDesignViewController")->findChild<QObject*>("designFileDialog");
+        QTRY_VERIFY(dialog && dialog->property("visible").toBool());
+        f.ui().settle();
+        f.ui().screenshot("window-desktop-file-dialog-" + screenTag(window));
+        f.ui().key(Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        Settings::current() = saved;
         moved = QRect(available.topLeft() + QPoint(30, 20), QSize(820, 600));
         window->setGeometry(moved);
         f.ui().settle();

@@ -8,12 +8,14 @@
 #include "UiDriver.h"
 
 #include "app/Settings.h"
+#include "design/SorvexCovariateViewController.h"
 #include "state/StudyPlan.h"
 
 #include "toolkit/ActionSheet.h"
 #include "toolkit/AlertView.h"
 
 #include <QAccessible>
+#include <QJsonObject>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickWindow>
@@ -320,8 +322,8 @@ void AccessibilityTest::powerDesignWithTheKeyboardAlone() {
     QVERIFY(tabTo(ui, "designTableCell0_0"));
     QCOMPARE(tabRound(ui),
              (QStringList{"designTableCell0_1", "designTableCell0_2", "designTableCell0_3",
-                          "designTableCell0_4", "designTableCell0_5", "resetButton", "openDesignButton",
-                          "tabBarButton0", "tabBarButton1", "tabBarButton2"}));
+                          "designTableCell0_4", "designTableCell0_5", "designTableCell0_6", "resetButton",
+                          "openDesignButton", "tabBarButton0", "tabBarButton1", "tabBarButton2"}));
 
     // Solving for power.
     QVERIFY(tabTo(ui, "designTableCell0_0"));
@@ -413,9 +415,32 @@ void AccessibilityTest::powerDesignWithTheKeyboardAlone() {
     QVERIFY(tabTo(ui, "backButton"));
     ui.key(Qt::Key_Space);
     QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
+    QTRY_COMPARE(ui.text("progressIndicator"), QStringLiteral("100%  Complete"));
+
+    // The optional Covariate step: one covariate explaining half the within-group variance. A sixth
+    // covariate and a percent above 95 are refused keystrokes; the progress stays at 100 %.
+    QCOMPARE(ui.text("designTableCell0_6Detail"), QStringLiteral("None"));
+    QVERIFY(tabTo(ui, "designTableCell0_6"));
+    ui.key(Qt::Key_Space);
+    QVERIFY(waitForScreen(ui, "designCovariate"));
+    QVERIFY(tabTo(ui, "covariateCountTextField"));
+    typeKeys(ui, "6");
+    QCOMPARE(ui.text("covariateCountTextField"), QString());
+    QCOMPARE(ui.text("covariateCountHint"), SorvexCovariateViewController::countRefusal);
+    typeKeys(ui, "1");
+    ui.key(Qt::Key_Tab);
+    typeKeys(ui, "96");
+    QCOMPARE(ui.text("covariatePercentTextField"), QStringLiteral("9"));
+    ui.key(Qt::Key_Backspace);
+    typeKeys(ui, "50");
+    ui.screenshot("keyboard-covariate");
+    QVERIFY(tabTo(ui, "backButton"));
+    ui.key(Qt::Key_Space);
+    QVERIFY(waitForScreen(ui, "SorvexDesignViewController"));
+    QTRY_COMPARE(ui.text("designTableCell0_6Detail"), QStringLiteral("1, R² = 0.50"));
+    QCOMPARE(ui.text("progressIndicator"), QStringLiteral("100%  Complete"));
 
     // Complete: calculate, pressed with Enter.
-    QTRY_COMPARE(ui.text("progressIndicator"), QStringLiteral("100%  Complete"));
     QVERIFY(tabTo(ui, "calculateButton"));
     ui.key(Qt::Key_Return);
     QVERIFY(ui.isShown("alert"));
@@ -431,6 +456,10 @@ void AccessibilityTest::powerDesignWithTheKeyboardAlone() {
     QCOMPARE(ui.text("powerResultLabel3"), QStringLiteral("-"));
     QCOMPARE(ui.text("sampleSizeResultLabel1"), QStringLiteral("40"));
     QCOMPARE(ui.text("sampleSizeResultLabel2"), QStringLiteral("80"));
+    // The analysis adjusted for the covariate, as the document sent it.
+    QCOMPARE(ui.text("resultsTableHeader0"), QStringLiteral("ANCOVA with 1 covariate (R² = 0.50)"));
+    QCOMPARE(f.state().lastDocument->value("covariate").toObject(),
+             (QJsonObject{{"count", "1"}, {"rSquared", "0.50"}}));
     ui.screenshot("keyboard-results");
 }
 

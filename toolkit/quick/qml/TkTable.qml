@@ -47,6 +47,7 @@ Flickable {
                 readonly property int section: index
                 width: column.width
                 Text {
+                    objectName: root.objectName + "Header" + sectionColumn.section
                     visible: sectionColumn.modelData.header !== null && sectionColumn.modelData.header !== undefined
                              && sectionColumn.modelData.header !== ""
                     text: visible ? sectionColumn.modelData.header : ""
