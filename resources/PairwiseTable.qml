@@ -5,22 +5,28 @@ import Sorvex.Toolkit
 import Sorvex.Toolkit.Types as Tk
 import Sorvex.Results
 
-// The power of every pairwise comparison at every row of the results table, as a table: a row per pair
-// of groups, a column per row of the results. Assistive technology reads it as a table with column
-// headers; it is one stop of the keyboard.
+// A small table of powers under the curve: by default the power of every pairwise comparison at every row
+// of the results table (a row per pair of groups, a column per row of the results); given a caption and a
+// grid (the header, then the rows), any such table, such as the planned contrasts'. Assistive technology
+// reads it as a table with column headers; it is one stop of the keyboard.
 Item {
     id: root
     property ResultAnswers answers
-    readonly property var header: answers ? answers.pairsHeader : []
+    // The table's name for its items ("pairsRow0", "pairsCell1_2").
+    property string prefix: "pairs"
+    property bool shown: !!answers && answers.pairsShown
+    property string caption: answers ? answers.pairsCaption : ""
+    property var grid: answers ? answers.pairsGrid : []
+    readonly property var header: grid.length > 0 ? grid[0] : []
     readonly property real firstWidth: 64
     readonly property real cellWidth: header.length > 1
                                       ? Math.max(52, Math.min(90, (width - 24 - firstWidth) / (header.length - 1))) : 60
-    objectName: "pairsTable"
-    visible: !!answers && answers.pairsShown
+    objectName: prefix + "Table"
+    visible: shown
     height: visible ? column.height : 0
     activeFocusOnTab: visible
     Accessible.role: Accessible.Table
-    Accessible.name: answers ? answers.pairsCaption : ""
+    Accessible.name: caption
     Accessible.focusable: true
     Tk.AccessibleExtension { target: root; kind: "table" }
     onActiveFocusChanged: if (activeFocus) bringIntoView(root)
@@ -50,9 +56,9 @@ Item {
         x: 12
         topPadding: 6
         Text {
-            objectName: "pairsCaption"
+            objectName: root.prefix + "Caption"
             width: root.width - 24
-            text: root.answers ? root.answers.pairsCaption : ""
+            text: root.caption
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font.family: Theme.fontFamily
@@ -63,12 +69,12 @@ Item {
             Accessible.ignored: true
         }
         Repeater {
-            model: root.answers ? root.answers.pairsGrid : []
+            model: root.grid
             Item {
                 id: tableRow
                 required property var modelData
                 required property int index
-                objectName: "pairsRow" + index
+                objectName: root.prefix + "Row" + index
                 width: cells.width
                 height: 20
                 Accessible.role: Accessible.Row
@@ -88,7 +94,7 @@ Item {
                             id: cell
                             required property string modelData
                             required property int index
-                            objectName: "pairsCell" + tableRow.index + "_" + index
+                            objectName: root.prefix + "Cell" + tableRow.index + "_" + index
                             width: index === 0 ? root.firstWidth : root.cellWidth
                             height: 20
                             verticalAlignment: Text.AlignVCenter

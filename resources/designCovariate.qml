@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Sorvex.App
 import Sorvex.Toolkit
-import Sorvex.Toolkit.Types as Tk
 
 // The optional Covariate step: the number of covariates and the percent of the within-group variance they
 // explain, with what that means and where the figure comes from.

@@ -141,6 +141,10 @@ Item {
                         width: curveColumn.width
                         answers: screen.controller ? screen.controller.answers : null
                     }
+                    PlannedContrastsPanel {
+                        width: curveColumn.width
+                        contrasts: screen.controller ? screen.controller.contrasts : null
+                    }
                 }
             }
             // Under the results: the sample-size justification, with a button that copies it; in a wide window
@@ -194,6 +198,9 @@ Item {
                         Text {
                             id: studyTitleLabel
                             anchors.verticalCenter: parent.verticalCenter
+                            // Both labels one width, so that the two fields line up.
+                            width: 126
+                            elide: Text.ElideRight
                             text: "Study title"
                             textFormat: Text.PlainText
                             font.family: Theme.fontFamily
@@ -220,6 +227,47 @@ Item {
                                 color: "white"
                                 border.color: studyTitleField.activeFocus ? Theme.tint : Theme.separator
                                 border.width: studyTitleField.activeFocus ? 2 : 1
+                            }
+                        }
+                    }
+                    // Where the expected means and variance come from: the paragraph's sentence, in place of its
+                    // placeholder.
+                    Row {
+                        width: parent.width
+                        height: 34
+                        spacing: 8
+                        Text {
+                            id: sourceLabel
+                            anchors.verticalCenter: parent.verticalCenter
+                            // Both labels one width, so that the two fields line up.
+                            width: 126
+                            elide: Text.ElideRight
+                            text: "Source of the means"
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 12
+                            color: Theme.text
+                            Accessible.ignored: true
+                        }
+                        T.TextField {
+                            id: effectSizeSourceField
+                            objectName: "effectSizeSourceField"
+                            readonly property ResultAnswers answers: screen.controller ? screen.controller.answers : null
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - sourceLabel.width - 8
+                            height: 30
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 13
+                            maximumLength: 300
+                            placeholderText: "a pilot study, a published trial, …"
+                            Accessible.name: "Where the expected means and variance come from, for the paragraph"
+                            Component.onCompleted: text = answers ? answers.effectSizeSource : ""
+                            onTextEdited: if (answers) answers.setEffectSizeSource(text)
+                            background: Rectangle {
+                                radius: 6
+                                color: "white"
+                                border.color: effectSizeSourceField.activeFocus ? Theme.tint : Theme.separator
+                                border.width: effectSizeSourceField.activeFocus ? 2 : 1
                             }
                         }
                     }

@@ -90,8 +90,11 @@ QString aPowerOf(const QString& power) {
 }
 
 QString sourceSentence(const Input& in) {
-    const QString source =
-        in.effectSizeSource.trimmed().isEmpty() ? effectSizeSourcePlaceholder : in.effectSizeSource.trimmed();
+    // As typed, without a full stop of its own: the sentence ends with one.
+    QString typed = in.effectSizeSource.simplified();
+    while (typed.endsWith(QLatin1Char('.')))
+        typed.chop(1);
+    const QString source = typed.isEmpty() ? effectSizeSourcePlaceholder : typed;
     return QStringLiteral("The expected means and variance%1 are based on %2.")
         .arg(in.variances.size() > 1 ? QStringLiteral("s") : QString(), source);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlanReport.h"
 
+#include "PlannedContrasts.h"
+
 #include "PowerCurve.h"
 #include "PowerCurvePainter.h"
 #include "ResultCellText.h"
@@ -210,6 +212,16 @@ Report report(const StudyPlan& plan, const PowerCurve* curve, const ResultAnswer
         r.drawCurve = [curve](QPainter& p, const QSizeF& size) { PowerCurvePainter::paint(p, *curve, size); };
     else
         r.curveMissingText = PowerCurve::notAvailableText;
+    // The planned contrasts, once their powers are there.
+    if (const QStringList contrastLines = PlannedContrasts::linesOf(plan); !contrastLines.isEmpty()) {
+        Section contrasts;
+        contrasts.heading = PlannedContrasts::heading;
+        contrasts.lines = contrastLines;
+        contrasts.table.caption = PlannedContrasts::captionOf(plan);
+        contrasts.table.header = PlannedContrasts::headerOf(plan);
+        contrasts.table.rows = PlannedContrasts::rowsOf(plan);
+        r.sections << contrasts;
+    }
     const Justification::Input in = justificationInput(plan, part);
     r.justification = in.rows.isEmpty() ? QString() : Justification::paragraph(in);
     r.created = created;

@@ -201,6 +201,12 @@ void ResultAnswers::setStudyTitle(const QString& text) {
     emit changed();
 }
 
+void ResultAnswers::setEffectSizeSource(const QString& text) {
+    if (!m_plan || m_plan->effectSizeSource == text) return;
+    m_plan->effectSizeSource = text;
+    emit changed();
+}
+
 QVector<ResultAnswers::RowAnswer> ResultAnswers::rowAnswers() const {
     QVector<RowAnswer> out;
     // -1: no dropout set.

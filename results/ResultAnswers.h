@@ -26,6 +26,7 @@ class ResultAnswers : public QObject {
     Q_PROPERTY(QString dropoutError READ dropoutError NOTIFY changed)
     Q_PROPERTY(QString dropoutLabel READ dropoutLabel CONSTANT)
     Q_PROPERTY(QString studyTitle READ studyTitle NOTIFY changed)
+    Q_PROPERTY(QString effectSizeSource READ effectSizeSource NOTIFY changed)
     Q_PROPERTY(bool pairsShown READ pairsShown NOTIFY changed)
     Q_PROPERTY(QString pairsCaption READ pairsCaption NOTIFY changed)
     Q_PROPERTY(QStringList pairsHeader READ pairsHeader NOTIFY changed)
@@ -111,6 +112,9 @@ public:
     // The study's title for the report, kept in the plan as typed (empty: none).
     QString studyTitle() const { return m_source ? m_source->studyTitle : QString(); }
     Q_INVOKABLE void setStudyTitle(const QString& text);
+    // Where the expected means and variance come from, for the paragraph (empty: its placeholder).
+    QString effectSizeSource() const { return m_source ? m_source->effectSizeSource : QString(); }
+    Q_INVOKABLE void setEffectSizeSource(const QString& text);
     // The plan was reset under the screen: the field follows it (no dropout), a refused text goes.
     void planWasReset();
 

@@ -3,6 +3,7 @@
 
 // The results screen's own QML types, module Sorvex.Results: the power curve's plot, which the
 // screen's QML creates, and the curve it draws, which the controller makes.
+#include "PlannedContrasts.h"
 #include "PowerCurve.h"
 #include "PowerCurveItem.h"
 #include "ResultAnswers.h"
@@ -28,6 +29,13 @@ struct ResultAnswersType {
     Q_GADGET
     QML_FOREIGN(ResultAnswers)
     QML_NAMED_ELEMENT(ResultAnswers)
+    QML_UNCREATABLE("made by the results screen")
+};
+
+struct PlannedContrastsType {
+    Q_GADGET
+    QML_FOREIGN(PlannedContrasts)
+    QML_NAMED_ELEMENT(PlannedContrasts)
     QML_UNCREATABLE("made by the results screen")
 };
 

@@ -80,6 +80,7 @@ void SorvexPowerResultViewController::loadView() {
     setView(tableView);
     powerCurve = new PowerCurve(this);
     answers = new ResultAnswers(this);
+    contrasts = new PlannedContrasts(this);
     justificationLabel = JustificationView::label(this);
     copyJustificationButton = JustificationView::copyButton(this, justificationLabel);
 }
@@ -94,6 +95,7 @@ void SorvexPowerResultViewController::viewDidLoad() {
         powerCurve->request();
         answers->setPlan(state());
         answers->request(PowerCurve::serviceAddress());
+        contrasts->setPlan(state(), PowerCurve::serviceAddress());
         justificationLabel->setText(PlanReport::justificationParagraph(*s));
         // The expected dropout typed under the curve goes into the paragraph too; after a reset the
         // paragraph shown stays, as the table does.

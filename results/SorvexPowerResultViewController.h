@@ -2,6 +2,7 @@
 #pragma once
 
 #include "PlanReport.h"
+#include "PlannedContrasts.h"
 #include "PowerCurve.h"
 #include "ResultAnswers.h"
 
@@ -36,6 +37,7 @@ class SorvexPowerResultViewController : public tk::ViewController,
     Q_PROPERTY(tk::TableView* tableView MEMBER tableView CONSTANT)
     Q_PROPERTY(PowerCurve* powerCurve MEMBER powerCurve CONSTANT)
     Q_PROPERTY(ResultAnswers* answers MEMBER answers CONSTANT)
+    Q_PROPERTY(PlannedContrasts* contrasts MEMBER contrasts CONSTANT)
     Q_PROPERTY(tk::Label* justificationLabel MEMBER justificationLabel CONSTANT)
     Q_PROPERTY(tk::Button* copyJustificationButton MEMBER copyJustificationButton CONSTANT)
 public:
@@ -61,6 +63,8 @@ public:
     PowerCurve* powerCurve = nullptr;
     // The lines under the curve with the further answers and the expected dropout, asked after the curve.
     ResultAnswers* answers = nullptr;
+    // The planned contrasts under the pairwise table, and their powers.
+    PlannedContrasts* contrasts = nullptr;
     // Under the results: the sample-size justification, and the button that copies it to the clipboard.
     tk::Label* justificationLabel = nullptr;
     tk::Button* copyJustificationButton = nullptr;

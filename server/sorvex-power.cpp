@@ -17,6 +17,7 @@
 #include "server/core/DesignError.h"
 #include "server/core/NumberText.h"
 #include "server/core/PowerLimits.h"
+#include "server/document/AnswerWriter.h"
 #include "server/document/StudyDesignReader.h"
 #include "server/service/PowerCurvePoints.h"
 #include "server/service/PowerService.h"
@@ -32,7 +33,7 @@
 namespace {
 
 // In the layout help2man reads (Usage, Options): the manual page's synopsis and options come from it.
-const char usage[] = "Usage: sorvex-power [--solve WHAT] [--max-request-ms MS] FILE\n"
+const char usage[] = "Usage: sorvex-power [--solve WHAT] [--method METHOD] [--max-request-ms MS] FILE\n"
                      "  or:  sorvex-power --curve FILE\n"
                      "  or:  sorvex-power --simulate RUNS [--seed SEED] [--max-simulate-seconds S] "
                      "[--max-request-ms MS] FILE\n"
@@ -47,6 +48,11 @@ const char usage[] = "Usage: sorvex-power [--solve WHAT] [--max-request-ms MS] F
                      "                            power of each planned contrast; without it, power\n"
                      "                            or samplesize as the document's solutionTypeEnum\n"
                      "                            (POWER or SAMPLE_SIZE) names it\n"
+                     "  --method METHOD           how Welch's power is computed: exact (the default):\n"
+                     "                            the test's own power, as the server answers it;\n"
+                     "                            levy: Levy's (1978) approximation by one noncentral\n"
+                     "                            F tail, for comparison (with --solve power or\n"
+                     "                            samplesize, or with --simulate)\n"
                      "  --max-request-ms MS       compute for at most MS milliseconds (default 250, as\n"
                      "                            the server)\n"
                      "  --curve                   print the design's power curve as CSV lines\n"
@@ -160,6 +166,7 @@ int main(int argc, char** argv) {
     bool maxSimulateGiven = false;
     unsigned long long seed = 1;
     bool seedGiven = false;
+    auto welchMethod = sorvex::power::WelchMethod::Exact;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -173,6 +180,12 @@ int main(int argc, char** argv) {
         if (arg == "--solve") {
             if (i + 1 >= argc) return usageError("--solve needs " + std::string(solveChoices));
             solve = argv[++i];
+        } else if (arg == "--method") {
+            const std::string value = i + 1 < argc ? argv[++i] : "";
+            if (value == "levy")
+                welchMethod = sorvex::power::WelchMethod::Levy;
+            else if (value != "exact")
+                return usageError("--method needs exact or levy, not \"" + value + "\"");
         } else if (arg == "--curve") {
             curve = true;
         } else if (arg == "--simulate") {
@@ -221,6 +234,9 @@ int main(int argc, char** argv) {
     if (seedGiven && runs == 0) return usageError("--seed goes with --simulate only");
     if (maxSimulateGiven && runs == 0) return usageError("--max-simulate-seconds goes with --simulate only");
     const bool simulate = runs > 0;
+    const bool levy = welchMethod == sorvex::power::WelchMethod::Levy;
+    if (levy && (curve || (solve != "" && solve != "power" && solve != "samplesize")))
+        return usageError("--method levy goes with --solve power, --solve samplesize or --simulate only");
     const sorvex::power::PowerRoute* route = sorvex::power::PowerService::route("/power/" + solve);
     if (!curve && !simulate && !route && !solve.empty())
         return usageError("--solve needs " + std::string(solveChoices) + ", not \"" + solve + "\"");
@@ -265,7 +281,8 @@ int main(int argc, char** argv) {
         try {
             sorvex::power::ComputeBudget budget{std::chrono::milliseconds(maxRequestMs)};
             const auto solveFor = sorvex::power::StudyDesignReader::solvedFor(body);
-            const auto design = sorvex::power::StudyDesignReader::read(body, solveFor);
+            auto design = sorvex::power::StudyDesignReader::read(body, solveFor);
+            design.welchMethod = welchMethod;
             const auto results = sorvex::power::PowerService::results(design, solveFor, budget);
             const double estimate = simulationSeconds(design, results, runs, seed);
             if (estimate > double(maxSimulateSeconds)) {
@@ -309,6 +326,22 @@ int main(int argc, char** argv) {
     }
 
     sorvex::power::ComputeBudget budget{std::chrono::milliseconds(maxRequestMs)};
+    if (levy) {
+        // The server's answer with the approximation in place of Welch's own power.
+        try {
+            const auto solveFor = route->path == "/power/power" ? sorvex::power::SolveFor::Power
+                                                                : sorvex::power::SolveFor::SampleSize;
+            auto design = sorvex::power::StudyDesignReader::read(body, solveFor);
+            design.welchMethod = welchMethod;
+            const std::string json = sorvex::power::AnswerWriter::results(
+                sorvex::power::PowerService::results(design, solveFor, budget));
+            std::fwrite(json.data(), 1, json.size(), stdout);
+            std::fputc('\n', stdout);
+        } catch (const sorvex::power::DesignError& e) {
+            return designRefused(e.message(), e.entry(), e.status());
+        }
+        return flushed();
+    }
     const sorvex::power::PowerAnswer answer = route->answer(body, budget);
     if (answer.status != 200) {
         return designRefused(answer.error, answer.entry, answer.status);

@@ -104,6 +104,34 @@ bool readPairwise(QVector<ResultRecord>& records, int groups, bool solvingForSam
     return true;
 }
 
+bool readContrasts(QVector<ResultRecord>& records, const QStringList& names, bool solvingForSampleSize,
+                   const std::optional<QJsonValue>& answer) {
+    const std::optional<QJsonArray> results = resultsFor(records, answer);
+    if (!results || names.isEmpty()) return false;
+    QVector<QVector<ContrastPower>> read;
+    for (const QJsonValue& v : *results) {
+        const QJsonArray contrasts = v.toObject().value(QStringLiteral("contrasts")).toArray();
+        if (contrasts.size() != names.size()) return false;
+        QVector<ContrastPower> row;
+        for (qsizetype i = 0; i < contrasts.size(); ++i) {
+            const QJsonObject contrast = contrasts[i].toObject();
+            const std::optional<double> power = probability(contrast.value(QStringLiteral("power")));
+            if (contrast.value(QStringLiteral("name")).toString() != names[i] || !power) return false;
+            ContrastPower answered{names[i], *power, std::nullopt};
+            if (solvingForSampleSize) {
+                const QJsonValue total = contrast.value(QStringLiteral("targetTotalSampleSize"));
+                if (!total.isNull() && !wholeNumber(total)) return false;
+                answered.targetTotal = wholeNumber(total);
+            }
+            row << answered;
+        }
+        read << row;
+    }
+    for (qsizetype i = 0; i < records.size(); ++i)
+        records[i].contrasts = read[i];
+    return true;
+}
+
 namespace {
 
 // A service that lacks the path (404, 405) or fails is not the design's fault; a service that takes the
@@ -167,6 +195,23 @@ void askPairwise(QObject* context, const PowerExchange::ServiceAddress& service,
             QVector<PairwiseAnswer> answers;
             for (const ResultRecord& record : read)
                 answers << *record.pairwise;
+            return answers;
+        },
+        std::move(done));
+}
+
+void askContrasts(QObject* context, const PowerExchange::ServiceAddress& service, const QJsonObject& document,
+                  const QVector<ResultRecord>& records, const QStringList& names, bool solvingForSampleSize,
+                  std::function<void(const Reply<QVector<ContrastPower>>&)> done) {
+    ask<QVector<ContrastPower>>(
+        context, service, contrastPath, document,
+        [records, names, solvingForSampleSize](
+            const std::optional<QJsonValue>& json) -> std::optional<QVector<QVector<ContrastPower>>> {
+            QVector<ResultRecord> read = records;
+            if (!readContrasts(read, names, solvingForSampleSize, json)) return std::nullopt;
+            QVector<QVector<ContrastPower>> answers;
+            for (const ResultRecord& record : read)
+                answers << *record.contrasts;
             return answers;
         },
         std::move(done));

@@ -25,6 +25,7 @@ namespace FollowUpExchange {
 
 inline const QString sensitivityPath = QStringLiteral("/power/sensitivity");
 inline const QString pairwisePath = QStringLiteral("/power/pairwise");
+inline const QString contrastPath = QStringLiteral("/power/contrast");
 // The largest total the power service searches up to for the all-pairs total: the built-in server's limit.
 inline constexpr qint64 largestSearchedTotal = sorvex::power::PowerLimits::maxTotalSampleSize;
 
@@ -43,6 +44,13 @@ bool readSensitivity(QVector<ResultRecord>& records, const std::optional<QJsonVa
 bool readPairwise(QVector<ResultRecord>& records, int groups, bool solvingForSampleSize,
                   const std::optional<QJsonValue>& answer);
 
+// A contrast answer read into the records: one result per record with the record's total and, for each
+// of the contrasts named, in their order, its name and a power between 0 and 1; solving for sample size
+// also each one's target total (a whole number, or null). False, with the records unchanged, for anything
+// else.
+bool readContrasts(QVector<ResultRecord>& records, const QStringList& names, bool solvingForSampleSize,
+                   const std::optional<QJsonValue>& answer);
+
 // What a further question got back: one answer per record asked about, in their order; or none, and then
 // refusal is the reason a service that takes the path gave for not answering this design (a status from
 // 400 to 499 other than 404 and 405, with a reason), empty when the answer is simply not available (no
@@ -60,5 +68,9 @@ void askSensitivity(QObject* context, const PowerExchange::ServiceAddress& servi
 void askPairwise(QObject* context, const PowerExchange::ServiceAddress& service, const QJsonObject& document,
                  const QVector<ResultRecord>& records, int groups, bool solvingForSampleSize,
                  std::function<void(const Reply<PairwiseAnswer>&)> done);
+// The document must carry the contrasts (its "contrastList"); their names are what the answer is read by.
+void askContrasts(QObject* context, const PowerExchange::ServiceAddress& service, const QJsonObject& document,
+                  const QVector<ResultRecord>& records, const QStringList& names, bool solvingForSampleSize,
+                  std::function<void(const Reply<QVector<ContrastPower>>&)> done);
 
 } // namespace FollowUpExchange

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PowerServiceEndpoint.h"
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 
@@ -26,7 +27,13 @@ PowerServiceEndpoint::PowerServiceEndpoint(const QString& configuredBaseAddress,
 #ifdef SORVEX_HAS_BUILT_IN_SERVER
     try {
         auto server = std::make_unique<BuiltInServer>();
-        server->server = sorvex::power::EmbeddedPowerServer::start(builtInHost.toStdString(), 0, 4);
+        // The built-in server computes for this user alone: the shared server's limit on one request's
+        // computation protects other clients and would only refuse a slow computer's own design here. It
+        // gets as long as the application waits for an answer (the user can cancel before that).
+        sorvex::power::EmbeddedPowerServer::Options options;
+        options.host = builtInHost.toStdString();
+        options.maxRequestTime = std::chrono::milliseconds(static_cast<long long>(m_timeoutInterval * 1000));
+        server->server = sorvex::power::EmbeddedPowerServer::start(options);
         m_baseAddress = QString::fromStdString(server->server->baseAddress());
         m_builtInBaseAddress = m_baseAddress;
         m_server = std::move(server);

@@ -154,19 +154,21 @@ std::shared_ptr<QJsonObject> buildStudyDesignDocument(const StudyPlan& plan) {
         dictionary.insert(QStringLiteral("covariate"),
                           QJsonObject{{QStringLiteral("count"), QString::number(plan.covariateCount)},
                                       {QStringLiteral("rSquared"), plan.covariateRSquaredText()}});
-    if (!plan.contrasts.isEmpty()) {
-        QJsonArray contrasts;
-        for (const PlannedContrast& contrast : plan.contrasts) {
-            QJsonArray coefficients;
-            for (int g = 0; g < groups && g < contrast.coefficients.size(); ++g)
-                coefficients.append(contrast.coefficients[g].text);
-            contrasts.append(QJsonObject{{QStringLiteral("idx"), zero},
-                                         {QStringLiteral("name"), contrast.name},
-                                         {QStringLiteral("coefficients"), coefficients}});
-        }
-        dictionary.insert(QStringLiteral("contrastList"), contrasts);
-    }
+    if (!plan.contrasts.isEmpty()) dictionary.insert(QStringLiteral("contrastList"), contrastList(plan));
     return dictionaryHolder;
+}
+
+QJsonArray contrastList(const StudyPlan& plan) {
+    QJsonArray contrasts;
+    for (const PlannedContrast& contrast : plan.contrasts) {
+        QJsonArray coefficients;
+        for (int g = 0; g < plan.groupCount && g < contrast.coefficients.size(); ++g)
+            coefficients.append(contrast.coefficients[g].text);
+        contrasts.append(QJsonObject{{QStringLiteral("idx"), QStringLiteral("0")},
+                                     {QStringLiteral("name"), contrast.name},
+                                     {QStringLiteral("coefficients"), coefficients}});
+    }
+    return contrasts;
 }
 
 QByteArray createStudyDesignDocument(StudyPlan& plan) {

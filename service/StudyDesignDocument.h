@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -16,6 +17,10 @@ struct StudyPlan;
 // Builds the document in a new StudyDesign's request dictionary (logging the lists as it goes) and
 // returns that dictionary. The plan's numbers go in as the texts they were typed as.
 std::shared_ptr<QJsonObject> buildStudyDesignDocument(const StudyPlan& plan);
+
+// The "contrastList" member of the plan's planned contrasts: {"idx": "0", "name", "coefficients": [the texts
+// as typed, one per group]} each.
+QJsonArray contrastList(const StudyPlan& plan);
 
 // Builds the document, keeps it in the plan as the last document, logs it, and returns it
 // pretty-printed as UTF-8 (the request body).

@@ -45,7 +45,7 @@ std::vector<CurvePoint> curvePoints(const AnovaDesign& design, SolveFor solveFor
     for (std::int64_t n : curve::groupSizes(design.groups(), relativeTotal, tableSizes,
                                             PowerLimits::maxTotalSampleSize, model.minimumGroupSize())) {
         totals.push_back(n * relativeTotal);
-        powers.push_back(model.power(alpha, perGroupSize, n));
+        powers.push_back(model.curvePower(alpha, perGroupSize, n));
     }
     std::vector<CurvePoint> points;
     const std::size_t shown = curve::shownPoints(totals, powers, largestTableTotal);

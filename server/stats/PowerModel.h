@@ -50,6 +50,11 @@ public:
     // spent.
     double power(double alpha, double effect, std::int64_t n);
 
+    // The power at a point of the curve: power() by default. A model whose power is costly may answer the
+    // points that are not the table's by a coarser rule, as long as it still grows with n and keeps within
+    // the drawing's resolution: the curve is drawn, not read.
+    virtual double curvePower(double alpha, double effect, std::int64_t n) { return power(alpha, effect, n); }
+
     // The smallest n >= minimumGroupSize() with power(n) >= target: power(n - 1) < target <= power(n).
     // Throws DesignError (422) when no n within the total sample size limit reaches the target. By default
     // the monotone search of monotoneGroupSize(); a model may search its own way.

@@ -30,14 +30,15 @@ double largestRoot() {
 }
 
 // sqrt(lambda*): the square root of the noncentrality whose power at smallest group size n is the target
-// (> alpha). The power grows with the noncentrality; it is found with TOMS 748 on [0, largestRoot()].
-double detectableRoot(PowerModel& model, const TableRow& row, double target) {
+// (above the power without an effect, atNoEffect: alpha, or for Welch's test its actual type I error). The
+// power grows with the noncentrality; it is found with TOMS 748 on [0, largestRoot()].
+double detectableRoot(PowerModel& model, const TableRow& row, double target, double atNoEffect) {
     const std::int64_t n = row.smallestGroupSize;
     const double size = static_cast<double>(n);
     const auto excess = [&](double root) { return model.power(row.alpha, root * root / size, n) - target; };
 
     double lo = 0.0, hi = 4.0;
-    double excessLo = row.alpha - target;
+    double excessLo = atNoEffect - target;
     double excessHi = excess(hi);
     while (excessHi < 0.0) {
         if (hi >= largestRoot())
@@ -79,12 +80,14 @@ std::vector<Sensitivity> SensitivityAnalysis::analyse(const AnovaDesign& design,
                 "All group means are equal, so no scale of their differences gives a power of " +
                     numberText(answer.targetPower) + ".",
                 meansEntry);
-        if (answer.targetPower > row.alpha) {
+        const double atNoEffect =
+            forEntry(row.entry, [&] { return model->power(row.alpha, 0.0, row.smallestGroupSize); });
+        if (answer.targetPower > atNoEffect) {
             // Scaling the differences scales the noncentrality by c^2: c is measured against the design's.
             const double designNoncentrality =
                 static_cast<double>(row.smallestGroupSize) * row.noncentralityPerGroupSize;
-            const double root =
-                forEntry(row.entry, [&] { return detectableRoot(*model, row, answer.targetPower); });
+            const double root = forEntry(
+                row.entry, [&] { return detectableRoot(*model, row, answer.targetPower, atNoEffect); });
             answer.meanDifferenceScale = root / std::sqrt(designNoncentrality);
             answer.effectSizeF = root / std::sqrt(static_cast<double>(row.totalSampleSize));
             // With covariates lambda* is measured against the error variance sigma^2 (1 - R^2); Cohen's f

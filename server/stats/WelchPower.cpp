@@ -14,11 +14,11 @@ namespace sorvex::power {
 
 WelchPower::WelchPower(const AnovaDesign& design, ComputeBudget* budget)
     : PowerModel(design, budget, "F"), f_(design.groups() - 1.0, counter(), "The power of Welch's test"),
-      method_(design.welchMethod), means_(design.means), variances_(design.groupVariances) {
+      method_(design.welchMethod), means_(design.means), variances_(design.groupVariances), check_([budget] {
+          if (budget) budget->check();
+      }) {
     if (method_ == WelchMethod::Exact && design.groups() > 2)
-        exact_.emplace(variances_, WelchTestPower::Rule::forGroups(design.groups()), [budget] {
-            if (budget) budget->check();
-        });
+        exact_.emplace(variances_, WelchTestPower::Rule::forGroups(design.groups()), check_);
     const std::vector<std::int64_t>& sizes = relativeSizes();
     // Long double's exponent range holds every product and square of doubles below, so nothing overflows
     // for any finite means and positive variances.
@@ -60,18 +60,33 @@ double WelchPower::errorDf(std::int64_t n) const {
 }
 
 double WelchPower::computePower(double alpha, double perGroupSize, std::int64_t n) {
-    if (method_ == WelchMethod::Exact) return testPower(alpha, static_cast<double>(n) * perGroupSize, n);
+    if (method_ == WelchMethod::Exact)
+        return testPower(alpha, static_cast<double>(n) * perGroupSize, n, exact_ ? &*exact_ : nullptr);
     // Without an effect the approximation's test rejects with probability alpha, as the classic one does.
     const double nu = errorDf(n);
     return f_.power(alpha, nu, static_cast<double>(n) * perGroupSize, n * relativeTotal(),
                     [&] { return f_.criticalValue(alpha, nu); });
 }
 
-double WelchPower::testPower(double alpha, double noncentrality, std::int64_t n) {
+double WelchPower::curvePower(double alpha, double perGroupSize, std::int64_t n) {
+    const auto known = knownPowers().find(std::make_tuple(alpha, perGroupSize, n));
+    if (known != knownPowers().end()) return known->second;
+    if (!exact_ || groups() <= WelchTestPower::Rule::forGroups(groups()).tensorGroups)
+        return power(alpha, perGroupSize, n);
+    if (!coarse_) {
+        WelchTestPower::Rule rule = WelchTestPower::Rule::forGroups(groups());
+        rule.quasiRandomPoints /= 4;
+        coarse_.emplace(variances_, rule, check_);
+    }
+    return testPower(alpha, static_cast<double>(n) * perGroupSize, n, &*coarse_);
+}
+
+double WelchPower::testPower(double alpha, double noncentrality, std::int64_t n, WelchTestPower* rule) {
     const std::int64_t total = n * relativeTotal();
     if (!(noncentrality <= PowerLimits::maxNoncentrality)) {
         // The power grows with the effect: when it is 1 at a large one it is 1 beyond it too.
-        if (testPower(alpha, PowerLimits::saturatingNoncentrality, n) >= 1.0 - PowerLimits::powerAccuracy)
+        if (testPower(alpha, PowerLimits::saturatingNoncentrality, n, rule) >=
+            1.0 - PowerLimits::powerAccuracy)
             return 1.0;
         throw DesignError(422, "The power at a total sample size of " + std::to_string(total) +
                                    " needs a noncentrality of " + numberText(noncentrality) +
@@ -87,14 +102,14 @@ double WelchPower::testPower(double alpha, double noncentrality, std::int64_t n)
     const std::vector<std::int64_t>& relative = relativeSizes();
     double value = -1.0;
     try {
-        if (exact_) {
+        if (rule) {
             std::vector<double> means;
             std::vector<std::int64_t> sizes;
             for (std::size_t i = 0; i < means_.size(); ++i) {
                 means.push_back(static_cast<double>(factor * static_cast<long double>(means_[i])));
                 sizes.push_back(n * relative[i]);
             }
-            value = exact_->power(means, sizes, alpha);
+            value = rule->power(means, sizes, alpha);
         } else {
             value = WelchTestPower::twoGroupPower(
                 static_cast<double>(factor * static_cast<long double>(means_[1]) -
@@ -106,6 +121,11 @@ double WelchPower::testPower(double alpha, double noncentrality, std::int64_t n)
         throw;
     } catch (const RequestAbandoned&) {
         throw;
+    } catch (const WelchTestPower::NotAccurate&) {
+        throw DesignError(422, "The power of Welch's test at a total sample size of " +
+                                   std::to_string(total) +
+                                   " cannot be computed to within 0.0001: in groups this small the sample "
+                                   "variances spread too widely.");
     } catch (const std::exception&) {
         value = -1.0;
     }

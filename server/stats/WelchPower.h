@@ -6,6 +6,7 @@
 #include "WelchTestPower.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -44,10 +45,15 @@ public:
 
     // The sample-size search is PowerModel's monotone one.
 
+    // Between the table's points, with quasi-random points (more than 4 groups), the first quarter of the
+    // table's points: the same draws, so the curve still grows with n, at a quarter of the cost.
+    double curvePower(double alpha, double effect, std::int64_t n) override;
+
 private:
     double computePower(double alpha, double noncentralityPerGroupSize, std::int64_t n) override;
 
-    double testPower(double alpha, double noncentrality, std::int64_t n);
+    // With rule (more than 2 groups) or the two-group form (none).
+    double testPower(double alpha, double noncentrality, std::int64_t n, WelchTestPower* rule);
 
     std::vector<long double> shares_; // w_i / W, which do not depend on n or the scales
     long double spread_ = 0.0L;       // sum((r_i / sigma_i^2) (mu_i - m)^2): lambda at n = 1, unscaled
@@ -55,7 +61,9 @@ private:
     WelchMethod method_;
     std::vector<double> means_;     // mu_i as sent
     std::vector<double> variances_; // sigma_i^2 as sent
+    std::function<void()> check_;   // the request's budget, between conditional probabilities
     std::optional<WelchTestPower> exact_;
+    std::optional<WelchTestPower> coarse_; // for the curve, with quasi-random points
 };
 
 } // namespace sorvex::power

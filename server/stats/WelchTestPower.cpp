@@ -24,12 +24,22 @@ namespace {
 // Ruben's series stops when its truncation error is below this, or after maxRubenTerms terms.
 constexpr double rubenTolerance = 1e-11;
 constexpr int maxRubenTerms = 100000;
+// The short recurrence is trusted for up to 3 components and this many terms.
+constexpr double maxShortTerms = 20000;
+// The most that the series' truncation may leave in a power (their bounds summed over the draws); beyond it
+// the power is refused rather than answered less accurately.
+constexpr double maxSeriesError = 1e-4;
+// Ruben's own recursion, whose cost grows with the square of the terms, stops after this many.
+constexpr int maxConvolutionTerms = 3000;
 // The two-group form's adaptive rule: relative error and bisections. Far smaller tolerances only chase the
 // integrand's rounding, bisecting to the depth limit at a thousand times the cost.
 constexpr double twoGroupTolerance = 1e-10;
 constexpr unsigned maxDepth = 8;
 // Beta shapes from which the share's density is taken as nearly normal (groups of 101 or more).
 constexpr double largeShape = 50.0;
+// The forms of the draws are kept for the next power while their directions hold at most this many numbers
+// (8 MB).
+constexpr std::size_t maxKeptDirections = 1 << 20;
 // check() is called after this many conditional probabilities.
 constexpr long checkEvery = 256;
 
@@ -52,49 +62,59 @@ std::vector<std::pair<double, double>> gaussRule(const Eigen::VectorXd& diagonal
 }
 
 // Ruben's mixture: with beta = min(lambda), Q / beta is a mixture of chi2(r + 2m) with weights a_m >= 0
-// summing to 1. Real holds the weights: long double when exp(-sum(delta^2) / 2) is below double's range.
+// summing to 1, and P(Q <= c) = sum(a_m F_m), F_m = P(chi2(r + 2m) <= c / beta). Real holds the weights:
+// long double when exp(-sum(delta^2) / 2) is below double's range.
 //
-// The weights' generating function A(s) = sum(a_m s^m) has s A'(s) / A(s) = 1/2 sum_j (gamma_j s / (1 -
-// gamma_j s) + delta_j^2 rho_j s / (1 - gamma_j s)^2), gamma_j = 1 - rho_j, rho_j = beta / lambda_j.
-// Multiplied by P(s) = prod_j (1 - gamma_j s)^2 both sides are polynomials in s, so m a_m = sum_{i=1..2r}
-// (R_i - (m - i) P_i) a_(m-i): 2r products a term, where Ruben's own recursion takes m. The weights are the
-// dominant solution of this recurrence (the others fall as gamma_j^m for the smaller gamma_j), so it is
-// stable forwards.
+// The weights' generating function A(s) = sum(a_m s^m) has s A'(s) / A(s) = sum(G_l s^l), G_l = 1/2 sum_j
+// (gamma_j^l + l delta_j^2 rho_j gamma_j^(l-1)), gamma_j = 1 - rho_j, rho_j = beta / lambda_j:
+//   * Ruben's recursion m a_m = sum_{l=1..m} G_l a_(m-l) adds positive terms only, and is stable; it costs m
+//     products a term;
+//   * multiplied by P(s) = prod_j (1 - gamma_j s)^2 both sides are polynomials, and m a_m = sum_{i=1..2r}
+//     (R_i - (m - i) P_i) a_(m-i) costs 2r a term. P's coefficients alternate in sign, and with many
+//     components and gamma_j near 1 the recurrence loses the weights to cancellation: it is used while its
+//     weights stay positive and their sum within 1, and Ruben's recursion takes over otherwise.
+// The truncation after M terms leaves P(Q <= c) between the sum and the sum plus (1 - sum(a_m)) F_(M+1):
+// the answer is the middle, and half the gap is its error bound.
 template <class Real>
-double rubenCdf(const std::vector<double>& lambda, const std::vector<double>& delta2, double c, double logA0,
-                double beta) {
+WelchTestPower::SeriesValue rubenCdf(const std::vector<double>& lambda, const std::vector<double>& delta2,
+                                     double c, double logA0, double beta, bool shortRecurrence) {
     const std::size_t r = lambda.size();
     const std::size_t order = 2 * r;
-    std::vector<double> p{1.0}, rr(order + 1, 0.0);
-    const auto multiply = [](std::vector<double>& poly, double gamma) {
-        // poly *= (1 - gamma s)
-        poly.push_back(0.0);
-        for (std::size_t i = poly.size() - 1; i > 0; --i)
-            poly[i] -= gamma * poly[i - 1];
-    };
+    std::vector<double> p{1.0}, rr(order + 1, 0.0), gamma(r), ratio(r), power(r, 1.0), g{0.0};
     for (std::size_t j = 0; j < r; ++j) {
-        const double rho = beta / lambda[j];
-        const double gamma = 1.0 - rho;
-        std::vector<double> term{0.0, gamma + delta2[j] * rho, -gamma * gamma}; // gamma s (1 - gamma s) + ...
-        for (std::size_t i = 0; i < r; ++i)
-            if (i != j) {
-                const double other = 1.0 - beta / lambda[i];
-                multiply(term, other);
-                multiply(term, other);
-            }
-        for (std::size_t i = 0; i < term.size() && i <= order; ++i)
-            rr[i] += 0.5 * term[i];
-        multiply(p, gamma);
-        multiply(p, gamma);
+        ratio[j] = beta / lambda[j];
+        gamma[j] = 1.0 - ratio[j];
     }
+    if (shortRecurrence) {
+        const auto multiply = [](std::vector<double>& poly, double factor) {
+            // poly *= (1 - factor s)
+            poly.push_back(0.0);
+            for (std::size_t i = poly.size() - 1; i > 0; --i)
+                poly[i] -= factor * poly[i - 1];
+        };
+        for (std::size_t j = 0; j < r; ++j) {
+            // gamma_j s (1 - gamma_j s) + delta_j^2 rho_j s, times the other components' (1 - gamma_i s)^2
+            std::vector<double> term{0.0, gamma[j] + delta2[j] * ratio[j], -gamma[j] * gamma[j]};
+            for (std::size_t i = 0; i < r; ++i)
+                if (i != j) {
+                    multiply(term, gamma[i]);
+                    multiply(term, gamma[i]);
+                }
+            for (std::size_t i = 0; i < term.size() && i <= order; ++i)
+                rr[i] += 0.5 * term[i];
+            multiply(p, gamma[j]);
+            multiply(p, gamma[j]);
+        }
+    }
+    const int limit = shortRecurrence ? maxRubenTerms : maxConvolutionTerms;
     // The weights are kept scaled by exp(-logA0) so that a_0 is 1; the sum is scaled back at the end.
     std::vector<Real> a{Real(1)};
     a.reserve(1024);
     const double halfDf = 0.5 * static_cast<double>(r);
     const double z = 0.5 * c / beta;
     const double logZ = std::log(z);
-    // F_m = P(chi2(r + 2m) <= 2z), F_{m+1} = F_m - t_m with t_m = z^(halfDf + m) e^-z / Gamma(halfDf + m +
-    // 1), kept as a logarithm while it is below double's range.
+    // F_(m+1) = F_m - t_m with t_m = z^(halfDf + m) e^-z / Gamma(halfDf + m + 1), kept as a logarithm while
+    // it is below double's range.
     double f = boost::math::gamma_p(halfDf, z, FPolicy());
     double logT = halfDf * logZ - z - std::lgamma(halfDf + 1.0);
     constexpr double logSmallest = -700.0;
@@ -111,22 +131,36 @@ double rubenCdf(const std::vector<double>& lambda, const std::vector<double>& de
     Real weightSum = 0, cdfSum = 0;
     for (int m = 0;; ++m) {
         if (m > 0) {
-            Real am = 0;
             const std::size_t mm = static_cast<std::size_t>(m);
-            for (std::size_t i = 1; i <= std::min(order, mm); ++i)
-                am += static_cast<Real>(rr[i] - static_cast<double>(mm - i) * p[i]) * a[mm - i];
-            a.push_back(std::max(Real(0), am / static_cast<Real>(m)));
+            Real am = 0;
+            if (shortRecurrence) {
+                for (std::size_t i = 1; i <= std::min(order, mm); ++i)
+                    am += static_cast<Real>(rr[i] - static_cast<double>(mm - i) * p[i]) * a[mm - i];
+                if (am < 0) return {-1.0, 0.0}; // lost to cancellation
+            } else {
+                double gm = 0.0;
+                for (std::size_t j = 0; j < r; ++j) {
+                    gm += 0.5 * (power[j] * gamma[j] + m * delta2[j] * ratio[j] * power[j]);
+                    power[j] *= gamma[j];
+                }
+                g.push_back(gm);
+                for (std::size_t l = 1; l <= mm; ++l)
+                    am += static_cast<Real>(g[l]) * a[mm - l];
+            }
+            a.push_back(am / static_cast<Real>(m));
             f = std::max(0.0, f - t);
             advance(m);
         }
         const Real am = a.back() * scale;
         weightSum += am;
         cdfSum += am * static_cast<Real>(f);
+        if (static_cast<double>(weightSum) > 1.0 + 1e-9) return {-1.0, 0.0}; // lost to cancellation
         // The terms left: weights summing to 1 - weightSum, each with F below the next F.
         const double left = std::max(0.0, 1.0 - static_cast<double>(weightSum));
         const double bound = left * std::max(0.0, f - t);
-        if (bound < rubenTolerance || m + 1 >= maxRubenTerms)
-            return std::clamp(static_cast<double>(cdfSum) + 0.5 * bound, 0.0, 1.0);
+        if (bound < rubenTolerance || m + 1 >= limit)
+            return {std::clamp(static_cast<double>(cdfSum) + 0.5 * bound, 0.0, 1.0),
+                    bound < rubenTolerance ? 0.0 : 0.5 * bound};
     }
 }
 
@@ -148,22 +182,37 @@ WelchTestPower::Rule WelchTestPower::Rule::forGroups(int groups) {
     return Rule{8, 6, 4, 4096};
 }
 
-double WelchTestPower::quadraticFormCdf(const std::vector<double>& lambda, const std::vector<double>& delta2,
-                                        double c) {
-    if (lambda.empty()) return c >= 0.0 ? 1.0 : 0.0;
-    if (!(c > 0.0)) return 0.0;
+WelchTestPower::SeriesValue WelchTestPower::quadraticForm(const std::vector<double>& lambda,
+                                                          const std::vector<double>& delta2, double c) {
+    if (lambda.empty()) return {c >= 0.0 ? 1.0 : 0.0, 0.0};
+    if (!(c > 0.0)) return {0.0, 0.0};
     const double beta = *std::min_element(lambda.begin(), lambda.end());
     double logA0 = 0.0, noncentrality = 0.0;
     for (std::size_t j = 0; j < lambda.size(); ++j) {
         logA0 += 0.5 * std::log(beta / lambda[j]) - 0.5 * delta2[j];
         noncentrality += delta2[j];
     }
-    if (logA0 > -600.0) return rubenCdf<double>(lambda, delta2, c, logA0, beta);
-    // Q >= beta chi2'(r, sum delta^2): when that is beyond c almost surely, so is Q.
-    const boost::math::non_central_chi_squared_distribution<double, FPolicy> lower(
-        static_cast<double>(lambda.size()), noncentrality);
-    if (cdf(lower, c / beta) < 1e-13) return 0.0;
-    return rubenCdf<long double>(lambda, delta2, c, logA0, beta);
+    const bool wide = logA0 <= -600.0;
+    if (wide) {
+        // Q >= beta chi2'(r, sum delta^2): when that is beyond c almost surely, so is Q.
+        const boost::math::non_central_chi_squared_distribution<double, FPolicy> lower(
+            static_cast<double>(lambda.size()), noncentrality);
+        if (cdf(lower, c / beta) < 1e-13) return {0.0, 0.0};
+    }
+    // The short recurrence's rounding grows with the components and the terms (about c / (2 beta) of them).
+    const bool shortFirst = lambda.size() <= 3 && c / beta <= 2.0 * maxShortTerms;
+    for (bool shortRecurrence : {shortFirst, false}) {
+        const SeriesValue value = wide
+                                      ? rubenCdf<long double>(lambda, delta2, c, logA0, beta, shortRecurrence)
+                                      : rubenCdf<double>(lambda, delta2, c, logA0, beta, shortRecurrence);
+        if (value.value >= 0.0) return value;
+    }
+    return {0.5, 0.5}; // not reached: Ruben's recursion adds positive terms only
+}
+
+double WelchTestPower::quadraticFormCdf(const std::vector<double>& lambda, const std::vector<double>& delta2,
+                                        double c) {
+    return quadraticForm(lambda, delta2, c).value;
 }
 
 WelchTestPower::WelchTestPower(std::vector<double> variances, Rule rule, std::function<void()> check)
@@ -225,9 +274,8 @@ const std::vector<WelchTestPower::Node>& WelchTestPower::nodesFor(std::int64_t s
     return nodes_.emplace(size, std::move(nodes)).first->second;
 }
 
-double WelchTestPower::conditionalRejection(const std::vector<double>& means,
-                                            const std::vector<std::int64_t>& sizes, const double* chiSquares,
-                                            double alpha) {
+WelchTestPower::Form WelchTestPower::form(const std::vector<std::int64_t>& sizes, const double* chiSquares,
+                                          double alpha, double weight) {
     if (check_ && ++evaluations_ % checkEvery == 0) check_();
     const std::size_t k = variances_.size();
     const double kd = static_cast<double>(k);
@@ -250,50 +298,63 @@ double WelchTestPower::conditionalRejection(const std::vector<double>& means,
         h += others[i] * others[i] / static_cast<double>(sizes[i] - 1);
     }
     const double nu = (kd * kd - 1.0) / (3.0 * h);
-    const double critical =
+    Form out;
+    out.weight = weight;
+    out.critical =
         (kd - 1.0) * (1.0 + 2.0 * (kd - 2.0) * h / (kd * kd - 1.0)) * criticalF(kd - 1.0, nu, alpha);
 
     // D^1/2 M D^1/2 = diag(1 / g) - b b' with b_i = sqrt(share_i / g_i); the diagonal as (1 - share_i) / g_i.
     Eigen::MatrixXd a(static_cast<Eigen::Index>(k), static_cast<Eigen::Index>(k));
-    Eigen::VectorXd theta(static_cast<Eigen::Index>(k));
-    for (std::size_t i = 0; i < k; ++i) {
-        const auto ii = static_cast<Eigen::Index>(i);
+    for (std::size_t i = 0; i < k; ++i)
         for (std::size_t j = 0; j < k; ++j)
-            a(ii, static_cast<Eigen::Index>(j)) =
+            a(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) =
                 i == j ? others[i] / g[i] : -std::sqrt(share[i] * share[j] / (g[i] * g[j]));
-        theta(ii) = means[i] / std::sqrt(variances_[i] / static_cast<double>(sizes[i]));
-    }
     const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(a);
-    const Eigen::VectorXd eta = solver.eigenvectors().transpose() * theta;
     // The smallest eigenvalue is the 0 of the direction D^-1/2 1 (equal means), in which Q does not change.
-    std::vector<double> lambda, delta2;
     const double largest = solver.eigenvalues()(static_cast<Eigen::Index>(k - 1));
     for (Eigen::Index j = 1; j < static_cast<Eigen::Index>(k); ++j)
         if (solver.eigenvalues()(j) > largest * 1e-15) {
-            lambda.push_back(solver.eigenvalues()(j));
-            delta2.push_back(eta(j) * eta(j));
+            out.lambda.push_back(solver.eigenvalues()(j));
+            for (Eigen::Index i = 0; i < static_cast<Eigen::Index>(k); ++i)
+                out.directions.push_back(solver.eigenvectors()(i, j));
         }
-    return 1.0 - quadraticFormCdf(lambda, delta2, critical);
+    return out;
 }
 
-double WelchTestPower::power(const std::vector<double>& means, const std::vector<std::int64_t>& sizes,
-                             double alpha) {
-    const std::size_t k = variances_.size();
-    // Q does not change when all means move together: centre them at their precision-weighted mean, so that
-    // large means with small differences lose nothing to rounding.
-    double weightSum = 0.0, weightedMean = 0.0;
-    for (std::size_t i = 0; i < k; ++i) {
-        const double precision = static_cast<double>(sizes[i]) / variances_[i];
-        weightSum += precision;
-        weightedMean += precision * means[i];
+double WelchTestPower::rejection(const Form& form, const std::vector<double>& theta) {
+    if (check_ && ++evaluations_ % checkEvery == 0) check_();
+    const std::size_t k = theta.size();
+    std::vector<double> delta2(form.lambda.size());
+    for (std::size_t j = 0; j < form.lambda.size(); ++j) {
+        double eta = 0.0;
+        for (std::size_t i = 0; i < k; ++i)
+            eta += form.directions[j * k + i] * theta[i];
+        delta2[j] = eta * eta;
     }
-    weightedMean /= weightSum;
-    std::vector<double> centred(k);
-    for (std::size_t i = 0; i < k; ++i)
-        centred[i] = means[i] - weightedMean;
+    const SeriesValue cdf = quadraticForm(form.lambda, delta2, form.critical);
+    errorBound_ += form.weight * cdf.error;
+    return 1.0 - cdf.value;
+}
 
+void WelchTestPower::forEachForm(const std::vector<std::int64_t>& sizes, double alpha,
+                                 const std::function<void(const Form&)>& use) {
+    const std::size_t k = variances_.size();
+    if (cachedSizes_ == sizes && cachedAlpha_ == alpha) {
+        for (const Form& f : forms_)
+            use(f);
+        return;
+    }
+    // The forms depend on the sizes and alpha, not on the means: kept for the next power at the same sizes
+    // (the sensitivity analysis asks many effects at one size) while they take little memory.
+    const bool keep = k * k * nodeCount(sizes) <= maxKeptDirections;
+    forms_.clear();
+    cachedSizes_.clear();
+    const auto add = [&](const double* x, double weight) {
+        Form f = form(sizes, x, alpha, weight);
+        use(f);
+        if (keep) forms_.push_back(std::move(f));
+    };
     std::vector<double> x(k);
-    double power = 0.0;
     if (static_cast<int>(k) <= rule_.tensorGroups) {
         std::vector<const std::vector<Node>*> rules;
         for (std::size_t i = 0; i < k; ++i)
@@ -306,7 +367,7 @@ double WelchTestPower::power(const std::vector<double>& means, const std::vector
                 x[i] = node.x;
                 weight *= node.weight;
             }
-            power += weight * conditionalRejection(centred, sizes, x.data(), alpha);
+            add(x.data(), weight);
             std::size_t i = 0;
             while (i < k && ++index[i] == rules[i]->size())
                 index[i++] = 0;
@@ -318,10 +379,43 @@ double WelchTestPower::power(const std::vector<double>& means, const std::vector
             for (std::size_t i = 0; i < k; ++i)
                 x[i] = 2.0 * boost::math::gamma_p_inv(0.5 * static_cast<double>(sizes[i] - 1),
                                                       points_[p * k + i], FPolicy());
-            power += conditionalRejection(centred, sizes, x.data(), alpha);
+            add(x.data(), 1.0 / static_cast<double>(count));
         }
-        power /= static_cast<double>(count);
     }
+    if (keep) {
+        cachedSizes_ = sizes;
+        cachedAlpha_ = alpha;
+    }
+}
+
+std::size_t WelchTestPower::nodeCount(const std::vector<std::int64_t>& sizes) {
+    if (static_cast<int>(sizes.size()) > rule_.tensorGroups)
+        return static_cast<std::size_t>(rule_.quasiRandomPoints);
+    std::size_t count = 1;
+    for (std::int64_t size : sizes)
+        count *= nodesFor(size).size();
+    return count;
+}
+
+double WelchTestPower::power(const std::vector<double>& means, const std::vector<std::int64_t>& sizes,
+                             double alpha) {
+    const std::size_t k = variances_.size();
+    // Q does not change when all means move together: centre them at their precision-weighted mean, so that
+    // large means with small differences lose nothing to rounding. theta = D^-1/2 mu.
+    double weightSum = 0.0, weightedMean = 0.0;
+    for (std::size_t i = 0; i < k; ++i) {
+        const double precision = static_cast<double>(sizes[i]) / variances_[i];
+        weightSum += precision;
+        weightedMean += precision * means[i];
+    }
+    weightedMean /= weightSum;
+    std::vector<double> theta(k);
+    for (std::size_t i = 0; i < k; ++i)
+        theta[i] = (means[i] - weightedMean) / std::sqrt(variances_[i] / static_cast<double>(sizes[i]));
+    double power = 0.0;
+    errorBound_ = 0.0;
+    forEachForm(sizes, alpha, [&](const Form& f) { power += f.weight * rejection(f, theta); });
+    if (!(errorBound_ <= maxSeriesError)) throw NotAccurate();
     return std::clamp(power, 0.0, 1.0);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 namespace sorvex::power {
@@ -26,6 +27,12 @@ namespace sorvex::power {
 // Two groups have a one-dimensional form (twoGroupPower), which the pairwise Welch t tests use too.
 class WelchTestPower {
 public:
+    // The power cannot be computed to 1e-4: the series' truncation errors, summed over the draws, are more.
+    class NotAccurate : public std::runtime_error {
+    public:
+        NotAccurate() : std::runtime_error("the conditional powers' series do not converge") {}
+    };
+
     struct Rule {
         int legendreNodes = 12;       // per group of 5 or fewer
         int laguerreNodes = 8;        // per larger group
@@ -59,21 +66,45 @@ public:
     static double quadraticFormCdf(const std::vector<double>& lambda, const std::vector<double>& deltaSquared,
                                    double c);
 
+    // A value of the series and the bound of its truncation error.
+    struct SeriesValue {
+        double value;
+        double error;
+    };
+    static SeriesValue quadraticForm(const std::vector<double>& lambda,
+                                     const std::vector<double>& deltaSquared, double c);
+
 private:
     struct Node {
         double x;      // the chi-square's value
         double weight; // its share of the expectation
     };
+    // The test at one draw of the sample variances, for any means: its weight in the expectation, its
+    // critical value of Q, and the nonzero eigenvalues lambda_j with their eigenvectors (k numbers each).
+    struct Form {
+        double weight = 0.0;
+        double critical = 0.0;
+        std::vector<double> lambda;
+        std::vector<double> directions;
+    };
     const std::vector<Node>& nodesFor(std::int64_t size);
-    double conditionalRejection(const std::vector<double>& means, const std::vector<std::int64_t>& sizes,
-                                const double* chiSquares, double alpha);
+    std::size_t nodeCount(const std::vector<std::int64_t>& sizes);
+    Form form(const std::vector<std::int64_t>& sizes, const double* chiSquares, double alpha, double weight);
+    // P(Q > c) at one draw, theta = D^-1/2 mu.
+    double rejection(const Form& form, const std::vector<double>& theta);
+    void forEachForm(const std::vector<std::int64_t>& sizes, double alpha,
+                     const std::function<void(const Form&)>& use);
 
     std::vector<double> variances_;
     Rule rule_;
     std::function<void()> check_;
     std::map<std::int64_t, std::vector<Node>> nodes_; // by group size
     std::vector<double> points_;                      // quasi-random points in (0, 1), k per point
+    std::vector<Form> forms_;                         // of the last sizes and alpha, when kept
+    std::vector<std::int64_t> cachedSizes_;
+    double cachedAlpha_ = 0.0;
     long evaluations_ = 0;
+    double errorBound_ = 0.0; // of the power being computed
 };
 
 } // namespace sorvex::power

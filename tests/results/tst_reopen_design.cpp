@@ -258,9 +258,11 @@ void ReopenDesignTest::wholePlanComesBackWithItsReport() {
         QVERIFY(ui.type("dropoutField", "20"));
         QVERIFY(ui.type("studyTitleField", title));
         QCOMPARE(f.state().studyTitle, title);
+        QVERIFY(ui.type("effectSizeSourceField", "the 2025 pilot of two schools."));
         table = tableTexts(ui);
         paragraph = ui.text("justificationLabel");
         QVERIFY2(paragraph.contains("An expected dropout of 20% is allowed for"), qPrintable(paragraph));
+        QVERIFY2(paragraph.contains("are based on the 2025 pilot of two schools. "), qPrintable(paragraph));
         const PlanReport::Report report =
             PlanReport::report(f.state(), screen->powerCurve, screen->answers, moment);
         reportText = report.textLines();
@@ -288,6 +290,7 @@ void ReopenDesignTest::wholePlanComesBackWithItsReport() {
         QCOMPARE(tableTexts(ui), table);
         QCOMPARE(ui.text("dropoutField"), QStringLiteral("20"));
         QCOMPARE(ui.text("studyTitleField"), title);
+        QCOMPARE(ui.text("effectSizeSourceField"), QStringLiteral("the 2025 pilot of two schools."));
         QCOMPARE(ui.text("justificationLabel"), paragraph);
         QCOMPARE(PlanReport::report(f.state(), reopened->powerCurve, reopened->answers, moment).textLines(),
                  reportText);

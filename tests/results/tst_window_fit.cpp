@@ -140,7 +140,7 @@ void WindowFitTest::desktopWindowOpensWideAndComesBackWhereItWas() {
         QQuickWindow* window = f.ui().window();
         const QRect available = window->screen()->availableGeometry();
         QCOMPARE(window->size(), tk::quick::Renderer::desktopSize(available, window->minimumSize()));
-        // 1000 by 728 on a 1366x768 laptop, 1152 by 864 on 1920x1080: wide enough for the wide layout.
+        // 1000 by 728 on a 1366x768 laptop, 1152 by 832 on 1920x1080: wide enough for the wide layout.
         QVERIFY(window->width() >= 1000 && window->width() <= available.width());
         QVERIFY(window->height() <= available.height() - 40);
         QVERIFY(available.contains(window->geometry()));

@@ -19,7 +19,12 @@ std::string HttpAnswer::header(const std::string& name) const {
 }
 
 void PowerServerTest::SetUpTestSuite() {
-    server_ = sorvex::power::EmbeddedPowerServer::start("127.0.0.1", 0, 4);
+    // The answers these tests check do not depend on the time a request may compute; the tests of that
+    // limit start servers of their own with it set. A sanitizer build computes many times slower than a
+    // user's, so the fixture allows more than the shared server's default.
+    sorvex::power::EmbeddedPowerServer::Options options;
+    options.maxRequestTime = std::chrono::seconds(30);
+    server_ = sorvex::power::EmbeddedPowerServer::start(options);
     // Wait for a first answer: the server is ready when it computes one.
     const HttpAnswer first = post("/power/power", StudyDesignDocument::workedExample());
     ASSERT_EQ(first.status, 200) << first.body;

@@ -273,6 +273,27 @@ TEST(CommandLineProgramTest, PrintsTheServersAnswerForAFileOrStandardInput) {
     std::remove(file.c_str());
 }
 
+// --method levy answers a Welch design by Levy's approximation, for comparison: for the design whose sample
+// size the approximation gets wrong, 126 where the test needs 140.
+TEST(CommandLineProgramTest, MethodLevyAnswersTheApproximation) {
+    StudyDesignDocument doc;
+    doc.test = "WELCH";
+    doc.means = {"0", "0", "0", "2.0484"};
+    doc.variances = {"1", "1", "4", "4"};
+    doc.relativeSizes = {"5", "5", "2", "2"};
+    doc.alphas = {"0.01"};
+    doc.solvingForPower = false;
+    doc.nominalPowers = {"0.80"};
+    const std::string file = temporaryFile(doc.text());
+    for (const auto& [method, total] : {std::pair{"levy", 126}, std::pair{"exact", 140}}) {
+        ChildProcess program({SORVEX_POWER_PROGRAM, "--solve", "samplesize", "--method", method, file});
+        const nlohmann::json answer = nlohmann::json::parse(program.readAllOutput());
+        EXPECT_EQ(program.wait(), 0);
+        EXPECT_EQ(answer.at(0)["totalSampleSize"], total) << method;
+    }
+    std::remove(file.c_str());
+}
+
 // Without --solve the document's solutionTypeEnum says what to answer; a document that names none is a
 // wrong use.
 TEST(CommandLineProgramTest, WithoutSolveAnswersWhatTheDocumentNames) {
@@ -519,6 +540,9 @@ TEST(CommandLineProgramTest, WrongUseExitsWithTwoAndAnUnreadableFileWithOne) {
                                                {"--seed", "3", "--solve", "power", "-"},
                                                {"--simulate", "10", "--max-simulate-seconds", "0", "-"},
                                                {"--max-simulate-seconds", "5", "--solve", "power", "-"},
+                                               {"--method", "satterthwaite", "-"},
+                                               {"--method", "levy", "--curve", "-"},
+                                               {"--method", "levy", "--solve", "pairwise", "-"},
                                                {"--solve", "power", "/nonexistent/design.json"}}) {
         std::vector<std::string> argv{SORVEX_POWER_PROGRAM};
         argv.insert(argv.end(), args.begin(), args.end());

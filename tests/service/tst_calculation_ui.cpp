@@ -37,9 +37,7 @@ bool showCompleteDesign(AppFixture& f) {
     completePowerDesign(s);
     s.variance = WrittenNumber::fromText("4");
     UiDriver& ui = f.ui();
-    if (!ui.click("tabBarButton2") || !ui.click("tabBarButton1")) return false;
-    ui.settle();
-    return QTest::qWaitFor([&] { return ui.isShown("calculateButton"); }, 5000);
+    return showOverviewAgain(ui, QStringLiteral("calculateButton"));
 }
 
 // The Press action of assistive technology, which reaches a control also under an alert.
@@ -428,9 +426,7 @@ void CalculationUiTest::answersAndRefusalsThatAreNotResults() {
     s.results[0] = earlier;
     const auto before = s.results;
     UiDriver& ui = f.ui();
-    QVERIFY(ui.click("tabBarButton2") && ui.click("tabBarButton1"));
-    ui.settle();
-    QTRY_VERIFY(ui.isShown("calculateButton"));
+    QVERIFY(showOverviewAgain(ui, QStringLiteral("calculateButton")));
     QVERIFY(ui.click("calculateButton"));
     QVERIFY(f.waitForAnswer());
     ui.settle();

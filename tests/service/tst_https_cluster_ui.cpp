@@ -10,6 +10,7 @@
 // request id nginx gives a request is logged by the process that answered it.
 #include "AppFixture.h"
 #include "DesignFixtures.h"
+#include "DesignWindow.h"
 #include "UiDriver.h"
 
 #include "app/Settings.h"
@@ -103,9 +104,7 @@ bool completeDesignOnTheOverview(AppFixture& f) {
     completePowerDesign(s);
     s.smallestGroupSizes[1] = WrittenNumber::fromText("20");
     UiDriver& ui = f.ui();
-    if (!ui.click("tabBarButton2") || !ui.click("tabBarButton1")) return false;
-    ui.settle();
-    return QTest::qWaitFor([&] { return ui.isShown("calculateButton"); }, 5000);
+    return showOverviewAgain(ui, QStringLiteral("calculateButton"));
 }
 
 // Calculate, wait for the answer, let the fixed pause pass on the test clock, and read the two

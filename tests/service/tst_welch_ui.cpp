@@ -42,9 +42,7 @@ bool showDesignWithoutMeans(AppFixture& f) {
     s.smallestGroupSizes[0] = WrittenNumber::fromText(QStringLiteral("10"));
     s.smallestGroupSizesEntered = true;
     UiDriver& ui = f.ui();
-    if (!ui.click("tabBarButton2") || !ui.click("tabBarButton1")) return false;
-    ui.settle();
-    return QTest::qWaitFor([&] { return ui.isShown("SorvexDesignViewController"); }, 5000);
+    return showOverviewAgain(ui);
 }
 
 QStringList values(const QJsonValue& list) {
@@ -216,8 +214,7 @@ void WelchUiTest::tenGroupsFitAndScroll() {
     f.state().groupCount = 10;
     f.state().test = TestKind::Welch;
     UiDriver& ui = f.ui();
-    QVERIFY(ui.click("tabBarButton2") && ui.click("tabBarButton1"));
-    ui.settle();
+    QVERIFY(showOverviewAgain(ui));
     QVERIFY(openRow(ui, meansRow, meansScreen));
     const qreal width = ui.window()->width();
     for (int g = 1; g <= 10; ++g) {

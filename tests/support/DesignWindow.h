@@ -20,6 +20,14 @@ inline bool openRow(UiDriver& ui, int row, const QString& screen) {
     return ui.click(QStringLiteral("designTableCell0_%1").arg(row)) && waitShown(ui, screen);
 }
 
+// To the About tab and back to the design tab, as a person does to see the overview read a plan that the
+// test has just set; then waits until `shown` (the overview, or its Calculate button) is there.
+inline bool showOverviewAgain(UiDriver& ui,
+                              const QString& shown = QStringLiteral("SorvexDesignViewController")) {
+    return ui.click(QStringLiteral("tabBarButton2")) && ui.click(QStringLiteral("tabBarButton1")) &&
+           waitShown(ui, shown);
+}
+
 // The title and the message of the alert shown, or empty.
 inline QString alertTitle(UiDriver& ui) {
     const QQuickItem* title = ui.find(QStringLiteral("alertTitle"));

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The planned contrasts under the pairwise table, through the real results screen against the built-in
+// power server: a preset and a contrast typed per group, their powers as a table that assistive technology
+// reads as one, a refused contrast, and the contrasts' lines in the report the e-mail and Save Files render.
+#include "AppFixture.h"
+#include "CalculatedDesigns.h"
+#include "ResultsScreen.h"
+#include "UiDriver.h"
+
+#include "results/PlannedContrasts.h"
+#include "results/ResultCellText.h"
+#include "results/SorvexPowerResultViewController.h"
+#include "server/service/PowerService.h"
+
+#include <QAccessible>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQuickItem>
+#include <QTest>
+
+namespace {
+
+// The powers the service gives the plan's last document with its contrasts, by contrast and row.
+QVector<QStringList> servicePowers(const StudyPlan& plan) {
+    sorvex::power::ComputeBudget unlimited;
+    const QByteArray body = QJsonDocument(*plan.lastDocument).toJson();
+    const auto answer = sorvex::power::PowerService::contrast(body.toStdString(), unlimited);
+    const QJsonArray rows = QJsonDocument::fromJson(QByteArray::fromStdString(answer.body)).array();
+    QVector<QStringList> out(plan.contrasts.size());
+    for (const QJsonValue& row : rows)
+        for (qsizetype c = 0; c < out.size(); ++c)
+            out[c] << powerText(row.toObject()["contrasts"].toArray()[c].toObject()["power"].toDouble());
+    return out;
+}
+
+QVector<QStringList> tableCells(QQuickItem* item, QStringList* headers) {
+    QVector<QStringList> rows;
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(item);
+    if (!table || table->role() != QAccessible::Table || !table->tableInterface()) return rows;
+    QAccessibleTableInterface* cells = table->tableInterface();
+    for (int c = 0; c < cells->columnCount(); ++c)
+        *headers << cells->columnDescription(c);
+    for (int r = 0; r < cells->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < cells->columnCount(); ++c)
+            row << cells->cellAt(r, c)->text(QAccessible::Name);
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace
+
+class PlannedContrastsUiTest : public QObject {
+    Q_OBJECT
+private slots:
+    void presetAndOwnContrastShowTheirPowersAndGoIntoTheReport();
+};
+
+void PlannedContrastsUiTest::presetAndOwnContrastShowTheirPowersAndGoIntoTheReport() {
+    AppFixture f(AppFixture::Drawing::Quick);
+    SorvexPowerResultViewController* vc = openResults(f, workedExample());
+    UiDriver& ui = f.ui();
+
+    // The linear trend over the three groups.
+    QVERIFY(ui.click("contrastPreset0"));
+    QTRY_VERIFY(ui.isShown("contrastsTable"));
+    QCOMPARE(f.state().contrasts.size(), 1);
+    QStringList headers;
+    QVector<QStringList> rows = tableCells(ui.find("contrastsTable"), &headers);
+    QCOMPARE(headers, (QStringList{"Contrast", "N = 40", "N = 80"}));
+    QVector<QStringList> powers = servicePowers(f.state());
+    QCOMPARE(rows, (QVector<QStringList>{QStringList{"Linear trend"} + powers[0]}));
+
+    // A contrast of one's own, typed per group: a decimal comma reads, numbers that do not add up to 0 are
+    // refused and leave the contrasts as they were.
+    QVERIFY(ui.click("contrastPreset2"));
+    QTRY_VERIFY(ui.isShown("contrastCoefficient3"));
+    for (const auto& [field, text] : {std::pair{"contrastCoefficient1", "1"},
+                                      {"contrastCoefficient2", "1"},
+                                      {"contrastCoefficient3", "1"}})
+        QVERIFY(ui.type(field, text));
+    QVERIFY(ui.click("addContrastButton"));
+    QCOMPARE(ui.text("contrastMessage"), PlannedContrasts::coefficientError);
+    QCOMPARE(f.state().contrasts.size(), 1);
+    QVERIFY(ui.type("contrastCoefficient2", QStringLiteral("\b-0,5")));
+    QVERIFY(ui.type("contrastCoefficient3", QStringLiteral("\b-0,5")));
+    QVERIFY(ui.click("addContrastButton"));
+    QTRY_VERIFY(ui.isShown("contrastsRow2"));
+    headers.clear();
+    rows = tableCells(ui.find("contrastsTable"), &headers);
+    powers = servicePowers(f.state());
+    QCOMPARE(rows, (QVector<QStringList>{QStringList{"Linear trend"} + powers[0],
+                                         QStringList{"Your own 2"} + powers[1]}));
+    ui.screenshot("planned-contrasts");
+
+    // The report the e-mail's body, Save Files and Copy Results render: a part of its own.
+    const QStringList lines = vc->resultLines();
+    const qsizetype at = lines.indexOf(PlannedContrasts::heading);
+    QVERIFY2(at >= 0, qPrintable(lines.join('\n')));
+    QCOMPARE(lines.value(at + 1), QStringLiteral("Linear trend (-1, 0, 1): power %1 at N = 40, %2 at N = 80")
+                                      .arg(powers[0][0], powers[0][1]));
+    QCOMPARE(lines.value(at + 2),
+             QStringLiteral("Your own 2 (1, -0,5, -0,5): power %1 at N = 40, %2 at N = 80")
+                 .arg(powers[1][0], powers[1][1]));
+    // The document kept for the e-mail and Save Files carries them, for Open Design.
+    QCOMPARE(f.state().lastDocument->value("contrastList").toArray().size(), 2);
+}
+
+QTEST_MAIN(PlannedContrastsUiTest)
+#include "tst_planned_contrasts_ui.moc"
