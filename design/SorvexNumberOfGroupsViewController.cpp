@@ -36,7 +36,10 @@ void SorvexNumberOfGroupsViewController::viewWillAppear(bool) {
 
 void SorvexNumberOfGroupsViewController::viewWillDisappear(bool) {
     valueSelected(numberOfGroupsPicker);
+    const int before = plan->groupCount;
     plan->groupCount = std::clamp(numberOfGroupsSelected.toInt(), StudyPlan::minGroups, StudyPlan::maxGroups);
+    // Planned contrasts give one coefficient per group: with another number of groups they no longer fit.
+    if (plan->groupCount != before) plan->contrasts.clear();
 }
 
 int SorvexNumberOfGroupsViewController::numberOfComponentsInPickerView(tk::PickerView*) {

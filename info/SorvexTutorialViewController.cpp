@@ -78,6 +78,40 @@ const QList<TutorialTopic>& tutorialTopics() {
              "smallest groups hold 6 to 10 participants. The classic F test's powers are exact.\n\n"
              "Welch's test needs at least two participants in every group to estimate each group's "
              "variance.")},
+        {QStringLiteral("Covariates (ANCOVA)"), QStringLiteral("Covariate"),
+         QStringLiteral(
+             "A covariate is something you measure before the study that predicts the outcome, most often "
+             "the "
+             "outcome itself at baseline. Adjusting for it (an analysis of covariance, ANCOVA) removes the "
+             "part of the differences between participants that the covariate explains, so the group "
+             "differences stand out more clearly: the same study has more power, or needs fewer "
+             "participants.\n\n"
+             "Use it when you will measure such a variable before randomising and adjust for it in the "
+             "analysis. In the optional Covariate step, enter how many covariates the analysis will use and "
+             "the percent of the within-group variance they explain together. Take it from a pilot study or "
+             "a "
+             "published one: a correlation of 0.7 between baseline and outcome explains 49 percent.\n\n"
+             "The gain is large: three groups with means 0, 0.5 and 1 and a variance of 1 need 63 "
+             "participants for a power of 0.80, but 36 with one covariate explaining 50 percent (45 against "
+             "81 "
+             "for 0.90). SORVEX Lite computes the power of the ANCOVA F test with the covariates random, as "
+             "they are in a real study; the usual formula that treats them as fixed overstates the power of "
+             "small studies (0.489 against 0.464 for three groups of six). Each covariate costs one error "
+             "degree of freedom; covariates need the classic F test.")},
+        {QStringLiteral("Planned contrasts"), QStringLiteral("Contrasts"),
+         QStringLiteral(
+             "The overall ANOVA asks whether the group means differ at all. A planned contrast asks one "
+             "question you had before the study: does the outcome rise steadily over ordered doses (a linear "
+             "trend), or does each treatment differ from the control? It weighs the group means with "
+             "coefficients that add up to 0, such as -1, 0 and 1 for a trend over three groups, and tests "
+             "that weighted sum with a t test.\n\n"
+             "Because it puts all its power on one question, a contrast often needs fewer participants than "
+             "the overall test. Plan contrasts before you see the data and keep them few; each is tested at "
+             "your type I error rate.\n\n"
+             "Under the pairwise table of the results, choose Linear trend, Each group against group 1, or "
+             "Your own to type a coefficient for each group. You get each contrast's power at every row of "
+             "the results and, solving for sample size, the total each one needs. They go into the e-mail, "
+             "the saved files and the report, and a saved design keeps them.")},
         {QStringLiteral("Nominal power"), QStringLiteral("Nominal Power"),
          QStringLiteral(
              "When you solve for sample size, you say which power you aim for: the nominal power. Tick any "

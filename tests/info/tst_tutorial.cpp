@@ -38,9 +38,9 @@ void TutorialTest::learnMoreLandsOnTheTutorial() {
     auto* tutorial = qobject_cast<SorvexTutorialViewController*>(nav->topViewController());
     QVERIFY(tutorial);
     QCOMPARE(nav->depth(), 1);
-    const QStringList expected = {"What power is",      "Type I error", "Groups and sizes",
-                                  "Means and variance", "Welch's test", "Nominal power",
-                                  "Reading the results"};
+    const QStringList expected = {"What power is",      "Type I error",  "Groups and sizes",
+                                  "Means and variance", "Welch's test",  "Covariates (ANCOVA)",
+                                  "Planned contrasts",  "Nominal power", "Reading the results"};
     QCOMPARE(tutorial->tutorialTable->numberOfSections(), 1);
     QCOMPARE(tutorial->tutorialTable->numberOfRowsInSection(0), int(expected.size()));
     for (int row = 0; row < expected.size(); ++row) {
