@@ -5,6 +5,7 @@
 #include "BenchmarkDesigns.h"
 #include "server/core/AnovaDesign.h"
 #include "server/document/StudyDesignReader.h"
+#include "server/service/PowerCurvePoints.h"
 #include "server/service/PowerService.h"
 #include "server/stats/OneWayAnovaPower.h"
 #include "server/stats/WelchPower.h"
@@ -189,6 +190,65 @@ BENCHMARK_CAPTURE(WelchSampleSizeSearches, medium, &BenchmarkDesigns::tenGroupSa
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WelchSampleSizeSearches, huge, &BenchmarkDesigns::hugeSampleSize)
     ->Unit(benchmark::kMicrosecond);
+
+// Welch's test's own power (WelchTestPower) of one design at one size, by the rule the server uses for its
+// number of groups: 3 groups of 10, 20, 30 (Gauss-Laguerre), 4 groups of 8 to 20 (Gauss-Laguerre), 4 groups
+// of 2 (Gauss-Legendre on the probability scale), 10 groups of 10 (quasi-random points), 2 groups (the
+// one-dimensional form). A new object each time: nothing is kept between the iterations.
+AnovaDesign welchDesign(std::vector<double> means, std::vector<double> variances,
+                        std::vector<std::int64_t> sizes) {
+    AnovaDesign d;
+    d.test = TestKind::Welch;
+    d.means = std::move(means);
+    d.groupVariances = std::move(variances);
+    d.variance = d.groupVariances.front();
+    d.relativeSizes = std::move(sizes);
+    return d;
+}
+void WelchTestPowerOf(benchmark::State& state, AnovaDesign design, std::int64_t n) {
+    for (auto _ : state) {
+        WelchPower model(design);
+        benchmark::DoNotOptimize(model.power(0.05, model.noncentralityPerGroupSize(1.0, 1.0), n));
+    }
+}
+BENCHMARK_CAPTURE(WelchTestPowerOf, twoGroups, welchDesign({0, 1}, {4, 1}, {1, 3}), 10)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WelchTestPowerOf, threeGroups, welchDesign({0, 1, 2}, {1, 4, 9}, {1, 2, 3}), 10)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WelchTestPowerOf, fourGroups, welchDesign({0, 0.5, 1, 1.5}, {4, 3, 2, 1}, {2, 3, 4, 5}), 4)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WelchTestPowerOf, fourGroupsOf2, welchDesign({0, 2, 4, 6}, {1, 1, 4, 4}, {1, 1, 1, 1}), 2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WelchTestPowerOf, tenGroups,
+                  welchDesign({0, 0.3, 0.6, 0.9, 1.2, 1.5, 0.2, 0.4, 0.8, 1},
+                              {1, 1.5, 2, 2.5, 3, 3.5, 1, 2, 3, 4}, std::vector<std::int64_t>(10, 1)),
+                  10)
+    ->Unit(benchmark::kMicrosecond);
+// The answers the issue times: a 10-group Welch sample size for 4 targets, and the curve of a 10-group Welch
+// power document (sizes 10 to 40), each as the service answers it (reading and writing included); the
+// variance is common to the groups, which Welch's test does not know.
+std::string asWelchDocument(std::string document) {
+    const std::string classic = R"("type":"UNIREP")";
+    const auto at = document.find(classic);
+    if (at != std::string::npos) document.replace(at, classic.size(), R"("type":"WELCH")");
+    return document;
+}
+void WelchSampleSizeAnswer10Groups4Targets(benchmark::State& state) {
+    const std::string body = asWelchDocument(BenchmarkDesigns::tenGroupSampleSize());
+    for (auto _ : state) {
+        ComputeBudget unlimited;
+        const PowerAnswer answer = PowerService::answer(SolveFor::SampleSize, body, unlimited);
+        if (answer.status != 200) state.SkipWithError(answer.error.c_str());
+        benchmark::DoNotOptimize(answer.body);
+    }
+}
+BENCHMARK(WelchSampleSizeAnswer10Groups4Targets)->Unit(benchmark::kMillisecond);
+void WelchCurve10Groups(benchmark::State& state) {
+    const std::string body = asWelchDocument(BenchmarkDesigns::tenGroupPower());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(powerCurvePoints(body));
+}
+BENCHMARK(WelchCurve10Groups)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(SampleSizeAnswer, small, &BenchmarkDesigns::smallSampleSize)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(SampleSizeAnswer, medium, &BenchmarkDesigns::tenGroupSampleSize)

@@ -137,6 +137,8 @@ private slots:
     void openedDesignSendsItsTest_data();
     void openedDesignSendsItsTest();
     void openDesignOffersTheNewestSavedDesigns();
+    void keyboardKeepsItsRowWhenADesignOpens_data();
+    void keyboardKeepsItsRowWhenADesignOpens();
     void fileDialogOpensADesignFromAnyFolder();
 };
 
@@ -531,6 +533,45 @@ void ReopenDesignTest::openDesignOffersTheNewestSavedDesigns() {
     QCOMPARE(titles, (QStringList{"07", "06", "05", "04", "03", "02"}));
     QVERIFY(offered[0].path.endsWith("14.07 – power, 3 groups/SORVEXLiteStudyDesign.json"));
     QVERIFY(DesignOpener::savedDesigns(documents.filePath("missing"), 6).isEmpty());
+}
+
+void ReopenDesignTest::keyboardKeepsItsRowWhenADesignOpens_data() {
+    QTest::addColumn<bool>("fromSheet"); // chosen in "Open Design…" (Ctrl+O), else dropped on the window
+    QTest::newRow("Ctrl+O, Return on a saved design") << true;
+    QTest::newRow("dropped on the window") << false;
+}
+
+// An opened design redraws the overview's rows: the keyboard stays on the row it was on, shown with its
+// ring, rather than on nothing.
+void ReopenDesignTest::keyboardKeepsItsRowWhenADesignOpens() {
+    QFETCH(bool, fromSheet);
+    QTemporaryDir documents;
+    Device device(documents.path());
+    AppFixture f(AppFixture::Drawing::Quick);
+    f.start();
+    calculate(f.state(), workedExample());
+    QVERIFY(QDir(documents.path()).mkdir("2026-12-21 14.05 – power, 3 groups"));
+    const QString path =
+        write(documents.filePath("2026-12-21 14.05 – power, 3 groups/SORVEXLiteStudyDesign.json"),
+              QJsonDocument(*f.state().lastDocument).toJson());
+    QVERIFY(!path.isEmpty());
+    f.state().reset();
+    UiDriver& ui = f.ui();
+    QTRY_VERIFY(ui.isShown("designTableCell0_2"));
+    ui.find("designTableCell0_2")->forceActiveFocus(Qt::TabFocusReason);
+
+    if (fromSheet) {
+        ui.key(Qt::Key_O, Qt::ControlModifier);
+        QTRY_COMPARE(ui.window()->activeFocusItem()->objectName(), QStringLiteral("actionSheetButton0"));
+        ui.key(Qt::Key_Return);
+    } else {
+        dropOnWindow(ui, path);
+    }
+    QVERIFY(!ui.isShown("alert"));
+    QTRY_VERIFY(ui.isShown("calculateButton"));
+    QTRY_VERIFY(ui.window()->activeFocusItem() &&
+                ui.window()->activeFocusItem()->objectName() == QStringLiteral("designTableCell0_2"));
+    QVERIFY(ui.window()->activeFocusItem()->isVisible());
 }
 
 void ReopenDesignTest::fileDialogOpensADesignFromAnyFolder() {

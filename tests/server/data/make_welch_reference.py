@@ -88,6 +88,10 @@ CASES = [
     dict(name="3 equal groups, means 10, 11, 13, variances 4, 16, 25, alpha 0.01, N 138",
          means=["10", "11", "13"], variances=["4", "16", "25"], relativeSizes=[1, 1, 1], n=46, alpha="0.01",
          runs=16_000_000, exactSampleSize=dict(nominalPower="0.80", smallestGroupSize=46)),
+    dict(name="10 groups of 3, variances 1 to 4", means=["0", "0.3", "0.6", "0.9", "1.2", "1.5", "0.2", "0.4", "0.8", "1"],
+         variances=["1", "1.5", "2", "2.5", "3", "3.5", "1", "2", "3", "4"], relativeSizes=[1] * 10, n=3,
+         alpha="0.05", within=0.13,
+         why="groups of 3: the approximation understates the power by about 0.119"),
 ]
 
 

@@ -21,15 +21,19 @@ Item {
         return false
     }
 
-    // The last control outside the overlays that had the keyboard.
+    // The last control outside the overlays that had the keyboard, and its name: what an overlay's
+    // answer draws anew (the overview's rows when a design is opened) is found again by name.
     property Item focusBefore: null
+    property string focusBeforeName: ""
     Connections {
         target: root.Window.window
         function onActiveFocusItemChanged() { root.noteFocus(root.Window.activeFocusItem) }
     }
     function noteFocus(item: Item) {
-        if (item && item.activeFocusOnTab && !root.holds(item))
+        if (item && item.activeFocusOnTab && !root.holds(item)) {
             root.focusBefore = item
+            root.focusBeforeName = item.objectName
+        }
     }
     function holds(item) {
         return root.within(item, root)
@@ -48,7 +52,15 @@ Item {
         id: giveFocusBack
         interval: 0
         onTriggered: {
-            if (root.shown || !root.focusBefore)
+            if (root.shown)
+                return
+            if ((!root.focusBefore || !root.within(root.focusBefore, root.Window.contentItem))
+                    && root.focusBeforeName !== "") {
+                const again = Focus.findByName(root.Window.contentItem, root.focusBeforeName)
+                if (again && again.activeFocusOnTab)
+                    root.focusBefore = again
+            }
+            if (!root.focusBefore)
                 return
             // What the last overlay's answer opened (a file dialog) keeps the keyboard.
             const focused = root.Window.activeFocusItem

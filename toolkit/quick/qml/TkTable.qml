@@ -23,7 +23,29 @@ Flickable {
     // The cell or button the keyboard moves to comes into view.
     Connections {
         target: root.Window.window
-        function onActiveFocusItemChanged() { root.scrollIntoView(root.Window.activeFocusItem) }
+        function onActiveFocusItemChanged() {
+            const item = root.Window.activeFocusItem
+            root.scrollIntoView(item)
+            if (item && item.activeFocusOnTab)
+                root.focusedCellName = Focus.holds(column, item) ? item.objectName : ""
+            else if (root.focusedCellName !== "" && (!item || Focus.holds(item, root)))
+                takeFocusBack.restart()   // the keyboard fell back up the tree: its cell has gone
+        }
+    }
+    // The cell of this table that has the keyboard, by name. When the table is reloaded under it (a
+    // design opened), the keyboard would be left on nothing: the cell drawn anew under that name
+    // takes it back.
+    property string focusedCellName: ""
+    Timer {
+        id: takeFocusBack
+        interval: 0
+        onTriggered: {
+            if (Focus.holdsUsableFocus(root.Window.window))
+                return
+            const cell = Focus.findByName(column, root.focusedCellName)
+            if (cell && cell.activeFocusOnTab)
+                cell.forceActiveFocus(Focus.reason())
+        }
     }
     function scrollIntoView(item: Item) {
         if (!item || !Focus.holds(column, item))
