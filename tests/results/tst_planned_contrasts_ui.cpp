@@ -92,6 +92,7 @@ void PlannedContrastsUiTest::presetAndOwnContrastShowTheirPowersAndGoIntoTheRepo
     powers = servicePowers(f.state());
     QCOMPARE(rows, (QVector<QStringList>{QStringList{"Linear trend"} + powers[0],
                                          QStringList{"Your own 2"} + powers[1]}));
+    ui.scrollIntoView(ui.find("contrastsTable"));
     ui.screenshot("planned-contrasts");
 
     // The report the e-mail's body, Save Files and Copy Results render: a part of its own.
