@@ -18,7 +18,7 @@ Item {
     property string caption: answers ? answers.pairsCaption : ""
     property var grid: answers ? answers.pairsGrid : []
     readonly property var header: grid.length > 0 ? grid[0] : []
-    readonly property real firstWidth: 64
+    property real firstWidth: 64
     readonly property real cellWidth: header.length > 1
                                       ? Math.max(52, Math.min(90, (width - 24 - firstWidth) / (header.length - 1))) : 60
     objectName: prefix + "Table"

@@ -53,6 +53,18 @@ public:
     PairTest test(std::int64_t n) const {
         const auto k = static_cast<std::int64_t>(coefficients_.size());
         if (statisticalTest(design_.test).pairwise == PairwiseTest::Welch) {
+            // A contrast of two groups is Welch's t test of the groups c_a Y_a and -c_b Y_b: the test's own
+            // power (WelchTestPower::twoGroupPower), exact.
+            std::vector<std::int64_t> used;
+            for (std::int64_t i = 0; i < k; ++i)
+                if (coefficients_[i] != 0.0) used.push_back(i);
+            if (used.size() == 2) {
+                const std::int64_t a = used[0], b = used[1];
+                const double ca = coefficients_[a], cb = coefficients_[b];
+                return PairTest::welch(difference_, ca * ca * variances_[a], cb * cb * variances_[b],
+                                       static_cast<double>(n * design_.relativeSizes[a]),
+                                       static_cast<double>(n * design_.relativeSizes[b]));
+            }
             // Each share c_i^2 s_i / n_i; measured against the largest so that neither squares nor sums
             // overflow or vanish.
             std::vector<double> shares;

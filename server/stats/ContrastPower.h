@@ -36,9 +36,11 @@ struct ContrastRow {
 //  - with covariates: the error variance sigma^2 (1 - R^2) on N - k - q df, and the expectation over the
 //    covariates of the noncentral t power at delta sqrt(1 - B), B ~ Beta(q / 2, (N - k - q + 1) / 2)
 //    (PairTest);
-//  - a Welch design: Welch's t for the contrast, delta = psi / sqrt(sum(c_i^2 s_i / n_i)) with
-//    Satterthwaite's df (sum(c_i^2 s_i / n_i))^2 / sum((c_i^2 s_i / n_i)^2 / (n_i - 1)): the noncentral t
-//    with those df, an approximation (the df are estimated), close to the simulated power of the test.
+//  - a Welch design: Welch's t for the contrast. Of two groups (each group against another) it is Welch's
+//    two-sample t of c_a Y_a and -c_b Y_b, whose power is the test's own, exact (WelchTestPower); of more
+//    groups, delta = psi / sqrt(sum(c_i^2 s_i / n_i)) with Satterthwaite's df (sum(c_i^2 s_i / n_i))^2 /
+//    sum((c_i^2 s_i / n_i)^2 / (n_i - 1)): the noncentral t with those df, an approximation (the df are
+//    estimated), close to the simulated power of the test.
 class ContrastComparisons {
 public:
     // Most contrast powers one answer may hold (rows x contrasts).

@@ -101,7 +101,7 @@ TEST_F(PowerServerTest, ContrastPowersAndTargetSizesAreScipysNoncentralT) {
     }
 }
 
-TEST_F(PowerServerTest, WelchContrastIsSatterthwaitesTAndCloseToTheSimulatedTest) {
+TEST_F(PowerServerTest, WelchContrastMatchesTheSimulatedTest) {
     for (const json& c : reference()["welchContrasts"]) {
         SCOPED_TRACE(c["name"].get<std::string>());
         StudyDesignDocument doc = documentOf(c);
@@ -109,10 +109,19 @@ TEST_F(PowerServerTest, WelchContrastIsSatterthwaitesTAndCloseToTheSimulatedTest
         const HttpAnswer answer = post("/power/contrast", doc.text());
         ASSERT_EQ(answer.status, 200) << answer.body;
         const double power = answer.json().at(0)["contrasts"].at(0)["power"].get<double>();
-        EXPECT_NEAR(power, c["satterthwaitePower"].get<double>(), referenceTolerance);
-        // Satterthwaite's df are estimated: the approximation understates the test's power by about 0.001 in
-        // these designs (2 to 3 standard errors of the simulation).
-        EXPECT_NEAR(power, c["simulatedPower"].get<double>(), 0.002);
+        const double se = c["simulatedStandardError"].get<double>();
+        int used = 0;
+        for (const json& coefficient : c["coefficients"])
+            used += coefficient.get<double>() != 0.0;
+        if (used == 2) {
+            // Welch's t of two groups: the test's own power, which Satterthwaite's df understate.
+            EXPECT_NEAR(power, c["simulatedPower"].get<double>(), 3 * se);
+            EXPECT_GT(std::fabs(power - c["satterthwaitePower"].get<double>()), 1e-4);
+        } else {
+            // More groups: Satterthwaite's t, within 2 standard errors of the simulated test here.
+            EXPECT_NEAR(power, c["satterthwaitePower"].get<double>(), referenceTolerance);
+            EXPECT_NEAR(power, c["simulatedPower"].get<double>(), 3 * se);
+        }
     }
 }
 

@@ -79,6 +79,8 @@ WELCH_CASES = [
          variances=[1, 4, 9], alpha=0.05, n=12, coefficients=[-1, 0, 1]),
     dict(name="4 groups 10, 10, 20, 20, group 4 against group 1", means=[0, 0.2, 0.4, 1.0],
          relativeSizes=[1, 1, 2, 2], variances=[4, 1, 1, 2], alpha=0.05, n=10, coefficients=[-1, 0, 0, 1]),
+    dict(name="3 groups 8, 16, 24, variances 4, 1, 2, a quadratic", means=[0, 1, 0.5], relativeSizes=[1, 2, 3],
+         variances=[4, 1, 2], alpha=0.05, n=8, coefficients=[1, -2, 1]),
 ]
 
 # Designs simulated with random covariates.
