@@ -79,7 +79,9 @@ void SorvexAboutUsViewController::loadView() {
             "The calculation is done by the SORVEX power server built into the application, on this "
             "computer, unless another power service is given with --service-url. It computes the power of "
             "the ANOVA F test from the noncentral F distribution, without approximation tables or "
-            "simulation; Welch's power is computed as the test reaches it. From the results you can e-mail a "
+            "simulation. Welch's F test is itself approximate, and its power has no closed form: it is "
+            "integrated numerically over the groups' sample variances, within 0.0005 of simulations of the "
+            "test itself in the designs checked. From the results you can e-mail a "
             "results file with the study "
             "design, save the same files (with a picture of the power curve) to a folder of your own with "
             "Save Files, or save a picture of the table to your photo album."),

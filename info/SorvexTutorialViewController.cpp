@@ -72,10 +72,14 @@ const QList<TutorialTopic>& tutorialTopics() {
              "does not assume equal variances and is the test to use then. Choose \"A variance for each "
              "group (Welch's test)\" in the Means and Variances step and enter each group's variance beside "
              "its mean; the results are then the power and sample sizes of Welch's F test.\n\n"
-             "The power of Welch's test has no exact formula. SORVEX Lite uses Levy's approximation, "
-             "checked against simulations of four million studies each: in 8 of 11 designs it was within "
-             "0.0025 of the simulated power, and at most 0.018 off, in designs of four or more groups whose "
-             "smallest groups hold 6 to 10 participants. The classic F test's powers are exact.\n\n"
+             "The power of Welch's test has no closed formula. SORVEX Lite computes it as the test has it: "
+             "the exact power given the groups' sample variances, averaged over all the variances the "
+             "groups could show. Against simulations of four million studies each, in 17 designs of 2 to "
+             "10 groups (groups of 2 included), it was within 0.0005 of the simulated power. The common "
+             "approximation (Levy's) was up to 0.12 off and gave too small sample sizes. Welch's test is "
+             "itself approximate: with equal means it may reject more or less often than alpha, and the "
+             "results say so when it is off by more than half a percentage point. The classic F test's "
+             "powers are exact.\n\n"
              "Welch's test needs at least two participants in every group to estimate each group's "
              "variance.")},
         {QStringLiteral("Covariates (ANCOVA)"), QStringLiteral("Covariate"),

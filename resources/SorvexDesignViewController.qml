@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Dialogs
+import QtQuick.Window
 import Sorvex.App
 import Sorvex.Toolkit
 
@@ -142,13 +143,37 @@ Rectangle {
         onAccepted: {
             if (screen.controller)
                 screen.controller.designFileChosen(designFileDialog.selectedFile);
+            giveFocusBack.restart();
         }
+        onRejected: giveFocusBack.restart()
     }
     Connections {
         target: screen.controller
         function onDesignFileWanted(folder: url) {
             designFileDialog.currentFolder = folder;
             designFileDialog.open();
+        }
+    }
+    // The dialog keeps the keyboard while it is open; closed, it gives it back to the control of this
+    // screen that had it before (found by name: an opened design draws the rows anew), or else to
+    // "Open Design…".
+    property string focusedName: ""
+    Connections {
+        target: screen.Window.window
+        function onActiveFocusItemChanged() {
+            const item = screen.Window.activeFocusItem
+            if (item && item.activeFocusOnTab && item.objectName !== "" && Focus.holds(screen, item))
+                screen.focusedName = item.objectName
+        }
+    }
+    Timer {
+        id: giveFocusBack
+        interval: 0
+        onTriggered: {
+            if (designFileDialog.visible || Focus.holdsUsableFocus(screen.Window.window))
+                return
+            Focus.focusFirst(screen, Focus.findByName(screen, screen.focusedName)
+                                     || Focus.findByName(screen, "openDesignButton"))
         }
     }
 

@@ -80,6 +80,7 @@ void PowerCurve::setDesign(const std::optional<PowerCurveRequest::OneWayDesign>&
     m_rowLines.clear();
     m_effectSizeLine.clear();
     m_typeIErrorWarning.clear();
+    m_testSizeLine.clear();
     m_groupSizes.clear();
     m_points.clear();
     if (m_design) {
@@ -99,6 +100,7 @@ void PowerCurve::setDesign(const std::optional<PowerCurveRequest::OneWayDesign>&
 void PowerCurve::request() {
     const ServiceAddress service = g_serviceProvider ? g_serviceProvider() : ServiceAddress{};
     if (m_status != Status::Waiting || service.baseAddress.isEmpty()) return setStatus(Status::Unavailable);
+    askTestSize(service);
     QVector<double> powers;
     for (const ResultRow& row : m_rows)
         powers << row.power;
@@ -116,6 +118,32 @@ void PowerCurve::request() {
         }
         requestPoints();
     });
+}
+
+void PowerCurve::askTestSize(const ServiceAddress& service) {
+    if (!m_design || m_design->test != TestKind::Welch || m_rows.isEmpty()) return;
+    // At the table's smallest total, where the test's own rate departs most from alpha.
+    qint64 smallest = m_rows.first().total;
+    for (const ResultRow& row : m_rows)
+        smallest = std::min(smallest, row.total);
+    const qint64 relativeTotal = m_design->relativeTotal();
+    if (relativeTotal <= 0 || smallest % relativeTotal != 0) return;
+    const QVector<qint64> groupSize{smallest / relativeTotal};
+    const double alpha = m_design->alpha;
+    PowerCurveRequest::askPoints(
+        this, service, PowerCurveRequest::equalMeansDocument(m_document), groupSize,
+        [this, alpha](const std::optional<QVector<PowerCurveRequest::Point>>& points) {
+            if (!points || points->isEmpty()) return;
+            m_testSizeLine = TestNames::testSizeLine(points->first().power, alpha);
+            if (!m_testSizeLine.isEmpty()) emit changed();
+        });
+}
+
+QString PowerCurve::typeIErrorWarning() const {
+    QStringList out;
+    if (!m_typeIErrorWarning.isEmpty()) out << m_typeIErrorWarning;
+    if (!m_testSizeLine.isEmpty()) out << m_testSizeLine;
+    return out.join(QLatin1Char('\n'));
 }
 
 void PowerCurve::requestPoints() {
@@ -157,6 +185,7 @@ QStringList PowerCurve::lines() const {
     QStringList out = m_rowLines;
     if (!m_effectSizeLine.isEmpty()) out << m_effectSizeLine;
     if (!m_typeIErrorWarning.isEmpty()) out << m_typeIErrorWarning;
+    if (!m_testSizeLine.isEmpty()) out << m_testSizeLine;
     return out;
 }
 

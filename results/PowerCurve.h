@@ -98,7 +98,9 @@ public:
     QStringList rowLines() const { return m_rowLines; }
     QString effectSizeLineText() const { return m_effectSizeLine; }
     // The line that says the classic F test would not hold alpha for this design (TestNames), or empty.
-    QString typeIErrorWarning() const { return m_typeIErrorWarning; }
+    // The classic test's warning, and for Welch's test the line on its own type I error once the service has
+    // answered it (TestNames::testSizeLine), one line each.
+    QString typeIErrorWarning() const;
     // The row lines, the effect size line and the warning, as the e-mail carries them.
     QStringList lines() const;
     // What the curve shows, in words, for assistive technology.
@@ -122,6 +124,7 @@ signals:
 private:
     void setStatus(Status status);
     void requestPoints();
+    void askTestSize(const ServiceAddress& service);
 
     Status m_status = Status::Waiting;
     QJsonObject m_document;
@@ -134,5 +137,6 @@ private:
     QStringList m_rowLines;
     QString m_effectSizeLine;
     QString m_typeIErrorWarning;
+    QString m_testSizeLine;
     QSizeF m_drawnSize = defaultSize;
 };

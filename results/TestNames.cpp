@@ -4,6 +4,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cmath>
 
 namespace TestNames {
 
@@ -42,6 +43,23 @@ QString typeIErrorWarning(const PowerCurveRequest::OneWayDesign& design) {
                                                  std::not_equal_to<>()) != design.relativeSizes.cend();
     if (!unequalSizes || !(*largest > varianceRatioLimit * *smallest)) return QString();
     return classicTypeIErrorWarning;
+}
+
+namespace {
+
+// A rate in percent with at most one decimal: 6.5, 5, 2.5.
+QString percentText(double rate) {
+    QString text = QString::number(100.0 * rate, 'f', 1);
+    if (text.endsWith(QStringLiteral(".0"))) text.chop(2);
+    return text;
+}
+
+} // namespace
+
+QString testSizeLine(double size, double alpha) {
+    if (!(std::abs(size - alpha) > testSizeTolerance)) return QString();
+    return QStringLiteral("Welch's test rejects equal means %1 % of the time in this design, not %2 %")
+        .arg(percentText(size), percentText(alpha));
 }
 
 } // namespace TestNames

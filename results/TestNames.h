@@ -16,6 +16,13 @@ inline const QString classicTypeIErrorWarning = QStringLiteral(
 // Variances whose largest over smallest exceeds this, with unequal group sizes, upset the classic test.
 constexpr double varianceRatioLimit = 2.0;
 
+// Welch's test is approximate itself: with equal means it rejects at its own rate, which the service answers
+// as the power of the design with its means made equal. Beyond this distance from alpha the results say so.
+constexpr double testSizeTolerance = 0.005;
+// "Welch's test rejects equal means 6.5 % of the time in this design, not 5 %"; empty within
+// testSizeTolerance of alpha.
+QString testSizeLine(double size, double alpha);
+
 // The test of the last calculation's results: a test other than the default one when any record says so.
 TestKind resultsTest(const StudyPlan& plan);
 // The results table's heading (StatisticalTest::resultsHeading).

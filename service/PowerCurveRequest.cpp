@@ -161,6 +161,24 @@ QVector<Point> shownPoints(const QVector<Point>& points, qint64 largestTableTota
     return points.first(qsizetype(sorvex::power::curve::shownPoints(totals, powers, largestTableTotal)));
 }
 
+QJsonObject equalMeansDocument(const QJsonObject& document) {
+    QJsonObject out = document;
+    QJsonArray matrices = out.value(QStringLiteral("matrixSet")).toArray();
+    if (matrices.isEmpty()) return out;
+    QJsonObject beta = matrices.first().toObject();
+    QJsonObject data = beta.value(QStringLiteral("data")).toObject();
+    QJsonArray rows = data.value(QStringLiteral("data")).toArray();
+    if (rows.isEmpty()) return out;
+    const QJsonValue first = rows.first();
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rows[i] = first;
+    data.insert(QStringLiteral("data"), rows);
+    beta.insert(QStringLiteral("data"), data);
+    matrices[0] = beta;
+    out.insert(QStringLiteral("matrixSet"), matrices);
+    return out;
+}
+
 void askReachedTotal(QObject* context, const PowerExchange::ServiceAddress& service,
                      const QJsonObject& document, std::function<void(std::optional<qint64>)> done) {
     const tk::URLRequest request = PowerExchange::serviceRequest(

@@ -91,6 +91,9 @@ void askPoints(QObject* context, const PowerExchange::ServiceAddress& service, c
                const QVector<qint64>& groupSizes,
                std::function<void(const std::optional<QVector<Point>>&)> done);
 
+// The document with every group's mean made the first group's: its power is the test's own type I error.
+QJsonObject equalMeansDocument(const QJsonObject& document);
+
 // The points that are shown: up to the first power above 0.999, and at least up to the table's largest total.
 QVector<Point> shownPoints(const QVector<Point>& points, qint64 largestTableTotal);
 

@@ -72,7 +72,9 @@ inline const std::array<StatisticalTest, 2>& statisticalTests() {
         welch.nameInSentence = welch.name;
         welch.shortName = QStringLiteral("Welch's test");
         welch.resultsHeading = QStringLiteral("ANOVA Results: Welch's F test");
-        welch.method = QStringLiteral("by Levy's (1978) approximation for Welch's F test");
+        welch.method = QStringLiteral(
+            "exactly for Welch's F test (its power given the sample variances, integrated over their "
+            "distribution; within 0.0005 of simulations of the test)");
         welch.followUpTests = QStringLiteral("Welch t tests");
         welch.variancePerGroup = true;
         welch.smallestGroup = 2;

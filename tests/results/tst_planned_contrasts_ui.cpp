@@ -55,6 +55,7 @@ class PlannedContrastsUiTest : public QObject {
     Q_OBJECT
 private slots:
     void presetAndOwnContrastShowTheirPowersAndGoIntoTheReport();
+    void solvingForSampleSizeEachContrastSaysTheTotalItNeeds();
 };
 
 void PlannedContrastsUiTest::presetAndOwnContrastShowTheirPowersAndGoIntoTheReport() {
@@ -106,6 +107,33 @@ void PlannedContrastsUiTest::presetAndOwnContrastShowTheirPowersAndGoIntoTheRepo
                  .arg(powers[1][0], powers[1][1]));
     // The document kept for the e-mail and Save Files carries them, for Open Design.
     QCOMPARE(f.state().lastDocument->value("contrastList").toArray().size(), 2);
+}
+
+void PlannedContrastsUiTest::solvingForSampleSizeEachContrastSaysTheTotalItNeeds() {
+    AppFixture f(AppFixture::Drawing::Quick);
+    openResults(f, solvingForSampleSize(workedExample(), {0}));
+    UiDriver& ui = f.ui();
+    QVERIFY(ui.click("contrastPreset1"));
+    QTRY_VERIFY(ui.isShown("contrastsRow2"));
+    QStringList headers;
+    const QVector<QStringList> rows = tableCells(ui.find("contrastsTable"), &headers);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].value(0), QStringLiteral("Group 2 vs 1"));
+    QCOMPARE(rows[1].value(0), QStringLiteral("Group 3 vs 1"));
+    // The service's totals for the row's target, a multiple of the relative sizes' sum (4).
+    sorvex::power::ComputeBudget unlimited;
+    const auto answer = sorvex::power::PowerService::contrast(
+        QJsonDocument(*f.state().lastDocument).toJson().toStdString(), unlimited);
+    const QJsonArray contrasts = QJsonDocument::fromJson(QByteArray::fromStdString(answer.body))
+                                     .array()[0]
+                                     .toObject()["contrasts"]
+                                     .toArray();
+    for (int c = 0; c < 2; ++c) {
+        const qint64 total = contrasts[c].toObject()["targetTotalSampleSize"].toInteger();
+        QCOMPARE(total % 4, 0);
+        QVERIFY2(rows[c].value(1).endsWith(QStringLiteral(" (N = %1)").arg(total)),
+                 qPrintable(rows[c].value(1)));
+    }
 }
 
 QTEST_MAIN(PlannedContrastsUiTest)

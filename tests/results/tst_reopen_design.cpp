@@ -535,16 +535,21 @@ void ReopenDesignTest::openDesignOffersTheNewestSavedDesigns() {
     QVERIFY(DesignOpener::savedDesigns(documents.filePath("missing"), 6).isEmpty());
 }
 
+enum class OpenedBy { Sheet, Drop, FileDialog, FileDialogCancelled };
+Q_DECLARE_METATYPE(OpenedBy)
+
 void ReopenDesignTest::keyboardKeepsItsRowWhenADesignOpens_data() {
-    QTest::addColumn<bool>("fromSheet"); // chosen in "Open Design…" (Ctrl+O), else dropped on the window
-    QTest::newRow("Ctrl+O, Return on a saved design") << true;
-    QTest::newRow("dropped on the window") << false;
+    QTest::addColumn<OpenedBy>("openedBy");
+    QTest::newRow("Ctrl+O, Return on a saved design") << OpenedBy::Sheet;
+    QTest::newRow("dropped on the window") << OpenedBy::Drop;
+    QTest::newRow("Ctrl+O, Other File…, the file chosen") << OpenedBy::FileDialog;
+    QTest::newRow("Ctrl+O, Other File…, Escape") << OpenedBy::FileDialogCancelled;
 }
 
 // An opened design redraws the overview's rows: the keyboard stays on the row it was on, shown with its
-// ring, rather than on nothing.
+// ring, rather than on nothing; so does a file dialog closed without a file.
 void ReopenDesignTest::keyboardKeepsItsRowWhenADesignOpens() {
-    QFETCH(bool, fromSheet);
+    QFETCH(OpenedBy, openedBy);
     QTemporaryDir documents;
     Device device(documents.path());
     AppFixture f(AppFixture::Drawing::Quick);
@@ -555,20 +560,35 @@ void ReopenDesignTest::keyboardKeepsItsRowWhenADesignOpens() {
         write(documents.filePath("2026-12-21 14.05 – power, 3 groups/SORVEXLiteStudyDesign.json"),
               QJsonDocument(*f.state().lastDocument).toJson());
     QVERIFY(!path.isEmpty());
+    // A second file beside it, so that the dialog's list of that folder has two entries to wait for.
+    QVERIFY(!write(documents.filePath("2026-12-21 14.05 – power, 3 groups/zzz.json"), "{}").isEmpty());
     f.state().reset();
     UiDriver& ui = f.ui();
     QTRY_VERIFY(ui.isShown("designTableCell0_2"));
     ui.find("designTableCell0_2")->forceActiveFocus(Qt::TabFocusReason);
 
-    if (fromSheet) {
+    if (openedBy == OpenedBy::Drop) {
+        dropOnWindow(ui, path);
+    } else {
         ui.key(Qt::Key_O, Qt::ControlModifier);
         QTRY_COMPARE(ui.window()->activeFocusItem()->objectName(), QStringLiteral("actionSheetButton0"));
+        if (openedBy != OpenedBy::Sheet) {
+            ui.key(Qt::Key_Tab); // "Other File…"
+            QCOMPARE(ui.window()->activeFocusItem()->objectName(), QStringLiteral("actionSheetButton1"));
+        }
         ui.key(Qt::Key_Return);
-    } else {
-        dropOnWindow(ui, path);
+        if (openedBy == OpenedBy::FileDialog) {
+            QTRY_VERIFY(dialogShown(ui));
+            QTRY_VERIFY(ui.isShown("fileDialogDelegate0"));
+            QVERIFY(chooseInDialog(ui, 0)); // the saved design
+        } else if (openedBy == OpenedBy::FileDialogCancelled) {
+            QTRY_VERIFY(dialogShown(ui));
+            ui.key(Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!dialogShown(ui));
     }
     QVERIFY(!ui.isShown("alert"));
-    QTRY_VERIFY(ui.isShown("calculateButton"));
+    if (openedBy != OpenedBy::FileDialogCancelled) QTRY_VERIFY(ui.isShown("calculateButton"));
     QTRY_VERIFY(ui.window()->activeFocusItem() &&
                 ui.window()->activeFocusItem()->objectName() == QStringLiteral("designTableCell0_2"));
     QVERIFY(ui.window()->activeFocusItem()->isVisible());

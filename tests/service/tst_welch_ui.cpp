@@ -68,6 +68,7 @@ private slots:
     void refusalAlerts();
     void typeIErrorWarning_data();
     void typeIErrorWarning();
+    void ownTypeIErrorLine();
 };
 
 void WelchUiTest::welchDesignThroughTheWindow() {
@@ -235,6 +236,46 @@ void WelchUiTest::tenGroupsFitAndScroll() {
     ui.screenshot("welch-ten-groups-bottom");
     QVERIFY(back(ui));
     QCOMPARE(f.state().groupVariances[9].text, QStringLiteral("2.5"));
+}
+
+// Welch's test is approximate itself: two groups of 3 and 12 with variances 9 and 1 reject equal means 6.8 %
+// of the time at alpha 0.05 (the built-in server's power of the design with its means made equal), and the
+// results say so under the curve and in the e-mail's lines.
+void WelchUiTest::ownTypeIErrorLine() {
+    AppFixture f(AppFixture::Drawing::Quick);
+    f.start();
+    StudyPlan& s = f.state();
+    s.solvingFor = SolvingFor::Power;
+    s.alpha = WrittenNumber::fromText(QStringLiteral("0.05"));
+    s.groupCount = 2;
+    s.relativeSizes[1] = 4;
+    s.relativeSizesEntered = true;
+    s.smallestGroupSizes[0] = WrittenNumber::fromText(QStringLiteral("3"));
+    s.smallestGroupSizesEntered = true;
+    s.test = TestKind::Welch;
+    s.means[0] = WrittenNumber::fromText(QStringLiteral("0"));
+    s.means[1] = WrittenNumber::fromText(QStringLiteral("1"));
+    s.groupVariances[0] = WrittenNumber::fromText(QStringLiteral("9"));
+    s.groupVariances[1] = WrittenNumber::fromText(QStringLiteral("1"));
+    UiDriver& ui = f.ui();
+    QVERIFY(showOverviewAgain(ui));
+    QTRY_VERIFY(ui.isShown("calculateButton"));
+    QVERIFY(ui.click("calculateButton"));
+    QVERIFY(f.waitForAnswer());
+    f.clock().advance(5000);
+    ui.settle();
+    QTRY_VERIFY(ui.isShown("powerResultControllerView"));
+    auto* results = f.designTopAs<SorvexPowerResultViewController>();
+    QVERIFY(results);
+    const QString line =
+        QStringLiteral("Welch's test rejects equal means 6.8 % of the time in this design, not 5 %");
+    QTRY_VERIFY2(ui.text("typeIErrorWarning").contains(line), qPrintable(ui.text("typeIErrorWarning")));
+    QVERIFY(results->powerCurve->lines().contains(line));
+    ui.screenshot("welch-own-type-i-error");
+    // Within 0.005 of alpha nothing is said; beyond, the rate with one decimal.
+    QCOMPARE(TestNames::testSizeLine(0.0549, 0.05), QString());
+    QCOMPARE(TestNames::testSizeLine(0.0151, 0.01),
+             QStringLiteral("Welch's test rejects equal means 1.5 % of the time in this design, not 1 %"));
 }
 
 void WelchUiTest::refusalAlerts_data() {
