@@ -14,10 +14,10 @@
 
 namespace {
 
-// The large spinner of the progress alert: its side, and how far above the alert's bottom edge its
-// centre sits.
+// The large spinner of the progress alert: its side, and the free space above and below it, between
+// the title and the Cancel button.
 constexpr qreal spinnerSide = 37;
-constexpr qreal spinnerCentreAboveBottom = 40;
+constexpr qreal spinnerMargin = 8;
 
 // Unlocks the screen after a failed exchange; the design can be sent again at once.
 void unlock(SorvexDesignViewController* vc) {
@@ -36,17 +36,18 @@ tk::AlertView* plainAlert(const QString& title, const QString& message, tk::Aler
     return alert;
 }
 
-// The progress alert, shown from the tap until the results screen is about to open: no buttons, a
-// large white spinner; dismissing it from code reaches no delegate call.
+// The progress alert, shown from the tap until the results screen is about to open: a large white
+// spinner under the title, and Cancel; dismissing it from code reaches no delegate call.
 void showProgressAlert(SorvexDesignViewController* vc) {
     // Its one button, "Cancel" (Escape), stops the calculation.
     tk::AlertView* alert = plainAlert(QStringLiteral("Please wait,\ncalculating power...."), QString(), vc,
                                       SorvexDesignViewController::cancelCalculationTitle);
+    alert->setAccessoryHeight(spinnerSide + 2 * spinnerMargin);
     vc->baseAlert = alert;
     alert->show();
     auto* spinner = new tk::ActivityIndicatorView(tk::ActivityIndicatorStyle::WhiteLarge, alert);
     spinner->setObjectName(QStringLiteral("progressSpinner"));
-    const QPointF centre(alert->size().width() / 2, alert->size().height() - spinnerCentreAboveBottom);
+    const QPointF centre = alert->accessoryFrame().center();
     spinner->setCenter(centre);
     spinner->setFrame(
         QRectF(centre - QPointF(spinnerSide / 2, spinnerSide / 2), QSizeF(spinnerSide, spinnerSide)));

@@ -16,13 +16,25 @@ AlertView::AlertView(const QString& title, const QString& message, AlertViewDele
     m_buttons.append(otherButtonTitles);
 }
 
+namespace {
+// The height of the texts, from their lines, with the margin above them.
+qreal textsHeight(const QString& title, const QString& message) {
+    const int titleLines = title.isEmpty() ? 0 : int(title.count(QLatin1Char('\n'))) + 1;
+    const int messageLines = message.isEmpty() ? 0 : int(message.size() / 36) + 1;
+    return 20 + titleLines * 24 + messageLines * 20;
+}
+constexpr qreal alertWidth = 284;
+} // namespace
+
 QSizeF AlertView::size() const {
-    // A fixed width and a height from the lines of text and the button row.
-    const int titleLines = m_title.isEmpty() ? 0 : int(m_title.count(QLatin1Char('\n'))) + 1;
-    const int messageLines = m_message.isEmpty() ? 0 : int(m_message.size() / 36) + 1;
-    qreal h = 20 + titleLines * 24 + messageLines * 20;
+    // A fixed width and a height from the lines of text, the accessory's band and the button row.
+    qreal h = textsHeight(m_title, m_message) + m_accessoryHeight;
     h += m_buttons.isEmpty() ? 80 : 60;
-    return {284, h};
+    return {alertWidth, h};
+}
+
+QRectF AlertView::accessoryFrame() const {
+    return {0, textsHeight(m_title, m_message), alertWidth, m_accessoryHeight};
 }
 
 void AlertView::show() {

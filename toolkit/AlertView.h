@@ -27,6 +27,7 @@ class AlertView : public tk::OverlayView {
     Q_PROPERTY(QStringList buttonTitles READ buttonTitles CONSTANT)
     Q_PROPERTY(int cancelButtonIndex READ cancelButtonIndex CONSTANT)
     Q_PROPERTY(QSizeF size READ size CONSTANT)
+    Q_PROPERTY(qreal accessoryHeight READ accessoryHeight CONSTANT)
 public:
     AlertView(const QString& title, const QString& message, AlertViewDelegate* delegate,
               const QString& cancelButtonTitle, const QStringList& otherButtonTitles = {},
@@ -42,6 +43,11 @@ public:
     // The alert's size in points once laid out; subviews are placed within it.
     QSizeF size() const;
     QRectF bounds() const { return QRectF(QPointF(0, 0), size()); }
+    // A band of this height between the texts and the buttons, kept free for a subview such as a
+    // spinner; set it before the alert is shown. accessoryFrame() is the band within the alert.
+    void setAccessoryHeight(qreal height) { m_accessoryHeight = height; }
+    qreal accessoryHeight() const { return m_accessoryHeight; }
+    QRectF accessoryFrame() const;
 
     void show();
     void dismissWithClickedButtonIndexAnimated(int buttonIndex, bool animated);
@@ -56,6 +62,7 @@ private:
     QString m_message;
     QStringList m_buttons;
     int m_cancelIndex = -1;
+    qreal m_accessoryHeight = 0;
     AlertViewDelegate* m_delegate;
     QPointer<QObject> m_delegateGuard;
 };

@@ -286,7 +286,8 @@ TEST(CommandLineProgramTest, MethodLevyAnswersTheApproximation) {
     doc.nominalPowers = {"0.80"};
     const std::string file = temporaryFile(doc.text());
     for (const auto& [method, total] : {std::pair{"levy", 126}, std::pair{"exact", 140}}) {
-        ChildProcess program({SORVEX_POWER_PROGRAM, "--solve", "samplesize", "--method", method, file});
+        ChildProcess program({SORVEX_POWER_PROGRAM, "--solve", "samplesize", "--method", method,
+                              "--max-request-ms", "60000", file});
         const nlohmann::json answer = nlohmann::json::parse(program.readAllOutput());
         EXPECT_EQ(program.wait(), 0);
         EXPECT_EQ(answer.at(0)["totalSampleSize"], total) << method;

@@ -127,9 +127,18 @@ void CalculationUiTest::completeDesignCalculateAndSeeTheResults() {
     const QRectF spinRect = spinner->mapRectToScene(QRectF(0, 0, spinner->width(), spinner->height()));
     QVERIFY(boxRect.contains(spinRect));
     QCOMPARE(spinRect.center().x(), boxRect.center().x());
-    QCOMPARE(boxRect.bottom() - spinRect.center().y(), 40.0);
+    // It is seen: below the title's text and above the Cancel button, with room either side.
+    const auto sceneRect = [&](const char* name) {
+        QQuickItem* item = ui.find(name);
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    const QRectF clear = spinRect.adjusted(-4, -4, 4, 4);
     QQuickItem* title = ui.find("alertTitle");
-    QVERIFY(!title->mapRectToScene(QRectF(0, 0, title->width(), title->height())).intersects(spinRect));
+    const QRectF titleText =
+        title->mapRectToScene(QRectF(0, 0, title->width(), title->property("contentHeight").toReal()));
+    QVERIFY(!titleText.intersects(clear));
+    QVERIFY(!sceneRect("alertButton0").intersects(clear));
+    QVERIFY(titleText.bottom() < spinRect.top() && spinRect.bottom() < sceneRect("alertButton0").top());
     ui.screenshot("calculation-progress-alert");
 
     // 4.0 s later the alert goes, 1.0 s after that the results screen comes.

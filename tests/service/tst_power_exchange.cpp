@@ -179,7 +179,9 @@ void PowerExchangeTest::builtInServer() {
     QVERIFY(spinner);
     QCOMPARE(spinner->style(), tk::ActivityIndicatorStyle::WhiteLarge);
     QVERIFY(spinner->isAnimating());
-    QCOMPARE(spinner->center(), QPointF(alert->size().width() / 2, alert->size().height() - 40));
+    // In the band the alert keeps free between its title and its button.
+    QVERIFY(alert->accessoryFrame().contains(spinner->frame()));
+    QCOMPARE(spinner->center(), alert->accessoryFrame().center());
     QVERIFY(alert->subviews().contains(spinner));
 
     // 4.0 s on the clock, then the alert goes; 1.0 s later the results screen is pushed.

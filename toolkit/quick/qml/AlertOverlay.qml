@@ -15,7 +15,9 @@ Item {
         id: box
         objectName: "alert"
         width: shown.overlay.size.width
-        height: Math.max(shown.overlay.size.height, texts.height + buttons.height + 36)
+        // The accessory's band (a spinner) lies between the texts and the buttons.
+        height: Math.max(shown.overlay.size.height,
+                         texts.height + shown.overlay.accessoryHeight + buttons.height + 36)
         anchors.centerIn: parent
         radius: 14
         color: "#2f3a4f"
@@ -24,8 +26,8 @@ Item {
         Accessible.role: Accessible.AlertMessage
         Accessible.name: shown.overlay.title
         Accessible.description: shown.overlay.message
-        // An alert without buttons (the calculation's progress) holds the focus
-        // itself, so that it is announced and nothing under it keeps the keyboard.
+        // An alert without buttons holds the focus itself, so that it is announced
+        // and nothing under it keeps the keyboard.
         focus: shown.overlay.buttonTitles.length === 0
         Column {
             id: texts
