@@ -271,6 +271,8 @@ void WelchUiTest::ownTypeIErrorLine() {
         QStringLiteral("Welch's test rejects equal means 6.8 % of the time in this design, not 5 %");
     QTRY_VERIFY2(ui.text("typeIErrorWarning").contains(line), qPrintable(ui.text("typeIErrorWarning")));
     QVERIFY(results->powerCurve->lines().contains(line));
+    ui.scrollIntoView(ui.find("typeIErrorWarning"));
+    ui.settle();
     ui.screenshot("welch-own-type-i-error");
     // Within 0.005 of alpha nothing is said; beyond, the rate with one decimal.
     QCOMPARE(TestNames::testSizeLine(0.0549, 0.05), QString());
