@@ -76,7 +76,13 @@ Item {
                 required property int index
                 objectName: root.prefix + "Row" + index
                 width: cells.width
-                height: 20
+                // As tall as its tallest cell: a text too long for its column goes on to a second line.
+                height: {
+                    var tallest = 20
+                    for (var i = 0; i < cells.children.length; ++i)
+                        tallest = Math.max(tallest, cells.children[i].implicitHeight + 4)
+                    return tallest
+                }
                 Accessible.role: Accessible.Row
                 Accessible.name: modelData.join(" ")
                 Rectangle {
@@ -96,16 +102,16 @@ Item {
                             required property int index
                             objectName: root.prefix + "Cell" + tableRow.index + "_" + index
                             width: index === 0 ? root.firstWidth : root.cellWidth
-                            height: 20
+                            height: tableRow.height
                             verticalAlignment: Text.AlignVCenter
                             horizontalAlignment: index === 0 ? Text.AlignLeft : Text.AlignRight
-                            // A gap before each power: "0.92" and "above 0.99" never run together,
-                            // and a text too long for its column is cut short rather than drawn over
-                            // the next.
+                            // A gap before each power: "0.92" and "above 0.99" never run together.
+                            // A text too long for its column wraps within it (between words where it
+                            // can), so that it is read in full and never drawn over the next.
                             leftPadding: index === 0 ? 0 : 8
                             text: modelData
                             textFormat: Text.PlainText
-                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
                             font.family: Theme.fontFamily
                             font.pixelSize: 12
                             font.bold: tableRow.index === 0
