@@ -56,7 +56,12 @@ QString tablePower(const QString& power) {
 
 QString designSentence(const Input& in) {
     const int groups = int(in.means.size());
-    const QString test = statisticalTest(in.test).nameInSentence;
+    // An analysis adjusted for covariates is named at the start, so that no reader takes its power for the
+    // unadjusted test's.
+    const QString test =
+        in.covariates.isEmpty()
+            ? statisticalTest(in.test).nameInSentence
+            : QStringLiteral("an analysis of covariance (ANCOVA) with %1").arg(in.covariates);
     QStringList ratio;
     for (qint64 r : in.relativeSizes)
         ratio << QString::number(r);
@@ -218,11 +223,10 @@ QString dropoutSentence(const Input& in) {
 QString methodSentence(const Input& in) {
     if (!in.covariates.isEmpty())
         return QStringLiteral(
-                   "The analysis is an analysis of covariance (ANCOVA) adjusting for %1, the share of "
-                   "the within-group variance the covariates explain; power was computed for its F "
-                   "test with the covariates random and normal, as measured before randomisation "
-                   "(Shieh, 2020), with %2 %3.")
-            .arg(in.covariates, in.applicationName, in.applicationVersion);
+                   "R² is the share of the within-group variance the covariates explain; power was "
+                   "computed for the ANCOVA's F test with the covariates random and normal, as measured "
+                   "before randomisation (Shieh, 2020), with %1 %2.")
+            .arg(in.applicationName, in.applicationVersion);
     return QStringLiteral("Power was computed %1 with %2 %3.")
         .arg(statisticalTest(in.test).method, in.applicationName, in.applicationVersion);
 }

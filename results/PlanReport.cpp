@@ -164,15 +164,18 @@ QStringList designLines(const StudyPlan& plan) {
     for (int i = 0; i < plan.groupCount; ++i)
         relative << QString::number(plan.relativeSizes[size_t(i)]);
     const QStringList variances = varianceTexts(plan);
-    QStringList out{QStringLiteral("Solving for: %1").arg(plan.solvingForText()),
-                    QStringLiteral("Test: %1").arg(statisticalTest(plan.test).name),
-                    QStringLiteral("Type I error rate: %1").arg(plan.alpha.text),
-                    QStringLiteral("Number of groups: %1").arg(plan.groupCount),
-                    QStringLiteral("Relative group sizes: %1").arg(relative.join(QStringLiteral(", "))),
-                    QStringLiteral("Means: %1").arg(meanTexts(plan).join(QStringLiteral("; "))),
-                    variances.size() == 1
-                        ? QStringLiteral("Variance: %1").arg(variances.first())
-                        : QStringLiteral("Variances: %1").arg(variances.join(QStringLiteral("; ")))};
+    // A calculation adjusted for covariates names the analysis it computed, as the results' heading does.
+    const QString covariates = TestNames::covariatesOf(plan);
+    QStringList out{
+        QStringLiteral("Solving for: %1").arg(plan.solvingForText()),
+        QStringLiteral("Test: %1")
+            .arg(covariates.isEmpty() ? statisticalTest(plan.test).name : TestNames::ancovaName(covariates)),
+        QStringLiteral("Type I error rate: %1").arg(plan.alpha.text),
+        QStringLiteral("Number of groups: %1").arg(plan.groupCount),
+        QStringLiteral("Relative group sizes: %1").arg(relative.join(QStringLiteral(", "))),
+        QStringLiteral("Means: %1").arg(meanTexts(plan).join(QStringLiteral("; "))),
+        variances.size() == 1 ? QStringLiteral("Variance: %1").arg(variances.first())
+                              : QStringLiteral("Variances: %1").arg(variances.join(QStringLiteral("; ")))};
     if (plan.dropoutPercent) out << QStringLiteral("Expected dropout: %1%").arg(*plan.dropoutPercent);
     return out;
 }

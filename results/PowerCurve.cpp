@@ -21,8 +21,10 @@ QString resultRowLine(const ResultRow& row) {
     for (qint64 size : row.groupSizes)
         groups << QString::number(size);
     const StatisticalTest& test = statisticalTest(row.test);
-    const QString power =
-        test.isDefault ? QStringLiteral("power") : QStringLiteral("power of %1").arg(test.name);
+    const QString power = !row.covariates.isEmpty()
+                              ? QStringLiteral("power of %1").arg(TestNames::ancovaName(row.covariates))
+                          : test.isDefault ? QStringLiteral("power")
+                                           : QStringLiteral("power of %1").arg(test.name);
     QString line = QStringLiteral("N = %1: %2 per group, %3 %4")
                        .arg(row.total)
                        .arg(groups.join(QStringLiteral(", ")), power, powerText(row.power));

@@ -25,11 +25,14 @@ struct ResultRow {
     double targetPower = 0.0;   // that nominal power's value (the record's), where the curve draws it
     QVector<qint64> groupSizes; // the total shared out over the groups
     TestKind test = TestKind::ClassicF;
+    // The covariates the calculation adjusted for, "1 covariate (R² = 0.50)"; empty: none.
+    QString covariates;
 };
 
 // "N = 110: 11, 22, 11, 22, 11, 33 per group, power 0.804 (target 0.8)": the power with the table's
 // digits and the target as the table names it; without a target the part in brackets is left out. A power
-// of Welch's test is named: "..., power of Welch's F test 0.284".
+// of Welch's test is named: "..., power of Welch's F test 0.284", and so is an analysis adjusted for
+// covariates: "..., power of ANCOVA with 1 covariate (R² = 0.50) 0.985".
 QString resultRowLine(const ResultRow& row);
 // "Cohen's f = 0.354 with the group weights 1/10, 2/10, ...": the design's effect size with the weights
 // r_i / sum r of its allocation. Empty for Welch's test: Cohen's f is there to be given to programs that

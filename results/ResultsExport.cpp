@@ -2,6 +2,7 @@
 #include "ResultsExport.h"
 
 #include "ResultCellText.h"
+#include "TestNames.h"
 
 #include "state/StudyPlan.h"
 
@@ -70,6 +71,7 @@ QVector<ResultRow> resultRows(const StudyPlan& plan) {
         row.power = *record.actualPower.value;
         row.groupSizes = record.groupSizes;
         row.test = record.test;
+        row.covariates = TestNames::covariatesOf(plan);
         // A target has the same digits in every line, whichever mode ("0.8" reads "0.80").
         if (record.target) {
             row.target = targetText(record.target->text);

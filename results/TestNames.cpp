@@ -29,9 +29,13 @@ QString covariatesOf(const StudyPlan& plan) {
         .arg(covariate.value(QStringLiteral("rSquared")).toString());
 }
 
+QString ancovaName(const QString& covariates) {
+    return QStringLiteral("ANCOVA with ") + covariates;
+}
+
 QString resultsHeading(const StudyPlan& plan) {
     const QString covariates = covariatesOf(plan);
-    if (!covariates.isEmpty()) return QStringLiteral("ANCOVA with ") + covariates;
+    if (!covariates.isEmpty()) return ancovaName(covariates);
     return resultsHeading(resultsTest(plan));
 }
 

@@ -32,6 +32,8 @@ QString resultsHeading(TestKind test);
 QString resultsHeading(const StudyPlan& plan);
 // "1 covariate (R² = 0.50)" when the last calculation was adjusted for covariates, else empty.
 QString covariatesOf(const StudyPlan& plan);
+// The test of a calculation adjusted for covariates: "ANCOVA with 1 covariate (R² = 0.50)".
+QString ancovaName(const QString& covariates);
 
 // The warning line for a design with a variance for each group whose largest over smallest exceeds
 // varianceRatioLimit and whose relative group sizes are not all equal; empty for every other design.

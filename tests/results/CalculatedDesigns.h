@@ -22,6 +22,8 @@ struct CalculatedDesign {
     QStringList smallestGroupSizes; // solving for power, one per size field (empty: not used)
     QList<int> nominalPowerSlots;   // solving for sample size: the ticked boxes 0 to 3 (0.80 ... 0.975)
     QString alpha = QStringLiteral("0.05");
+    int covariates = 0;                   // the Covariate step's number (0: not used)
+    QString covariatePercent = QString(); // and the percent of the within-group variance they explain
 };
 Q_DECLARE_METATYPE(CalculatedDesign)
 
@@ -79,6 +81,8 @@ inline QJsonArray calculate(SorvexAppDelegate& s, const CalculatedDesign& d) {
         s.smallestGroupSizes[size_t(i)] = WrittenNumber::fromText(sizes[i]);
         s.targets[size_t(i)] = d.nominalPowerSlots.contains(i);
     }
+    s.covariateCount = d.covariates;
+    s.covariatePercent = WrittenNumber::fromText(d.covariatePercent);
     const QByteArray body = createStudyDesignDocument(s);
     const auto answer = sorvex::power::PowerService::answer(
         power ? sorvex::power::SolveFor::Power : sorvex::power::SolveFor::SampleSize, body.toStdString());

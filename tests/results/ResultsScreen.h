@@ -17,6 +17,21 @@
 
 #include <functional>
 
+// Calculate on the overview as a person does it, through to the results screen; whileRunning runs once the
+// answer is there, before the results screen opens.
+inline bool calculateThroughTheWindow(AppFixture& f, const std::function<void()>& whileRunning = {}) {
+    UiDriver& ui = f.ui();
+    if (!QTest::qWaitFor([&] { return ui.isShown("calculateButton"); }, 5000) ||
+        !ui.click("calculateButton") || !f.waitForAnswer())
+        return false;
+    if (whileRunning) whileRunning();
+    f.clock().advance(4000);
+    ui.settle();
+    f.clock().advance(1000);
+    ui.settle();
+    return QTest::qWaitFor([&] { return ui.isShown("sendEmailButton"); }, 5000);
+}
+
 // Pushes the results screen of the design, once calculated, and waits until the curve and the further
 // answers are in. afterStart runs once the application has started.
 inline SorvexPowerResultViewController* openResults(AppFixture& f, const CalculatedDesign& design,

@@ -7,15 +7,22 @@
 #include "ResultsScreen.h"
 #include "UiDriver.h"
 
+#include "results/PlanReport.h"
 #include "results/PlannedContrasts.h"
 #include "results/ResultCellText.h"
+#include "results/ResultsExport.h"
 #include "results/SorvexPowerResultViewController.h"
 #include "server/service/PowerService.h"
 
+#include "toolkit/AlertView.h"
+
 #include <QAccessible>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -56,6 +63,7 @@ class PlannedContrastsUiTest : public QObject {
 private slots:
     void presetAndOwnContrastShowTheirPowersAndGoIntoTheReport();
     void solvingForSampleSizeEachContrastSaysTheTotalItNeeds();
+    void covariateIsNamedInEveryTextAndComesBackWithTheContrasts();
 };
 
 void PlannedContrastsUiTest::presetAndOwnContrastShowTheirPowersAndGoIntoTheReport() {
@@ -141,6 +149,78 @@ void PlannedContrastsUiTest::solvingForSampleSizeEachContrastSaysTheTotalItNeeds
             QVERIFY(cell);
             QVERIFY2(!cell->property("truncated").toBool(), qPrintable(cell->property("text").toString()));
         }
+}
+
+// One covariate explaining half the within-group variance, with the linear trend: every text that gives a
+// power names the ANCOVA (the powers are not the unadjusted test's), the report's contrasts are the
+// screen's, and the saved design opens again with both and the same report.
+void PlannedContrastsUiTest::covariateIsNamedInEveryTextAndComesBackWithTheContrasts() {
+    QTemporaryDir home;
+    const QString documents = home.filePath("Documents");
+    Device device(QString(), documents);
+    AppFixture f(AppFixture::Drawing::Quick);
+    CalculatedDesign design = workedExample();
+    design.covariates = 1;
+    design.covariatePercent = QStringLiteral("50");
+    SorvexPowerResultViewController* vc = openResults(f, design);
+    f.state().smallestGroupSizesEntered = true; // as the step leaves it
+    UiDriver& ui = f.ui();
+    QVERIFY(ui.click("contrastPreset0"));
+    QTRY_VERIFY(ui.isShown("contrastsTable"));
+
+    const QString ancova = QStringLiteral("ANCOVA with 1 covariate (R² = 0.50)");
+    const QString power = powerText(f.state().results[0]->actualPower.value.value_or(0));
+    QCOMPARE(ui.text("resultLine1"),
+             QStringLiteral("N = 40: 10, 10, 20 per group, power of %1 %2").arg(ancova, power));
+    const PlanReport::Report report = vc->report();
+    QVERIFY2(report.designLines.contains("Test: " + ancova), qPrintable(report.designLines.join('\n')));
+    QVERIFY2(report.justification.startsWith(
+                 "A power analysis was conducted for an analysis of covariance (ANCOVA) with 1 covariate "
+                 "(R² = 0.50) comparing the means of 3 groups"),
+             qPrintable(report.justification));
+    // The contrasts' part of the report is the screen's table.
+    QStringList headers;
+    const QVector<QStringList> shown = tableCells(ui.find("contrastsTable"), &headers);
+    QCOMPARE(report.sections.size(), 1);
+    QCOMPARE(report.sections[0].table.rows, shown);
+    QCOMPARE(report.sections[0].lines,
+             QStringList{QStringLiteral("Linear trend (-1, 0, 1): power %1 at N = 40, %2 at N = 80")
+                             .arg(shown.value(0).value(1), shown.value(0).value(2))});
+
+    // Save Files: the text file is the report's lines, the row's naming the ANCOVA.
+    QVERIFY(ui.click("sendEmailButton"));
+    QVERIFY(ui.click("actionSheetButton3"));
+    QCOMPARE(tk::AlertView::visibleAlerts().value(0)->title(), QStringLiteral("Files Saved"));
+    QVERIFY(ui.click("alertButton0"));
+    const QStringList folders = QDir(documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(folders.size(), 1);
+    QFile text(QDir(documents).filePath(folders[0] + "/" + ResultsExport::resultLinesFileName));
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    const QStringList saved = QString::fromUtf8(text.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(saved, report.textLines());
+    QVERIFY(saved.value(0).endsWith("power of " + ancova + " " + power));
+
+    // Opened again: the covariate and the contrast are back, and so are the screen's table and the report.
+    QVERIFY(ui.click("backButton"));
+    QTRY_VERIFY(ui.isShown("openDesignButton"));
+    f.state().reset();
+    QVERIFY(ui.click("openDesignButton"));
+    QVERIFY(ui.click("actionSheetButton0"));
+    QVERIFY(!ui.isShown("alert"));
+    QTRY_COMPARE(ui.text("designTableCell0_6Detail"), QStringLiteral("1, R² = 0.50"));
+    QCOMPARE(f.state().contrasts.size(), 1);
+    QVERIFY(calculateThroughTheWindow(f));
+    auto* reopened =
+        qobject_cast<SorvexPowerResultViewController*>(f.designNavigation()->topViewController());
+    QVERIFY(reopened);
+    QTRY_VERIFY(!reopened->powerCurve->isWaiting() && !reopened->answers->isWaiting());
+    QTRY_VERIFY(ui.isShown("contrastsTable"));
+    headers.clear();
+    QTRY_COMPARE(tableCells(ui.find("contrastsTable"), &headers), shown);
+    QCOMPARE(ui.text("resultsTableHeader0"), ancova);
+    QCOMPARE(reopened->report().textLines(), report.textLines());
+    ui.scrollIntoView(ui.find("contrastsTable"));
+    ui.screenshot("covariate-contrasts-reopened");
 }
 
 QTEST_MAIN(PlannedContrastsUiTest)

@@ -8,6 +8,7 @@
 #include "CalculatedDesigns.h"
 #include "DesignFixtures.h"
 #include "DesignWindow.h"
+#include "ResultsScreen.h"
 #include "TestSettings.h"
 #include "UiDriver.h"
 
@@ -40,8 +41,8 @@
 namespace {
 
 // Settings for the running test; the earlier ones come back afterwards.
-struct Device : TestSettings {
-    explicit Device(const QString& documents, const QString& designFile = {}) {
+struct Folders : TestSettings {
+    explicit Folders(const QString& documents, const QString& designFile = {}) {
         Settings::current().sendmail.clear();
         Settings::current().documents = documents;
         Settings::current().designFile = designFile;
@@ -64,21 +65,6 @@ QStringList tableTexts(UiDriver& ui) {
         texts << ui.text(QStringLiteral("powerResultLabel%1").arg(row))
               << ui.text(QStringLiteral("sampleSizeResultLabel%1").arg(row));
     return texts;
-}
-
-// Calculate on the overview as a person does it, through to the results screen; whileRunning runs once the
-// answer is there, before the results screen opens.
-bool calculateThroughTheWindow(AppFixture& f, const std::function<void()>& whileRunning = {}) {
-    UiDriver& ui = f.ui();
-    if (!QTest::qWaitFor([&] { return ui.isShown("calculateButton"); }, 5000) ||
-        !ui.click("calculateButton") || !f.waitForAnswer())
-        return false;
-    if (whileRunning) whileRunning();
-    f.clock().advance(4000);
-    ui.settle();
-    f.clock().advance(1000);
-    ui.settle();
-    return QTest::qWaitFor([&] { return ui.isShown("sendEmailButton"); }, 5000);
 }
 
 // Drags the file over the window and drops it, as the desktop does.
@@ -145,7 +131,7 @@ private slots:
 void ReopenDesignTest::savedDesignOpensAgainWithTheSameTable() {
     QTemporaryDir home;
     const QString documents = home.filePath("Documents");
-    Device device(documents);
+    Folders device(documents);
     QStringList table;
     StudyPlan saved;
     QString document;
@@ -237,7 +223,7 @@ void ReopenDesignTest::savedDesignOpensAgainWithTheSameTable() {
 void ReopenDesignTest::wholePlanComesBackWithItsReport() {
     QTemporaryDir home;
     const QString documents = home.filePath("Documents");
-    Device device(documents);
+    Folders device(documents);
     const QString title = QStringLiteral("Reading tutoring pilot, ten schools");
     const QDateTime moment(QDate(2026, 12, 21), QTime(14, 5));
     QStringList table;
@@ -341,7 +327,7 @@ void ReopenDesignTest::unreadableDocumentsAreRefused() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
     QTemporaryDir home;
-    Device device(home.filePath("Documents"));
+    Folders device(home.filePath("Documents"));
     AppFixture f(AppFixture::Drawing::Quick);
     f.start();
     completePowerDesign(f.state());
@@ -363,7 +349,7 @@ void ReopenDesignTest::unreadableDocumentsAreRefused() {
 
 void ReopenDesignTest::refusedAtStartTheWelcomeScreenStays() {
     QTemporaryDir home;
-    Device device(home.filePath("Documents"), home.filePath("missing.json"));
+    Folders device(home.filePath("Documents"), home.filePath("missing.json"));
     AppFixture f(AppFixture::Drawing::Quick);
     UiDriver& ui = f.ui();
     QTRY_VERIFY(ui.isShown("alert"));
@@ -465,7 +451,7 @@ void ReopenDesignTest::openedDesignSendsItsTest() {
     QFETCH(bool, visited);
     QFETCH(QStringList, sent);
     QTemporaryDir home;
-    Device device(home.filePath("Documents"));
+    Folders device(home.filePath("Documents"));
     AppFixture f(AppFixture::Drawing::Quick);
     f.start();
     calculate(f.state(), workedExample());
@@ -551,7 +537,7 @@ void ReopenDesignTest::keyboardKeepsItsRowWhenADesignOpens_data() {
 void ReopenDesignTest::keyboardKeepsItsRowWhenADesignOpens() {
     QFETCH(OpenedBy, openedBy);
     QTemporaryDir documents;
-    Device device(documents.path());
+    Folders device(documents.path());
     AppFixture f(AppFixture::Drawing::Quick);
     f.start();
     calculate(f.state(), workedExample());
@@ -598,7 +584,7 @@ void ReopenDesignTest::fileDialogOpensADesignFromAnyFolder() {
     QTemporaryDir home;
     const QString documents = home.filePath("Documents");
     QVERIFY(QDir(home.path()).mkpath("Documents/elsewhere"));
-    Device device(documents);
+    Folders device(documents);
     AppFixture f(AppFixture::Drawing::Quick);
     f.start();
     calculate(f.state(), workedExample());
