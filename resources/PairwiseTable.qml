@@ -19,8 +19,20 @@ Item {
     property var grid: answers ? answers.pairsGrid : []
     readonly property var header: grid.length > 0 ? grid[0] : []
     property real firstWidth: 64
+    // A column is 90 px, or wider where its longest text needs it ("0.906 (N = 112)" of a contrast solving
+    // for sample size), as far as the table's width allows: beyond that a text is cut short.
     readonly property real cellWidth: header.length > 1
-                                      ? Math.max(52, Math.min(90, (width - 24 - firstWidth) / (header.length - 1))) : 60
+                                      ? Math.max(52, Math.min(Math.max(90, widestCell + 8 + 4),
+                                                              (width - 24 - firstWidth) / (header.length - 1))) : 60
+    readonly property real widestCell: {
+        let widest = 0
+        for (let r = 0; r < grid.length; ++r)
+            for (let c = 1; c < grid[r].length; ++c)
+                widest = Math.max(widest, (r === 0 ? boldMetrics : metrics).advanceWidth(grid[r][c]))
+        return widest
+    }
+    FontMetrics { id: metrics; font.family: Theme.fontFamily; font.pixelSize: 12 }
+    FontMetrics { id: boldMetrics; font.family: Theme.fontFamily; font.pixelSize: 12; font.bold: true }
     objectName: prefix + "Table"
     visible: shown
     height: visible ? column.height : 0

@@ -142,6 +142,13 @@ void PlannedContrastsUiTest::solvingForSampleSizeEachContrastSaysTheTotalItNeeds
         QVERIFY2(rows[c].value(1).endsWith(QStringLiteral(" (N = %1)").arg(total)),
                  qPrintable(rows[c].value(1)));
     }
+    // The screen draws each cell whole, not cut short ("0.906 (N = …"): a screen reader's name has it all.
+    for (int r = 0; r <= 2; ++r)
+        for (int c = 0; c <= 1; ++c) {
+            const QQuickItem* cell = ui.find(QStringLiteral("contrastsCell%1_%2").arg(r).arg(c));
+            QVERIFY(cell);
+            QVERIFY2(!cell->property("truncated").toBool(), qPrintable(cell->property("text").toString()));
+        }
 }
 
 // One covariate explaining half the within-group variance, with the linear trend: every text that gives a
