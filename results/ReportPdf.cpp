@@ -66,6 +66,9 @@ public:
     qreal width() const { return m_area.width(); }
     qreal y() const { return m_y; }
     int pages() const { return m_pageNumber; }
+    // The height left on this page, and whether nothing is drawn on it yet (but its running head).
+    qreal room() const { return m_area.bottom() - m_y; }
+    bool pageEmpty() const { return m_y <= m_pageTop; }
     void advance(qreal height) { m_y += height; }
 
     // Makes room for a block of the height; returns the block's top.
@@ -182,66 +185,81 @@ qreal rowHeight(Flow& flow, const QStringList& cells, const QVector<qreal>& widt
     return height + 2 * cellPadding - 1;
 }
 
-// Tables side by side, row by row: the header, then each row; a table's rows that go on to a new page
-// repeat its header there.
-void drawTables(Flow& flow, const QVector<PlanReport::Table>& tables) {
-    if (tables.isEmpty()) return;
-    const qreal width = (flow.width() - columnGap * qreal(tables.size() - 1)) / qreal(tables.size());
-    // Parts of one table (the same header) share their columns' widths.
-    PlanReport::Table all = tables.first();
-    for (qsizetype t = 1; t < tables.size(); ++t)
-        all.rows << tables[t].rows;
-    const bool parts = std::all_of(tables.begin(), tables.end(),
-                                   [&all](const PlanReport::Table& t) { return t.header == all.header; });
-    QVector<QVector<qreal>> widths;
-    for (const PlanReport::Table& t : tables)
-        widths << columnWidths(flow, parts ? all : t, width);
-    qsizetype rowCount = 0;
-    for (const PlanReport::Table& t : tables)
-        rowCount = std::max(rowCount, t.rows.size());
-    QPainter& p = flow.painter();
-    const auto drawRow = [&](bool header, qsizetype r) {
-        qreal height = 0;
-        for (qsizetype t = 0; t < tables.size(); ++t) {
-            const QStringList cells = header ? tables[t].header : tables[t].rows.value(r);
-            height = std::max(height, rowHeight(flow, cells, widths[t], header ? headerFont : cellFont));
-        }
+// A table whose rows stand in blocks side by side (one block unless asked for more), read down the first
+// block, then the next. A page's blocks hold consecutive rows, balanced over the blocks when the rest of
+// the table fits, so that a table going on to a new page reads in order: everything on one page before
+// anything on the next. It repeats its header on every page it reaches.
+void drawTable(Flow& flow, const PlanReport::Table& table, qsizetype blocks = 1) {
+    const qreal blockWidth = (flow.width() - columnGap * qreal(blocks - 1)) / qreal(blocks);
+    const QVector<qreal> widths = columnWidths(flow, table, blockWidth);
+    const qreal tableWidth = std::accumulate(widths.begin(), widths.end(), 0.0);
+    const qreal headerHeight = rowHeight(flow, table.header, widths, headerFont);
+    QVector<qreal> heights;
+    for (const QStringList& row : table.rows)
+        heights << rowHeight(flow, row, widths, cellFont);
+    // A line of `count` rows from `first` on, `each` to a block: as tall as its tallest row.
+    const auto lineHeight = [&](qsizetype first, qsizetype count, qsizetype each, qsizetype line) {
+        qreal tallest = 0;
+        for (qsizetype b = 0; b < blocks && b * each + line < count; ++b)
+            tallest = std::max(tallest, heights[first + b * each + line]);
+        return tallest;
+    };
+    const auto partHeight = [&](qsizetype first, qsizetype count, qsizetype each) {
+        qreal height = headerHeight;
+        for (qsizetype line = 0; line < each; ++line)
+            height += lineHeight(first, count, each, line);
         return height;
     };
-    const auto paintRow = [&](bool header, qsizetype r, qreal top, qreal height) {
-        for (qsizetype t = 0; t < tables.size(); ++t) {
-            if (!header && r >= tables[t].rows.size()) continue;
-            const QStringList cells = header ? tables[t].header : tables[t].rows[r];
-            qreal x = flow.left() + qreal(t) * (width + columnGap);
-            const qreal tableWidth = std::accumulate(widths[t].begin(), widths[t].end(), 0.0);
-            if (header) p.fillRect(QRectF(x, top, tableWidth, height), headerFill);
-            for (qsizetype c = 0; c < widths[t].size(); ++c) {
-                flow.draw(QRectF(x + cellPadding, top + cellPadding - 0.5, widths[t][c] - 2 * cellPadding,
-                                 height - 2 * cellPadding + 1),
-                          cells.value(c), header ? headerFont : cellFont, Qt::black,
-                          (c == 0 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
-                x += widths[t][c];
-            }
-            p.setPen(QPen(ruleColour, 0.6));
-            const qreal left = flow.left() + qreal(t) * (width + columnGap);
-            p.drawLine(QPointF(left, top + height), QPointF(left + tableWidth, top + height));
+    QPainter& p = flow.painter();
+    const auto paintRow = [&](qsizetype block, const QStringList& cells, bool header, qreal top,
+                              qreal height) {
+        const qreal left = flow.left() + qreal(block) * (blockWidth + columnGap);
+        if (header) p.fillRect(QRectF(left, top, tableWidth, height), headerFill);
+        qreal x = left;
+        for (qsizetype c = 0; c < widths.size(); ++c) {
+            flow.draw(QRectF(x + cellPadding, top + cellPadding - 0.5, widths[c] - 2 * cellPadding,
+                             height - 2 * cellPadding + 1),
+                      cells.value(c), header ? headerFont : cellFont, Qt::black,
+                      (c == 0 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
+            x += widths[c];
         }
+        p.setPen(QPen(ruleColour, 0.6));
+        p.drawLine(QPointF(left, top + height), QPointF(left + tableWidth, top + height));
     };
-    const qreal headerHeight = drawRow(true, 0);
-    qreal top = flow.place(headerHeight + drawRow(false, 0));
-    paintRow(true, 0, top, headerHeight);
-    flow.advance(headerHeight);
-    for (qsizetype r = 0; r < rowCount; ++r) {
-        const qreal height = drawRow(false, r);
-        const int page = flow.pages();
-        top = flow.place(height);
-        if (flow.pages() != page) {
-            paintRow(true, 0, top, headerHeight);
-            flow.advance(headerHeight);
-            top = flow.y();
+    const qsizetype rows = table.rows.size();
+    qsizetype next = 0;
+    for (;;) {
+        // All the rest, balanced over the blocks; fewer lines while they do not fit the page.
+        const qsizetype rest = rows - next;
+        qsizetype each = (rest + blocks - 1) / blocks;
+        qsizetype count = rest;
+        while (each > 0 && partHeight(next, count, each) > flow.room()) {
+            --each;
+            count = std::min(rest, each * blocks);
         }
-        paintRow(false, r, top, height);
-        flow.advance(height);
+        if ((each == 0 && rest > 0) || partHeight(next, count, each) > flow.room()) {
+            // Not a line on this page: the table starts on the next. Taller than a page: drawn cut rather
+            // than lost.
+            if (!flow.pageEmpty()) {
+                flow.newPage();
+                continue;
+            }
+            each = std::max<qsizetype>(each, 1);
+            count = std::min(rest, each * blocks);
+        }
+        const qsizetype used = each == 0 ? 1 : (count + each - 1) / each;
+        for (qsizetype b = 0; b < used; ++b)
+            paintRow(b, table.header, true, flow.y(), headerHeight);
+        flow.advance(headerHeight);
+        for (qsizetype line = 0; line < each; ++line) {
+            const qreal height = lineHeight(next, count, each, line);
+            for (qsizetype b = 0; b < used && b * each + line < count; ++b)
+                paintRow(b, table.rows[next + b * each + line], false, flow.y(), height);
+            flow.advance(height);
+        }
+        next += count;
+        if (next >= rows) break;
+        flow.newPage();
     }
     flow.advance(6);
 }
@@ -270,18 +288,10 @@ void drawDesign(Flow& flow, const QStringList& lines) {
     }
 }
 
-// The pairs table in one column, or in two or three side by side when it is long.
-QVector<PlanReport::Table> pairsColumns(const PlanReport::Table& pairs) {
+// The pairs table in one block, or in two or three side by side when it is long.
+qsizetype pairsBlocks(const PlanReport::Table& pairs) {
     const qsizetype rows = pairs.rows.size();
-    const qsizetype count = rows <= pairsInOneColumn ? 1 : rows <= pairsInTwoColumns ? 2 : 3;
-    const qsizetype each = (rows + count - 1) / count;
-    QVector<PlanReport::Table> out;
-    for (qsizetype i = 0; i < count; ++i) {
-        PlanReport::Table part = pairs;
-        part.rows = pairs.rows.mid(i * each, each);
-        out << part;
-    }
-    return out;
+    return rows <= pairsInOneColumn ? 1 : rows <= pairsInTwoColumns ? 2 : 3;
 }
 
 // Lays the report out on the pages; answers the number of pages.
@@ -303,7 +313,7 @@ int layOut(QPdfWriter& writer, const PlanReport::Report& report, int pageCount) 
 
     flow.heading(resultsHeading, firstRowsHeight(flow, report.results));
     if (!report.results.caption.isEmpty()) flow.text(report.results.caption, font(8.5, true));
-    drawTables(flow, {report.results});
+    drawTable(flow, report.results);
     for (const QString& line : report.notes)
         flow.text(line, bodyFont);
 
@@ -321,13 +331,13 @@ int layOut(QPdfWriter& writer, const PlanReport::Report& report, int pageCount) 
     if (!report.pairs.isEmpty()) {
         flow.heading(pairsHeading, firstRowsHeight(flow, report.pairs));
         flow.text(report.pairs.caption, bodyFont);
-        drawTables(flow, pairsColumns(report.pairs));
+        drawTable(flow, report.pairs, pairsBlocks(report.pairs));
     }
     for (const PlanReport::Section& section : report.sections) {
         flow.heading(section.heading, flow.textHeight(section.lines.value(0), bodyFont, flow.width()));
         for (const QString& line : section.lines)
             flow.text(line, bodyFont);
-        if (!section.table.isEmpty()) drawTables(flow, {section.table});
+        if (!section.table.isEmpty()) drawTable(flow, section.table);
     }
     if (!report.justification.isEmpty()) {
         flow.heading(justificationHeading, flow.textHeight(report.justification, bodyFont, flow.width()));

@@ -89,7 +89,6 @@ private slots:
     void solvingForSampleSizeEachContrastSaysTheTotalItNeeds();
     void covariateIsNamedInEveryTextAndComesBackWithTheContrasts();
     void tablesReadInFullAtEveryWindowWidth();
-    void pairsOfTenGroupsReadInFullInANarrowWindow();
 };
 
 void PlannedContrastsUiTest::presetAndOwnContrastShowTheirPowersAndGoIntoTheReport() {
@@ -168,6 +167,13 @@ void PlannedContrastsUiTest::solvingForSampleSizeEachContrastSaysTheTotalItNeeds
         QVERIFY2(rows[c].value(1).endsWith(QStringLiteral(" (N = %1)").arg(total)),
                  qPrintable(rows[c].value(1)));
     }
+    // The screen draws each cell whole, not cut short ("0.906 (N = …"): a screen reader's name has it all.
+    for (int r = 0; r <= 2; ++r)
+        for (int c = 0; c <= 1; ++c) {
+            const QQuickItem* cell = ui.find(QStringLiteral("contrastsCell%1_%2").arg(r).arg(c));
+            QVERIFY(cell);
+            QVERIFY2(!cell->property("truncated").toBool(), qPrintable(cell->property("text").toString()));
+        }
 }
 
 // One covariate explaining half the within-group variance, with the linear trend: every text that gives a
@@ -276,25 +282,6 @@ void PlannedContrastsUiTest::tablesReadInFullAtEveryWindowWidth() {
     QCOMPARE(rows.value(1).value(0), QStringLiteral("Group 3 vs 1"));
 }
 
-// Ten groups at four totals: 45 pairs, many "above 0.99", in the pairs table that the contrasts share.
-void PlannedContrastsUiTest::pairsOfTenGroupsReadInFullInANarrowWindow() {
-    AppFixture f(AppFixture::Drawing::Quick);
-    openResults(f, tenGroups());
-    UiDriver& ui = f.ui();
-    QVERIFY(ui.find("pairsTable")->isVisible());
-    for (const int width : {320, 390}) {
-        ui.window()->resize(width, 700);
-        ui.settle();
-        const QStringList faults = unreadableCells(ui, "pairs");
-        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 px: %2").arg(width).arg(faults.join("; "))));
-    }
-    bool above = false;
-    for (int r = 1; r <= 45; ++r)
-        above = above || ui.text(QStringLiteral("pairsCell%1_4").arg(r)) == QStringLiteral("above 0.99");
-    QVERIFY(above);
-    ui.scrollIntoView(ui.find("pairsRow45"));
-    ui.screenshot("pairs-ten-groups-390px");
-}
 
 QTEST_MAIN(PlannedContrastsUiTest)
 #include "tst_planned_contrasts_ui.moc"

@@ -26,6 +26,9 @@
 #include <QTransform>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -126,6 +129,43 @@ bool inOrder(const QString& text, const QStringList& pieces) {
         from = at + spacesJoined(piece).size();
     }
     return true;
+}
+
+// The pairs of a report's pairs table ("3 vs 7") as a reader takes them in: page by page, down each block
+// of the table (its pairs are left-aligned, so a block's all start at one x), then the next block to the
+// right. Read from the words pdftotext places; "1 vs 5:", the weakest pair in the results table, is no
+// pair of the pairs table.
+QStringList pairsAsRead(const QString& path) {
+    struct Pair {
+        int page;
+        double x, y;
+        QString text;
+    };
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re"));
+    QVector<Pair> words;
+    int page = 0;
+    for (auto it = word.globalMatch(run("pdftotext", {"-bbox", path, "-"})); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page")))
+            ++page;
+        else
+            words.append({page, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3)});
+    }
+    static const QRegularExpression group(QStringLiteral("^[0-9]+$"));
+    QVector<Pair> pairs;
+    for (qsizetype i = 1; i + 1 < words.size(); ++i)
+        if (words[i].text == QLatin1String("vs") && group.match(words[i - 1].text).hasMatch() &&
+            group.match(words[i + 1].text).hasMatch())
+            pairs.append({words[i - 1].page, std::round(words[i - 1].x), words[i - 1].y,
+                          words[i - 1].text + " vs " + words[i + 1].text});
+    std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
+        return std::tie(a.page, a.x, a.y) < std::tie(b.page, b.x, b.y);
+    });
+    QStringList out;
+    for (const Pair& p : pairs)
+        out << p.text;
+    return out;
 }
 
 } // namespace
@@ -238,7 +278,8 @@ private slots:
     }
 
     // The report of a plan as the results screen makes it, read back in reading order: one page for four
-    // groups solving for sample size, two numbered pages for ten groups with a dropout and a title.
+    // groups solving for sample size, two numbered pages for ten groups with a dropout and a title, where
+    // the pairs table goes on to page 2 after the pairs of page 1.
     void pdfOfAPlanReadsAsItsGoldenText_data() {
         QTest::addColumn<CalculatedDesign>("design");
         QTest::addColumn<int>("dropout");
@@ -270,6 +311,12 @@ private slots:
         file.close();
         QVERIFY(run("pdfinfo", {path})
                     .contains(QRegularExpression(QStringLiteral("\\nPages: +%1\\n").arg(pages))));
+        // The pairs table reads in order, also where it goes on to the next page.
+        QStringList pairs;
+        for (const QStringList& row : report.pairs.rows)
+            pairs << row.value(0);
+        QCOMPARE(pairs.size(), design.means.size() * (design.means.size() - 1) / 2);
+        QCOMPARE(pairsAsRead(path), pairs);
         // No line twice: the table's rows are not repeated as lines. The text as laid out, a table's row
         // on a line.
         const QString text = run("pdftotext", {"-layout", path, "-"});

@@ -52,6 +52,7 @@ private slots:
     void linesForEachMode();
     void dropoutFieldRefusesWhatIsNoWholePercentUpTo50();
     void pairsTableReadsAsATable();
+    void pairsTableTextsReadInFullAtEveryWidth();
     void linesGoIntoTheEmailAndTheSavedFiles();
     void serviceWithoutThePathsSaysSoAndKeepsTheRest();
     void equalMeansSayWhyNoEffectScales();
@@ -251,6 +252,49 @@ void ResultAnswersUiTest::pairsTableReadsAsATable() {
     ui.window()->resize(1200, 900);
     ui.settle();
     ui.screenshot("answers-wide");
+}
+
+// Ten groups, four rows: every text of the pairs table is drawn in full inside its own cell, from the
+// narrowest window up to a desktop one ("above 0.99" in a column too narrow for it goes on to a second
+// line), and the rows stand one under the other.
+void ResultAnswersUiTest::pairsTableTextsReadInFullAtEveryWidth() {
+    AppFixture f(AppFixture::Drawing::Quick);
+    openResults(f, tenGroups());
+    UiDriver& ui = f.ui();
+    bool wrapped = false;
+    for (const int width : {320, 390, 1000}) {
+        ui.window()->resize(width, 844);
+        ui.settle();
+        QCOMPARE(ui.window()->width(), width);
+        qreal rowTop = -1e9;
+        for (int r = 0; r <= 45; ++r) {
+            QQuickItem* row = ui.find(QStringLiteral("pairsRow%1").arg(r));
+            QVERIFY(row);
+            const QRectF rowRect = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+            QVERIFY(rowRect.top() >= rowTop - 0.5);
+            rowTop = rowRect.bottom();
+            for (int c = 0; c <= 4; ++c) {
+                const QString name = QStringLiteral("pairsCell%1_%2").arg(r).arg(c);
+                QQuickItem* cell = ui.find(name);
+                QVERIFY2(cell, qPrintable(name));
+                const QString where =
+                    QStringLiteral("%1 \"%2\" at width %3").arg(name, ui.text(name)).arg(width);
+                QVERIFY2(!cell->property("truncated").toBool(), qPrintable(where));
+                const qreal padding = cell->property("leftPadding").toReal();
+                QVERIFY2(cell->property("contentWidth").toReal() <= cell->width() - padding + 0.5,
+                         qPrintable(where));
+                QVERIFY2(cell->property("contentHeight").toReal() <= cell->height() + 0.5, qPrintable(where));
+                if (cell->property("lineCount").toInt() > 1) wrapped = true;
+            }
+        }
+        ui.scrollIntoView(ui.find("pairsRow17"));
+        ui.settle();
+        ui.screenshot(QStringLiteral("answers-pairs-ten-groups-%1").arg(width));
+    }
+    // The narrowest window has a text on two lines; its name for a screen reader is the whole text.
+    QVERIFY(wrapped);
+    QCOMPARE(ui.text("pairsCell17_0"), QStringLiteral("2 vs 10"));
+    QCOMPARE(ui.text("pairsCell17_4"), QStringLiteral("above 0.99"));
 }
 
 void ResultAnswersUiTest::linesGoIntoTheEmailAndTheSavedFiles() {
