@@ -282,6 +282,5 @@ void PlannedContrastsUiTest::tablesReadInFullAtEveryWindowWidth() {
     QCOMPARE(rows.value(1).value(0), QStringLiteral("Group 3 vs 1"));
 }
 
-
 QTEST_MAIN(PlannedContrastsUiTest)
 #include "tst_planned_contrasts_ui.moc"
