@@ -18,21 +18,61 @@ Item {
     property string caption: answers ? answers.pairsCaption : ""
     property var grid: answers ? answers.pairsGrid : []
     readonly property var header: grid.length > 0 ? grid[0] : []
-    property real firstWidth: 64
-    // A column is 90 px, or wider where its longest text needs it ("0.906 (N = 112)" of a contrast solving
-    // for sample size), as far as the table's width allows: beyond that a text is cut short.
-    readonly property real cellWidth: header.length > 1
-                                      ? Math.max(52, Math.min(Math.max(90, widestCell + 8 + 4),
-                                                              (width - 24 - firstWidth) / (header.length - 1))) : 60
-    readonly property real widestCell: {
-        let widest = 0
-        for (let r = 0; r < grid.length; ++r)
-            for (let c = 1; c < grid[r].length; ++c)
-                widest = Math.max(widest, (r === 0 ? boldMetrics : metrics).advanceWidth(grid[r][c]))
-        return widest
+    // The gap before each column of powers: "0.92" and "above 0.99" never run together.
+    readonly property real gap: 8
+    // Each column as wide as its widest text (a power and its gap, or the first column's name) when the
+    // table fits the width; in a narrower window each column keeps at least its longest word and shares
+    // what is left in proportion to what it lacks, its texts wrapping at spaces. No text is cut and none
+    // runs into the next column, at any width.
+    readonly property var layout: fitColumns(grid, width - 24)
+    readonly property var columnWidths: layout.widths
+    FontMetrics { id: cellMetrics; font.family: Theme.fontFamily; font.pixelSize: 12 }
+    FontMetrics { id: headerMetrics; font.family: Theme.fontFamily; font.pixelSize: 12; font.bold: true }
+    // "N = 44" and "(N = 44)" stay whole on a line while the columns can hold them: a column that must
+    // wrap breaks between a power and its total. In the narrowest window they break at every space.
+    function shownText(text, whole) {
+        return whole ? String(text).replace(/ = /g, "\u00a0=\u00a0") : String(text)
     }
-    FontMetrics { id: metrics; font.family: Theme.fontFamily; font.pixelSize: 12 }
-    FontMetrics { id: boldMetrics; font.family: Theme.fontFamily; font.pixelSize: 12; font.bold: true }
+    // Each column's width with its texts on one line (natural) and its longest unbreakable piece (least).
+    function measure(rows, whole) {
+        var natural = [], least = []
+        for (var r = 0; r < rows.length; ++r) {
+            var metrics = r === 0 ? headerMetrics : cellMetrics
+            for (var c = 0; c < rows[r].length; ++c) {
+                var pad = c === 0 ? 0 : gap
+                var text = shownText(rows[r][c], whole)
+                var word = 0
+                var words = text.split(" ")
+                for (var w = 0; w < words.length; ++w)
+                    word = Math.max(word, Math.ceil(metrics.advanceWidth(words[w])) + 1 + pad)
+                natural[c] = Math.max(natural[c] || 0, Math.ceil(metrics.advanceWidth(text)) + 1 + pad)
+                least[c] = Math.max(least[c] || 0, word)
+            }
+        }
+        return {natural: natural, least: least}
+    }
+    function total(widths) {
+        var sum = 0
+        for (var i = 0; i < widths.length; ++i)
+            sum += widths[i]
+        return sum
+    }
+    function fitColumns(rows, available) {
+        var whole = true
+        var m = measure(rows, true)
+        if (total(m.least) > available) {
+            whole = false
+            m = measure(rows, false)
+        }
+        var sumNatural = total(m.natural), sumLeast = total(m.least)
+        if (sumNatural <= available || sumNatural <= sumLeast)
+            return {widths: m.natural, whole: whole}
+        var share = Math.max(0, available - sumLeast) / (sumNatural - sumLeast)
+        var out = []
+        for (var j = 0; j < m.natural.length; ++j)
+            out[j] = Math.floor(m.least[j] + (m.natural[j] - m.least[j]) * share)
+        return {widths: out, whole: whole}
+    }
     objectName: prefix + "Table"
     visible: shown
     height: visible ? column.height : 0
@@ -88,13 +128,7 @@ Item {
                 required property int index
                 objectName: root.prefix + "Row" + index
                 width: cells.width
-                // As tall as its tallest cell: a text too long for its column goes on to a second line.
-                height: {
-                    var tallest = 20
-                    for (var i = 0; i < cells.children.length; ++i)
-                        tallest = Math.max(tallest, cells.children[i].implicitHeight + 4)
-                    return tallest
-                }
+                height: Math.max(20, cells.height)
                 Accessible.role: Accessible.Row
                 Accessible.name: modelData.join(" ")
                 Rectangle {
@@ -113,23 +147,21 @@ Item {
                             required property string modelData
                             required property int index
                             objectName: root.prefix + "Cell" + tableRow.index + "_" + index
-                            width: index === 0 ? root.firstWidth : root.cellWidth
-                            height: tableRow.height
-                            verticalAlignment: Text.AlignVCenter
+                            width: root.columnWidths[index] || 0
+                            topPadding: 3
+                            bottomPadding: 3
                             horizontalAlignment: index === 0 ? Text.AlignLeft : Text.AlignRight
-                            // A gap before each power: "0.92" and "above 0.99" never run together.
-                            // A text too long for its column wraps within it (between words where it
-                            // can), so that it is read in full and never drawn over the next.
-                            leftPadding: index === 0 ? 0 : 8
-                            text: modelData
+                            leftPadding: index === 0 ? 0 : root.gap
+                            text: root.shownText(modelData, root.layout.whole)
                             textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
+                            // In a narrow window a long text takes a second line rather than being cut.
+                            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                             font.family: Theme.fontFamily
                             font.pixelSize: 12
                             font.bold: tableRow.index === 0
                             color: Theme.text
                             Accessible.role: tableRow.index === 0 ? Accessible.ColumnHeader : Accessible.Cell
-                            Accessible.name: text
+                            Accessible.name: modelData
                             // Its place in the table and its column's header, for assistive technology.
                             Tk.AccessibleExtension { target: cell; kind: "tableCell" }
                         }

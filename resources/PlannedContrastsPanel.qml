@@ -118,8 +118,6 @@ Column {
     PairwiseTable {
         width: panel.width
         prefix: "contrasts"
-        // The contrasts' names are longer than a pair's "1 vs 2".
-        firstWidth: 150
         shown: !!panel.contrasts && panel.contrasts.shown
         caption: panel.contrasts ? panel.contrasts.caption : ""
         grid: panel.contrasts ? panel.contrasts.grid : []

@@ -56,6 +56,30 @@ QVector<QStringList> tableCells(QQuickItem* item, QStringList* headers) {
     return rows;
 }
 
+// Where a table's texts cannot be read: a cell cut short, a word broken over two lines, a cell past the
+// table's edge or over the next one. Empty when every cell reads in full.
+QStringList unreadableCells(UiDriver& ui, const QString& prefix) {
+    QStringList faults;
+    QQuickItem* table = ui.find(prefix + "Table");
+    for (int r = 0; QQuickItem* row = ui.find(QStringLiteral("%1Row%2").arg(prefix).arg(r)); ++r) {
+        qreal lastRight = 0;
+        for (int c = 0; QQuickItem* cell = ui.find(QStringLiteral("%1Cell%2_%3").arg(prefix).arg(r).arg(c));
+             ++c) {
+            const QString text = cell->property("text").toString();
+            const QRectF box = cell->mapRectToItem(table, QRectF(0, 0, cell->width(), cell->height()));
+            if (cell->property("truncated").toBool()) faults << text + " is cut short";
+            if (cell->property("lineCount").toInt() > text.count(' ') + 1) faults << text + " breaks a word";
+            if (box.right() > table->width() + 0.5) faults << text + " runs past the table";
+            if (box.left() < lastRight - 0.5) faults << text + " is drawn over the cell before it";
+            if (cell->mapRectToItem(row, QRectF(0, 0, cell->width(), cell->height())).bottom() >
+                row->height() + 0.5)
+                faults << text + " is taller than its row";
+            lastRight = box.right();
+        }
+    }
+    return faults;
+}
+
 } // namespace
 
 class PlannedContrastsUiTest : public QObject {
@@ -64,6 +88,7 @@ private slots:
     void presetAndOwnContrastShowTheirPowersAndGoIntoTheReport();
     void solvingForSampleSizeEachContrastSaysTheTotalItNeeds();
     void covariateIsNamedInEveryTextAndComesBackWithTheContrasts();
+    void tablesReadInFullAtEveryWindowWidth();
 };
 
 void PlannedContrastsUiTest::presetAndOwnContrastShowTheirPowersAndGoIntoTheReport() {
@@ -221,6 +246,40 @@ void PlannedContrastsUiTest::covariateIsNamedInEveryTextAndComesBackWithTheContr
     QCOMPARE(reopened->report().textLines(), report.textLines());
     ui.scrollIntoView(ui.find("contrastsTable"));
     ui.screenshot("covariate-contrasts-reopened");
+}
+
+// Sample-size mode gives the longest texts ("0.906 (N = 112)") and four of them a row: from the
+// narrowest window to a wide one, every cell of the contrasts and the pairs tables reads in full.
+void PlannedContrastsUiTest::tablesReadInFullAtEveryWindowWidth() {
+    AppFixture f(AppFixture::Drawing::Quick);
+    openResults(f, solvingForSampleSize(workedExample(), {0, 1, 2, 3}));
+    UiDriver& ui = f.ui();
+    // The linear trend's long name, then each group against group 1: three columns' worth of names.
+    for (const auto& [preset, lastRow] :
+         {std::pair{"contrastPreset0", "contrastsRow1"}, {"contrastPreset1", "contrastsRow2"}}) {
+        ui.window()->resize(1152, 700);
+        QVERIFY(ui.click(preset));
+        QTRY_VERIFY(ui.isShown(lastRow));
+        QVERIFY(ui.text("contrastsCell1_1").contains("(N"));
+        for (const int width : {320, 390, 640, 1152}) {
+            ui.window()->resize(width, 700);
+            ui.settle();
+            for (const QString prefix : {"contrasts", "pairs"}) {
+                if (!ui.find(prefix + "Table") || !ui.find(prefix + "Table")->isVisible()) continue;
+                const QStringList faults = unreadableCells(ui, prefix);
+                QVERIFY2(
+                    faults.isEmpty(),
+                    qPrintable(QStringLiteral("%1 px, %2: %3").arg(width).arg(prefix, faults.join("; "))));
+            }
+            ui.scrollIntoView(ui.find("contrastsTable"));
+            ui.screenshot(QStringLiteral("%1-%2px").arg(preset).arg(width));
+        }
+    }
+    // Still a table to assistive technology: the name column and a column per target.
+    QStringList headers;
+    const QVector<QStringList> rows = tableCells(ui.find("contrastsTable"), &headers);
+    QCOMPARE(headers.size(), 5);
+    QCOMPARE(rows.value(1).value(0), QStringLiteral("Group 3 vs 1"));
 }
 
 QTEST_MAIN(PlannedContrastsUiTest)
