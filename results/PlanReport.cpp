@@ -77,7 +77,10 @@ Table resultsTable(const StudyPlan& plan, const ResultAnswers::Part& answers) {
     if (allPairs) t.header << QStringLiteral("Every pair at target");
     for (const ResultAnswers::RowAnswer& a : answers.rows) {
         const std::optional<ResultRecord>& record = plan.results[size_t(a.row.tableRow - 1)];
-        QStringList cells{powerCellText(record, plan.resultsSolvedFor), sampleSizeCellText(record)};
+        // The power the design reaches reads as in the lines and the paragraph ("above 0.999"); solving
+        // for sample size, the first column is the target, as the screen's table shows it.
+        QStringList cells{sampleSize ? powerCellText(record, plan.resultsSolvedFor) : powerText(a.row.power),
+                          sampleSizeCellText(record)};
         if (sampleSize) cells << powerText(a.row.power);
         cells << numbers(a.row.groupSizes);
         if (dropout) cells << QStringLiteral("%1 (%2 in all)").arg(numbers(a.recruit)).arg(sum(a.recruit));
