@@ -33,20 +33,6 @@ QStringList varianceTexts(const StudyPlan& plan) {
     return out;
 }
 
-QString numbers(const QVector<qint64>& values) {
-    QStringList out;
-    for (qint64 v : values)
-        out << QString::number(v);
-    return out.join(QStringLiteral(", "));
-}
-
-qint64 sum(const QVector<qint64>& values) {
-    qint64 total = 0;
-    for (qint64 v : values)
-        total += v;
-    return total;
-}
-
 // The results table's filled rows with the further answers as columns; a column whose answer no row has
 // is left out.
 Table resultsTable(const StudyPlan& plan, const ResultAnswers::Part& answers) {
@@ -82,8 +68,9 @@ Table resultsTable(const StudyPlan& plan, const ResultAnswers::Part& answers) {
         QStringList cells{sampleSize ? powerCellText(record, plan.resultsSolvedFor) : powerText(a.row.power),
                           sampleSizeCellText(record)};
         if (sampleSize) cells << powerText(a.row.power);
-        cells << numbers(a.row.groupSizes);
-        if (dropout) cells << QStringLiteral("%1 (%2 in all)").arg(numbers(a.recruit)).arg(sum(a.recruit));
+        cells << sizeListText(a.row.groupSizes);
+        if (dropout)
+            cells << QStringLiteral("%1 (%2 in all)").arg(sizeListText(a.recruit)).arg(sizeTotal(a.recruit));
         if (sensitivity)
             cells << (a.sensitivity ? QString::number(a.sensitivity->effectSizeF, 'f', 3) : QString());
         if (pairwise)

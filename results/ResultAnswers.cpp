@@ -2,6 +2,7 @@
 #include "ResultAnswers.h"
 
 #include "Justification.h"
+#include "ResultCellText.h"
 #include "ResultsExport.h"
 
 #include "service/FollowUpExchange.h"
@@ -18,20 +19,6 @@ QString pairPowerText(double power) {
 
 QString scaleText(double c) {
     return c >= 0.1 || c == 0 ? QString::number(c, 'f', 2) : QString::number(c, 'g', 2);
-}
-
-QString numbers(const QVector<qint64>& values) {
-    QStringList out;
-    for (qint64 v : values)
-        out << QString::number(v);
-    return out.join(QStringLiteral(", "));
-}
-
-qint64 sum(const QVector<qint64>& values) {
-    qint64 total = 0;
-    for (qint64 v : values)
-        total += v;
-    return total;
 }
 
 // Whether two lists of records are the same rows of the same table.
@@ -262,8 +249,8 @@ QVector<ResultAnswers::Line> ResultAnswers::shownLines() const {
         if (a.dropoutPercent >= 0)
             line += QStringLiteral("; with %1% dropout, recruit %2 (%3 in all)")
                         .arg(a.dropoutPercent)
-                        .arg(numbers(a.recruit))
-                        .arg(sum(a.recruit));
+                        .arg(sizeListText(a.recruit))
+                        .arg(sizeTotal(a.recruit));
         out << Line{QStringLiteral("resultLine") + n, line, false};
         if (a.sensitivity)
             out << Line{QStringLiteral("sensitivityLine") + n,
@@ -287,7 +274,7 @@ QVector<ResultAnswers::Line> ResultAnswers::shownLines() const {
                         true};
         if (a.allPairsAsked) {
             QString all;
-            const qint64 relativeTotal = sum(m_relativeSizes);
+            const qint64 relativeTotal = sizeTotal(m_relativeSizes);
             if (a.allPairsTotal && relativeTotal > 0) {
                 QVector<qint64> sizes;
                 for (qint64 r : m_relativeSizes)
@@ -296,7 +283,7 @@ QVector<ResultAnswers::Line> ResultAnswers::shownLines() const {
                                      "(%3 per group).")
                           .arg(a.allPairsTarget)
                           .arg(*a.allPairsTotal)
-                          .arg(numbers(sizes));
+                          .arg(sizeListText(sizes));
             } else {
                 all = QStringLiteral("No total up to N = %1 gives every pair whose means differ power %2.")
                           .arg(FollowUpExchange::largestSearchedTotal)

@@ -38,3 +38,17 @@ QString targetText(const QString& nominalPower) {
 QString targetText(double nominalPower) {
     return targetText(shortestDecimalText(nominalPower));
 }
+
+QString sizeListText(const QVector<qint64>& sizes) {
+    QStringList out;
+    for (qint64 size : sizes)
+        out << QString::number(size);
+    return out.join(QStringLiteral(", "));
+}
+
+qint64 sizeTotal(const QVector<qint64>& sizes) {
+    qint64 total = 0;
+    for (qint64 size : sizes)
+        total += size;
+    return total;
+}

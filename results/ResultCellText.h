@@ -4,6 +4,7 @@
 #include "state/StudyPlan.h"
 
 #include <QString>
+#include <QVector>
 
 // The texts of the results table's cells, from the result record of one slot.
 
@@ -20,6 +21,10 @@ QString sampleSizeCellText(const std::optional<ResultRecord>& record);
 // at three decimals (no reader accepts "a power of 1", and no power computed is exactly 1); "below 0.001"
 // for one too small for three decimals. No sign that the e-mail's HTML body would have to escape.
 QString powerText(double power);
+// Group sizes (or participants to recruit) as a line and a row cell give them: "10, 20, 30".
+QString sizeListText(const QVector<qint64>& sizes);
+// Their sum.
+qint64 sizeTotal(const QVector<qint64>& sizes);
 inline const QString powerAboveText = QStringLiteral("above 0.999");
 inline const QString powerBelowText = QStringLiteral("below 0.001");
 
