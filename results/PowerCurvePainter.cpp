@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace PowerCurvePainter {
 
@@ -29,8 +30,13 @@ const QString fontFamily = QStringLiteral("DejaVu Sans");
 constexpr qreal leftMargin = 50;
 constexpr qreal rightMargin = 16;
 constexpr qreal topMargin = 14;
+// With nominal powers the rows' points gather near the top, among the dashed lines: room above for labels.
+constexpr qreal topMarginWithTargets = 22;
 constexpr qreal bottomMargin = 44;
 constexpr qreal markRadius = 4.5;
+// The nominal powers' labels stand right of the plot, this far from its edge, joined to their lines.
+constexpr qreal targetLabelGap = 8;
+constexpr int targetFontSize = 10;
 
 QFont font(int pixelSize, bool bold = false) {
     QFont f(fontFamily);
@@ -170,8 +176,14 @@ QPointF Layout::at(double total, double power) const {
 
 Layout layout(const PowerCurve& curve, const QSizeF& size) {
     Layout l;
-    l.plot = QRectF(leftMargin, topMargin, std::max<qreal>(10, size.width() - leftMargin - rightMargin),
-                    std::max<qreal>(10, size.height() - topMargin - bottomMargin));
+    // Room on the right for the nominal powers' labels, when there are any.
+    qreal right = rightMargin;
+    const qreal top = curve.targets().isEmpty() ? topMargin : topMarginWithTargets;
+    const QFontMetricsF targetMetrics(font(targetFontSize));
+    for (const ResultRow& target : curve.targets())
+        right = std::max(right, targetLabelGap + targetMetrics.horizontalAdvance(target.target) + 4);
+    l.plot = QRectF(leftMargin, top, std::max<qreal>(10, size.width() - leftMargin - right),
+                    std::max<qreal>(10, size.height() - top - bottomMargin));
     double low = 0, high = 0;
     bool any = false;
     auto take = [&](double total) {
@@ -204,6 +216,36 @@ bool overlapsAny(const QRectF& rect, const QVector<DrawnText>& drawn) {
 // The rectangle a text takes when drawn into box with the flags.
 QRectF textRect(QPainter& p, const QRectF& box, int flags, const QString& text) {
     return p.boundingRect(box, flags, text);
+}
+
+// Centres for labels of the height that want to stand at the wanted centres (in order, top to bottom):
+// as near to them as they can be while keeping spacing apart and within top to bottom. The least-squares
+// answer: with each label's offset from its place in a packed stack taken out, the centres must not
+// decrease, and neighbours that would are pooled at their mean.
+QVector<qreal> spreadCentres(const QVector<qreal>& wanted, qreal spacing, qreal top, qreal bottom) {
+    struct Pool {
+        qreal sum;
+        qsizetype count;
+    };
+    QVector<Pool> pools;
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        pools.append({wanted[i] - qreal(i) * spacing, 1});
+        while (pools.size() > 1 && pools[pools.size() - 2].sum / qreal(pools[pools.size() - 2].count) >
+                                       pools.last().sum / qreal(pools.last().count)) {
+            pools[pools.size() - 2].sum += pools.last().sum;
+            pools[pools.size() - 2].count += pools.last().count;
+            pools.removeLast();
+        }
+    }
+    QVector<qreal> centres;
+    for (const Pool& pool : pools)
+        for (qsizetype k = 0; k < pool.count; ++k)
+            centres << pool.sum / qreal(pool.count) + qreal(centres.size()) * spacing;
+    if (centres.isEmpty()) return centres;
+    const qreal shift = std::max(top - centres.first(), std::min(0.0, bottom - centres.last()));
+    for (qreal& c : centres)
+        c += shift;
+    return centres;
 }
 
 } // namespace
@@ -279,30 +321,42 @@ QVector<DrawnText> paint(QPainter& p, const PowerCurve& curve, const QSizeF& siz
     stroker.setWidth(4);
     const QPainterPath curveOutline = stroker.createStroke(path);
 
-    // The nominal powers, dashed, labelled at their right end just under the line: the curve has passed
-    // every nominal power before it ends, so it runs above them there. Close powers (0.95 and 0.975) are
-    // stacked downwards, each label under the one above, and all stay clear of the curve.
-    p.setFont(font(10));
+    // The nominal powers, dashed across the plot, each labelled right of the plot where its line ends.
+    // Close powers (0.95 and 0.975 lie a few points apart) cannot all be labelled level with their lines:
+    // their labels are spread apart as little as they need, each joined to its line by a short stroke,
+    // so that no line runs through a label and each label reads beside its own line. Lines and strokes
+    // are what the rows' labels keep clear of.
+    p.setFont(font(targetFontSize));
     QVector<ResultRow> targets = curve.targets();
     std::sort(targets.begin(), targets.end(),
               [](const ResultRow& a, const ResultRow& b) { return a.targetPower > b.targetPower; });
-    qreal nextTop = -1e9;
+    QPainterPath lines;
+    QVector<qreal> lineYs;
     for (const ResultRow& target : targets) {
         const qreal y = l.at(l.x.from, target.targetPower).y();
+        lineYs << y;
         p.setPen(QPen(secondaryColour, 1.2, Qt::DashLine));
         p.drawLine(QPointF(l.plot.left(), y), QPointF(l.plot.right(), y));
+        lines.addRect(QRectF(l.plot.left(), y - 1.5, l.plot.width(), 3));
     }
-    for (const ResultRow& target : targets) {
-        const qreal y = l.at(l.x.from, target.targetPower).y();
-        const QString& text = target.target;
+    const qreal targetHeight = p.fontMetrics().height();
+    const QVector<qreal> centres =
+        spreadCentres(lineYs, targetHeight + 1, targetHeight / 2, l.plot.bottom() - targetHeight / 2);
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        const QString& text = targets[i].target;
         const qreal w = p.fontMetrics().horizontalAdvance(text) + 2;
-        const qreal h = p.fontMetrics().height();
-        QRectF box(l.plot.right() - 2 - w, std::max(y + 1, nextTop), w, h);
-        for (int i = 0; i < 8 && (curveOutline.intersects(box) || overlapsAny(box, drawn)); ++i)
-            box.translate(0, h / 2);
+        const QRectF box(l.plot.right() + targetLabelGap, centres[i] - targetHeight / 2, w, targetHeight);
+        p.setPen(QPen(secondaryColour, 0.8));
+        const QPointF from(l.plot.right(), lineYs[i]), to(box.left() - 1.5, centres[i]);
+        p.drawLine(from, to);
+        QPainterPath stroke;
+        stroke.moveTo(from);
+        stroke.lineTo(to);
+        QPainterPathStroker leader;
+        leader.setWidth(3);
+        lines.addPath(leader.createStroke(stroke));
         p.setPen(secondaryColour);
-        drawText(DrawnText::Kind::Target, box, Qt::AlignRight | Qt::AlignVCenter, text);
-        nextTop = box.bottom() + 1;
+        drawText(DrawnText::Kind::Target, box, Qt::AlignLeft | Qt::AlignVCenter, text);
     }
 
     p.setPen(QPen(curveColour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -310,40 +364,110 @@ QVector<DrawnText> paint(QPainter& p, const PowerCurve& curve, const QSizeF& siz
     p.drawPath(path);
 
     // The table's rows, labelled with their totals: above and left of the point where there is room,
-    // else in the first of the other places around it that stays inside the picture, clear of every text
-    // already drawn and, where it can, of the curve.
+    // else in the first of the other places around it, moving away from it step by step, that stays inside
+    // the picture and clear of every text, mark, axis and nominal power's line already drawn and, where it
+    // can, of the curve. A label moved away from its point is joined to it by a thin stroke.
     p.setFont(font(11, true));
+    QPainterPath marks;
+    QVector<QPointF> markCentres;
     for (const ResultRow& row : curve.rows()) {
         const QPointF c = l.at(double(row.total), row.power);
+        markCentres << c;
         p.setPen(QPen(Qt::white, 1.5));
         p.setBrush(markColour);
         p.drawEllipse(c, markRadius, markRadius);
+        marks.addEllipse(c, markRadius + 1, markRadius + 1);
     }
+    QPainterPath axes;
+    axes.addRect(QRectF(l.plot.left() - 1, l.plot.top(), 2, l.plot.height()));
+    axes.addRect(QRectF(l.plot.left(), l.plot.bottom() - 1, l.plot.width(), 2));
+    QPainterPath leaders;
+    constexpr qreal liftStep = 3;
+    constexpr int lifts = 30;
     for (const ResultRow& row : curve.rows()) {
         const QPointF c = l.at(double(row.total), row.power);
         const QString text = QString::number(row.total);
         const qreal w = p.fontMetrics().horizontalAdvance(text) + 2;
         QVector<QRectF> candidates;
-        for (qreal lift : {0.0, 15.0, 30.0})
+        for (int i = 0; i <= lifts; ++i) {
+            const qreal lift = liftStep * i;
             candidates << QRectF(c.x() - 6 - w, c.y() - 19 - lift, w, 14)
                        << QRectF(c.x() + 6, c.y() + 4 + lift, w, 14)
                        << QRectF(c.x() + 6, c.y() - 19 - lift, w, 14)
                        << QRectF(c.x() - 6 - w, c.y() + 4 + lift, w, 14)
                        << QRectF(c.x() - w / 2, c.y() - 22 - lift, w, 14)
                        << QRectF(c.x() - w / 2, c.y() + 8 + lift, w, 14);
-        const auto fits = [&](const QRectF& r, bool offCurve) {
-            return inside.contains(r) && !overlapsAny(r, drawn) && (!offCurve || !curveOutline.intersects(r));
+            // Further aside, for a point among others.
+            for (qreal aside : {w + 4, 2 * (w + 4)})
+                candidates << QRectF(c.x() + 6 + aside, c.y() + 4 + lift, w, 14)
+                           << QRectF(c.x() - 6 - w - aside, c.y() + 4 + lift, w, 14)
+                           << QRectF(c.x() + 6 + aside, c.y() - 19 - lift, w, 14)
+                           << QRectF(c.x() - 6 - w - aside, c.y() - 19 - lift, w, 14);
+        }
+        // Read as the label of its own point: its middle clearly nearer to it than to any other.
+        const auto ownPoint = [&](const QRectF& r) {
+            const qreal own = QLineF(c, r.center()).length();
+            return std::none_of(markCentres.begin(), markCentres.end(), [&](const QPointF& other) {
+                return other != c && QLineF(other, r.center()).length() < own + 3;
+            });
         };
+        // The stroke from the mark's edge to the label's nearest point, when the label stands apart or
+        // nearer to another point.
+        const auto leaderTo = [&](const QRectF& r) -> std::optional<QLineF> {
+            const QPointF near(std::clamp(c.x(), r.left(), r.right()),
+                               std::clamp(c.y(), r.top(), r.bottom()));
+            const QLineF line(c, near);
+            if (line.length() <= markRadius + 6 && (ownPoint(r) || line.length() <= markRadius + 1.5))
+                return std::nullopt;
+            return QLineF(line.pointAt((markRadius + 1) / line.length()),
+                          line.pointAt(1 - 1.5 / line.length()));
+        };
+        constexpr int OffLines = 1, OffCurve = 2, OwnPoint = 4;
+        const auto fits = [&](const QRectF& r, int rules) {
+            if (!inside.contains(r) || overlapsAny(r, drawn)) return false;
+            if ((rules & OffLines) && (lines.intersects(r) || marks.intersects(r) || axes.intersects(r)))
+                return false;
+            if ((rules & OffCurve) && curveOutline.intersects(r)) return false;
+            if ((rules & OwnPoint) && !ownPoint(r)) return false;
+            // A stroke crosses no text, no other stroke and no other mark.
+            if (const auto leader = leaderTo(r)) {
+                QPainterPath stroke;
+                stroke.moveTo(leader->p1());
+                stroke.lineTo(leader->p2());
+                if (stroke.intersects(leaders)) return false;
+                for (const DrawnText& d : drawn)
+                    if (stroke.intersects(d.rect)) return false;
+                for (const QPointF& other : markCentres)
+                    if (other != c && QLineF(other, leader->p1()).length() > 0 &&
+                        stroke.intersects(QRectF(other - QPointF(markRadius, markRadius),
+                                                 QSizeF(2 * markRadius, 2 * markRadius))))
+                        return false;
+            }
+            return true;
+        };
+        // The rules given up one by one where a crowded plot leaves no place that keeps them all: first
+        // nearest to its own point (a stroke then shows which), then clear of the curve, last of the lines.
         QRectF label = candidates[0];
         bool placed = false;
-        for (bool offCurve : {true, false}) {
+        for (int rules : {OffLines | OffCurve | OwnPoint, OffLines | OffCurve, OffLines, 0}) {
             for (const QRectF& candidate : candidates)
-                if (fits(candidate, offCurve)) {
+                if (fits(candidate, rules)) {
                     label = candidate;
                     placed = true;
                     break;
                 }
             if (placed) break;
+        }
+        if (const auto leader = leaderTo(label); placed && leader) {
+            p.setPen(QPen(textColour, 0.8));
+            p.drawLine(*leader);
+            QPainterPath stroke;
+            stroke.moveTo(leader->p1());
+            stroke.lineTo(leader->p2());
+            QPainterPathStroker outline;
+            outline.setWidth(3);
+            lines.addPath(outline.createStroke(stroke));
+            leaders.addPath(outline.createStroke(stroke));
         }
         p.setPen(textColour);
         drawText(DrawnText::Kind::Row, label, Qt::AlignCenter, text);

@@ -17,15 +17,21 @@ namespace {
 // A4 in points, the writer's unit at 72 dots per inch.
 constexpr int dotsPerInch = 72;
 constexpr qreal margin = 36;
-constexpr qreal footerHeight = 14;
+// The foot stands in the bottom margin, this far above the page's edge and this far below the text; its
+// lines this far apart.
+constexpr qreal footMargin = 18;
+constexpr qreal footGap = 6;
+constexpr qreal footLineGap = 2;
 constexpr qreal headingGap = 8;
 constexpr qreal lineGap = 2;
-constexpr qreal cellPadding = 4;
+constexpr qreal cellPadding = 3;
 constexpr qreal columnGap = 16;
-constexpr qreal curveHeight = 155;
-// Pairs beyond this many go into tables side by side: two, or three beyond twice as many.
+// The curve's height, and how much taller it grows on a one-page report with room to spare.
+constexpr qreal curveHeight = 120;
+constexpr qreal curveGrowth = 60;
+// Pairs beyond this many go into tables side by side: two, or three beyond five groups' ten pairs.
 constexpr qsizetype pairsInOneColumn = 4;
-constexpr qsizetype pairsInTwoColumns = 24;
+constexpr qsizetype pairsInTwoColumns = 10;
 
 // The screens' colours: the table's light grey header, the rules, the secondary grey of small print.
 const QColor headerFill(0xd3, 0xd3, 0xd3);
@@ -51,14 +57,22 @@ const QFont headingFont = font(10.5, true);
 
 // Top-to-bottom placement of blocks on the pages: a block that no longer fits starts a new page, unless the
 // page is still empty (a block taller than a page is drawn cut rather than lost). Every page after the
-// first is headed by the title; with more than one page, every page is numbered at its foot.
+// first is headed by the title; with more than one page, every page is numbered at its foot. The last
+// page's foot carries the closing line (the checksum) over the page number: every page keeps room for
+// both, so the pages break the same whatever their count.
 class Flow {
 public:
-    Flow(QPdfWriter& writer, QPainter& painter, const QString& runningTitle, int pageCount)
-        : m_writer(writer), m_painter(painter), m_runningTitle(runningTitle), m_pageCount(pageCount) {
+    Flow(QPdfWriter& writer, QPainter& painter, const QString& runningTitle, const QString& closingLine,
+         int pageCount)
+        : m_writer(writer), m_painter(painter), m_runningTitle(runningTitle), m_closingLine(closingLine),
+          m_pageCount(pageCount) {
         const QRectF page = QRectF(QPointF(0, 0), writer.pageLayout().fullRectPoints().size());
         m_page = page;
-        m_area = page.adjusted(margin, margin, -margin, -margin - footerHeight);
+        const qreal width = page.width() - 2 * margin;
+        m_closingHeight = textHeight(m_closingLine, smallFont, width);
+        m_pageLineHeight = textHeight(pageLine, smallFont, width);
+        m_area = page.adjusted(margin, margin, -margin,
+                               -footMargin - m_pageLineHeight - footLineGap - m_closingHeight - footGap);
         m_y = m_pageTop = m_area.top();
     }
     QPainter& painter() { return m_painter; }
@@ -122,16 +136,28 @@ public:
     }
 
 private:
+    // From the bottom up: the page number when there are more pages, and over it, on the last page, the
+    // closing line.
     void footer() {
-        if (m_pageCount <= 1) return;
-        draw(QRectF(m_area.left(), m_page.bottom() - margin, m_area.width(), footerHeight),
-             pageLine.arg(m_pageNumber).arg(m_pageCount), smallFont, secondaryColour, Qt::AlignHCenter);
+        qreal bottom = m_page.bottom() - footMargin;
+        if (m_pageCount > 1) {
+            bottom -= m_pageLineHeight;
+            draw(QRectF(m_area.left(), bottom, m_area.width(), m_pageLineHeight),
+                 pageLine.arg(m_pageNumber).arg(m_pageCount), smallFont, secondaryColour, Qt::AlignHCenter);
+            bottom -= footLineGap;
+        }
+        if (m_pageNumber >= m_pageCount)
+            draw(QRectF(m_area.left(), bottom - m_closingHeight, m_area.width(), m_closingHeight),
+                 m_closingLine, smallFont, secondaryColour, Qt::AlignLeft | Qt::AlignTop);
     }
 
     QPdfWriter& m_writer;
     QPainter& m_painter;
     QString m_runningTitle;
+    QString m_closingLine;
     int m_pageCount = 1;
+    qreal m_closingHeight = 0;
+    qreal m_pageLineHeight = 0;
     int m_pageNumber = 1;
     QRectF m_page;
     QRectF m_area;
@@ -164,7 +190,31 @@ QVector<qreal> columnWidths(Flow& flow, const PlanReport::Table& table, qreal wi
     for (qsizetype c = 0; c < columns; ++c)
         unwrapped[c] = std::max(natural[c], flow.textWidth(table.header[c], headerFont) + 2 * cellPadding);
     if (std::accumulate(unwrapped.begin(), unwrapped.end(), 0.0) <= width) return unwrapped;
-    if (naturalTotal <= width) return natural;
+    if (naturalTotal <= width) {
+        // The room left makes the headers as few lines high as it can: for two lines, then three, ...,
+        // each header as narrow as it goes in that many.
+        const qreal lineHeight = flow.textHeight(QStringLiteral("X"), headerFont, 1e6);
+        const auto linesAt = [&](qsizetype c, qreal w) {
+            return flow.textHeight(table.header[c], headerFont, w - 2 * cellPadding) / lineHeight;
+        };
+        for (int lines = 2;; ++lines) {
+            QVector<qreal> widths = natural;
+            bool narrower = false;
+            for (qsizetype c = 0; c < columns; ++c) {
+                if (linesAt(c, natural[c]) <= lines + 0.5) continue;
+                narrower = true;
+                qreal low = natural[c], high = unwrapped[c];
+                for (int i = 0; i < 20 && high - low > 0.25; ++i) {
+                    const qreal middle = (low + high) / 2;
+                    (linesAt(c, middle) <= lines + 0.5 ? high : low) = middle;
+                }
+                widths[c] = high;
+            }
+            if (!narrower) break;
+            if (std::accumulate(widths.begin(), widths.end(), 0.0) <= width) return widths;
+        }
+        return natural;
+    }
     const qreal leastTotal = std::accumulate(least.begin(), least.end(), 0.0);
     QVector<qreal> widths = least;
     if (leastTotal >= width) {
@@ -294,13 +344,19 @@ qsizetype pairsBlocks(const PlanReport::Table& pairs) {
     return rows <= pairsInOneColumn ? 1 : rows <= pairsInTwoColumns ? 2 : 3;
 }
 
-// Lays the report out on the pages; answers the number of pages.
-int layOut(QPdfWriter& writer, const PlanReport::Report& report, int pageCount) {
+struct Laid {
+    int pages = 1;
+    qreal room = 0; // left on the last page
+};
+
+// Lays the report out on the pages.
+Laid layOut(QPdfWriter& writer, const PlanReport::Report& report, int pageCount, qreal drawnCurveHeight) {
     QPainter painter(&writer);
     painter.setRenderHint(QPainter::Antialiasing);
     const QString runningTitle =
         report.studyTitle.isEmpty() ? title : QStringLiteral("%1: %2").arg(title, report.studyTitle);
-    Flow flow(writer, painter, runningTitle, pageCount);
+    Flow flow(writer, painter, runningTitle,
+              checksumLine.arg(report.designDocumentName, sha256Hex(report.designDocument)), pageCount);
 
     flow.text(title, font(16, true), Qt::black, 2);
     if (!report.studyTitle.isEmpty()) flow.text(report.studyTitle, font(12, true), Qt::black, 2);
@@ -317,7 +373,7 @@ int layOut(QPdfWriter& writer, const PlanReport::Report& report, int pageCount) 
     for (const QString& line : report.notes)
         flow.text(line, bodyFont);
 
-    const QRectF curveArea(flow.left(), flow.place(curveHeight + 4) + 4, flow.width(), curveHeight);
+    const QRectF curveArea(flow.left(), flow.place(drawnCurveHeight + 4) + 4, flow.width(), drawnCurveHeight);
     if (report.drawCurve) {
         painter.save();
         painter.translate(curveArea.topLeft());
@@ -326,7 +382,7 @@ int layOut(QPdfWriter& writer, const PlanReport::Report& report, int pageCount) 
     } else {
         flow.draw(curveArea, report.curveMissingText, bodyFont, secondaryColour, Qt::AlignCenter);
     }
-    flow.advance(curveHeight + 8);
+    flow.advance(drawnCurveHeight + 8);
 
     if (!report.pairs.isEmpty()) {
         flow.heading(pairsHeading, firstRowsHeight(flow, report.pairs));
@@ -344,16 +400,13 @@ int layOut(QPdfWriter& writer, const PlanReport::Report& report, int pageCount) 
         flow.text(report.justification, bodyFont);
     }
 
-    flow.advance(headingGap);
-    flow.text(checksumLine.arg(report.designDocumentName, sha256Hex(report.designDocument)), smallFont,
-              secondaryColour);
     flow.finish();
-    const int pages = flow.pages();
+    const Laid laid{flow.pages(), flow.room()};
     painter.end();
-    return pages;
+    return laid;
 }
 
-QByteArray render(const PlanReport::Report& report, int pageCount, int* pages) {
+QByteArray render(const PlanReport::Report& report, int pageCount, qreal drawnCurveHeight, Laid* laid) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -362,7 +415,7 @@ QByteArray render(const PlanReport::Report& report, int pageCount, int* pages) {
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
     writer.setTitle(report.studyTitle.isEmpty() ? title : report.studyTitle);
     writer.setCreator(QStringLiteral("%1 %2").arg(report.applicationName, report.applicationVersion));
-    *pages = layOut(writer, report, pageCount);
+    *laid = layOut(writer, report, pageCount, drawnCurveHeight);
     buffer.close();
     return bytes;
 }
@@ -374,10 +427,18 @@ QString sha256Hex(const QByteArray& bytes) {
 }
 
 QByteArray pdf(const PlanReport::Report& report) {
-    // Once to count the pages (the foot of each names their number), then for good.
-    int pages = 1;
-    QByteArray bytes = render(report, 1, &pages);
-    if (pages > 1) bytes = render(report, pages, &pages);
+    // Once to count the pages (the foot of each names their number) and measure the room left, then for
+    // good.
+    Laid laid;
+    QByteArray bytes = render(report, 1, curveHeight, &laid);
+    if (laid.pages > 1) return render(report, laid.pages, curveHeight, &laid);
+    // One page: the curve takes some of the room left, the rest moving down with it.
+    const qreal growth = std::min(curveGrowth, std::floor(laid.room - 1));
+    if (growth >= 1) {
+        Laid taller;
+        QByteArray grown = render(report, 1, curveHeight + growth, &taller);
+        if (taller.pages == 1) return grown;
+    }
     return bytes;
 }
 

@@ -168,6 +168,28 @@ QStringList pairsAsRead(const QString& path) {
     return out;
 }
 
+// A report of one row without a curve whose answers are `lines` lines of text, "Answer line 1 of n." on.
+PlanReport::Report reportWithLines(int lines) {
+    PlanReport::Report report;
+    report.designLines = {"Solving for: Sample Size"};
+    report.results.header = {"Power", "Sample Size"};
+    report.results.rows = {{"0.80", "32"}};
+    report.curveMissingText = PowerCurve::notAvailableText;
+    for (int i = 1; i <= lines; ++i)
+        report.notes << QStringLiteral("Answer line %1 of %2.").arg(i).arg(lines);
+    report.created = QDateTime(QDate(2026, 12, 21), QTime(9, 3));
+    report.applicationName = "SORVEX Lite";
+    report.applicationVersion = "1.0.0";
+    report.designDocumentName = "SORVEXLiteStudyDesign.json";
+    report.designDocument = "{}";
+    return report;
+}
+
+bool writePdf(const QString& path, const PlanReport::Report& report) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(ReportPdf::pdf(report)) > 0;
+}
+
 } // namespace
 
 class ReportFilesTest : public QObject {
@@ -278,8 +300,9 @@ private slots:
     }
 
     // The report of a plan as the results screen makes it, read back in reading order: one page for four
-    // groups solving for sample size, two numbered pages for ten groups with a dropout and a title, where
-    // the pairs table goes on to page 2 after the pairs of page 1.
+    // groups solving for sample size, and for six groups with four rows, a dropout and a title; two
+    // numbered pages for ten groups with a dropout and a title, where the pairs table goes on to page 2
+    // after the pairs of page 1.
     void pdfOfAPlanReadsAsItsGoldenText_data() {
         QTest::addColumn<CalculatedDesign>("design");
         QTest::addColumn<int>("dropout");
@@ -288,6 +311,14 @@ private slots:
         QTest::addColumn<QString>("golden");
         QTest::newRow("four groups, four targets")
             << fourGroups() << -1 << QString() << 1 << "report-four-groups";
+        // Six groups and four rows with a dropout and a title: the largest plan that keeps to one page.
+        CalculatedDesign six = sixGroups();
+        six.smallestGroupSizes = {"5", "8", "12", "16"};
+        QTest::newRow("six groups, four rows, dropout, title")
+            << six << 20 << "Reading tutoring pilot, six schools" << 1 << "report-six-groups";
+        QTest::newRow("six groups, four targets, dropout, title")
+            << solvingForSampleSize(six, {0, 1, 2, 3}) << 20 << "Reading tutoring pilot, six schools" << 1
+            << "report-six-groups-targets";
         QTest::newRow("ten groups, four rows, dropout, title")
             << tenGroups() << 20 << "Reading tutoring pilot, ten schools" << 2 << "report-ten-groups";
     }
@@ -334,33 +365,42 @@ private slots:
 
     // A report longer than a page goes on to a second one, and loses nothing.
     void pdfGoesOnToANewPageWhenFull() {
-        PlanReport::Report report;
-        report.designLines = {"Solving for: Sample Size"};
-        report.results.header = {"Power", "Sample Size"};
-        report.results.rows = {{"0.80", "32"}};
-        report.curveMissingText = PowerCurve::notAvailableText;
-        for (int i = 1; i <= 40; ++i)
-            report.notes << QStringLiteral("Answer line %1 of 40.").arg(i);
-        report.created = QDateTime(QDate(2026, 12, 21), QTime(9, 3));
-        report.applicationName = "SORVEX Lite";
-        report.applicationVersion = "1.0.0";
-        report.designDocumentName = "SORVEXLiteStudyDesign.json";
-        report.designDocument = "{}";
+        const PlanReport::Report report = reportWithLines(50);
         QTemporaryDir dir;
         const QString path = dir.filePath("report.pdf");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(ReportPdf::pdf(report));
-        file.close();
+        QVERIFY(writePdf(path, report));
         QVERIFY(run("pdfinfo", {path}).contains(QRegularExpression(QStringLiteral("\\nPages: +2\\n"))));
         QVERIFY(inOrder(run("pdftotext", {path, "-"}),
-                        {"Answer line 1 of 40.", "Answer line 40 of 40.", "Page 1 of 2", ReportPdf::title,
+                        {"Answer line 1 of 50.", "Answer line 50 of 50.", "Page 1 of 2", ReportPdf::title,
                          PowerCurve::notAvailableText,
                          "SHA-256 of the study design document (SORVEXLiteStudyDesign.json): " +
                              ReportPdf::sha256Hex("{}"),
                          "Page 2 of 2"}));
         QCOMPARE(ReportPdf::sha256Hex("{}"),
                  "44136fa355b3678a1146ad16f7e8649e94fb4fc21fe77e8310c060f61caaff8a");
+    }
+
+    // A pairs table in blocks side by side that starts on one page and goes on to the next reads in order:
+    // every pair on the first page before any on the second, down each block.
+    void pairsTableGoesOnToTheNextPageInOrder() {
+        PlanReport::Report report = reportWithLines(30);
+        report.pairs.caption = "Power of each pairwise comparison";
+        report.pairs.header = {"Groups", "N = 60", "N = 120"};
+        QStringList pairs;
+        for (int a = 1; a <= 10; ++a)
+            for (int b = a + 1; b <= 10; ++b) {
+                pairs << QStringLiteral("%1 vs %2").arg(a).arg(b);
+                report.pairs.rows.append({pairs.last(), "0.50", "0.90"});
+            }
+        QTemporaryDir dir;
+        const QString path = dir.filePath("report.pdf");
+        QVERIFY(writePdf(path, report));
+        QVERIFY(run("pdfinfo", {path}).contains(QRegularExpression(QStringLiteral("\\nPages: +2\\n"))));
+        const QString first = run("pdftotext", {"-f", "1", "-l", "1", path, "-"});
+        const QString second = run("pdftotext", {"-f", "2", "-l", "2", path, "-"});
+        QVERIFY(first.contains("1 vs 2") && !second.contains("1 vs 2"));
+        QVERIFY(second.contains("9 vs 10") && !first.contains("9 vs 10"));
+        QCOMPARE(pairsAsRead(path), pairs);
     }
 };
 
