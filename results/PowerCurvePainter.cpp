@@ -202,7 +202,9 @@ Layout layout(const PowerCurve& curve, const QSizeF& size) {
     } else {
         l.x = roundAxis(low, high, std::max(2, int(l.plot.width() / 60)), true);
     }
-    l.y = roundAxis(0, 1, 5, false);
+    // Ticks at every 0.2 where the plot is tall enough for their texts to stand apart, else at every 0.5.
+    const qreal tickHeight = QFontMetricsF(font(11)).height() + 1;
+    l.y = roundAxis(0, 1, l.plot.height() / 5 >= tickHeight ? 5 : 2, false);
     return l;
 }
 

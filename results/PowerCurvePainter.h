@@ -13,7 +13,8 @@ class PowerCurve;
 
 // Draws the power curve: both axes with round ticks and their titles ("Total sample size", "Power"), the
 // curve as a smooth line through its points, the table's rows as marked points labelled with their totals
-// and, when solving for sample size, each nominal power as a dashed horizontal line. The screen's item
+// and, when solving for sample size, each nominal power as a dashed horizontal line labelled right of the
+// plot. No line runs through a label (the grid runs behind them on their white ground). The screen's item
 // and the picture for the e-mail and the files draw with this one painter, so they look the same.
 namespace PowerCurvePainter {
 

@@ -8,11 +8,11 @@
 
 // The report of a plan as a PDF to hand in: the study's title, the design, the results table with the
 // further answers of each row, the power curve as vectors across the page, the pairwise powers as a table,
-// any further analysis' sections, the justification paragraph, and the date, the application's version and
-// the SHA-256 of the study design document, so that a reader can check which plan it reports. Written with
-// Qt's own PDF writer; its text is text (it can be searched and copied), its fonts are embedded. A4: a
-// design of up to six groups and four rows takes one page; a longer report goes on to further pages, each
-// headed by the title and all numbered.
+// any further analysis' sections, the justification paragraph, the date and the application's version, and
+// in the last page's foot the SHA-256 of the study design document, so that a reader can check which plan it
+// reports. Written with Qt's own PDF writer; its text is text (it can be searched and copied), its fonts are
+// embedded. A4: a design of up to six groups and four rows takes one page (also with a dropout and a study
+// title); a longer report goes on to further pages, each headed by the title and all numbered.
 namespace ReportPdf {
 
 inline const QString title = QStringLiteral("Power analysis report");

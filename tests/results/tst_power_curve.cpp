@@ -301,6 +301,9 @@ void PowerCurveTest::labelsKeepClearOfEachOther_data() {
     QTest::newRow("study c, wide") << wideRange() << wide;
     QTest::newRow("all four nominal powers") << solvingForSampleSize(sixGroups(), {0, 1, 2, 3}) << narrow;
     QTest::newRow("all four nominal powers, wide") << solvingForSampleSize(sixGroups(), {0, 1, 2, 3}) << wide;
+    // The report's curve across an A4 page at its least height: the dashed lines a few points apart.
+    QTest::newRow("all four nominal powers, report")
+        << solvingForSampleSize(sixGroups(), {0, 1, 2, 3}) << QSizeF(523, 120);
     QTest::newRow("seven groups 1,1,1,2,2,3,3") << CalculatedDesign{{"0", "0", "1", "1", "2", "2", "3"},
                                                                     "9",
                                                                     {"1", "1", "1", "2", "2", "3", "3"},
@@ -310,7 +313,8 @@ void PowerCurveTest::labelsKeepClearOfEachOther_data() {
 }
 
 // Every text the curve draws (ticks, axis titles, the nominal powers' labels and the rows' totals) keeps
-// clear of every other; the nominal powers are labelled at the right end, under their lines.
+// clear of every other; the nominal powers are labelled at the right end, and no dashed line runs through
+// a label.
 void PowerCurveTest::labelsKeepClearOfEachOther() {
     QFETCH(CalculatedDesign, design);
     QFETCH(QSizeF, size);
@@ -347,6 +351,11 @@ void PowerCurveTest::labelsKeepClearOfEachOther() {
         if (drawn[i].kind == PowerCurvePainter::DrawnText::Kind::Target) {
             ++targets;
             QVERIFY2(drawn[i].rect.right() >= l.plot.right() - 4, qPrintable(describe(drawn[i])));
+        }
+        for (const ResultRow& target : curve.targets()) {
+            const qreal y = l.at(l.x.from, target.targetPower).y();
+            QVERIFY2(!drawn[i].rect.intersects(QRectF(l.plot.left(), y - 0.6, l.plot.width(), 1.2)),
+                     qPrintable(describe(drawn[i]) + " on the line of " + target.target));
         }
     }
     QCOMPARE(rows, curve.rows().size());
