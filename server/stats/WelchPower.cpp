@@ -92,6 +92,7 @@ double WelchPower::curvePower(double alpha, double perGroupSize, std::int64_t n)
     if (!coarse_) {
         WelchTestPower::Rule rule = WelchTestPower::Rule::forGroups(groups());
         rule.quasiRandomPoints /= 4;
+        rule.morePointsForSmallGroups = false;
         coarse_.emplace(variances_, rule, check_);
     }
     return testPower(alpha, static_cast<double>(n) * perGroupSize, n, &*coarse_);

@@ -49,8 +49,9 @@ public:
     // below it. Beyond the fall the power grows with n, and PowerModel's monotone search answers.
     std::int64_t smallestGroupSize(double alpha, double effect, double target) override;
 
-    // Between the table's points, with quasi-random points (more than 4 groups), the first quarter of the
-    // table's points: the same draws, so the curve still grows with n, at a quarter of the cost.
+    // Between the table's points, with quasi-random points (more than 4 groups), the first 1024 of the
+    // table's points at every size (the table takes 4096 to 16384): the same draws, so the curve still grows
+    // with n, at a quarter of the cost or less.
     double curvePower(double alpha, double effect, std::int64_t n) override;
 
 private:

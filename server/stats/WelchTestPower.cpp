@@ -306,6 +306,7 @@ std::size_t WelchTestPower::pointCount(const std::vector<std::int64_t>& sizes) c
     // there, to hold the error within 0.001.
     const std::int64_t smallest = *std::min_element(sizes.begin(), sizes.end());
     const std::size_t base = static_cast<std::size_t>(rule_.quasiRandomPoints);
+    if (!rule_.morePointsForSmallGroups) return base;
     if (smallest <= tinyGroup) return 4 * base;
     if (smallest <= smallGroup) return 2 * base;
     return base;

@@ -51,6 +51,7 @@ public:
         int tensorGroups = 4;         // product rule up to this many groups, quasi-random points beyond
         int quasiRandomPoints = 4096; // a power of two; twice or four times as many for small groups
         std::uint64_t scrambleSeed = 20270103; // of the points: fixed, so that every answer repeats
+        bool morePointsForSmallGroups = true;  // not for a curve's points, which are drawn, not read
 
         // The rule the server uses for k groups: within 1e-4 of the test's power in the designs measured
         // (tests/server/data), at a cost that grows with the nodes' product.
