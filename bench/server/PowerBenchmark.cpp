@@ -192,7 +192,7 @@ BENCHMARK_CAPTURE(WelchSampleSizeSearches, huge, &BenchmarkDesigns::hugeSampleSi
     ->Unit(benchmark::kMicrosecond);
 
 // Welch's test's own power (WelchTestPower) of one design at one size, by the rule the server uses for its
-// number of groups: 3 groups of 10, 20, 30 (Gauss-Laguerre), 4 groups of 8 to 20 (Gauss-Laguerre), 4 groups
+// number of groups: 3 groups of 10, 20, 30 and 4 groups of 8 to 20 (Gauss-Jacobi in the shares), 4 groups
 // of 2 (Gauss-Legendre on the probability scale), 10 groups of 10 (quasi-random points), 2 groups (the
 // one-dimensional form). A new object each time: nothing is kept between the iterations.
 AnovaDesign welchDesign(std::vector<double> means, std::vector<double> variances,

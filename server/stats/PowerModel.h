@@ -74,8 +74,9 @@ protected:
     virtual double computePower(double alpha, double effect, std::int64_t n) = 0;
 
     // The generic search: a guided and then halving search over n on power(), narrowed first by the powers
-    // already known for this alpha and effect. It needs only that the power grows with n.
-    std::int64_t monotoneGroupSize(double alpha, double effect, double target);
+    // already known for this alpha and effect. It needs only that the power grows with n from `from` on
+    // (minimumGroupSize() when 0), the smallest size it answers.
+    std::int64_t monotoneGroupSize(double alpha, double effect, double target, std::int64_t from = 0);
 
     const KnownPowers& knownPowers() const { return powers_; }
     EvaluationCounter& counter() { return counter_; }

@@ -68,6 +68,22 @@ double WelchPower::computePower(double alpha, double perGroupSize, std::int64_t 
                     [&] { return f_.criticalValue(alpha, nu); });
 }
 
+std::int64_t WelchPower::smallestGroupSize(double alpha, double effect, double target) {
+    const std::int64_t found = monotoneGroupSize(alpha, effect, target);
+    // Only the smallest size can be answered on the fall: any larger answer has a smaller size below the
+    // target, which the fall's higher powers would not be.
+    if (method_ != WelchMethod::Exact || found != minimumGroupSize()) return found;
+    const std::int64_t highest = PowerLimits::maxTotalSampleSize / relativeTotal();
+    double previous = power(alpha, effect, found);
+    for (std::int64_t n = found + 1; n <= highest; ++n) {
+        const double next = power(alpha, effect, n);
+        if (next >= previous) break; // rising: the fall, if any, is over
+        if (next < target) return monotoneGroupSize(alpha, effect, target, n + 1);
+        previous = next;
+    }
+    return found;
+}
+
 double WelchPower::curvePower(double alpha, double perGroupSize, std::int64_t n) {
     const auto known = knownPowers().find(std::make_tuple(alpha, perGroupSize, n));
     if (known != knownPowers().end()) return known->second;
@@ -76,6 +92,7 @@ double WelchPower::curvePower(double alpha, double perGroupSize, std::int64_t n)
     if (!coarse_) {
         WelchTestPower::Rule rule = WelchTestPower::Rule::forGroups(groups());
         rule.quasiRandomPoints /= 4;
+        rule.morePointsForSmallGroups = false;
         coarse_.emplace(variances_, rule, check_);
     }
     return testPower(alpha, static_cast<double>(n) * perGroupSize, n, &*coarse_);

@@ -43,10 +43,15 @@ public:
     // nu at smallest group size n (>= minimumGroupSize()).
     double errorDf(std::int64_t n) const;
 
-    // The sample-size search is PowerModel's monotone one.
+    // The smallest n from which the power stays at or above the target. At the smallest sizes the test
+    // rejects more often than alpha, and its power can fall with n before it rises (10 groups of 2: 0.32, of
+    // 3: 0.22): a size that reaches the target only on that fall is not answered when the power then falls
+    // below it. Beyond the fall the power grows with n, and PowerModel's monotone search answers.
+    std::int64_t smallestGroupSize(double alpha, double effect, double target) override;
 
-    // Between the table's points, with quasi-random points (more than 4 groups), the first quarter of the
-    // table's points: the same draws, so the curve still grows with n, at a quarter of the cost.
+    // Between the table's points, with quasi-random points (more than 4 groups), the first 1024 of the
+    // table's points at every size (the table takes 4096 to 16384): the same draws, so the curve still grows
+    // with n, at a quarter of the cost or less.
     double curvePower(double alpha, double effect, std::int64_t n) override;
 
 private:

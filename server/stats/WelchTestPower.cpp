@@ -12,6 +12,7 @@
 #include <Eigen/Eigenvalues>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -42,6 +43,13 @@ constexpr double largeShape = 50.0;
 constexpr std::size_t maxKeptDirections = 1 << 20;
 // check() is called after this many conditional probabilities.
 constexpr long checkEvery = 256;
+// Groups of up to smallGroup take the Gauss-Legendre rule on the chi-square's probability scale. Designs of
+// up to tensorGroups groups, all larger, take the Gauss-Jacobi rule in the shares, which converges fast there
+// (6 nodes a share hold 4 groups of 8 to 20 to 1e-6) and not with a small group, whose share's density is
+// not smooth. Quasi-random points: twice as many with a group of smallGroup or less, four times with one of
+// tinyGroup.
+constexpr std::int64_t smallGroup = 5;
+constexpr std::int64_t tinyGroup = 2;
 
 double criticalF(double df1, double df2, double alpha) {
     const boost::math::fisher_f_distribution<double, FPolicy> f(df1, df2);
@@ -77,7 +85,8 @@ std::vector<std::pair<double, double>> gaussRule(const Eigen::VectorXd& diagonal
 // the answer is the middle, and half the gap is its error bound.
 template <class Real>
 WelchTestPower::SeriesValue rubenCdf(const std::vector<double>& lambda, const std::vector<double>& delta2,
-                                     double c, double logA0, double beta, bool shortRecurrence) {
+                                     double c, double denominatorDf, double logA0, double beta,
+                                     bool shortRecurrence) {
     const std::size_t r = lambda.size();
     const std::size_t order = 2 * r;
     std::vector<double> p{1.0}, rr(order + 1, 0.0), gamma(r), ratio(r), power(r, 1.0), g{0.0};
@@ -107,23 +116,47 @@ WelchTestPower::SeriesValue rubenCdf(const std::vector<double>& lambda, const st
         }
     }
     const int limit = shortRecurrence ? maxRubenTerms : maxConvolutionTerms;
-    // The weights are kept scaled by exp(-logA0) so that a_0 is 1; the sum is scaled back at the end.
-    std::vector<Real> a{Real(1)};
-    a.reserve(1024);
+    // The weights are kept scaled by exp(-logA0) so that a_0 is 1; the sum is scaled back at the end. The
+    // short recurrence needs the last 2r of them only (a ring), Ruben's recursion all.
+    constexpr std::size_t ringMask = 7;
+    static_assert(ringMask + 1 >= 2 * 3, "the ring holds the short recurrence's 2r weights");
+    std::array<Real, ringMask + 1> ring{};
+    ring[0] = 1;
+    std::vector<Real> a;
+    if (!shortRecurrence) a = {Real(1)};
+    Real latest = 1;
+    // rr_i - (m - i) p_i = q_i - m p_i
+    std::vector<double> q(order + 1, 0.0);
+    for (std::size_t i = 0; i <= order && i < p.size(); ++i)
+        q[i] = rr[i] + static_cast<double>(i) * p[i];
     const double halfDf = 0.5 * static_cast<double>(r);
-    const double z = 0.5 * c / beta;
-    const double logZ = std::log(z);
-    // F_(m+1) = F_m - t_m with t_m = z^(halfDf + m) e^-z / Gamma(halfDf + m + 1), kept as a logarithm while
-    // it is below double's range.
-    double f = boost::math::gamma_p(halfDf, z, FPolicy());
-    double logT = halfDf * logZ - z - std::lgamma(halfDf + 1.0);
+    // F_(m+1) = F_m - t_m, t_m kept as a logarithm while it is below double's range. Against a constant c,
+    // F_m = P(chi2(r + 2m) <= 2z), z = c / (2 beta), and t_m = z^(halfDf + m) e^-z / Gamma(halfDf + m + 1).
+    // Against c times an independent chi2(2b), F_m = P(chi2(r + 2m) / chi2(2b) <= y), y = c / beta, which is
+    // the regularized incomplete Beta I_x(halfDf + m, b) at x = y / (1 + y), and t_m = x^(halfDf + m)
+    // (1 - x)^b / ((halfDf + m) B(halfDf + m, b)).
+    const double b = 0.5 * denominatorDf;
+    const double y = c / beta;
+    double f = 0.0, logT = 0.0, logX = 0.0;
+    if (b > 0.0) {
+        logX = std::log(y) - std::log1p(y);
+        f = boost::math::ibeta(halfDf, b, y / (1.0 + y), FPolicy());
+        logT = halfDf * logX - b * std::log1p(y) + std::lgamma(halfDf + b) - std::lgamma(halfDf + 1.0) -
+               std::lgamma(b);
+    } else {
+        logX = std::log(0.5 * y);
+        f = boost::math::gamma_p(halfDf, 0.5 * y, FPolicy());
+        logT = halfDf * logX - 0.5 * y - std::lgamma(halfDf + 1.0);
+    }
+    const double x = std::exp(logX);
     constexpr double logSmallest = -700.0;
     double t = logT > logSmallest ? std::exp(logT) : 0.0;
     const auto advance = [&](int m) { // t_(m-1) to t_m
+        const double step = b > 0.0 ? x * (halfDf + b + m - 1.0) / (halfDf + m) : x / (halfDf + m);
         if (logT > logSmallest) {
-            t *= z / (halfDf + m);
+            t *= step;
         } else {
-            logT += logZ - std::log(halfDf + m);
+            logT += std::log(step);
             if (logT > logSmallest) t = std::exp(logT);
         }
     };
@@ -134,9 +167,12 @@ WelchTestPower::SeriesValue rubenCdf(const std::vector<double>& lambda, const st
             const std::size_t mm = static_cast<std::size_t>(m);
             Real am = 0;
             if (shortRecurrence) {
+                const double md = static_cast<double>(m);
                 for (std::size_t i = 1; i <= std::min(order, mm); ++i)
-                    am += static_cast<Real>(rr[i] - static_cast<double>(mm - i) * p[i]) * a[mm - i];
+                    am += static_cast<Real>(q[i] - md * p[i]) * ring[(mm - i) & ringMask];
                 if (am < 0) return {-1.0, 0.0}; // lost to cancellation
+                latest = am / static_cast<Real>(m);
+                ring[mm & ringMask] = latest;
             } else {
                 double gm = 0.0;
                 for (std::size_t j = 0; j < r; ++j) {
@@ -146,12 +182,13 @@ WelchTestPower::SeriesValue rubenCdf(const std::vector<double>& lambda, const st
                 g.push_back(gm);
                 for (std::size_t l = 1; l <= mm; ++l)
                     am += static_cast<Real>(g[l]) * a[mm - l];
+                latest = am / static_cast<Real>(m);
+                a.push_back(latest);
             }
-            a.push_back(am / static_cast<Real>(m));
             f = std::max(0.0, f - t);
             advance(m);
         }
-        const Real am = a.back() * scale;
+        const Real am = latest * scale;
         weightSum += am;
         cdfSum += am * static_cast<Real>(f);
         if (static_cast<double>(weightSum) > 1.0 + 1e-9) return {-1.0, 0.0}; // lost to cancellation
@@ -178,12 +215,13 @@ bool typeTwoErrorNegligible(double delta, double y, double df) {
 } // namespace
 
 WelchTestPower::Rule WelchTestPower::Rule::forGroups(int groups) {
-    if (groups <= 3) return Rule{12, 10, 4, 4096};
-    return Rule{8, 6, 4, 4096};
+    if (groups <= 3) return Rule{12, 10, 10, 4, 4096};
+    return Rule{7, 6, 8, 4, 4096};
 }
 
 WelchTestPower::SeriesValue WelchTestPower::quadraticForm(const std::vector<double>& lambda,
-                                                          const std::vector<double>& delta2, double c) {
+                                                          const std::vector<double>& delta2, double c,
+                                                          double denominatorDf) {
     if (lambda.empty()) return {c >= 0.0 ? 1.0 : 0.0, 0.0};
     if (!(c > 0.0)) return {0.0, 0.0};
     const double beta = *std::min_element(lambda.begin(), lambda.end());
@@ -192,35 +230,50 @@ WelchTestPower::SeriesValue WelchTestPower::quadraticForm(const std::vector<doub
         logA0 += 0.5 * std::log(beta / lambda[j]) - 0.5 * delta2[j];
         noncentrality += delta2[j];
     }
+    const double r = static_cast<double>(lambda.size());
     const bool wide = logA0 <= -600.0;
     if (wide) {
-        // Q >= beta chi2'(r, sum delta^2): when that is beyond c almost surely, so is Q.
-        const boost::math::non_central_chi_squared_distribution<double, FPolicy> lower(
-            static_cast<double>(lambda.size()), noncentrality);
-        if (cdf(lower, c / beta) < 1e-13) return {0.0, 0.0};
+        // Q >= beta chi2'(r, sum delta^2): when that is beyond c (times the chi-square) almost surely, so is
+        // Q.
+        double below = 0.0;
+        if (denominatorDf > 0.0) {
+            const boost::math::non_central_f_distribution<double, FPolicy> lower(r, denominatorDf,
+                                                                                 noncentrality);
+            below = cdf(lower, c / beta * denominatorDf / r);
+        } else {
+            const boost::math::non_central_chi_squared_distribution<double, FPolicy> lower(r, noncentrality);
+            below = cdf(lower, c / beta);
+        }
+        if (below < 1e-13) return {0.0, 0.0};
     }
-    // The short recurrence's rounding grows with the components and the terms (about c / (2 beta) of them).
-    const bool shortFirst = lambda.size() <= 3 && c / beta <= 2.0 * maxShortTerms;
+    // The short recurrence's rounding grows with the components and the terms (about c / (2 beta) of them,
+    // c times the chi-square's mean against a chi-square).
+    const double terms = 0.5 * c / beta * (denominatorDf > 0.0 ? denominatorDf : 1.0);
+    const bool shortFirst = lambda.size() <= 3 && terms <= maxShortTerms;
     for (bool shortRecurrence : {shortFirst, false}) {
-        const SeriesValue value = wide
-                                      ? rubenCdf<long double>(lambda, delta2, c, logA0, beta, shortRecurrence)
-                                      : rubenCdf<double>(lambda, delta2, c, logA0, beta, shortRecurrence);
+        const SeriesValue value =
+            wide ? rubenCdf<long double>(lambda, delta2, c, denominatorDf, logA0, beta, shortRecurrence)
+                 : rubenCdf<double>(lambda, delta2, c, denominatorDf, logA0, beta, shortRecurrence);
         if (value.value >= 0.0) return value;
     }
     return {0.5, 0.5}; // not reached: Ruben's recursion adds positive terms only
 }
 
 double WelchTestPower::quadraticFormCdf(const std::vector<double>& lambda, const std::vector<double>& delta2,
-                                        double c) {
-    return quadraticForm(lambda, delta2, c).value;
+                                        double c, double denominatorDf) {
+    return quadraticForm(lambda, delta2, c, denominatorDf).value;
 }
 
 WelchTestPower::WelchTestPower(std::vector<double> variances, Rule rule, std::function<void()> check)
-    : variances_(std::move(variances)), rule_(rule), check_(std::move(check)) {
+    : variances_(std::move(variances)), rule_(rule), check_(std::move(check)) {}
+
+const double* WelchTestPower::points(std::size_t count) {
     const std::size_t k = variances_.size();
-    if (static_cast<int>(k) <= rule_.tensorGroups) return;
+    if (points_.size() >= count * k) return points_.data();
     // Scrambled Sobol' points: each coordinate's bits through a random lower triangular binary matrix and a
-    // random digital shift (Matousek's linear scrambling), which keeps the points' equidistribution.
+    // random digital shift (Matousek's linear scrambling), which keeps the points' equidistribution. Made as
+    // far as the sizes ask, from the start: the points of a smaller count are the first of a larger one, and
+    // a power-of-two prefix of the sequence is itself a net.
     boost::random::sobol sobol(k);
     std::mt19937_64 random(rule_.scrambleSeed);
     std::vector<std::uint64_t> rows(64 * k), shifts(k);
@@ -233,8 +286,8 @@ WelchTestPower::WelchTestPower(std::vector<double> variances, Rule rule, std::fu
         }
         shifts[i] = random();
     }
-    points_.resize(static_cast<std::size_t>(rule_.quasiRandomPoints) * k);
-    for (std::size_t p = 0; p < static_cast<std::size_t>(rule_.quasiRandomPoints); ++p)
+    points_.resize(count * k);
+    for (std::size_t p = 0; p < count; ++p)
         for (std::size_t i = 0; i < k; ++i) {
             const std::uint64_t x = sobol();
             std::uint64_t y = 0;
@@ -244,21 +297,39 @@ WelchTestPower::WelchTestPower(std::vector<double> variances, Rule rule, std::fu
             y ^= shifts[i];
             points_[p * k + i] = (static_cast<double>(y >> 11) + 0.5) * 0x1p-53;
         }
+    return points_.data();
 }
 
-const std::vector<WelchTestPower::Node>& WelchTestPower::nodesFor(std::int64_t size) {
-    const auto found = nodes_.find(size);
-    if (found != nodes_.end()) return found->second;
+std::size_t WelchTestPower::pointCount(const std::vector<std::int64_t>& sizes) const {
+    // The points' spread grows as groups get smaller (measured over 16 scramblings: 10 groups of 2, 8e-4
+    // with 4096 points and 3e-4 with 16384; 8 groups of 2 to 6, 3e-4 and 1.2e-4 with 8192): more points
+    // there, to hold the error within 0.001.
+    const std::int64_t smallest = *std::min_element(sizes.begin(), sizes.end());
+    const std::size_t base = static_cast<std::size_t>(rule_.quasiRandomPoints);
+    if (!rule_.morePointsForSmallGroups) return base;
+    if (smallest <= tinyGroup) return 4 * base;
+    if (smallest <= smallGroup) return 2 * base;
+    return base;
+}
+
+bool WelchTestPower::byShares(const std::vector<std::int64_t>& sizes) const {
+    return static_cast<int>(sizes.size()) <= rule_.tensorGroups &&
+           *std::min_element(sizes.begin(), sizes.end()) > smallGroup;
+}
+
+const std::vector<WelchTestPower::Node>& WelchTestPower::groupNodes(std::int64_t size) {
+    const auto found = groupNodes_.find(size);
+    if (found != groupNodes_.end()) return found->second;
     std::vector<Node> nodes;
     const double df = static_cast<double>(size - 1);
-    if (size <= 5) {
+    if (size <= smallGroup) {
         // Gauss-Legendre in u, X = F^-1(u): the integrand is bounded in u, where X's density is not.
         const int m = rule_.legendreNodes;
         Eigen::VectorXd diagonal = Eigen::VectorXd::Zero(m), off(m - 1);
         for (int j = 1; j < m; ++j)
             off(j - 1) = j / std::sqrt(4.0 * j * j - 1.0);
         for (const auto& [x, w] : gaussRule(diagonal, off))
-            nodes.push_back({2.0 * boost::math::gamma_p_inv(0.5 * df, 0.5 * (1.0 + x), FPolicy()), w});
+            nodes.push_back({2.0 * boost::math::gamma_p_inv(0.5 * df, 0.5 * (1.0 + x), FPolicy()), 0.0, w});
     } else {
         // Generalized Gauss-Laguerre with weight t^a e^-t, a = df / 2 - 1, X = 2 t.
         const int m = rule_.laguerreNodes;
@@ -269,21 +340,45 @@ const std::vector<WelchTestPower::Node>& WelchTestPower::nodesFor(std::int64_t s
         for (int j = 1; j < m; ++j)
             off(j - 1) = std::sqrt(j * (j + a));
         for (const auto& [t, w] : gaussRule(diagonal, off))
-            nodes.push_back({2.0 * t, w});
+            nodes.push_back({2.0 * t, 0.0, w});
     }
-    return nodes_.emplace(size, std::move(nodes)).first->second;
+    return groupNodes_.emplace(size, std::move(nodes)).first->second;
 }
 
-WelchTestPower::Form WelchTestPower::form(const std::vector<std::int64_t>& sizes, const double* chiSquares,
+const std::vector<WelchTestPower::Node>& WelchTestPower::shareNodes(double a, double b) {
+    const auto found = shareNodes_.find({a, b});
+    if (found != shareNodes_.end()) return found->second;
+    // Gauss-Jacobi with weight s^(a-1) (1-s)^(b-1) on (0, 1): the monic Jacobi recurrence in t = 2s - 1,
+    // alpha = b - 1, beta = a - 1, moved to s. Both shapes are above 2, so no coefficient is 0 / 0.
+    const int m = rule_.jacobiNodes;
+    const double al = b - 1.0, be = a - 1.0, sum = al + be;
+    Eigen::VectorXd diagonal(m), off(m - 1);
+    for (int j = 0; j < m; ++j) {
+        const double two = 2.0 * j + sum;
+        diagonal(j) = 0.5 * (1.0 + (be * be - al * al) / (two * (two + 2.0)));
+    }
+    for (int j = 1; j < m; ++j) {
+        const double two = 2.0 * j + sum;
+        off(j - 1) = 0.5 * std::sqrt(4.0 * j * (j + al) * (j + be) * (j + sum) /
+                                     (two * two * (two + 1.0) * (two - 1.0)));
+    }
+    std::vector<Node> nodes;
+    for (const auto& [x, w] : gaussRule(diagonal, off))
+        nodes.push_back({x, 1.0 - x, w});
+    return shareNodes_.emplace(std::make_pair(a, b), std::move(nodes)).first->second;
+}
+
+WelchTestPower::Form WelchTestPower::form(const std::vector<std::int64_t>& sizes, const double* shares,
                                           double alpha, double weight) {
     if (check_ && ++evaluations_ % checkEvery == 0) check_();
     const std::size_t k = variances_.size();
     const double kd = static_cast<double>(k);
-    // g_i = v_i / sigma_i^2 and the test's weights w_i = n_i / v_i = 1 / (d_i g_i), d_i = sigma_i^2 / n_i.
+    // g_i = v_i / sigma_i^2 and the test's weights w_i = n_i / v_i = 1 / (d_i g_i), d_i = sigma_i^2 / n_i, in
+    // the shares' scale.
     std::vector<double> g(k), w(k);
     double total = 0.0;
     for (std::size_t i = 0; i < k; ++i) {
-        g[i] = chiSquares[i] / static_cast<double>(sizes[i] - 1);
+        g[i] = shares[i] / static_cast<double>(sizes[i] - 1);
         w[i] = static_cast<double>(sizes[i]) / (variances_[i] * g[i]);
         total += w[i];
     }
@@ -321,7 +416,7 @@ WelchTestPower::Form WelchTestPower::form(const std::vector<std::int64_t>& sizes
     return out;
 }
 
-double WelchTestPower::rejection(const Form& form, const std::vector<double>& theta) {
+double WelchTestPower::rejection(const Form& form, const std::vector<double>& theta, double totalDf) {
     if (check_ && ++evaluations_ % checkEvery == 0) check_();
     const std::size_t k = theta.size();
     std::vector<double> delta2(form.lambda.size());
@@ -331,7 +426,7 @@ double WelchTestPower::rejection(const Form& form, const std::vector<double>& th
             eta += form.directions[j * k + i] * theta[i];
         delta2[j] = eta * eta;
     }
-    const SeriesValue cdf = quadraticForm(form.lambda, delta2, form.critical);
+    const SeriesValue cdf = quadraticForm(form.lambda, delta2, form.critical, totalDf);
     errorBound_ += form.weight * cdf.error;
     return 1.0 - cdf.value;
 }
@@ -355,30 +450,55 @@ void WelchTestPower::forEachForm(const std::vector<std::int64_t>& sizes, double 
         if (keep) forms_.push_back(std::move(f));
     };
     std::vector<double> x(k);
-    if (static_cast<int>(k) <= rule_.tensorGroups) {
-        std::vector<const std::vector<Node>*> rules;
-        for (std::size_t i = 0; i < k; ++i)
-            rules.push_back(&nodesFor(sizes[i]));
-        std::vector<std::size_t> index(k, 0);
+    // A product rule: the nodes of each dimension, and each node's X (or share) from the nodes chosen.
+    const auto product = [&](const std::vector<const std::vector<Node>*>& rules, auto&& place) {
+        std::vector<std::size_t> index(rules.size(), 0);
         for (;;) {
             double weight = 1.0;
-            for (std::size_t i = 0; i < k; ++i) {
-                const Node& node = (*rules[i])[index[i]];
-                x[i] = node.x;
-                weight *= node.weight;
-            }
+            for (std::size_t i = 0; i < rules.size(); ++i)
+                weight *= (*rules[i])[index[i]].weight;
+            place(index);
             add(x.data(), weight);
             std::size_t i = 0;
-            while (i < k && ++index[i] == rules[i]->size())
+            while (i < rules.size() && ++index[i] == rules[i]->size())
                 index[i++] = 0;
-            if (i == k) break;
+            if (i == rules.size()) break;
         }
+    };
+    if (byShares(sizes)) {
+        // S_j ~ Beta(a_j, a_(j+1) + ... + a_k), a_i = (n_i - 1) / 2: B_j = S_j (1 - S_1) ... (1 - S_(j-1)).
+        std::vector<const std::vector<Node>*> rules;
+        double later = 0.0;
+        for (std::size_t i = 1; i < k; ++i)
+            later += 0.5 * static_cast<double>(sizes[i] - 1);
+        for (std::size_t i = 0; i + 1 < k; ++i) {
+            rules.push_back(&shareNodes(0.5 * static_cast<double>(sizes[i] - 1), later));
+            later -= 0.5 * static_cast<double>(sizes[i + 1] - 1);
+        }
+        product(rules, [&](const std::vector<std::size_t>& index) {
+            double left = 1.0;
+            for (std::size_t i = 0; i + 1 < k; ++i) {
+                const Node& node = (*rules[i])[index[i]];
+                x[i] = left * node.x;
+                left *= node.rest;
+            }
+            x[k - 1] = left;
+        });
+    } else if (static_cast<int>(k) <= rule_.tensorGroups) {
+        std::vector<const std::vector<Node>*> rules;
+        for (std::size_t i = 0; i < k; ++i)
+            rules.push_back(&groupNodes(sizes[i]));
+        product(rules, [&](const std::vector<std::size_t>& index) {
+            for (std::size_t i = 0; i < k; ++i)
+                x[i] = (*rules[i])[index[i]].x;
+        });
     } else {
-        const std::size_t count = static_cast<std::size_t>(rule_.quasiRandomPoints);
+        const std::size_t count = pointCount(sizes);
+        const double* u = points(count);
         for (std::size_t p = 0; p < count; ++p) {
             for (std::size_t i = 0; i < k; ++i)
-                x[i] = 2.0 * boost::math::gamma_p_inv(0.5 * static_cast<double>(sizes[i] - 1),
-                                                      points_[p * k + i], FPolicy());
+                x[i] = 2.0 * boost::math::gamma_p_inv(0.5 * static_cast<double>(sizes[i] - 1), u[p * k + i],
+                                                      FPolicy());
             add(x.data(), 1.0 / static_cast<double>(count));
         }
     }
@@ -389,11 +509,15 @@ void WelchTestPower::forEachForm(const std::vector<std::int64_t>& sizes, double 
 }
 
 std::size_t WelchTestPower::nodeCount(const std::vector<std::int64_t>& sizes) {
-    if (static_cast<int>(sizes.size()) > rule_.tensorGroups)
-        return static_cast<std::size_t>(rule_.quasiRandomPoints);
+    if (static_cast<int>(sizes.size()) > rule_.tensorGroups) return pointCount(sizes);
     std::size_t count = 1;
+    if (byShares(sizes)) {
+        for (std::size_t i = 0; i + 1 < sizes.size(); ++i)
+            count *= static_cast<std::size_t>(rule_.jacobiNodes);
+        return count;
+    }
     for (std::int64_t size : sizes)
-        count *= nodesFor(size).size();
+        count *= groupNodes(size).size();
     return count;
 }
 
@@ -414,7 +538,12 @@ double WelchTestPower::power(const std::vector<double>& means, const std::vector
         theta[i] = (means[i] - weightedMean) / std::sqrt(variances_[i] / static_cast<double>(sizes[i]));
     double power = 0.0;
     errorBound_ = 0.0;
-    forEachForm(sizes, alpha, [&](const Form& f) { power += f.weight * rejection(f, theta); });
+    // By shares, the scale T of the X_i is the chi-square against which each draw's Q is compared.
+    double totalDf = 0.0;
+    if (byShares(sizes))
+        for (std::int64_t size : sizes)
+            totalDf += static_cast<double>(size - 1);
+    forEachForm(sizes, alpha, [&](const Form& f) { power += f.weight * rejection(f, theta, totalDf); });
     if (!(errorBound_ <= maxSeriesError)) throw NotAccurate();
     return std::clamp(power, 0.0, 1.0);
 }

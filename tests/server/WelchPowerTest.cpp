@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -132,6 +133,41 @@ TEST_F(PowerServerTest, WelchSampleSizeIsTheSmallestReachingTheTarget) {
             EXPECT_GE(powers[1]["actualPower"].get<double>(), target);
             EXPECT_EQ(powers[1]["actualPower"], result["actualPower"]);
         }
+}
+
+TEST_F(PowerServerTest, WelchSampleSizeIsWhereThePowerStaysAtTheTarget) {
+    // 10 groups: the power falls from 0.32 with groups of 2 to 0.21 with groups of 4, while the test's excess
+    // type I error fades, and rises from there. 0.2 is reached at 2 and stays; 0.215 is reached at 2 but lost
+    // at 4, and 0.3 at 2 but lost until 7; the searches for them come after the first has seen groups of 2
+    // reach them.
+    const std::vector<ReferenceCase> cases = welchCases();
+    const auto tenGroups = std::find_if(
+        cases.begin(), cases.end(), [](const ReferenceCase& c) { return c.name.rfind("10 groups", 0) == 0; });
+    ASSERT_NE(tenGroups, cases.end());
+    StudyDesignDocument doc = welchDocument(tenGroups->data);
+    doc.solvingForPower = false;
+    doc.nominalPowers = {"0.2", "0.215", "0.3"};
+    const HttpAnswer answer = post("/power/samplesize", doc.text());
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    std::vector<long long> totals;
+    for (const json& result : answer.json())
+        totals.push_back(result["totalSampleSize"].get<long long>());
+    EXPECT_EQ(totals, (std::vector<long long>{20, 50, 70}));
+    // The server's own powers: each answer's target is held from it on, and missed just below it.
+    doc = welchDocument(tenGroups->data);
+    doc.sampleSizes.clear();
+    for (int n = 2; n <= 8; ++n)
+        doc.sampleSizes.push_back(std::to_string(n));
+    const json powers = post("/power/power", doc.text()).json();
+    ASSERT_EQ(powers.size(), 7u);
+    const double targets[] = {0.2, 0.215, 0.3};
+    for (std::size_t t = 0; t < totals.size(); ++t) {
+        const long long n = totals[t] / 10;
+        for (long long m = std::max(2LL, n - 1); m <= 8; ++m)
+            EXPECT_EQ(powers[static_cast<std::size_t>(m - 2)]["actualPower"].get<double>() >= targets[t],
+                      m >= n)
+                << "target " << targets[t] << ", groups of " << m;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, WelchReferenceTest, ::testing::ValuesIn(welchCases()), caseIdentifier);
@@ -258,13 +294,13 @@ TEST(WelchPowerTest, SampleSizeSearchFindsTheBoundaryOnRandomDesigns) {
 }
 
 TEST(WelchPowerTest, TwoGroupFormIsTheGeneralRule) {
-    // Groups of 6 or more, where the general rule's Gauss-Laguerre nodes converge fast: 48 in each group.
+    // Groups of 6 or more: the general rule in the shares, with 24 Gauss-Jacobi nodes in its one share.
     struct Case {
         double difference, variance1, size1, variance2, size2, alpha;
     };
     for (const Case& c :
          {Case{1, 4, 10, 1, 30, 0.05}, Case{2, 1, 6, 9, 12, 0.01}, Case{0, 9, 8, 1, 32, 0.05}}) {
-        WelchTestPower general({c.variance1, c.variance2}, WelchTestPower::Rule{12, 48, 4, 4096});
+        WelchTestPower general({c.variance1, c.variance2}, WelchTestPower::Rule{12, 48, 24, 4, 4096});
         EXPECT_NEAR(
             WelchTestPower::twoGroupPower(c.difference, c.variance1, c.size1, c.variance2, c.size2, c.alpha),
             general.power({0, c.difference},
