@@ -9,7 +9,6 @@
 #include "ResultsExport.h"
 #include "TestNames.h"
 
-#include "service/PowerCurveRequest.h"
 #include "state/StudyPlan.h"
 
 #include <algorithm>
@@ -107,9 +106,7 @@ Justification::Input justificationInput(const StudyPlan& plan, const ResultAnswe
     in.means = meanTexts(plan);
     in.variances = varianceTexts(plan);
     // Cohen's f is the effect size of a test with one common variance: no one number gives Welch's power.
-    if (const auto design = PowerCurveRequest::designFromPlan(plan);
-        design && statisticalTest(in.test).hasCohensF)
-        in.cohensF = PowerCurveRequest::cohensF(*design);
+    if (statisticalTest(in.test).hasCohensF) in.cohensF = plan.cohensF();
     if (plan.dropoutPercent && *plan.dropoutPercent > 0) in.dropoutPercent = *plan.dropoutPercent;
     in.effectSizeSource = plan.effectSizeSource;
     in.comparisonAlpha = answers.comparisonAlpha;

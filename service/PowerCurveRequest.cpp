@@ -73,15 +73,7 @@ std::optional<OneWayDesign> designFromPlan(const StudyPlan& plan) {
 }
 
 double cohensF(const OneWayDesign& design) {
-    const double total = double(design.relativeTotal());
-    double mean = 0;
-    for (int i = 0; i < design.groups(); ++i)
-        mean += design.means[i] * double(design.relativeSizes[i]) / total;
-    double spread = 0;
-    for (int i = 0; i < design.groups(); ++i)
-        spread +=
-            double(design.relativeSizes[i]) / total * (design.means[i] - mean) * (design.means[i] - mean);
-    return std::sqrt(spread / design.variance);
+    return ::cohensF(design.relativeSizes, design.means, design.variance);
 }
 
 QVector<qint64> groupSizes(const OneWayDesign& design, const QVector<qint64>& tableTotals) {

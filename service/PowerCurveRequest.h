@@ -49,8 +49,7 @@ std::optional<OneWayDesign> designFromPlan(const StudyPlan& plan);
 // evenly along it: the ratio the power server spreads them by too.
 double logarithmicRatio();
 
-// Cohen's f = sqrt(sum w_i (mu_i - mu)^2 / sigma^2), with w_i = r_i / sum r and mu = sum w_i mu_i: the
-// classic F test's effect size (the common variance).
+// Cohen's f of the design (state's cohensF): the classic F test's effect size (the common variance).
 double cohensF(const OneWayDesign& design);
 
 // The smallest group sizes to ask for, given the totals of the table's rows. The curve starts where every

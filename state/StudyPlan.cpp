@@ -88,6 +88,34 @@ bool StudyPlan::hasCovariates() const {
     return covariateCount > 0 && covariatePercent.value.has_value() && statisticalTest(test).takesCovariates;
 }
 
+double cohensF(const QVector<qint64>& relativeSizes, const QVector<double>& means, double variance) {
+    double total = 0;
+    for (qint64 r : relativeSizes)
+        total += double(r);
+    double mean = 0;
+    for (int i = 0; i < means.size(); ++i)
+        mean += means[i] * double(relativeSizes[i]) / total;
+    double spread = 0;
+    for (int i = 0; i < means.size(); ++i)
+        spread += double(relativeSizes[i]) / total * (means[i] - mean) * (means[i] - mean);
+    return std::sqrt(spread / variance);
+}
+
+std::optional<double> StudyPlan::cohensF() const {
+    if (groupCount < minGroups || groupCount > maxGroups || !statisticalTest(test).hasCohensF)
+        return std::nullopt;
+    QVector<qint64> sizes;
+    QVector<double> values;
+    for (int i = 0; i < groupCount; ++i) {
+        if (!means[size_t(i)].value) return std::nullopt;
+        sizes.append(relativeSizes[size_t(i)]);
+        values.append(*means[size_t(i)].value);
+    }
+    const std::optional<double> common = variance.value;
+    if (!common || !(*common > 0) || !std::isfinite(*common)) return std::nullopt;
+    return ::cohensF(sizes, values, *common);
+}
+
 QString StudyPlan::covariateRSquaredText() const {
     if (!covariatePercent.value) return QString();
     // A whole percent gives two decimals ("50" is "0.50"); a decimal one keeps its digits ("12.5" is

@@ -116,6 +116,10 @@ struct ResultRecord {
     bool operator==(const ResultRecord& other) const;
 };
 
+// Cohen's f = sqrt(sum w_i (mu_i - mu)^2 / sigma^2), with w_i = r_i / sum r and mu = sum w_i mu_i: the
+// classic F test's effect size (the common variance).
+double cohensF(const QVector<qint64>& relativeSizes, const QVector<double>& means, double variance);
+
 struct StudyPlan {
     static constexpr int maxGroups = 10;
     static constexpr int minGroups = 2;
@@ -201,6 +205,9 @@ struct StudyPlan {
     bool hasCovariates() const;
     // The share the covariates explain as the document carries it, two decimals at least ("0.50").
     QString covariateRSquaredText() const;
+    // Cohen's f of the planned means and the common variance (cohensF below); none while a mean or the
+    // variance is missing, or for a test with no one effect size (each group with its own variance).
+    std::optional<double> cohensF() const;
 
     // Back to the launch values; the last document stays.
     void reset();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The study plan: launch values, the reset, the numbers as written, and the step table's progress.
+// The study plan: launch values, the reset, the numbers as written, the step table's progress, and Cohen's f.
 #include "AppFixture.h"
 #include "DesignFixtures.h"
 
@@ -7,6 +7,8 @@
 #include "service/StudyDesignDocument.h"
 
 #include <QTest>
+
+#include <cmath>
 
 class StudyPlanTest : public QObject {
     Q_OBJECT
@@ -17,6 +19,7 @@ private slots:
     void writtenNumbers();
     void percentOfStepsDone_data();
     void percentOfStepsDone();
+    void cohensFOfTheMeans();
 };
 
 void StudyPlanTest::launchValues() {
@@ -122,6 +125,26 @@ void StudyPlanTest::percentOfStepsDone() {
         QCOMPARE(p.complete(), done == listed);
         QCOMPARE(designsteps::progressText(p), QStringLiteral("%1%  Complete").arg(percents[done]));
     }
+}
+
+// Cohen's f of the plan: the means' spread weighted by the relative sizes, over the common standard
+// deviation; none while a mean is missing, nor for a test whose groups each have their own variance.
+void StudyPlanTest::cohensFOfTheMeans() {
+    StudyPlan plan;
+    plan.groupCount = 3;
+    plan.relativeSizes = {1, 2, 1};
+    plan.means[0] = WrittenNumber::fromText(QStringLiteral("0"));
+    plan.means[1] = WrittenNumber::fromText(QStringLiteral("1"));
+    plan.means[2] = WrittenNumber::fromText(QStringLiteral("3"));
+    plan.variance = WrittenNumber::fromText(QStringLiteral("4"));
+    // Weights 1/4, 1/2, 1/4 about the mean 1.25: spread 1.1875, over 4.
+    QVERIFY(plan.cohensF().has_value());
+    QVERIFY(qAbs(*plan.cohensF() - std::sqrt(1.1875 / 4)) < 1e-15);
+    StudyPlan welch = plan;
+    welch.test = TestKind::Welch;
+    QVERIFY(!welch.cohensF());
+    plan.means[2] = WrittenNumber::fromText(QStringLiteral("-"));
+    QVERIFY(!plan.cohensF());
 }
 
 QTEST_MAIN(StudyPlanTest)
