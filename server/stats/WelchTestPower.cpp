@@ -45,8 +45,9 @@ constexpr std::size_t maxKeptDirections = 1 << 20;
 constexpr long checkEvery = 256;
 // Groups of up to smallGroup take the Gauss-Legendre rule on the chi-square's probability scale. Designs of
 // up to tensorGroups groups, all larger, take the Gauss-Jacobi rule in the shares, which converges fast there
-// (6 nodes a share hold 4 groups of 8 to 20 to 1e-6) and not with a small group, whose share's density is
-// not smooth. Quasi-random points: twice as many with a group of smallGroup or less, four times with one of
+// (6 nodes a share hold 4 groups of 8 to 20 to 1e-6), and not with small groups: where the variances of two
+// of them are both near 0 the power given the shares tends to 1 as a square root, which the rule in the
+// chi-squares' probabilities resolves better. Quasi-random points: four times as many with a group of
 // tinyGroup.
 constexpr std::int64_t smallGroup = 5;
 constexpr std::int64_t tinyGroup = 2;
@@ -301,15 +302,14 @@ const double* WelchTestPower::points(std::size_t count) {
 }
 
 std::size_t WelchTestPower::pointCount(const std::vector<std::int64_t>& sizes) const {
-    // The points' spread grows as groups get smaller (measured over 16 scramblings: 10 groups of 2, 8e-4
-    // with 4096 points and 3e-4 with 16384; 8 groups of 2 to 6, 3e-4 and 1.2e-4 with 8192): more points
-    // there, to hold the error within 0.001.
+    // The points' spread over 16 scramblings, 10 groups of 2 to 6 with 4096 points: 5.3e-4 with groups of
+    // 2, 1.6e-4 of 3, below 1.1e-4 from 4. Where the variances of two groups of 2 can both be near 0, the
+    // integrand has a spike that the points resolve only as fast as random ones: four times as many points
+    // there (3e-4 with 16384), to hold the error within 0.001.
     const std::int64_t smallest = *std::min_element(sizes.begin(), sizes.end());
     const std::size_t base = static_cast<std::size_t>(rule_.quasiRandomPoints);
     if (!rule_.morePointsForSmallGroups) return base;
-    if (smallest <= tinyGroup) return 4 * base;
-    if (smallest <= smallGroup) return 2 * base;
-    return base;
+    return smallest <= tinyGroup ? 4 * base : base;
 }
 
 bool WelchTestPower::byShares(const std::vector<std::int64_t>& sizes) const {

@@ -49,7 +49,7 @@ public:
         int laguerreNodes = 8;        // per larger group
         int jacobiNodes = 8;          // per share, when every group is larger than 5
         int tensorGroups = 4;         // product rule up to this many groups, quasi-random points beyond
-        int quasiRandomPoints = 4096; // a power of two; twice or four times as many for small groups
+        int quasiRandomPoints = 4096; // a power of two; four times as many with a group of 2
         std::uint64_t scrambleSeed = 20270103; // of the points: fixed, so that every answer repeats
         bool morePointsForSmallGroups = true;  // not for a curve's points, which are drawn, not read
 
