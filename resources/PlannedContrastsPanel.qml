@@ -55,9 +55,11 @@ Column {
                 onClicked: panel.contrasts.choosePreset(index)
                 Accessible.name: text
                 Accessible.onPressAction: clicked()
+                FocusRing { objectName: "focusRing"; visible: presetButton.visualFocus; innerRadius: 2; z: 1 }
             }
         }
         T.Button {
+            id: clearButton
             objectName: "clearContrastsButton"
             text: "Clear"
             font.family: Theme.fontFamily
@@ -65,6 +67,7 @@ Column {
             onClicked: panel.contrasts.clear()
             Accessible.name: "Clear the planned contrasts"
             Accessible.onPressAction: clicked()
+            FocusRing { objectName: "focusRing"; visible: clearButton.visualFocus; innerRadius: 2; z: 1 }
         }
     }
     Flow {
@@ -87,6 +90,7 @@ Column {
             }
         }
         T.Button {
+            id: addButton
             objectName: "addContrastButton"
             text: "Add contrast"
             font.family: Theme.fontFamily
@@ -99,6 +103,7 @@ Column {
             }
             Accessible.name: text
             Accessible.onPressAction: clicked()
+            FocusRing { objectName: "focusRing"; visible: addButton.visualFocus; innerRadius: 2; z: 1 }
         }
     }
     Text {

@@ -54,6 +54,11 @@ QStringList designLines(const PowerCurveRequest::OneWayDesign& design) {
         spread = QStringLiteral("variances %1").arg(numbers(design.groupVariances));
     if (const StatisticalTest& test = statisticalTest(design.test); !test.isDefault)
         spread += QStringLiteral("; ") + test.name;
+    // The power is the adjusted analysis's: the picture says so, as the results' heading does.
+    if (design.covariates > 0)
+        spread +=
+            QStringLiteral("; ") +
+            TestNames::ancovaName(TestNames::covariatesText(design.covariates, design.covariateRSquared));
     return {QStringLiteral("Type I error rate (alpha) %1").arg(QString::number(design.alpha, 'g', 12)),
             QStringLiteral("%1 groups with relative sizes %2")
                 .arg(design.groups())

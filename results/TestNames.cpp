@@ -23,10 +23,14 @@ QString covariatesOf(const StudyPlan& plan) {
     const QJsonObject covariate = plan.lastDocument->value(QStringLiteral("covariate")).toObject();
     const int count = covariate.value(QStringLiteral("count")).toString().toInt();
     if (count < 1) return QString();
+    return covariatesText(count, covariate.value(QStringLiteral("rSquared")).toString());
+}
+
+QString covariatesText(int count, const QString& rSquared) {
     return QStringLiteral("%1 %2 (R² = %3)")
         .arg(count)
         .arg(count == 1 ? QStringLiteral("covariate") : QStringLiteral("covariates"))
-        .arg(covariate.value(QStringLiteral("rSquared")).toString());
+        .arg(rSquared);
 }
 
 QString ancovaName(const QString& covariates) {

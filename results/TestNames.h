@@ -32,6 +32,8 @@ QString resultsHeading(TestKind test);
 QString resultsHeading(const StudyPlan& plan);
 // "1 covariate (R² = 0.50)" when the last calculation was adjusted for covariates, else empty.
 QString covariatesOf(const StudyPlan& plan);
+// "1 covariate (R² = 0.50)": count covariates explaining the share rSquared (as the document carries it).
+QString covariatesText(int count, const QString& rSquared);
 // The test of a calculation adjusted for covariates: "ANCOVA with 1 covariate (R² = 0.50)".
 QString ancovaName(const QString& covariates);
 

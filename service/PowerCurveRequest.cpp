@@ -69,6 +69,7 @@ std::optional<OneWayDesign> designFromPlan(const StudyPlan& plan) {
     design.alpha = *alpha;
     design.test = plan.test;
     design.covariates = plan.hasCovariates() ? plan.covariateCount : 0;
+    if (design.covariates > 0) design.covariateRSquared = plan.covariateRSquaredText();
     return design;
 }
 

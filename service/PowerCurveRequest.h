@@ -36,6 +36,7 @@ struct OneWayDesign {
     TestKind test = TestKind::ClassicF;
     double alpha = 0.0;
     int covariates = 0; // the covariates the analysis adjusts for, each taking an error degree of freedom
+    QString covariateRSquared; // the share they explain, as the document carries it ("0.50")
     qint64 relativeTotal() const;
     int groups() const { return int(means.size()); }
 };

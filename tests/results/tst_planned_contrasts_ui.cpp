@@ -105,6 +105,13 @@ void PlannedContrastsUiTest::presetAndOwnContrastShowTheirPowersAndGoIntoTheRepo
     QCOMPARE(headers, (QStringList{"Contrast", "N = 40", "N = 80"}));
     QVector<QStringList> powers = servicePowers(f.state());
     QCOMPARE(rows, (QVector<QStringList>{QStringList{"Linear trend"} + powers[0]}));
+    // Tab on to the next preset: it shows the focus ring every other control shows.
+    ui.key(Qt::Key_Tab);
+    QQuickItem* next = ui.find("contrastPreset1");
+    QVERIFY(next->hasActiveFocus());
+    QVERIFY(next->findChild<QQuickItem*>(QStringLiteral("focusRing"))->isVisible());
+    QVERIFY(!ui.find("contrastPreset0")->findChild<QQuickItem*>(QStringLiteral("focusRing"))->isVisible());
+    ui.screenshot("planned-contrasts-focus-ring");
 
     // A contrast of one's own, typed per group: a decimal comma reads, numbers that do not add up to 0 are
     // refused and leave the contrasts as they were.
@@ -177,8 +184,8 @@ void PlannedContrastsUiTest::solvingForSampleSizeEachContrastSaysTheTotalItNeeds
 }
 
 // One covariate explaining half the within-group variance, with the linear trend: every text that gives a
-// power names the ANCOVA (the powers are not the unadjusted test's), the report's contrasts are the
-// screen's, and the saved design opens again with both and the same report.
+// power and the curve's picture name the ANCOVA (the powers are not the unadjusted test's), the report's
+// contrasts are the screen's, and the saved design opens again with both and the same report.
 void PlannedContrastsUiTest::covariateIsNamedInEveryTextAndComesBackWithTheContrasts() {
     QTemporaryDir home;
     const QString documents = home.filePath("Documents");
@@ -199,6 +206,10 @@ void PlannedContrastsUiTest::covariateIsNamedInEveryTextAndComesBackWithTheContr
              QStringLiteral("N = 40: 10, 10, 20 per group, power of %1 %2").arg(ancova, power));
     const PlanReport::Report report = vc->report();
     QVERIFY2(report.designLines.contains("Test: " + ancova), qPrintable(report.designLines.join('\n')));
+    // The curve's picture, saved and sent, writes the design under the curve: the ANCOVA's.
+    const std::optional<PowerCurveRequest::OneWayDesign> drawn = PowerCurveRequest::designFromPlan(f.state());
+    QVERIFY(drawn);
+    QCOMPARE(designLines(*drawn).value(2), QStringLiteral("Means 0, 1.5, 3; common variance 4; ") + ancova);
     QVERIFY2(report.justification.startsWith(
                  "A power analysis was conducted for an analysis of covariance (ANCOVA) with 1 covariate "
                  "(R² = 0.50) comparing the means of 3 groups"),
