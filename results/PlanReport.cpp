@@ -173,7 +173,7 @@ QStringList Report::textLines() const {
     out << lines;
     for (const Section& section : sections) {
         out << section.heading << section.lines;
-        if (!section.table.isEmpty()) {
+        if (section.lines.isEmpty() && !section.table.isEmpty()) {
             out << section.table.header.join(QStringLiteral(", "));
             for (const QStringList& row : section.table.rows)
                 out << row.join(QStringLiteral(", "));
@@ -210,6 +210,7 @@ Report report(const StudyPlan& plan, const PowerCurve* curve, const ResultAnswer
         contrasts.table.caption = PlannedContrasts::captionOf(plan);
         contrasts.table.header = PlannedContrasts::headerOf(plan);
         contrasts.table.rows = PlannedContrasts::rowsOf(plan);
+        contrasts.tableNotes = {PlannedContrasts::coefficientsLineOf(plan)};
         r.sections << contrasts;
     }
     const Justification::Input in = justificationInput(plan, part);

@@ -33,11 +33,14 @@ struct Table {
 
 // A part that a further analysis adds to the results (planned contrasts, a covariate): its heading, its
 // lines and, if it has one, its table. The report shows the sections after the pairwise comparisons, the
-// text after the lines under the curve.
+// text after the lines under the curve. Each says the section's numbers once: the text by its lines (the
+// table only when there are none), the PDF by its table and the notes under it (the lines when there is no
+// table).
 struct Section {
     QString heading;
     QStringList lines;
     Table table;
+    QStringList tableNotes; // what the lines say that the table does not
 };
 
 struct Report {

@@ -202,6 +202,15 @@ QVector<QStringList> PlannedContrasts::rowsOf(const StudyPlan& plan) {
     return rows;
 }
 
+QString PlannedContrasts::coefficientsLineOf(const StudyPlan& plan) {
+    if (answered(plan).isEmpty()) return QString();
+    QStringList each;
+    for (const PlannedContrast& contrast : plan.contrasts)
+        each << QStringLiteral("%1 (%2)").arg(contrast.name,
+                                              coefficientTexts(contrast).join(QStringLiteral(", ")));
+    return QStringLiteral("Coefficients: ") + each.join(QStringLiteral("; "));
+}
+
 QStringList PlannedContrasts::linesOf(const StudyPlan& plan) {
     const QVector<ResultRecord> records = answered(plan);
     QStringList lines;

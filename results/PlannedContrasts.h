@@ -71,6 +71,9 @@ public:
     static QStringList headerOf(const StudyPlan& plan);
     static QVector<QStringList> rowsOf(const StudyPlan& plan);
     static QString captionOf(const StudyPlan& plan);
+    // The contrasts' coefficients, which the table does not give: "Coefficients: Linear trend (-1, 0, 1);
+    // Your own 2 (1, -0,5, -0,5)". Empty while the plan has no contrast powers.
+    static QString coefficientsLineOf(const StudyPlan& plan);
 
 signals:
     void changed();

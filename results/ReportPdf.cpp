@@ -390,10 +390,16 @@ Laid layOut(QPdfWriter& writer, const PlanReport::Report& report, int pageCount,
         drawTable(flow, report.pairs, pairsBlocks(report.pairs));
     }
     for (const PlanReport::Section& section : report.sections) {
-        flow.heading(section.heading, flow.textHeight(section.lines.value(0), bodyFont, flow.width()));
-        for (const QString& line : section.lines)
+        const QStringList& text = section.table.isEmpty() ? section.lines : section.tableNotes;
+        flow.heading(section.heading, section.table.isEmpty()
+                                          ? flow.textHeight(text.value(0), bodyFont, flow.width())
+                                          : firstRowsHeight(flow, section.table));
+        if (!section.table.isEmpty()) {
+            if (!section.table.caption.isEmpty()) flow.text(section.table.caption, bodyFont);
+            drawTable(flow, section.table);
+        }
+        for (const QString& line : text)
             flow.text(line, bodyFont);
-        if (!section.table.isEmpty()) drawTable(flow, section.table);
     }
     if (!report.justification.isEmpty()) {
         flow.heading(justificationHeading, flow.textHeight(report.justification, bodyFont, flow.width()));

@@ -11,6 +11,7 @@
 #include "results/PlannedContrasts.h"
 #include "results/ResultCellText.h"
 #include "results/ResultsExport.h"
+#include "results/SavedFileNames.h"
 #include "results/SorvexPowerResultViewController.h"
 #include "server/service/PowerService.h"
 
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -235,6 +237,21 @@ void PlannedContrastsUiTest::covariateIsNamedInEveryTextAndComesBackWithTheContr
     const QStringList saved = QString::fromUtf8(text.readAll()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(saved, report.textLines());
     QVERIFY(saved.value(0).endsWith("power of " + ancova + " " + power));
+    // Each says the contrast once: the text by its line, the PDF by its table with the coefficients under it.
+    const QString sentence = report.sections[0].lines.value(0);
+    QCOMPARE(saved.count(sentence), 1);
+    QVERIFY(!saved.contains(headers.join(", ")));
+    const QString pdfPath = QDir(documents).filePath(folders[0] + "/" + SavedFileNames::reportFileName);
+    QDir().mkpath(SORVEX_TEST_OUTPUT_DIR);
+    QFile::remove(SORVEX_TEST_OUTPUT_DIR "/report-covariate-contrast.pdf");
+    QFile::copy(pdfPath, SORVEX_TEST_OUTPUT_DIR "/report-covariate-contrast.pdf"); // to look at
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {pdfPath, "-"});
+    QVERIFY(pdftotext.waitForFinished(30000) && pdftotext.exitCode() == 0);
+    const QString pdf = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    QVERIFY2(pdf.contains("Coefficients: Linear trend (-1, 0, 1)"), qPrintable(pdf));
+    QVERIFY2(!pdf.contains(sentence), qPrintable(pdf));
+    QVERIFY2(pdf.contains(report.sections[0].table.caption), qPrintable(pdf));
 
     // Opened again: the covariate and the contrast are back, and so are the screen's table and the report.
     QVERIFY(ui.click("backButton"));
