@@ -12,6 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using namespace sorvex::power;
@@ -224,9 +227,47 @@ BENCHMARK_CAPTURE(WelchTestPowerOf, tenGroups,
                               {1, 1.5, 2, 2.5, 3, 3.5, 1, 2, 3, 4}, std::vector<std::int64_t>(10, 1)),
                   10)
     ->Unit(benchmark::kMicrosecond);
-// The answers the issue times: a 10-group Welch sample size for 4 targets, and the curve of a 10-group Welch
-// power document (sizes 10 to 40), each as the service answers it (reading and writing included); the
-// variance is common to the groups, which Welch's test does not know.
+// The quasi-random rule's spread: the standard deviation of one power over 16 scramblings of its points
+// (counter "spread"), for 10 groups of 2 (16384 points), of 3 and of 10, and 8 groups of 2 to 6 (16384).
+void WelchQuasiRandomSpread(benchmark::State& state, std::vector<std::int64_t> sizes) {
+    const std::vector<double> means{0, 0.3, 0.6, 0.9, 1.2, 1.5, 0.2, 0.4, 0.8, 1};
+    const std::vector<double> variances{1, 1.5, 2, 2.5, 3, 3.5, 1, 2, 3, 4};
+    const std::size_t k = sizes.size();
+    constexpr int scramblings = 16;
+    double spread = 0.0;
+    for (auto _ : state) {
+        double sum = 0.0, squares = 0.0;
+        for (int r = 0; r < scramblings; ++r) {
+            WelchTestPower::Rule rule = WelchTestPower::Rule::forGroups(static_cast<int>(k));
+            rule.scrambleSeed = 1000 + static_cast<std::uint64_t>(r);
+            WelchTestPower power({variances.begin(), variances.begin() + static_cast<std::ptrdiff_t>(k)},
+                                 rule);
+            const double p =
+                power.power({means.begin(), means.begin() + static_cast<std::ptrdiff_t>(k)}, sizes, 0.05);
+            sum += p;
+            squares += p * p;
+        }
+        const double mean = sum / scramblings;
+        spread = std::sqrt(std::max(0.0, (squares - scramblings * mean * mean) / (scramblings - 1)));
+    }
+    state.counters["spread"] = spread;
+}
+BENCHMARK_CAPTURE(WelchQuasiRandomSpread, tenGroupsOf2, std::vector<std::int64_t>(10, 2))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WelchQuasiRandomSpread, tenGroupsOf3, std::vector<std::int64_t>(10, 3))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WelchQuasiRandomSpread, tenGroupsOf10, std::vector<std::int64_t>(10, 10))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WelchQuasiRandomSpread, eightGroupsOf2To6,
+                  std::vector<std::int64_t>{2, 3, 4, 5, 6, 2, 3, 4})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+// The answers with targets of their own: a 10-group Welch sample size for 4 targets, and the curve of a
+// 10-group Welch power document (sizes 10 to 40), each as the service answers it (reading and writing
+// included); the variance is common to the groups, which Welch's test does not know.
 std::string asWelchDocument(std::string document) {
     const std::string classic = R"("type":"UNIREP")";
     const auto at = document.find(classic);
