@@ -100,7 +100,9 @@ bool dialogShown(UiDriver& ui) {
 // the folder the dialog starts in), Down moves to the file at `index` and Return opens it.
 bool chooseInDialog(UiDriver& ui, int index) {
     ui.key(Qt::Key_Return);
-    if (!QTest::qWaitFor([&] { return ui.isShown("fileDialogDelegate1"); }, 5000)) return false;
+    // The dialog's folder is listed by Qt's file system model on a thread of its own: waited for (as long
+    // as a loaded machine takes), not slept.
+    if (!QTest::qWaitFor([&] { return ui.isShown("fileDialogDelegate1"); }, 30000)) return false;
     for (int i = 0; i < index; ++i)
         ui.key(Qt::Key_Down);
     ui.key(Qt::Key_Return);
