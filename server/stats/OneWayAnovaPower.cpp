@@ -303,7 +303,7 @@ private:
 
 std::int64_t OneWayAnovaPower::smallestGroupSize(double alpha, double perGroupSize, double target) {
     const std::int64_t lowest = minimumGroupSize();
-    const std::int64_t highest = PowerLimits::maxTotalSampleSize / relativeTotal();
+    const std::int64_t highest = maximumGroupSize();
     const std::string limit = std::to_string(PowerLimits::maxTotalSampleSize);
     if (const std::optional<std::int64_t> settled =
             settledBeforeSearch(*this, alpha, perGroupSize, target, lowest, highest, limit))

@@ -38,7 +38,7 @@ std::int64_t PowerModel::smallestGroupSize(double alpha, double effect, double t
 std::int64_t PowerModel::monotoneGroupSize(double alpha, double perGroupSize, double target,
                                            std::int64_t from) {
     const std::int64_t lowest = std::max(minimumGroupSize(), from);
-    const std::int64_t highest = PowerLimits::maxTotalSampleSize / relativeTotal_;
+    const std::int64_t highest = maximumGroupSize();
     const std::string limit = std::to_string(PowerLimits::maxTotalSampleSize);
     if (const std::optional<std::int64_t> settled =
             settledBeforeSearch(*this, alpha, perGroupSize, target, lowest, highest, limit))

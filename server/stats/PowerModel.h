@@ -4,6 +4,7 @@
 #include "EvaluationCounter.h"
 #include "server/core/AnovaDesign.h"
 #include "server/core/ComputeBudget.h"
+#include "server/core/PowerLimits.h"
 
 #include <cstdint>
 #include <map>
@@ -62,6 +63,8 @@ public:
 
     // The smallest n the test allows (leastGroupSize() of its table entry and the design's covariates).
     std::int64_t minimumGroupSize() const { return minimumGroupSize_; }
+    // The largest n whose total stays within the total sample size limit.
+    std::int64_t maximumGroupSize() const { return PowerLimits::maxTotalSampleSize / relativeTotal_; }
 
     // The evaluations counted so far.
     long evaluations() const { return counter_.evaluations(); }

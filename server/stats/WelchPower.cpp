@@ -73,9 +73,8 @@ std::int64_t WelchPower::smallestGroupSize(double alpha, double effect, double t
     // Only the smallest size can be answered on the fall: any larger answer has a smaller size below the
     // target, which the fall's higher powers would not be.
     if (method_ != WelchMethod::Exact || found != minimumGroupSize()) return found;
-    const std::int64_t highest = PowerLimits::maxTotalSampleSize / relativeTotal();
     double previous = power(alpha, effect, found);
-    for (std::int64_t n = found + 1; n <= highest; ++n) {
+    for (std::int64_t n = found + 1; n <= maximumGroupSize(); ++n) {
         const double next = power(alpha, effect, n);
         if (next >= previous) break; // rising: the fall, if any, is over
         if (next < target) return monotoneGroupSize(alpha, effect, target, n + 1);

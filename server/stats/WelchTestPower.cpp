@@ -260,11 +260,6 @@ WelchTestPower::SeriesValue WelchTestPower::quadraticForm(const std::vector<doub
     return {0.5, 0.5}; // not reached: Ruben's recursion adds positive terms only
 }
 
-double WelchTestPower::quadraticFormCdf(const std::vector<double>& lambda, const std::vector<double>& delta2,
-                                        double c, double denominatorDf) {
-    return quadraticForm(lambda, delta2, c, denominatorDf).value;
-}
-
 WelchTestPower::WelchTestPower(std::vector<double> variances, Rule rule, std::function<void()> check)
     : variances_(std::move(variances)), rule_(rule), check_(std::move(check)) {}
 

@@ -76,11 +76,7 @@ public:
     // P(sum(lambda_j (z_j + eta_j)^2) <= c T) for independent standard normal z_j, lambda_j > 0 and T a
     // chi-square of denominatorDf df independent of them (T = 1 when denominatorDf is 0), by Ruben's series;
     // exact to about 1e-10 (the truncation is bounded; at most maxTerms terms, then the middle of the
-    // bounds). deltaSquared_j = eta_j^2.
-    static double quadraticFormCdf(const std::vector<double>& lambda, const std::vector<double>& deltaSquared,
-                                   double c, double denominatorDf = 0.0);
-
-    // A value of the series and the bound of its truncation error.
+    // bounds). deltaSquared_j = eta_j^2. Its value and the bound of its truncation error.
     struct SeriesValue {
         double value;
         double error;
